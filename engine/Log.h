@@ -1,0 +1,34 @@
+// The one log of the process: plain lines to the console, and to any sink a test or
+// the scripted runner installs. Nothing here formats secrets: callers never pass
+// passwords or tokens (the game's code is written so, and tests grep the log).
+#pragma once
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+void logLine(std::string_view line);
+
+template <typename... Args>
+void log(const Args&... args) {
+    std::ostringstream out;
+    (out << ... << args);
+    logLine(out.str());
+}
+
+// Logs a line only the first time `key` is seen in this process (missing files and
+// the like), so a screen that rebuilds every frame cannot flood the log.
+bool logOnce(const std::string& key, std::string_view line);
+
+// Installs an extra sink; returns the previous one. Pass nullptr to remove.
+using LogSink = std::function<void(std::string_view)>;
+LogSink setLogSink(LogSink sink);
+// Silences the console copy (tests keep their output readable); sinks still run.
+void setConsoleLogging(bool on);
+// Forgets the keys of logOnce, so a test can check "exactly one line per name".
+void resetLogOnce();
+
+}  // namespace engine
