@@ -1,0 +1,56 @@
+// A decoded image kept in memory: its pixels stay on the CPU (so a grey copy and the
+// software backend can use them) and backends make their own copies lazily. Textures
+// are shared: the texture cache hands out shared pointers by path.
+#pragma once
+
+#include "engine/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Texture {
+public:
+    // Takes ownership of an RGBA32 surface.
+    Texture(SDL_Surface* surface, std::string name, bool placeholder = false);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    static std::shared_ptr<Texture> fromRgba(int width, int height, const uint8_t* rgba, std::string name);
+
+    int width() const;
+    int height() const;
+    Size size() const { return Size(float(width()), float(height())); }
+    const std::string& name() const { return name_; }
+    bool isPlaceholder() const { return placeholder_; }
+    SDL_Surface* surface() const { return surface_; }
+    // Bumped when the pixels change, so backend copies know to refresh.
+    uint32_t generation() const { return generation_; }
+
+    // A grey copy of the same size, made once and cached (luminance, alpha kept).
+    std::shared_ptr<Texture> greyCopy() const;
+
+    // Backend-owned per-texture data (an SDL_Texture for one renderer, say).
+    struct BackendData {
+        virtual ~BackendData() = default;
+    };
+    mutable std::shared_ptr<BackendData> backendData;
+    mutable const void* backendOwner = nullptr;
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    std::string name_;
+    bool placeholder_ = false;
+    uint32_t generation_ = 1;
+    mutable std::shared_ptr<Texture> grey_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace engine

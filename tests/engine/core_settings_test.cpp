@@ -1,0 +1,74 @@
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using engine::UserDefault;
+
+namespace {
+class SettingsStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("herogrid-settings-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "UserDefault.json";
+    }
+    void TearDown() override {
+        UserDefault::instance().useMemoryOnly();
+        fs::remove_all(dir);
+    }
+    fs::path dir, file;
+};
+}  // namespace
+
+TEST_F(SettingsStore, ValuesSurviveAReload) {
+    auto& s = UserDefault::instance();
+    s.setFile(file);
+    EXPECT_TRUE(s.setStringForKey("user_name", "玩家一"));
+    EXPECT_TRUE(s.setBoolForKey("b_sound_music", false));
+    EXPECT_TRUE(s.setIntegerForKey("select_type", 3));
+    s.setFile(file);  // reads it back from disk
+    EXPECT_EQ(s.getStringForKey("user_name"), "玩家一");
+    EXPECT_FALSE(s.getBoolForKey("b_sound_music", true));
+    EXPECT_EQ(s.getIntegerForKey("select_type"), 3);
+    // Wrong type or absent: the fallback.
+    EXPECT_EQ(s.getIntegerForKey("user_name", -1), -1);
+    EXPECT_TRUE(s.getBoolForKey("missing", true));
+}
+
+TEST_F(SettingsStore, AWriteInterruptedBeforeRenameLosesNothing) {
+    auto& s = UserDefault::instance();
+    s.setFile(file);
+    s.setStringForKey("user_name", "kept");
+    // A crash between writing the temporary and renaming it leaves this behind.
+    std::ofstream(dir / "UserDefault.json.tmp") << "{\"user_name\": \"half";
+    s.setFile(file);
+    EXPECT_EQ(s.getStringForKey("user_name"), "kept");
+    // The next write replaces the stale temporary.
+    EXPECT_TRUE(s.setStringForKey("user_name", "next"));
+    s.setFile(file);
+    EXPECT_EQ(s.getStringForKey("user_name"), "next");
+}
+
+TEST_F(SettingsStore, ACorruptStoreIsSetAsideAndReported) {
+    std::ofstream(file) << "this is not json";
+    std::vector<std::string> lines;
+    auto old = engine::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    auto& s = UserDefault::instance();
+    s.setFile(file);
+    engine::setLogSink(old);
+    EXPECT_FALSE(s.hasKey("anything"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("kept aside"), std::string::npos);
+    int asideCount = 0;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos) ++asideCount;
+    EXPECT_EQ(asideCount, 1);
+    EXPECT_TRUE(s.setStringForKey("user_name", "fresh"));
+}
