@@ -318,6 +318,7 @@ void Director::reset() {
     hooks_.clear();
     scheduler_ = Scheduler();
     actions_ = ActionManager();
+    touches_ = TouchDispatcher();
     totalTime_ = 0;
     frames_ = 0;
 }

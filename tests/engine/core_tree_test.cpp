@@ -95,8 +95,8 @@ TEST(NodeTree, TransformsConvertBetweenNodeAndCanvas) {
 }
 
 TEST(NodeLifecycle, EnterExitCleanupOnReplacePushAndPop) {
+    std::vector<std::string> j;  // outlives the harness, whose teardown still logs exits
     Harness h;
-    std::vector<std::string> j;
     auto first = Scene::create();
     first->addChild(std::make_shared<Probe>("A", &j));
     h.run(first);
@@ -127,8 +127,8 @@ TEST(NodeLifecycle, EnterExitCleanupOnReplacePushAndPop) {
 }
 
 TEST(NodeLifecycle, ResetToSceneEmptiesTheStack) {
+    std::vector<std::string> j;  // outlives the harness, whose teardown still logs exits
     Harness h;
-    std::vector<std::string> j;
     auto base = Scene::create();
     base->addChild(std::make_shared<Probe>("base", &j));
     h.run(base);
