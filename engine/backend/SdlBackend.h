@@ -1,0 +1,66 @@
+// What the window and the offscreen backend share: both draw through an SDL_Renderer
+// (a GPU or software one for the window, a software one over a memory surface
+// offscreen). Triangles go out as SDL_RenderGeometry in pixels after the viewport
+// mapping; clips are kept as a region of disjoint pixel rectangles, so an inverted
+// clip works on every SDL renderer. Each Texture gets its SDL copy lazily, tagged
+// with this renderer's life token so a copy never outlives (or leaks into) another
+// renderer.
+#pragma once
+
+#include "engine/Renderer.h"
+#include "engine/backend/ClipRegion.h"
+
+#include <memory>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace engine {
+
+class SdlBackend : public Renderer {
+public:
+    ~SdlBackend() override;
+
+    void beginFrame(Color4B clear) override;
+    void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount) override;
+    void pushClip(const Rect& canvasRect, bool inverted) override;
+    void popClip() override;
+    void forgetTexture(const Texture* texture) override;
+
+    // The canvas rectangle in surface pixels (rounded to whole pixels, clamped).
+    PixelRect toPixels(const Rect& canvasRect) const;
+
+protected:
+    // Takes ownership of `renderer`. `linearFiltering`: smooth scaling (window only;
+    // offscreen frames stay nearest-sampled so they are exact and repeatable).
+    SdlBackend(SDL_Renderer* renderer, bool linearFiltering);
+    // Reads the current render target into `out` (RGBA, top row first).
+    bool readTarget(Image& out);
+    // Destroys the SDL renderer now (subclasses that own what it draws on call it
+    // from their destructor, before freeing that).
+    void destroyRenderer();
+    SDL_Renderer* sdl() const { return renderer_; }
+
+private:
+    SDL_Texture* textureFor(const Texture& texture);
+    void splitRuns(const int* indices, int count, bool textured);
+    void resetClip();
+
+    struct Life {};
+    SDL_Renderer* renderer_ = nullptr;
+    std::shared_ptr<Life> life_;
+    bool linear_ = false;
+    bool software_ = false;
+    std::vector<ClipRegion> clips_;  // empty: unclipped
+    std::vector<SDL_Vertex> scratch_;
+    std::vector<int> scratchIndices_;
+    struct Run {
+        int first, count;
+    };
+    std::vector<Run> runs_;
+};
+
+}  // namespace engine

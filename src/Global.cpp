@@ -1,0 +1,138 @@
+#include "Global.h"
+
+#include "commonData/AppData.h"
+#include "commonData/Errors.h"
+#include "commonData/ImageInfo.h"
+#include "commonData/NameData.h"
+#include "commonData/Strings.h"
+#include "commonData/channel/CHANNEL_OUTER_NET_INFO.h"
+#include "commonData/channel/CHANNEL_VYN_INFO.h"
+#include "commonData/channel/CHANNEL_WIN32_INFO.h"
+#include "manager/CallManger.h"
+#include "manager/DataManager.h"
+#include "manager/LocalDataManager.h"
+#include "tools/LuaTool.h"
+
+namespace {
+
+std::map<std::string, LuaManager::Factory, std::less<>>& factories() {
+    static std::map<std::string, LuaManager::Factory, std::less<>> table;
+    return table;
+}
+
+constexpr std::string_view kScriptExtension = ".lua";
+
+template <class T>
+void registerMade(const std::string& path) {
+    LuaManager::registerType<T>(path, [] { return std::make_shared<T>(); });
+}
+
+void registerRecordModule(const std::string& path) {
+    LuaManager::registerType<RecordModule>(path, [path] { return std::make_shared<RecordModule>(RecordModule{path}); });
+}
+
+template <ChannelInfo (*Make)()>
+void registerChannel(const std::string& name) {
+    LuaManager::registerType<ChannelInfo>("src.commonData.channel." + name,
+                                          [] { return std::make_shared<ChannelInfo>(Make()); });
+}
+
+// The core's own modules register here rather than from static objects in their files,
+// so they are there however the game library is linked.
+void registerCoreModules() {
+    registerRecordModule("src.commonData.CommonData");
+    registerChannel<CHANNEL_VYN_INFO>("CHANNEL_VYN_INFO");
+    registerChannel<CHANNEL_OUTER_NET_INFO>("CHANNEL_OUTER_NET_INFO");
+    registerChannel<CHANNEL_WIN32_INFO>("CHANNEL_WIN32_INFO");
+    registerMade<Strings>("src.commonData.strings");
+    registerMade<Errors>("src.commonData.errors");
+    registerRecordModule("src.commonData.GameData");
+    registerMade<NameData>("src.commonData.nameData");
+    registerMade<CallManger>("src.manager.CallManger");
+    registerMade<DataManager>("src.manager.DataManager");
+    registerMade<LocalDataManager>("src.manager.LocalDataManager");
+    registerMade<LuaTool>("src.tools.LuaTool");
+    registerRecordModule("src.ResourcePathInfo");
+}
+
+}  // namespace
+
+void LuaManager::registerModule(const std::string& canonicalPath, Factory factory) {
+    factories()[canonicalPath] = std::move(factory);
+}
+
+bool LuaManager::hasModule(std::string_view anyForm) { return factories().count(canonicalPath(anyForm)) != 0; }
+
+std::string LuaManager::canonicalPath(std::string_view anyForm) {
+    std::string path(anyForm);
+    if (path.size() > kScriptExtension.size() &&
+        path.compare(path.size() - kScriptExtension.size(), kScriptExtension.size(), kScriptExtension) == 0)
+        path.resize(path.size() - kScriptExtension.size());
+    for (char& c : path) {
+        if (c == '/') c = '.';
+    }
+    return path;
+}
+
+const LuaManager::Module* LuaManager::load(std::string_view path) {
+    if (auto it = cache_.find(path); it != cache_.end()) return &it->second;
+    auto factory = factories().find(canonicalPath(path));
+    if (factory == factories().end()) {
+        engine::log("registry: no module named ", path);
+        return nullptr;
+    }
+    Module module = factory->second();
+    if (!module.object) {
+        engine::log("registry: module ", path, " failed to set up");
+        return nullptr;
+    }
+    return &cache_.emplace(std::string(path), std::move(module)).first->second;
+}
+
+void LuaManager::remove(std::string_view path) {
+    if (auto it = cache_.find(path); it != cache_.end()) cache_.erase(it);
+}
+
+void LuaManager::clean() { cache_.clear(); }
+
+void LuaManager::init() { cache_.clear(); }
+
+Global& Global::instance() {
+    static Global global;
+    return global;
+}
+
+Global::Global() {
+    static const bool registered = (registerCoreModules(), true);
+    (void)registered;
+    LuaManager.init();
+}
+
+bool Global::loadChannel() {
+    if (const auto& channel = channelOverrideForTests()) {
+        APP_DATA.CHANNEL_INFO = *channel;
+        return true;
+    }
+    auto channel = LoadLua<ChannelInfo>("src.commonData.channel." + APP_DATA.PACKAGE_CHANNEL_NAME);
+    if (!channel) {
+        engine::log("start-up: no channel configuration named ", APP_DATA.PACKAGE_CHANNEL_NAME);
+        return false;
+    }
+    APP_DATA.CHANNEL_INFO = *channel;
+    return true;
+}
+
+const TextEntry& Global::getStr(std::string_view key) const {
+    static const TextEntry fallback(std::string("default"));
+    if (!STRINGS) return fallback;
+    if (const TextEntry* entry = STRINGS->find(key)) return *entry;
+    if (const TextEntry* entry = STRINGS->find("default")) return *entry;
+    return fallback;
+}
+
+std::string Global::getImg(std::string_view key) const {
+    const std::string* name = imageLookup_ ? imageLookup_(key) : ImageInfo.fileName(key);
+    if (name) return *name;
+    engine::logOnce("getImg." + std::string(key), "images: the catalogue has no row " + std::string(key));
+    return {};
+}

@@ -1,0 +1,3 @@
+#include "commonData/AppData.h"
+
+AppData APP_DATA;

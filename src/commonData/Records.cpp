@@ -1,0 +1,660 @@
+#include "commonData/Records.h"
+
+#include <functional>
+
+#include "engine/Log.h"
+
+using engine::Value;
+
+namespace {
+
+// Walks one record, remembering the first problem with the path of fields leading to it.
+// Every read after a failure is a no-op, so a decoder is written as a plain sequence of
+// reads followed by one `finish`.
+class Reader {
+public:
+    explicit Reader(std::string record) : record_(std::move(record)) {}
+
+    bool ok() const { return error_.empty(); }
+
+    void fail(const std::string& what) {
+        if (!ok()) return;
+        std::string where;
+        for (const auto& part : path_) where += (where.empty() ? "" : ".") + part;
+        error_ = where.empty() ? what : "field " + where + ": " + what;
+    }
+
+    // Runs `body` with `name` appended to the field path.
+    void in(const std::string& name, const std::function<void()>& body) {
+        if (!ok()) return;
+        path_.push_back(name);
+        body();
+        path_.pop_back();
+    }
+
+    // Logs the rejection; the value to return is the decoder's.
+    template <class T>
+    std::optional<T> finish(T&& value) {
+        if (ok()) return std::optional<T>(std::forward<T>(value));
+        engine::log("server data: ", record_, " dropped (", error_, ")");
+        return std::nullopt;
+    }
+
+    // Fields of a map. Nil counts as absent.
+    const Value* field(const Value& record, const char* name) {
+        const Value* v = record.find(name);
+        return (v && !v->isNil()) ? v : nullptr;
+    }
+
+    void requireMap(const Value& v) {
+        if (!v.isMap()) fail(std::string("expected a record, got ") + v.typeName());
+    }
+
+    void integer(const Value& v, int64_t& out) {
+        if (!ok()) return;
+        if (auto n = v.toInt()) out = *n;
+        else fail(std::string("expected a whole number, got ") + v.typeName());
+    }
+    void number(const Value& v, double& out) {
+        if (!ok()) return;
+        if (auto n = v.toNumber()) out = *n;
+        else fail(std::string("expected a number, got ") + v.typeName());
+    }
+    void text(const Value& v, std::string& out) {
+        if (!ok()) return;
+        if (v.isText()) out = v.asText();
+        else fail(std::string("expected a text, got ") + v.typeName());
+    }
+    // A text, or a number taken as its decimal text.
+    void looseText(const Value& v, std::string& out) {
+        if (!ok()) return;
+        if ((v.isText() || v.isNumber()) && v.toText()) out = *v.toText();
+        else fail(std::string("expected a text or a number, got ") + v.typeName());
+    }
+    void flag(const Value& v, bool& out) {
+        if (!ok()) return;
+        if (v.isBool()) out = v.asBool();
+        else fail(std::string("expected a flag, got ") + v.typeName());
+    }
+
+    void reqInt(const Value& record, const char* name, int64_t& out) {
+        in(name, [&] {
+            if (const Value* v = field(record, name)) integer(*v, out);
+            else fail("missing");
+        });
+    }
+    void optInt(const Value& record, const char* name, int64_t& out) {
+        if (const Value* v = field(record, name)) in(name, [&] { integer(*v, out); });
+    }
+    void reqText(const Value& record, const char* name, std::string& out, bool loose = false) {
+        in(name, [&] {
+            const Value* v = field(record, name);
+            if (!v) return fail("missing");
+            if (loose) looseText(*v, out);
+            else text(*v, out);
+        });
+    }
+    void optText(const Value& record, const char* name, std::string& out, bool loose = false) {
+        if (const Value* v = field(record, name)) in(name, [&] { loose ? looseText(*v, out) : text(*v, out); });
+    }
+    void optFlag(const Value& record, const char* name, bool& out) {
+        if (const Value* v = field(record, name)) in(name, [&] { flag(*v, out); });
+    }
+
+    // The entries of a list (indexes from 1) or of a map keyed by numbers or digit texts.
+    void indexed(const Value& v, const std::function<void(int64_t, const Value&)>& each) {
+        if (!ok()) return;
+        if (v.isList()) {
+            int64_t index = 1;
+            for (const Value& e : v.asList()) {
+                in(std::to_string(index), [&] { each(index, e); });
+                ++index;
+                if (!ok()) return;
+            }
+            return;
+        }
+        if (!v.isMap()) return fail(std::string("expected a list, got ") + v.typeName());
+        for (const auto& [key, e] : v.asMap()) {
+            std::optional<int64_t> index = keyNumber(key);
+            if (!index) return fail("a key is not a number");
+            if (e.isNil()) continue;
+            in(std::to_string(*index), [&] { each(*index, e); });
+            if (!ok()) return;
+        }
+    }
+    // The entries of a plain list in order; a map keyed 1..n counts as one.
+    void list(const Value& v, const std::function<void(const Value&)>& each) {
+        indexed(v, [&](int64_t, const Value& e) { each(e); });
+    }
+    // The entries of a map keyed by texts.
+    void textKeyed(const Value& v, const std::function<void(const std::string&, const Value&)>& each) {
+        if (!ok()) return;
+        if (!v.isMap()) return fail(std::string("expected a record, got ") + v.typeName());
+        for (const auto& [key, e] : v.asMap()) {
+            const auto* name = std::get_if<std::string>(&key);
+            if (!name) return fail("a key is not a text");
+            if (e.isNil()) continue;
+            in(*name, [&] { each(*name, e); });
+            if (!ok()) return;
+        }
+    }
+
+    static std::optional<int64_t> keyNumber(const Value::Key& key) {
+        if (const auto* n = std::get_if<int64_t>(&key)) return *n;
+        return Value(std::get<std::string>(key)).toInt();
+    }
+
+private:
+    std::string record_;
+    std::vector<std::string> path_;
+    std::string error_;
+};
+
+// Reads a record with `body` under its own reader; the shared step of every decode.
+template <class T>
+std::optional<T> decodeWith(const char* name, const std::function<void(Reader&, T&)>& body) {
+    Reader r(name);
+    T out{};
+    body(r, out);
+    return r.finish(std::move(out));
+}
+
+void readSkill(Reader& r, const Value& v, SkillRecord& out) {
+    if (!v.isList() && !v.isMap()) return r.fail(std::string("expected a skill entry, got ") + v.typeName());
+    r.in("1", [&] {
+        if (const Value* key = v.find(1); key && !key->isNil()) r.text(*key, out.key);
+        else r.fail("missing");
+    });
+    r.in("2", [&] {
+        if (const Value* exp = v.find(2); exp && !exp->isNil()) r.integer(*exp, out.exp);
+        else r.fail("missing");
+    });
+    if (const Value* equipped = v.find(3); equipped && !equipped->isNil()) r.in("3", [&] { r.flag(*equipped, out.equipped); });
+}
+
+void readTalent(Reader& r, const Value& v, TalentRecord& out) {
+    if (v.isText()) return r.text(v, out.key);  // a bare key is the same record
+    if (!v.isList() && !v.isMap()) return r.fail(std::string("expected a talent entry, got ") + v.typeName());
+    r.in("1", [&] {
+        if (const Value* key = v.find(1); key && !key->isNil()) r.text(*key, out.key);
+        else r.fail("missing");
+    });
+}
+
+void readTalents(Reader& r, const Value& v, std::vector<TalentRecord>& out) {
+    r.list(v, [&](const Value& e) {
+        TalentRecord t;
+        readTalent(r, e, t);
+        out.push_back(std::move(t));
+    });
+}
+
+// The nested "by chapter, then by stage" tables of the campaign progress.
+template <class T>
+void readGrid(Reader& r, const Value& v, std::map<int64_t, std::map<int64_t, T>>& out,
+              const std::function<void(const Value&, T&)>& cell) {
+    r.indexed(v, [&](int64_t chapter, const Value& row) {
+        r.indexed(row, [&](int64_t stage, const Value& e) {
+            T value{};
+            cell(e, value);
+            out[chapter][stage] = value;
+        });
+    });
+}
+
+void readAttributes(Reader& r, const Value& v, std::vector<double>& out) {
+    r.list(v, [&](const Value& e) {
+        double d = 0;
+        r.number(e, d);
+        out.push_back(d);
+    });
+}
+
+// A skill list whose first entry is the key the battle casts; only that entry is kept.
+void readFirstSkill(Reader& r, const Value& v, std::vector<std::string>& out) {
+    if (!v.isList() && !v.isMap()) return r.fail(std::string("expected a skill list, got ") + v.typeName());
+    r.in("1", [&] {
+        std::string key;
+        if (const Value* first = v.find(1); first && !first->isNil()) r.text(*first, key);
+        else r.fail("missing");
+        out = {key};
+    });
+}
+
+void readSlot(Reader& r, const Value& record, const char* name, int64_t& out) {
+    r.reqInt(record, name, out);
+    if (r.ok() && (out < 1 || out > 9)) r.in(name, [&] { r.fail("not a grid slot 1 to 9"); });
+}
+
+}  // namespace
+
+int64_t CampaignProgress::starAt(int64_t chapter, int64_t stage) const {
+    auto c = star.find(chapter);
+    if (c == star.end()) return 0;
+    auto s = c->second.find(stage);
+    return s == c->second.end() ? 0 : s->second;
+}
+
+bool CampaignProgress::boxAt(int64_t chapter, int64_t chest) const {
+    auto c = box.find(chapter);
+    if (c == box.end()) return false;
+    auto s = c->second.find(chest);
+    return s != c->second.end() && s->second;
+}
+
+int64_t CampaignProgress::timesAt(int64_t chapter, int64_t stage) const {
+    auto c = times.find(chapter);
+    if (c == times.end()) return 0;
+    auto s = c->second.find(stage);
+    return s == c->second.end() ? 0 : s->second;
+}
+
+namespace {
+void readCampaign(Reader& r, const Value& v, CampaignProgress& out) {
+    r.requireMap(v);
+    r.reqInt(v, "bigMapId", out.bigMapId);
+    r.reqInt(v, "smallMapId", out.smallMapId);
+    auto whole = [&](const Value& e, int64_t& n) { r.integer(e, n); };
+    if (const Value* star = r.field(v, "star"))
+        r.in("star", [&] { readGrid<int64_t>(r, *star, out.star, whole); });
+    if (const Value* box = r.field(v, "box"))
+        r.in("box", [&] { readGrid<bool>(r, *box, out.box, [&](const Value& e, bool& b) { r.flag(e, b); }); });
+    if (const Value* times = r.field(v, "times"))
+        r.in("times", [&] { readGrid<int64_t>(r, *times, out.times, whole); });
+}
+}  // namespace
+
+std::optional<SkillRecord> SkillRecord::decode(const Value& v) {
+    return decodeWith<SkillRecord>("skill record", [&](Reader& r, SkillRecord& out) { readSkill(r, v, out); });
+}
+
+std::optional<TalentRecord> TalentRecord::decode(const Value& v) {
+    return decodeWith<TalentRecord>("talent record", [&](Reader& r, TalentRecord& out) { readTalent(r, v, out); });
+}
+
+std::optional<CampaignProgress> CampaignProgress::decode(const Value& v) {
+    return decodeWith<CampaignProgress>("campaign progress",
+                                        [&](Reader& r, CampaignProgress& out) { readCampaign(r, v, out); });
+}
+
+std::optional<PlayerRecord> PlayerRecord::decode(const Value& v) {
+    return decodeWith<PlayerRecord>("player record", [&](Reader& r, PlayerRecord& p) {
+        r.requireMap(v);
+        r.reqText(v, "mRoleName", p.mRoleName, /*loose*/ true);
+        r.reqInt(v, "mEntityID", p.mEntityID);
+        r.reqInt(v, "mFraction", p.mFraction);
+        r.reqInt(v, "mLevel", p.mLevel);
+        r.reqInt(v, "mExp", p.mExp);
+        r.optInt(v, "mVIPLevel", p.mVIPLevel);
+        r.reqInt(v, "mPos", p.mPos);
+        r.reqInt(v, "mGold", p.mGold);
+        r.reqInt(v, "mDiamond", p.mDiamond);
+        r.optInt(v, "mPrestige", p.mPrestige);
+        r.optInt(v, "mLiveness", p.mLiveness);
+        if (const Value* boxes = r.field(v, "mTaskBox")) {
+            r.in("mTaskBox", [&] {
+                r.indexed(*boxes, [&](int64_t chest, const Value& e) {
+                    if (chest < 1 || chest > 4) return r.fail("a liveness chest is numbered 1 to 4");
+                    r.flag(e, p.mTaskBox[size_t(chest - 1)]);
+                });
+            });
+        }
+        if (const Value* date = r.field(v, "mSignDate")) {
+            int64_t d = 0;
+            r.in("mSignDate", [&] { r.integer(*date, d); });
+            p.mSignDate = d;
+        }
+        r.optInt(v, "mSignCount", p.mSignCount);
+        r.in("mMapData", [&] {
+            if (const Value* map = r.field(v, "mMapData")) readCampaign(r, *map, p.mMapData);
+            else r.fail("missing");
+        });
+        r.optInt(v, "mSaoDang", p.mSaoDang);
+        r.optInt(v, "mMaxSaoDang", p.mMaxSaoDang);
+        r.optInt(v, "mCurTiaoZhanID", p.mCurTiaoZhanID);
+        r.optInt(v, "mCurMaxTiaoZhanID", p.mCurMaxTiaoZhanID);
+        r.optInt(v, "mTiaoZhan", p.mTiaoZhan);
+        r.optInt(v, "mPvpDekaronNum", p.mPvpDekaronNum);
+        r.optInt(v, "mPvpDekaronCount", p.mPvpDekaronCount);
+        if (const Value* counts = r.field(v, "mPvpBuyItemCount")) {
+            r.in("mPvpBuyItemCount", [&] {
+                r.textKeyed(*counts, [&](const std::string& key, const Value& e) { r.integer(e, p.mPvpBuyItemCount[key]); });
+            });
+        }
+        r.optInt(v, "mRonglian", p.mRonglian);
+        r.optInt(v, "mEquipRefresh", p.mEquipRefresh);
+        r.optInt(v, "mLuckyValue", p.mLuckyValue);
+        r.optInt(v, "mCleanShopDatetimes", p.mCleanShopDatetimes);
+        r.optInt(v, "mBlackMarketTime", p.mBlackMarketTime);
+        r.optInt(v, "mUnionID", p.mUnionID);
+        r.optText(v, "mUnionName", p.mUnionName, /*loose*/ true);
+        r.optInt(v, "mUnionContribution", p.mUnionContribution);
+        if (const Value* date = r.field(v, "mUnionContributeDate")) {
+            std::string text;
+            r.in("mUnionContributeDate", [&] { r.looseText(*date, text); });
+            p.mUnionContributeDate = text;
+        }
+        if (const Value* stock = r.field(v, "mUnionShopTable")) {
+            r.in("mUnionShopTable", [&] {
+                r.textKeyed(*stock, [&](const std::string& key, const Value& e) {
+                    UnionStock s;
+                    r.requireMap(e);
+                    r.reqText(e, "itemid", s.itemid);
+                    r.reqInt(e, "number", s.number);
+                    p.mUnionShopTable[key] = s;
+                });
+            });
+        }
+        if (const Value* bought = r.field(v, "mUnionStoreItem")) {
+            r.in("mUnionStoreItem", [&] {
+                r.indexed(*bought, [&](int64_t id, const Value& e) { r.integer(e, p.mUnionStoreItem[id]); });
+            });
+        }
+        if (const Value* fights = r.field(v, "mUnionFightMap")) {
+            r.in("mUnionFightMap", [&] {
+                r.list(*fights, [&](const Value& e) {
+                    UnionFight f;
+                    r.requireMap(e);
+                    r.reqInt(e, "mMapID", f.mMapID);
+                    r.reqInt(e, "mCount", f.mCount);
+                    p.mUnionFightMap.push_back(f);
+                });
+            });
+        }
+        if (!r.ok()) return;
+        p.heroid = p.mFraction;
+        for (int64_t dungeon = 1; dungeon <= kGuildDungeons; ++dungeon) p.unionGkTimes[dungeon] = kGuildDungeonAttempts;
+        for (const UnionFight& f : p.mUnionFightMap) {
+            if (f.mMapID >= 1 && f.mMapID <= kGuildDungeons) p.unionGkTimes[f.mMapID] = kGuildDungeonAttempts - f.mCount;
+        }
+    });
+}
+
+namespace {
+void readHero(Reader& r, const Value& v, HeroRecord& h) {
+    r.requireMap(v);
+    r.reqInt(v, "id", h.id);
+    r.reqInt(v, "heroid", h.heroid);
+    r.reqInt(v, "Level", h.Level);
+    r.reqInt(v, "Exp", h.Exp);
+    r.in("skills", [&] {
+        if (const Value* skills = r.field(v, "skills")) readSkill(r, *skills, h.skills);
+        else r.fail("missing");
+    });
+    if (const Value* talent = r.field(v, "talent")) r.in("talent", [&] { readTalents(r, *talent, h.talent); });
+}
+}  // namespace
+
+std::optional<HeroRecord> HeroRecord::decode(const Value& v) {
+    return decodeWith<HeroRecord>("hero record", [&](Reader& r, HeroRecord& h) { readHero(r, v, h); });
+}
+
+namespace {
+void readItem(Reader& r, const Value& v, ItemRecord& it) {
+    r.requireMap(v);
+    r.reqInt(v, "mType", it.mType);
+    if (r.ok() && (it.mType < 1 || it.mType > 3)) r.in("mType", [&] { r.fail("not an item kind 1 to 3"); });
+    r.reqInt(v, "mItemID", it.mItemID);
+    r.reqInt(v, "mColor", it.mColor);
+    r.optInt(v, "mID", it.mID);
+    r.optInt(v, "mStar", it.mStar);
+    r.optInt(v, "mQiangHua", it.mQiangHua);
+    r.optInt(v, "mHoleCount", it.mHoleCount);
+    if (const Value* gems = r.field(v, "mEmbedGem")) {
+        r.in("mEmbedGem", [&] {
+            r.indexed(*gems, [&](int64_t hole, const Value& e) {
+                int64_t gem = 0;
+                r.requireMap(e);
+                r.reqInt(e, "mItemID", gem);
+                it.mEmbedGem[hole] = gem;
+            });
+        });
+    }
+    r.optInt(v, "mLiliang", it.mLiliang);
+    r.optInt(v, "mMinjie", it.mMinjie);
+    r.optInt(v, "mZhili", it.mZhili);
+    r.optInt(v, "mNaili", it.mNaili);
+    if (it.mType == 1) r.optInt(v, "mItemNum", it.mItemNum);
+    else r.reqInt(v, "mItemNum", it.mItemNum);
+}
+}  // namespace
+
+std::optional<ItemRecord> ItemRecord::decode(const Value& v) {
+    return decodeWith<ItemRecord>("item record", [&](Reader& r, ItemRecord& it) { readItem(r, v, it); });
+}
+
+namespace {
+void readTask(Reader& r, const Value& v, TaskRecord& t) {
+    r.requireMap(v);
+    r.reqInt(v, "mTaskState", t.mTaskState);
+    if (r.ok() && (t.mTaskState < 1 || t.mTaskState > 3)) r.in("mTaskState", [&] { r.fail("not a task state 1 to 3"); });
+}
+}  // namespace
+
+std::optional<TaskRecord> TaskRecord::decode(const Value& v) {
+    return decodeWith<TaskRecord>("task record", [&](Reader& r, TaskRecord& t) { readTask(r, v, t); });
+}
+
+namespace {
+void readUnionSummary(Reader& r, const Value& v, UnionSummary& u) {
+    r.requireMap(v);
+    r.reqInt(v, "mUnionID", u.mUnionID);
+    r.reqText(v, "mUnionName", u.mUnionName, /*loose*/ true);
+    r.optInt(v, "mExp", u.mExp);
+    r.optInt(v, "mCurMemberCount", u.mCurMemberCount);
+    r.optInt(v, "mMaxMemberCount", u.mMaxMemberCount);
+    r.optFlag(v, "mAutoJoin", u.mAutoJoin);
+    r.optText(v, "mAnnounce", u.mAnnounce, /*loose*/ true);
+    r.optInt(v, "gonghuiindex", u.gonghuiindex);
+}
+}  // namespace
+
+std::optional<UnionSummary> UnionSummary::decode(const Value& v) {
+    return decodeWith<UnionSummary>("guild list entry", [&](Reader& r, UnionSummary& u) { readUnionSummary(r, v, u); });
+}
+
+std::optional<UnionApplicant> UnionApplicant::decode(const Value& values) {
+    return decodeWith<UnionApplicant>("guild applicant", [&](Reader& r, UnionApplicant& a) {
+        if (!values.isList()) return r.fail(std::string("expected the push's values, got ") + values.typeName());
+        auto at = [&](int64_t i, const std::function<void(const Value&)>& read) {
+            r.in(std::to_string(i), [&] {
+                const Value& e = values[i];
+                if (e.isNil()) r.fail("missing");
+                else read(e);
+            });
+        };
+        at(1, [&](const Value& e) { r.integer(e, a.mUserid); });
+        at(2, [&](const Value& e) { r.looseText(e, a.mName); });
+        at(3, [&](const Value& e) { r.integer(e, a.mLevel); });
+        at(4, [&](const Value& e) { r.integer(e, a.mVipLevel); });
+        at(5, [&](const Value& e) { r.integer(e, a.mzhanli); });
+        at(6, [&](const Value& e) { r.integer(e, a.mFraction); });
+    });
+}
+
+namespace {
+void readLevelUp(Reader& r, const Value& v, HeroLevelUp& h) {
+    if (!v.isList() && !v.isMap()) return r.fail(std::string("expected a level-up entry, got ") + v.typeName());
+    r.in("1", [&] {
+        if (const Value* id = v.find(1); id && !id->isNil()) r.integer(*id, h.heroId);
+        else r.fail("missing");
+    });
+    r.in("3", [&] {
+        if (const Value* levels = v.find(3); levels && !levels->isNil()) r.integer(*levels, h.levels);
+        else r.fail("missing");
+    });
+}
+}  // namespace
+
+std::optional<HeroLevelUp> HeroLevelUp::decode(const Value& v) {
+    return decodeWith<HeroLevelUp>("hero level-up", [&](Reader& r, HeroLevelUp& h) { readLevelUp(r, v, h); });
+}
+
+std::optional<IdleResult> IdleResult::decode(const Value& v) {
+    return decodeWith<IdleResult>("idle result", [&](Reader& r, IdleResult& out) {
+        r.requireMap(v);
+        r.reqText(v, "time", out.time, /*loose*/ true);
+        r.reqInt(v, "win", out.win);
+        r.reqInt(v, "fail", out.fail);
+        r.reqInt(v, "gold", out.gold);
+        r.reqInt(v, "exp", out.exp);
+        if (const Value* upgrade = r.field(v, "upgrade")) {
+            r.in("upgrade", [&] {
+                r.list(*upgrade, [&](const Value& e) {
+                    HeroLevelUp h;
+                    readLevelUp(r, e, h);
+                    out.upgrade.push_back(h);
+                });
+                // The result panel has places for five heads.
+                if (out.upgrade.size() > 5) r.fail("more than five level-ups");
+            });
+        }
+        if (const Value* equip = r.field(v, "equip")) {
+            r.in("equip", [&] {
+                r.list(*equip, [&](const Value& e) {
+                    int64_t id = 0;
+                    r.requireMap(e);
+                    r.reqInt(e, "mItemID", id);
+                    out.equip.push_back(id);
+                });
+            });
+        }
+    });
+}
+
+std::optional<UnionHeroEntry> UnionHeroEntry::decode(const Value& v) {
+    return decodeWith<UnionHeroEntry>("guild dungeon hero", [&](Reader& r, UnionHeroEntry& h) {
+        r.requireMap(v);
+        r.reqInt(v, "mHeroid", h.mHeroid);
+        r.optInt(v, "mLevel", h.mLevel);
+        if (const Value* skills = r.field(v, "mSkills")) r.in("mSkills", [&] { readFirstSkill(r, *skills, h.mSkills); });
+        if (const Value* attribute = r.field(v, "mAttribute"))
+            r.in("mAttribute", [&] { readAttributes(r, *attribute, h.mAttribute); });
+        r.optInt(v, "mCapality", h.mCapality);
+    });
+}
+
+std::optional<ArenaFightRecord> ArenaFightRecord::decode(const Value& v) {
+    return decodeWith<ArenaFightRecord>("arena opponent", [&](Reader& r, ArenaFightRecord& out) {
+        auto attributes = [&](const Value& record, std::vector<double>& into) {
+            r.in("mAttribute", [&] {
+                const Value* a = r.field(record, "mAttribute");
+                if (!a) return r.fail("missing");
+                readAttributes(r, *a, into);
+                if (r.ok() && into.size() != kAttributes) r.fail("expected fourteen attribute values");
+            });
+        };
+        r.requireMap(v);
+        r.in("mHeroData", [&] {
+            const Value* hero = r.field(v, "mHeroData");
+            if (!hero) return r.fail("missing");
+            Leader& l = out.mHeroData;
+            r.requireMap(*hero);
+            r.reqText(*hero, "mName", l.mName, /*loose*/ true);
+            r.reqInt(*hero, "mFraction", l.mFraction);
+            r.reqInt(*hero, "mLevel", l.mLevel);
+            r.in("mSkill", [&] {
+                const Value* skills = r.field(*hero, "mSkill");
+                if (!skills) return r.fail("missing");
+                r.list(*skills, [&](const Value& entry) {
+                    std::vector<std::string> first;
+                    readFirstSkill(r, entry, first);
+                    if (r.ok()) l.mSkill.push_back(first.front());
+                });
+            });
+            attributes(*hero, l.mAttribute);
+            readSlot(r, *hero, "mPos", l.mPos);
+        });
+        r.in("mGeneralData", [&] {
+            const Value* partners = r.field(v, "mGeneralData");
+            if (!partners) return r.fail("missing");
+            r.list(*partners, [&](const Value& e) {
+                Partner p;
+                r.requireMap(e);
+                r.reqInt(e, "mHeroid", p.mHeroid);
+                r.reqInt(e, "mLevel", p.mLevel);
+                r.in("mSkills", [&] {
+                    const Value* skills = r.field(e, "mSkills");
+                    if (!skills) return r.fail("missing");
+                    readFirstSkill(r, *skills, p.mSkills);
+                });
+                attributes(e, p.mAttribute);
+                readSlot(r, e, "mId", p.mId);
+                out.mGeneralData.push_back(std::move(p));
+            });
+        });
+    });
+}
+
+namespace records {
+
+std::optional<std::vector<std::shared_ptr<HeroRecord>>> decodeHeroRoster(const Value& v) {
+    Reader r("hero roster");
+    std::vector<std::shared_ptr<HeroRecord>> heroes;
+    r.requireMap(v);
+    for (const char* part : {"HaveGetGenral", "NoHave"}) {
+        const Value* list = r.field(v, part);
+        if (!list) continue;  // an empty collection may arrive as nothing at all
+        r.in(part, [&] {
+            r.list(*list, [&](const Value& e) {
+                HeroRecord hero;
+                readHero(r, e, hero);
+                heroes.push_back(std::make_shared<HeroRecord>(std::move(hero)));
+            });
+        });
+    }
+    return r.finish(std::move(heroes));
+}
+
+std::optional<std::vector<SkillRecord>> decodeSkillList(const Value& v) {
+    Reader r("skill list");
+    std::vector<SkillRecord> skills;
+    r.list(v, [&](const Value& e) {
+        SkillRecord s;
+        readSkill(r, e, s);
+        skills.push_back(std::move(s));
+    });
+    return r.finish(std::move(skills));
+}
+
+std::optional<std::vector<TalentRecord>> decodeTalentList(const Value& v) {
+    Reader r("talent list");
+    std::vector<TalentRecord> talents;
+    readTalents(r, v, talents);
+    return r.finish(std::move(talents));
+}
+
+std::optional<std::map<int64_t, std::shared_ptr<ItemRecord>>> decodeBagContents(const Value& v) {
+    Reader r("bag contents");
+    std::map<int64_t, std::shared_ptr<ItemRecord>> bag;
+    r.indexed(v, [&](int64_t key, const Value& e) {
+        ItemRecord item;
+        readItem(r, e, item);
+        bag[key] = std::make_shared<ItemRecord>(item);
+    });
+    return r.finish(std::move(bag));
+}
+
+std::optional<std::map<int64_t, TaskRecord>> decodeTaskMap(const Value& v) {
+    Reader r("task map");
+    std::map<int64_t, TaskRecord> tasks;
+    r.indexed(v, [&](int64_t id, const Value& e) {
+        TaskRecord t;
+        readTask(r, e, t);
+        tasks[id] = t;
+    });
+    return r.finish(std::move(tasks));
+}
+
+std::optional<std::vector<UnionSummary>> decodeUnionList(const Value& v) {
+    Reader r("guild list");
+    std::vector<UnionSummary> list;
+    r.list(v, [&](const Value& e) {
+        UnionSummary u;
+        readUnionSummary(r, e, u);
+        list.push_back(std::move(u));
+    });
+    return r.finish(std::move(list));
+}
+
+}  // namespace records

@@ -1,0 +1,296 @@
+// The server's records as the client mirrors them: the player record, heroes, skills,
+// talents, items and the bag, tasks, the guild list entry and applicant, the idle result
+// and the arena opponent. Each record decodes itself from a wire value with `decode`,
+// which checks every field it keeps: required fields must be there, optional ones take the
+// default written beside them, a number may come as a digit text, unknown fields are
+// ignored. A record with a missing required field or an unusable value is rejected whole
+// (std::nullopt and one log line naming the field, never its value), so nothing from the
+// server is ever half applied. Applying records to `gameData` is the push handlers' work.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Value.h"
+
+// One of the leader's skills, or a partner's one skill: [key, experience, equipped].
+// Required: the key (a skill table row key) and the experience. Optional: the equipped
+// flag (false; a partner's record carries none).
+struct SkillRecord {
+    std::string key;
+    int64_t exp = 0;
+    bool equipped = false;
+
+    static std::optional<SkillRecord> decode(const engine::Value& v);
+    bool operator==(const SkillRecord&) const = default;
+};
+
+// A talent, led by its talent table row key; the client reads nothing else of it.
+struct TalentRecord {
+    std::string key;
+
+    static std::optional<TalentRecord> decode(const engine::Value& v);
+    bool operator==(const TalentRecord&) const = default;
+};
+
+// The campaign progress `mMapData`. Required: `bigMapId`, `smallMapId`. Optional (empty):
+// `star`, `box`, `times`, each by chapter and then by stage (or chest), sent as lists or
+// as maps keyed by number.
+struct CampaignProgress {
+    int64_t bigMapId = 1;
+    int64_t smallMapId = 1;
+    std::map<int64_t, std::map<int64_t, int64_t>> star;
+    std::map<int64_t, std::map<int64_t, bool>> box;
+    std::map<int64_t, std::map<int64_t, int64_t>> times;
+
+    // Absent entries read as 0 stars, an unclaimed chest and no attempts left.
+    int64_t starAt(int64_t chapter, int64_t stage) const;
+    bool boxAt(int64_t chapter, int64_t chest) const;
+    int64_t timesAt(int64_t chapter, int64_t stage) const;
+
+    static std::optional<CampaignProgress> decode(const engine::Value& v);
+    bool operator==(const CampaignProgress&) const = default;
+};
+
+// One guild store stock entry: the goods' row key and how many are left.
+struct UnionStock {
+    std::string itemid;
+    int64_t number = 0;
+    bool operator==(const UnionStock&) const = default;
+};
+
+// One entry of `mUnionFightMap`: guild dungeon attempts used today.
+struct UnionFight {
+    int64_t mMapID = 0;
+    int64_t mCount = 0;
+    bool operator==(const UnionFight&) const = default;
+};
+
+// The player record `gameData.USER_MSG`, pushed whole at login and patched field by field
+// afterwards. Required: mRoleName, mEntityID, mFraction, mLevel, mExp, mPos, mGold,
+// mDiamond, mMapData. Every other field is optional with the default written beside it.
+// Decoding also fills the two fields the client adds at login: `heroid` (a copy of
+// mFraction) and `unionGkTimes` (attempts left per guild dungeon 1 to 100: 3 minus the
+// count of mUnionFightMap, 3 where it names none).
+struct PlayerRecord {
+    static constexpr int kGuildDungeons = 100;
+    static constexpr int64_t kGuildDungeonAttempts = 3;
+
+    std::string mRoleName;
+    int64_t mEntityID = 0;
+    int64_t mFraction = 0;
+    int64_t heroid = 0;
+    int64_t mLevel = 1;
+    int64_t mExp = 0;
+    int64_t mVIPLevel = 0;
+    int64_t mPos = 1;
+    int64_t mGold = 0;
+    int64_t mDiamond = 0;
+    int64_t mPrestige = 0;
+    int64_t mLiveness = 0;
+    // Claimed flag of liveness chest 1 to 4, at index 0 to 3.
+    std::array<bool, 4> mTaskBox{};
+    // YYYYMMDD of the last sign-in; absent before the first one.
+    std::optional<int64_t> mSignDate;
+    int64_t mSignCount = 0;
+    CampaignProgress mMapData;
+    int64_t mSaoDang = 0;
+    int64_t mMaxSaoDang = 0;
+    int64_t mCurTiaoZhanID = 0;
+    int64_t mCurMaxTiaoZhanID = 0;
+    int64_t mTiaoZhan = 0;
+    int64_t mPvpDekaronNum = 0;
+    int64_t mPvpDekaronCount = 0;
+    // Prestige-shop row key -> purchases left.
+    std::map<std::string, int64_t> mPvpBuyItemCount;
+    int64_t mRonglian = 0;
+    int64_t mEquipRefresh = 0;
+    int64_t mLuckyValue = 0;
+    int64_t mCleanShopDatetimes = 0;
+    int64_t mBlackMarketTime = 0;
+    int64_t mUnionID = 0;
+    std::string mUnionName;
+    int64_t mUnionContribution = 0;
+    // YYYYMMDD of the last guild donation, kept as text (it may come as a number).
+    std::optional<std::string> mUnionContributeDate;
+    // Guild store row key -> stock.
+    std::map<std::string, UnionStock> mUnionShopTable;
+    // Guild store entry ID -> purchases sent.
+    std::map<int64_t, int64_t> mUnionStoreItem;
+    std::vector<UnionFight> mUnionFightMap;
+    // Guild dungeon 1..100 -> attempts left today.
+    std::map<int64_t, int64_t> unionGkTimes;
+
+    static std::optional<PlayerRecord> decode(const engine::Value& v);
+};
+
+// A partner hero. Required: id (0 not owned, 1 to 9 fielded on that slot, above 100 in
+// reserve), heroid, Level, Exp, skills. Optional: talent (none).
+struct HeroRecord {
+    int64_t id = 0;
+    int64_t heroid = 0;
+    int64_t Level = 1;
+    int64_t Exp = 0;
+    SkillRecord skills;
+    std::vector<TalentRecord> talent;
+
+    static std::optional<HeroRecord> decode(const engine::Value& v);
+};
+
+// An item in the bag or worn. Required: mType (1 equipment, 2 prop, 3 gem), mItemID,
+// mColor, and mItemNum for props and gems. Optional (0): mID, mStar, mQiangHua,
+// mHoleCount, the four sub-attributes, mItemNum for equipment; mEmbedGem (none).
+struct ItemRecord {
+    int64_t mType = 1;
+    int64_t mItemID = 0;
+    int64_t mID = 0;
+    int64_t mColor = 1;
+    int64_t mStar = 0;
+    int64_t mQiangHua = 0;
+    int64_t mHoleCount = 0;
+    // Hole number -> the socketed gem's item id.
+    std::map<int64_t, int64_t> mEmbedGem;
+    int64_t mLiliang = 0;
+    int64_t mMinjie = 0;
+    int64_t mZhili = 0;
+    int64_t mNaili = 0;
+    int64_t mItemNum = 0;
+
+    static std::optional<ItemRecord> decode(const engine::Value& v);
+    bool operator==(const ItemRecord&) const = default;
+};
+
+// A daily task (id below 100) or an achievement. Required: mTaskState, 1 in progress,
+// 2 claimable, 3 claimed.
+struct TaskRecord {
+    int64_t mTaskState = 1;
+
+    static std::optional<TaskRecord> decode(const engine::Value& v);
+    bool operator==(const TaskRecord&) const = default;
+};
+
+// One entry of the guild list. Required: mUnionID, mUnionName (a number is taken as its
+// text). Optional: mExp, the member counts, gonghuiindex (0), mAutoJoin (false),
+// mAnnounce (empty).
+struct UnionSummary {
+    int64_t mUnionID = 0;
+    std::string mUnionName;
+    int64_t mExp = 0;
+    int64_t mCurMemberCount = 0;
+    int64_t mMaxMemberCount = 0;
+    bool mAutoJoin = false;
+    std::string mAnnounce;
+    int64_t gonghuiindex = 0;
+
+    static std::optional<UnionSummary> decode(const engine::Value& v);
+    bool operator==(const UnionSummary&) const = default;
+};
+
+// An application to the player's guild, built from the push's six values in order
+// (user id, role name, level, VIP level, combat power, leader hero id), all required.
+struct UnionApplicant {
+    int64_t mUserid = 0;
+    std::string mName;
+    int64_t mLevel = 0;
+    int64_t mVipLevel = 0;
+    int64_t mzhanli = 0;
+    int64_t mFraction = 0;
+
+    static std::optional<UnionApplicant> decode(const engine::Value& values);
+    bool operator==(const UnionApplicant&) const = default;
+};
+
+// A hero's levels gained, the positional triple [hero id, ignored, levels gained].
+struct HeroLevelUp {
+    int64_t heroId = 0;
+    int64_t levels = 0;
+
+    static std::optional<HeroLevelUp> decode(const engine::Value& v);
+    bool operator==(const HeroLevelUp&) const = default;
+};
+
+// An idle or sweep result. Required: time (text, or a number kept as its text), win,
+// fail, gold, exp. Optional: upgrade (at most five), equip (the drops' item ids).
+struct IdleResult {
+    std::string time;
+    int64_t win = 0;
+    int64_t fail = 0;
+    int64_t gold = 0;
+    int64_t exp = 0;
+    std::vector<HeroLevelUp> upgrade;
+    std::vector<int64_t> equip;
+
+    static std::optional<IdleResult> decode(const engine::Value& v);
+    bool operator==(const IdleResult&) const = default;
+};
+
+// `gameData.GUAJI_MSG`: a result kept until the main scene is next built.
+struct PendingIdleResult {
+    int64_t bMapId = 1;
+    int64_t mapId = 1;
+    IdleResult msg;
+};
+
+// A member of the guild dungeon team (`COMBAT_DATA.union_heros_msg`): the leader as
+// {mHeroid} alone, or a guild member's mercenary hero. Required: mHeroid. Optional:
+// mLevel, mCapality (0), mSkills (only its first entry, the skill cast, is kept),
+// mAttribute (none; the battle ignores it for mercenaries).
+struct UnionHeroEntry {
+    int64_t mHeroid = 0;
+    int64_t mLevel = 0;
+    std::vector<std::string> mSkills;
+    std::vector<double> mAttribute;
+    int64_t mCapality = 0;
+
+    static std::optional<UnionHeroEntry> decode(const engine::Value& v);
+    bool operator==(const UnionHeroEntry&) const = default;
+};
+
+// The arena opponent's line-up (`COMBAT_DATA.pvpMsg`), the reply of the fight request.
+// Every field is required: the leader {mName, mFraction, mLevel, mSkill (the key of each
+// skill entry), mAttribute (fourteen values), mPos 1..9} and each fielded partner
+// {mHeroid, mLevel, mSkills (first entry kept), mAttribute (fourteen), mId 1..9}.
+struct ArenaFightRecord {
+    static constexpr size_t kAttributes = 14;
+    struct Leader {
+        std::string mName;
+        int64_t mFraction = 0;
+        int64_t mLevel = 1;
+        std::vector<std::string> mSkill;
+        std::vector<double> mAttribute;
+        int64_t mPos = 1;
+        bool operator==(const Leader&) const = default;
+    };
+    struct Partner {
+        int64_t mHeroid = 0;
+        int64_t mLevel = 1;
+        std::vector<std::string> mSkills;
+        std::vector<double> mAttribute;
+        int64_t mId = 1;
+        bool operator==(const Partner&) const = default;
+    };
+    Leader mHeroData;
+    std::vector<Partner> mGeneralData;
+
+    static std::optional<ArenaFightRecord> decode(const engine::Value& v);
+    bool operator==(const ArenaFightRecord&) const = default;
+};
+
+// Collections as the login pushes carry them. Each is rejected whole when one of its
+// entries is.
+namespace records {
+// The hero roster {HaveGetGenral, NoHave}: owned partners first, then the others.
+std::optional<std::vector<std::shared_ptr<HeroRecord>>> decodeHeroRoster(const engine::Value& v);
+std::optional<std::vector<SkillRecord>> decodeSkillList(const engine::Value& v);
+std::optional<std::vector<TalentRecord>> decodeTalentList(const engine::Value& v);
+// Bag key -> item, every kind together.
+std::optional<std::map<int64_t, std::shared_ptr<ItemRecord>>> decodeBagContents(const engine::Value& v);
+// Task id -> task.
+std::optional<std::map<int64_t, TaskRecord>> decodeTaskMap(const engine::Value& v);
+std::optional<std::vector<UnionSummary>> decodeUnionList(const engine::Value& v);
+}  // namespace records

@@ -1,0 +1,26 @@
+// The one random generator of the game. Leader names, battle rolls and effects all draw
+// from it, so a test (or a replay) that seeds it gets the same sequence every time. It is
+// seeded from the clock in whole seconds when first used; start-up and the battle's role
+// field seed it again from the clock. Not thread-safe: the frame thread owns it.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+class GameRandom {
+public:
+    static GameRandom& instance();
+
+    void seed(uint64_t value);
+    // The current time in whole seconds.
+    void seedFromClock();
+
+    // A whole number from lo to hi, both included; lo when hi < lo.
+    int64_t nextInt(int64_t lo, int64_t hi);
+    // A number in [0, 1).
+    double nextReal();
+
+private:
+    GameRandom();
+    std::mt19937_64 engine_;
+};

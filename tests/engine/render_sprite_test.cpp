@@ -1,0 +1,259 @@
+// Sprites on the offscreen backend: rotation, tint, flips, texture rectangles, the
+// grey look, cascading opacity, atlas frames and placeholders for missing art.
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Resources.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "support/RenderHelpers.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace engine;
+using namespace testsupport;
+
+namespace {
+
+constexpr Color4B kBlack(0, 0, 0, 255);
+constexpr Color4B kRed(255, 0, 0, 255);
+constexpr Color4B kBlue(0, 0, 255, 255);
+constexpr Color4B kGreen(0, 255, 0, 255);
+
+TexturePtr solid(int w, int h, Color4B c, const char* name = "solid") {
+    std::vector<uint8_t> px(size_t(w * h * 4));
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r; px[i + 1] = c.g; px[i + 2] = c.b; px[i + 3] = c.a;
+    }
+    return Texture::fromRgba(w, h, px.data(), name);
+}
+
+// 20 x 10: the left half red, the right half blue.
+TexturePtr halves() {
+    std::vector<uint8_t> px(20 * 10 * 4);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            uint8_t* p = &px[size_t((y * 20 + x) * 4)];
+            p[0] = x < 10 ? 255 : 0; p[1] = 0; p[2] = x < 10 ? 0 : 255; p[3] = 255;
+        }
+    return Texture::fromRgba(20, 10, px.data(), "halves");
+}
+
+}  // namespace
+
+TEST(RenderSprite, RotationTurnsClockwiseAndTheTintMultipliesTheTexture) {
+    auto root = Node::create();
+    auto s = Sprite::createWithTexture(halves());
+    s->setPosition(50, 50);
+    s->setRotation(90);  // clockwise: the left (red) half ends on top
+    s->setColor(Color3B{255, 255, 0});
+    root->addChild(s);
+    Image img = renderToImage(*root, 100, 100);
+    EXPECT_TRUE(near(canvasPixel(img, 50, 56), kRed));    // red stays red under yellow
+    EXPECT_TRUE(near(canvasPixel(img, 50, 44), kBlack));  // blue times yellow is black
+    EXPECT_TRUE(near(canvasPixel(img, 57, 50), kBlack));  // outside once turned
+    EXPECT_TRUE(near(canvasPixel(img, 50, 61), kBlack));
+
+    s->setColor(Color3B::white());
+    img = renderToImage(*root, 100, 100);
+    EXPECT_TRUE(near(canvasPixel(img, 50, 44), kBlue));
+}
+
+TEST(RenderSprite, TwoRendersOfTheSameSceneAreByteIdentical) {
+    auto root = Node::create();
+    for (int i = 0; i < 5; ++i) {
+        auto s = Sprite::createWithTexture(halves());
+        s->setPosition(20.5f + i * 13, 30.25f + i * 7);
+        s->setRotation(17.0f * i);
+        s->setScale(1.3f, 0.8f);
+        s->setOpacity(uint8_t(120 + i * 30));
+        s->setColor(Color3B{255, uint8_t(200 - i * 40), 90});
+        root->addChild(s);
+    }
+    Image a = renderToImage(*root, 96, 96);
+    Image b = renderToImage(*root, 96, 96);
+    ASSERT_EQ(a.rgba.size(), size_t(96 * 96 * 4));
+    EXPECT_EQ(a.rgba, b.rgba);
+    EXPECT_GT(countPixels(a, [](Color4B c) { return c.r > 0; }), 200);
+}
+
+TEST(RenderSprite, FlipsAndTextureRectanglesPickWhatIsShown) {
+    struct Case {
+        const char* what;
+        bool flipX;
+        Rect rect;  // empty: the whole texture
+        Size size;
+        Color4B left, right;
+    } cases[] = {
+        {"plain", false, Rect(), Size(20, 10), kRed, kBlue},
+        {"flipped", true, Rect(), Size(20, 10), kBlue, kRed},
+        {"right half only", false, Rect(10, 0, 10, 10), Size(10, 10), kBlue, kBlue},
+        {"rect past the edge is cut", false, Rect(15, 5, 30, 30), Size(5, 5), kBlue, kBlue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = Node::create();
+        auto s = Sprite::createWithTexture(halves());
+        if (!c.rect.empty()) s->setTextureRect(c.rect);
+        s->setFlippedX(c.flipX);
+        s->setAnchorPoint(Vec2(0, 0));
+        root->addChild(s);
+        EXPECT_EQ(s->getContentSize(), c.size);
+        Image img = renderToImage(*root, 40, 20);
+        EXPECT_TRUE(near(canvasPixel(img, 1, 1), c.left));
+        EXPECT_TRUE(near(canvasPixel(img, c.size.width - 2, 1), c.right));
+    }
+}
+
+TEST(RenderSprite, GreyDrawsTheSpritesOwnTextureGreyAndChildrenKeepTheirColour) {
+    auto root = Node::create();
+    auto parent = Sprite::createWithTexture(solid(40, 40, kRed, "red"));
+    parent->setAnchorPoint(Vec2(0, 0));
+    parent->setGray(true);
+    auto child = Sprite::createWithTexture(solid(10, 10, kBlue, "blue"));
+    child->setAnchorPoint(Vec2(0, 0));
+    child->setPosition(25, 25);
+    parent->addChild(child);
+    root->addChild(parent);
+    Image img = renderToImage(*root, 40, 40);
+    EXPECT_TRUE(near(canvasPixel(img, 5, 5), Color4B(76, 76, 76, 255)));  // luminance of pure red
+    EXPECT_TRUE(near(canvasPixel(img, 30, 30), kBlue));
+
+    parent->setGray(false);
+    img = renderToImage(*root, 40, 40);
+    EXPECT_TRUE(near(canvasPixel(img, 5, 5), kRed));
+}
+
+TEST(RenderSprite, GreyCopyIsCachedKeepsAlphaAndWeighsChannelsByLuminance) {
+    uint8_t px[12] = {0, 255, 0, 255, 0, 0, 255, 100, 255, 255, 255, 0};
+    auto tex = Texture::fromRgba(3, 1, px, "mix");
+    auto grey = tex->greyCopy();
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(tex->greyCopy(), grey);
+    EXPECT_EQ(grey->width(), 3);
+    const auto* g = static_cast<const uint8_t*>(grey->surface()->pixels);
+    EXPECT_EQ(std::vector<uint8_t>(g, g + 12), (std::vector<uint8_t>{150, 150, 150, 255, 29, 29, 29, 100, 255, 255, 255, 0}));
+}
+
+TEST(RenderSprite, OpacityCascadesToChildren) {
+    auto root = Node::create();
+    root->setOpacity(128);
+    auto s = Sprite::createWithTexture(solid(10, 10, Color4B(255, 255, 255, 255), "white"));
+    s->setAnchorPoint(Vec2(0, 0));
+    root->addChild(s);
+    Image img = renderToImage(*root, 10, 10);
+    EXPECT_TRUE(near(canvasPixel(img, 5, 5), Color4B(128, 128, 128, 255), 3));
+}
+
+TEST(RenderSprite, MissingImageGivesATintedPlaceholderAndOneLogLine) {
+    TempResourceRoot root;
+    root.writeText("res/placeholder_sizes.json", R"({"res/image/wide.png": [120, 30]})");
+    LogCapture log;
+    auto a = Sprite::create("res/image/nope.png");
+    auto b = Sprite::create("res/image/nope.png");
+    Resources::instance().texture("res/image/nope.png");
+    EXPECT_EQ(log.countContaining("res/image/nope.png"), 1);
+    EXPECT_EQ(log.lines().size(), 1u);
+    ASSERT_TRUE(a->getTexture());
+    EXPECT_TRUE(a->getTexture()->isPlaceholder());
+    EXPECT_EQ(a->getTexture(), b->getTexture());
+    EXPECT_EQ(a->getContentSize(), Size(96, 96));
+    EXPECT_EQ(Sprite::create("res/image/wide.png")->getContentSize(), Size(120, 30));
+
+    auto scene = Node::create();
+    a->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(a);
+    Image img = renderToImage(*scene, 96, 96);
+    // Framed (a darker border), filled with a tint, and written on.
+    Color4B fill = canvasPixel(img, 6, 6), frame = canvasPixel(img, 0, 0);
+    EXPECT_GT(fill.r + fill.g + fill.b, frame.r + frame.g + frame.b);
+    EXPECT_GT(fill.r + fill.g + fill.b, 300);
+    EXPECT_GT(countPixels(img, [](Color4B c) { return c.r + c.g + c.b < 200; }, 4, 30, 92, 66), 10);
+    // Another name, another tint.
+    EXPECT_FALSE(near(canvasPixel(renderToImage(*Sprite::create("res/image/other.png"), 96, 96), 50, 8), fill, 0));
+}
+
+TEST(RenderSprite, MissingFrameGivesAPlaceholderFrameAndOneLogLine) {
+    TempResourceRoot root;
+    root.writeText("res/placeholder_sizes.json", R"({"hero_big.png": [64, 80], "bad": "x"})");
+    LogCapture log;
+    auto s = Sprite::createWithSpriteFrameName("10001.png");
+    Sprite::createWithSpriteFrameName("10001.png");
+    EXPECT_EQ(log.countContaining("10001.png"), 1);
+    EXPECT_EQ(s->getContentSize(), Size(96, 96));
+    EXPECT_TRUE(s->getTexture()->isPlaceholder());
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("hero_big.png")->getContentSize(), Size(64, 80));
+    EXPECT_EQ(log.countContaining("placeholder_sizes.json"), 1);  // the bad entry, once
+}
+
+class RenderAtlas : public testing::Test {
+protected:
+    void SetUp() override {
+        // A 40 x 20 sheet: a red cell, then a green one.
+        ASSERT_TRUE(writeImage(root_.path("res/image/eff/cells.png"), 40, 20,
+                               [](int x, int) { return x < 20 ? kRed : kGreen; }));
+        root_.writeText("res/image/eff/cells.plist", R"({"texture": "cells.png", "frames": {
+            "a.png": {"rect": [0, 0, 20, 20]},
+            "b.png": {"rect": [20, 0, 20, 20]},
+            "half.png": {"rect": [30, 10, 20, 20]},
+            "broken.png": {"rect": [1, 2]},
+            "none.png": {}}})");
+    }
+    TempResourceRoot root_;
+};
+
+TEST_F(RenderAtlas, FramesResolveToTheirRectanglesOfTheSheet) {
+    LogCapture log;
+    auto& res = Resources::instance();
+    ASSERT_TRUE(res.addSpriteFrames("res/image/eff/cells.plist"));
+    EXPECT_TRUE(res.addSpriteFrames("res/image/eff/cells.plist"));
+    EXPECT_TRUE(res.hasSpriteFrame("b.png"));
+    EXPECT_FALSE(res.hasSpriteFrame("broken.png"));
+    EXPECT_EQ(log.countContaining("2 frame entries"), 1);
+
+    auto b = Sprite::createWithSpriteFrameName("b.png");
+    EXPECT_EQ(b->getContentSize(), Size(20, 20));
+    EXPECT_FALSE(b->getTexture()->isPlaceholder());
+    EXPECT_EQ(b->getResourceName(), "b.png");
+    b->setAnchorPoint(Vec2(0, 0));
+    EXPECT_TRUE(near(canvasPixel(renderToImage(*b, 20, 20), 10, 10), kGreen));
+
+    // Switching frames (as an animation does) keeps the sprite and changes the picture.
+    b->setSpriteFrame("a.png");
+    EXPECT_TRUE(near(canvasPixel(renderToImage(*b, 20, 20), 10, 10), kRed));
+    // A frame reaching past the sheet is cut to it.
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("half.png")->getContentSize(), Size(10, 10));
+    EXPECT_EQ(res.spriteFrame("a.png").texture, res.spriteFrame("b.png").texture);
+}
+
+TEST_F(RenderAtlas, AMissingSheetStillGivesEveryFrameAtItsOwnSize) {
+    root_.writeText("res/image/eff/lost.plist",
+                    R"({"texture": "lost.png", "frames": {"x.png": {"rect": [0, 0, 30, 12]}, "y.png": {"rect": [30, 0, 8, 8]}}})");
+    LogCapture log;
+    auto& res = Resources::instance();
+    ASSERT_TRUE(res.addSpriteFrames("res/image/eff/lost.plist"));
+    auto x = Sprite::createWithSpriteFrameName("x.png");
+    auto y = Sprite::createWithSpriteFrameName("y.png");
+    EXPECT_EQ(x->getContentSize(), Size(30, 12));
+    EXPECT_EQ(y->getContentSize(), Size(8, 8));
+    EXPECT_TRUE(x->getTexture()->isPlaceholder());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.countContaining("res/image/eff/lost.png"), 1);
+}
+
+TEST_F(RenderAtlas, MissingOrMalformedAtlasesAreRefusedWithOneLineEach) {
+    root_.writeText("res/image/eff/bad.plist", "{ not json");
+    root_.writeText("res/image/eff/nosheet.plist", R"({"frames": {}})");
+    LogCapture log;
+    auto& res = Resources::instance();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(res.addSpriteFrames("res/image/eff/absent.plist"));
+        EXPECT_FALSE(res.addSpriteFrames("res/image/eff/bad.plist"));
+        EXPECT_FALSE(res.addSpriteFrames("res/image/eff/nosheet.plist"));
+    }
+    EXPECT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.countContaining("absent.plist"), 1);
+    EXPECT_EQ(log.countContaining("bad.plist"), 1);
+}

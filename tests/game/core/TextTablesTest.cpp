@@ -1,0 +1,121 @@
+// The text tables: the text table's keys and lists, the hint texts (every code a screen
+// shows has one), the formats filled as the screens fill them, and random role names.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "commonData/Errors.h"
+#include "commonData/NameData.h"
+#include "commonData/Strings.h"
+#include "tools/GameRandom.h"
+#include "tools/LuaTool.h"
+
+namespace {
+
+size_t characters(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+TEST(TextTable, KeysTextsAndLists) {
+    const Strings strings;
+    EXPECT_EQ(strings.entries().size(), 33u);
+    EXPECT_EQ(strings.TYPE, "res/fonts/yuanti.ttf");
+    struct Case {
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"default", "default"},
+        {"account", "账号："},
+        {"password_affirm", "密码确认："},
+        {"login_failed", "登录失败"},
+        {"conbat_saodang_str", "对本章地图进行扫荡将消耗%d钻石，点击确定开始扫荡（今日已扫荡%d/%d次）。"},
+        {"combat_finish_get_equip", "恭喜获得%d星装备：%s"},
+        {"combat_remain_time", "%02d:%02d"},
+    };
+    for (const Case& c : cases) {
+        const TextEntry* entry = strings.find(c.key);
+        ASSERT_NE(entry, nullptr) << c.key;
+        EXPECT_EQ(entry->text(), c.text) << c.key;
+    }
+    int lists = 0;
+    for (const auto& [key, entry] : strings.entries()) lists += entry.isList();
+    EXPECT_EQ(lists, 4);
+    EXPECT_EQ(strings.find("hero_die_strs")->pieces(), (std::vector<std::string>{"我方 ", " 鞠躬尽瘁，壮烈牺牲。"}));
+    EXPECT_EQ(strings.find("hero_beAtk_strs")->pieces(),
+              (std::vector<std::string>{"敌方 ", "攻击我方 ", " , 对其造成 ", " 伤害"}));
+    EXPECT_EQ(strings.find("missing"), nullptr);
+}
+
+TEST(TextTable, FormatsFillAsTheScreensShowThem) {
+    const Strings strings;
+    EXPECT_EQ(LuaTool::format(strings.find("combat_remain_time")->text(), {2, 5}), "02:05");
+    EXPECT_EQ(LuaTool::format(strings.find("conbat_saodang_str")->text(), {50, 1, 3}),
+              "对本章地图进行扫荡将消耗50钻石，点击确定开始扫荡（今日已扫荡1/3次）。");
+}
+
+TEST(HintTexts, ClassicRowsAndEveryCodeTheScreensShow) {
+    const Errors errors;
+    ASSERT_NE(errors.text(13), nullptr);
+    ASSERT_NE(errors.text(15), nullptr);
+    EXPECT_EQ(*errors.text(13), "服务器连接失败,错误码:");
+    EXPECT_EQ(*errors.text(15), "服务器连接失败，错误码:");
+    EXPECT_EQ(*errors.text(120), "钻石不足,请充值");
+    EXPECT_EQ(*errors.text(151), "扫荡次数不足,请刷新扫荡次数或提升VIP等级增加扫荡次数");
+    EXPECT_EQ(errors.text(0), nullptr);
+    EXPECT_EQ(errors.text(152), nullptr);
+
+    const int shown[] = {142, 143, 144, 182, 183, 185, 187, 189, 190, 191, 192, 200, 201, 203, 204, 236, 237,
+                         241, 246, 247, 248, 249, 250, 251, 252, 253, 281, 284, 285, 287, 288, 289, 290, 291,
+                         292, 453, 454, 455, 460, 462, 473, 474, 500, 502, 509, 514, 515, 516, 517, 600, 601,
+                         602, 610, 611, 612, 613, Errors::kGenericFailure, Errors::kRegisterEmptyField,
+                         Errors::kRegisterPasswordMismatch};
+    std::set<std::string> texts;
+    for (int code : shown) {
+        const std::string* text = errors.text(code);
+        ASSERT_NE(text, nullptr) << code;
+        EXPECT_FALSE(text->empty()) << code;
+        texts.insert(*text);
+    }
+    // Success and failure texts of one screen must not read alike.
+    EXPECT_NE(*errors.text(288), *errors.text(289));
+    EXPECT_NE(*errors.text(453), *errors.text(454));
+    EXPECT_NE(*errors.text(610), *errors.text(611));
+    // The smelting gain is written right after 601.
+    EXPECT_EQ(errors.text(601)->substr(errors.text(601)->size() - 3), "：");
+}
+
+TEST(NameData, ListsAndRandomNames) {
+    const NameData names;
+    EXPECT_GE(names.man_name_first.size(), 178u);
+    EXPECT_FALSE(names.man_name_last.empty());
+    for (const auto* list : {&names.man_name_first, &names.man_name_last}) {
+        for (const std::string& entry : *list) {
+            EXPECT_GE(characters(entry), 1u) << entry;
+            EXPECT_LE(characters(entry), 5u) << entry;
+            EXPECT_EQ(entry.find(' '), std::string::npos) << entry;
+        }
+    }
+    std::set<std::string> first(names.man_name_first.begin(), names.man_name_first.end());
+    std::set<std::string> last(names.man_name_last.begin(), names.man_name_last.end());
+    GameRandom::instance().seed(42);
+    std::vector<std::string> drawn;
+    for (int i = 0; i < 200; ++i) {
+        std::string name = names.randomRoleName();
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(name.find(' '), std::string::npos);
+        bool split = false;
+        for (const std::string& f : first)
+            if (name.compare(0, f.size(), f) == 0 && last.count(name.substr(f.size()))) split = true;
+        EXPECT_TRUE(split) << name;
+        drawn.push_back(name);
+    }
+    // The same seed draws the same names.
+    GameRandom::instance().seed(42);
+    for (const std::string& name : drawn) EXPECT_EQ(names.randomRoleName(), name);
+    GameRandom::instance().seedFromClock();
+}
+
+}  // namespace
