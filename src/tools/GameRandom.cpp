@@ -9,7 +9,7 @@ GameRandom& GameRandom::instance() {
 
 GameRandom::GameRandom() { seedFromClock(); }
 
-void GameRandom::seed(uint64_t value) { engine_.seed(value); }
+void GameRandom::seed(uint64_t value) { engine_.seed(uint32_t(value ^ (value >> 32))); }
 
 void GameRandom::seedFromClock() {
     auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -18,7 +18,11 @@ void GameRandom::seedFromClock() {
 
 int64_t GameRandom::nextInt(int64_t lo, int64_t hi) {
     if (hi <= lo) return lo;
-    return std::uniform_int_distribution<int64_t>(lo, hi)(engine_);
+    return engine_.nextInt(lo, hi);
 }
 
-double GameRandom::nextReal() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
+double GameRandom::nextReal() {
+    // 53 random bits, as a double in [0, 1).
+    uint64_t bits = (uint64_t(engine_.next()) << 21) ^ (engine_.next() >> 11);
+    return double(bits & ((uint64_t(1) << 53) - 1)) / double(uint64_t(1) << 53);
+}

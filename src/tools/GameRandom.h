@@ -4,8 +4,9 @@
 // field seed it again from the clock. Not thread-safe: the frame thread owns it.
 #pragma once
 
+#include "engine/Random.h"
+
 #include <cstdint>
-#include <random>
 
 class GameRandom {
 public:
@@ -22,5 +23,7 @@ public:
 
 private:
     GameRandom();
-    std::mt19937_64 engine_;
+    // The engine's generator maps ranges itself, so a seed replays the same draws with
+    // every standard library.
+    engine::Random engine_;
 };
