@@ -120,6 +120,8 @@ void TouchDispatcher::moved(Vec2 location) {
     auto list = claimed_;
     for (auto& l : list) {
         if (l->removed || !l->onMoved) continue;
+        // An earlier handler may have taken the touch from it (cancelOthers): it is out.
+        if (std::find(claimed_.begin(), claimed_.end(), l) == claimed_.end()) continue;
         if (l->node && !l->node->isRunning()) continue;
         NodePtr guard = l->node ? l->node->weak_from_this().lock() : nullptr;
         if (l->onMoved(touch_)) break;
