@@ -1,0 +1,207 @@
+#include "arenaprotocol.h"
+#include "native/FrameLink.h"
+#include "native/LinkProtocol.h"
+#include "server/Handlers.h"
+#include "server/Rules.h"
+#include "server/World.h"
+
+namespace herogrid::server {
+
+Context::Context(World& w, Session& s, Player& p, int l, int i, const std::vector<Value>& a)
+    : world(w), session(s), player(p), link(l), id(i), args(a) {}
+
+std::optional<int64_t> Context::intArg(size_t index, int64_t lo, int64_t hi) const {
+    if (index >= args.size()) return std::nullopt;
+    auto n = args[index].toInt();
+    if (!n || *n < lo || *n > hi) return std::nullopt;
+    return n;
+}
+
+std::optional<std::string> Context::textArg(size_t index, size_t maxBytes) const {
+    if (index >= args.size()) return std::nullopt;
+    auto t = args[index].toText();
+    if (!t || t->size() > maxBytes) return std::nullopt;
+    return t;
+}
+
+std::optional<bool> Context::boolArg(size_t index) const {
+    if (index >= args.size() || !args[index].isBool()) return std::nullopt;
+    return args[index].asBool();
+}
+
+void Context::reply(std::vector<Value> values) {
+    world.sendOn(link == kz::link::kCenterLink ? session.center : session.game, id, std::move(values));
+}
+
+void Context::refuse() { reply({Value(false)}); }
+
+void Context::push(int messageId, std::vector<Value> values) { world.sendOn(session.game, messageId, std::move(values)); }
+
+bool Context::canPay(const char* field, int64_t amount) const { return amount >= 0 && player.money(field) >= amount; }
+
+bool Context::pay(const char* field, int64_t amount) {
+    if (!canPay(field, amount)) return false;
+    if (amount == 0) return true;
+    add(player.record, field, -amount);
+    push(MSG_ID::protoRemoveMoney, {Value(field), Value(amount)});
+    changed();
+    return true;
+}
+
+void Context::gain(const char* field, int64_t amount) {
+    if (amount <= 0) return;
+    add(player.record, field, amount);
+    push(MSG_ID::protoObtainMoney, {Value(field), Value(amount)});
+    changed();
+}
+
+bool Context::payPrestige(int64_t amount) {
+    if (amount < 0 || player.money("mPrestige") < amount) return false;
+    if (amount == 0) return true;
+    add(player.record, "mPrestige", -amount);
+    push(MSG_ID::protoRemovePrestige, {Value(amount)});
+    changed();
+    return true;
+}
+
+void Context::gainPrestige(int64_t amount) {
+    if (amount <= 0) return;
+    add(player.record, "mPrestige", amount);
+    push(MSG_ID::protoObtainPrestige, {Value(amount)});
+    changed();
+}
+
+void Context::gainLiveness(int64_t amount) {
+    if (amount <= 0) return;
+    add(player.record, "mLiveness", amount);
+    push(MSG_ID::protoObtainLiveness, {Value(amount)});
+    changed();
+}
+
+int64_t Context::gainLeaderExp(int64_t amount) {
+    if (amount <= 0) return 0;
+    int64_t level = player.level(), exp = num(player.record, "mExp") + amount, gained = 0;
+    while (level < rules::kMaxLevel && exp >= rules::expToNextLevel(level)) {
+        exp -= rules::expToNextLevel(level);
+        ++level;
+        ++gained;
+    }
+    if (level >= rules::kMaxLevel) exp = std::min(exp, rules::expToNextLevel(level) - 1);
+    at(player.record, "mExp") = exp;
+    push(MSG_ID::protoObtainExp, {Value(exp)});
+    if (gained) {
+        at(player.record, "mLevel") = level;
+        push(MSG_ID::protoLevelUp, {Value(level)});
+    }
+    changed();
+    return gained;
+}
+
+int64_t Context::gainHeroExp(Value& hero, int64_t amount) {
+    if (amount <= 0) return 0;
+    int64_t level = num(hero, "Level", 1), exp = num(hero, "Exp") + amount, gained = 0;
+    // A partner never passes its leader.
+    int64_t cap = std::max<int64_t>(player.level(), 1);
+    while (level < cap && exp >= rules::expToNextLevel(level)) {
+        exp -= rules::expToNextLevel(level);
+        ++level;
+        ++gained;
+    }
+    if (level >= cap) exp = std::min(exp, rules::expToNextLevel(level) - 1);
+    at(hero, "Level") = level;
+    at(hero, "Exp") = exp;
+    changed();
+    return gained;
+}
+
+void Context::pushItem(int64_t bagKey) {
+    if (const Value* item = player.item(bagKey)) push(MSG_ID::protoObtainItem, {Value(bagKey), *item});
+}
+
+int64_t Context::giveItem(int64_t kind, int64_t itemId, int64_t count) {
+    if (count <= 0) return 0;
+    if (kind == 1) {
+        int64_t key = 0;
+        for (int64_t i = 0; i < count; ++i) {
+            Value e;
+            at(e, "mType") = 1;
+            at(e, "mItemID") = itemId;
+            at(e, "mID") = 0;
+            at(e, "mColor") = world.design().equipColor(itemId);
+            at(e, "mStar") = 1;
+            at(e, "mQiangHua") = 0;
+            at(e, "mHoleCount") = 0;
+            at(e, "mLiliang") = 3 + itemId % 5;
+            at(e, "mMinjie") = 0;
+            at(e, "mZhili") = 0;
+            at(e, "mNaili") = 2 + itemId % 3;
+            at(e, "mItemNum") = 1;
+            at(e, "mBind") = 0;
+            at(e, "mLock") = 0;
+            at(e, "mItemNumber") = 1;
+            at(e, "mRonglian") = 10 * world.design().equipColor(itemId);
+            key = giveEquipment(std::move(e));
+        }
+        return key;
+    }
+    // Props and gems stack on their first stack, which stays even when emptied so the
+    // client's "first stack" stays the one that holds the count.
+    if (auto key = player.findStack(kind, itemId)) {
+        add(*player.item(*key), "mItemNum", count);
+        pushItem(*key);
+        changed();
+        return *key;
+    }
+    Value s;
+    at(s, "mType") = kind;
+    at(s, "mItemID") = itemId;
+    at(s, "mID") = 0;
+    at(s, "mColor") = 2;
+    at(s, "mItemNum") = count;
+    at(s, "mBind") = 0;
+    at(s, "mLock") = 0;
+    int64_t key = player.nextBagKey++;
+    atKey(player.bag, key) = std::move(s);
+    pushItem(key);
+    changed();
+    return key;
+}
+
+int64_t Context::giveEquipment(Value record) {
+    int64_t key = player.nextBagKey++;
+    atKey(player.bag, key) = std::move(record);
+    pushItem(key);
+    changed();
+    return key;
+}
+
+bool Context::takeItems(int64_t kind, int64_t itemId, int64_t count, bool pushChanges) {
+    if (count < 0 || player.countOf(kind, itemId) < count) return false;
+    for (auto& [k, item] : player.bag.map()) {
+        if (count == 0) break;
+        if (num(item, "mType") != kind || num(item, "mItemID") != itemId) continue;
+        int64_t have = num(item, "mItemNum");
+        int64_t take = std::min(have, count);
+        if (take == 0) continue;
+        at(item, "mItemNum") = have - take;
+        count -= take;
+        if (const auto* bagKey = std::get_if<int64_t>(&k); bagKey && pushChanges) pushItem(*bagKey);
+    }
+    changed();
+    return true;
+}
+
+void Context::completeTask(int64_t taskId) {
+    Value* t = player.tasks.map().count(Value::Key(taskId)) ? &atKey(player.tasks, taskId) : nullptr;
+    if (!t || num(*t, "mTaskState") != 1) return;
+    at(*t, "mTaskState") = 2;
+    push(MSG_ID::protoUpdateTaskState, {Value(taskId), Value(2)});
+    changed();
+}
+
+int64_t Context::now() const { return world.now(); }
+std::string Context::today() const { return world.today(); }
+const DesignTables& Context::design() const { return world.design(); }
+void Context::changed() { world.store().markDirty(); }
+
+}  // namespace herogrid::server

@@ -1,0 +1,296 @@
+// The arena (board, fights, results, bought challenges), the ranking boards and the
+// prestige exchange.
+
+#include "arenaprotocol.h"
+#include "server/DesignTables.h"
+#include "server/Handlers.h"
+#include "server/Rules.h"
+#include "server/Store.h"
+#include "server/World.h"
+
+#include <algorithm>
+
+namespace herogrid::server {
+namespace {
+
+// The board holds one occupant per rank: a user id, or a bot as a negative number.
+Value& board(Context& c) {
+    Value& b = c.world.store().shared("arena");
+    if (!b.isList() || b.size() == 0) {
+        b = Value(Value::List{});
+        for (int64_t bot = 1; bot <= rules::kArenaBots; ++bot) b.push(Value(-bot));
+    }
+    return b;
+}
+
+int64_t rankOf(Context& c, int64_t userId) {
+    Value& b = board(c);
+    int64_t rank = 0;
+    for (const auto& v : b.asList()) {
+        ++rank;
+        if (v.asInt() == userId) return rank;
+    }
+    b.push(Value(userId));
+    c.changed();
+    return int64_t(b.size());
+}
+
+// A rough combat power the boards can sort by; the client's own figure is finer.
+int64_t power(const Player& p) {
+    int64_t n = 1000 * p.level();
+    for (const auto& h : p.heroes.asList())
+        if (num(h, "id") >= 1 && num(h, "id") <= 9) n += 500 * num(h, "Level", 1);
+    return n;
+}
+
+int64_t botLevel(int64_t rank) { return std::max<int64_t>(1, 30 - rank / 2); }
+int64_t botHero(int64_t bot) { return (bot - 1) % 4 + 1; }
+std::string botName(int64_t bot) { return "挑战者" + std::to_string(bot); }
+
+Value attributes(int64_t level) {
+    Value a = Value(Value::List{});
+    for (int64_t v : {10 + 3 * level, 10 + 2 * level, 10 + 2 * level, 10 + 3 * level, 8 + 4 * level, 4 + 4 * level,
+                      5 + 3 * level, 5 + 3 * level, 10 + 2 * level, 5 + level, 10 + 3 * level, 10 + 3 * level,
+                      100 + 10 * level, 160 + 20 * level})
+        a.push(Value(v));
+    return a;
+}
+
+struct Occupant {
+    std::string name;
+    int64_t hero = 1, level = 1, power = 0;
+    const Player* player = nullptr;
+};
+
+Occupant occupant(Context& c, int64_t rank) {
+    int64_t who = board(c)[rank].asInt();
+    Occupant o;
+    if (who < 0) {
+        o.name = botName(-who);
+        o.hero = botHero(-who);
+        o.level = botLevel(rank);
+        o.power = 1000 * o.level;
+        return o;
+    }
+    if (const Player* p = c.world.store().player(who); p && p->hasRole) {
+        o.name = p->roleName();
+        o.hero = p->leaderHero();
+        o.level = p->level();
+        o.power = power(*p);
+        o.player = p;
+    }
+    return o;
+}
+
+void loadArena(Context& c) {
+    int64_t own = rankOf(c, c.player.userId);
+    Value rows = Value(Value::List{});
+    // The five places just above the player's, or the top five when the player is near it.
+    int64_t first = std::max<int64_t>(1, own - 5);
+    for (int64_t rank = first; rank < first + 6 && rank <= int64_t(board(c).size()); ++rank) {
+        if (rank == own) continue;
+        Occupant o = occupant(c, rank);
+        rows.push(Value(Value::List{Value(o.name), Value(rank), Value(o.power), Value(o.hero), Value(o.level)}));
+    }
+    Value record;
+    at(record, "rank") = own;
+    at(record, "msg") = std::move(rows);
+    c.reply({std::move(record)});
+}
+
+Value fightRecord(Context& c, int64_t rank) {
+    Occupant o = occupant(c, rank);
+    Value hero;
+    at(hero, "mName") = o.name;
+    at(hero, "mFraction") = o.hero;
+    at(hero, "mLevel") = o.level;
+    Value skills = Value(Value::List{});
+    Value partners = Value(Value::List{});
+    int64_t leaderSlot = rules::kLeaderStartSlot;
+    if (o.player) {
+        for (const auto& s : o.player->skills.asList())
+            if (s[3].asBool()) skills.push(Value(Value::List{s[1]}));
+        leaderSlot = num(o.player->record, "mPos", leaderSlot);
+        for (const auto& h : o.player->heroes.asList()) {
+            int64_t place = num(h, "id");
+            if (place < 1 || place > 9) continue;
+            Value g;
+            at(g, "mHeroid") = h["heroid"];
+            at(g, "mLevel") = h["Level"];
+            at(g, "mSkills") = h["skills"];
+            at(g, "mAttribute") = attributes(num(h, "Level", 1));
+            at(g, "mId") = place;
+            partners.push(std::move(g));
+        }
+    } else {
+        skills.push(Value(Value::List{Value(c.design().heroSkill(o.hero))}));
+        int64_t slot = 0;
+        auto partners0 = c.design().partnerHeroes();
+        for (int64_t partner : {partners0[0], partners0.size() > 1 ? partners0[1] : partners0[0]}) {
+            Value g;
+            at(g, "mHeroid") = partner;
+            at(g, "mLevel") = o.level;
+            at(g, "mSkills") = Value(Value::List{Value(c.design().heroSkill(partner)), Value(0)});
+            at(g, "mAttribute") = attributes(o.level);
+            at(g, "mId") = rules::kStartPartnerSlots[slot++];
+            partners.push(std::move(g));
+        }
+    }
+    at(hero, "mSkill") = std::move(skills);
+    at(hero, "mAttribute") = attributes(o.level);
+    at(hero, "mPos") = leaderSlot;
+    Value record;
+    at(record, "mArenaID") = rank;
+    at(record, "mHeroData") = std::move(hero);
+    at(record, "mGeneralData") = std::move(partners);
+    return record;
+}
+
+void fight(Context& c) {
+    auto target = c.intArg(0, 1, INT32_MAX);
+    auto mode = c.intArg(1, 1, 2);
+    if (!target || !mode || num(c.player.record, "mPvpDekaronNum") <= 0) return c.refuse();
+    int64_t own = rankOf(c, c.player.userId);
+    int64_t rank = *target;
+    if (*mode == 2) {  // revenge: the target is the attacker's user id
+        if (*target == c.player.userId || !c.world.store().player(*target)) return c.refuse();
+        rank = rankOf(c, *target);
+    }
+    if (rank < 1 || rank > int64_t(board(c).size()) || rank == own) return c.refuse();
+    at(c.session.pending, "arenaRank") = rank;
+    c.reply({fightRecord(c, rank)});
+}
+
+void result(Context& c) {
+    auto rank = c.intArg(0, 1, INT32_MAX);
+    auto won = c.boolArg(1);
+    bool expected = rank && num(c.session.pending, "arenaRank") == *rank;
+    if (!expected || !won) {
+        if (won && *won) c.refuse();  // a win without its fight; a loss is a notify
+        return;
+    }
+    at(c.session.pending, "arenaRank") = 0;
+    Value& r = c.player.record;
+    add(r, "mPvpDekaronNum", -1);
+    c.completeTask(5);
+    if (!*won) return c.changed();
+    // A win over a better rank takes that rank.
+    int64_t own = rankOf(c, c.player.userId);
+    if (*rank < own) {
+        Value& b = board(c);
+        std::swap(at(b, *rank), at(b, own));
+    }
+    c.gainPrestige(rules::kArenaWinPrestige);
+    c.gain("mGold", rules::kArenaWinGold);
+    Value award;
+    at(award, "sw") = rules::kArenaWinPrestige;
+    at(award, "zs") = 0;
+    at(award, "jb") = rules::kArenaWinGold;
+    c.changed();
+    c.reply({r["mPvpDekaronNum"], std::move(award)});
+}
+
+void buyChallenge(Context& c) {
+    Value& r = c.player.record;
+    if (num(r, "mPvpDekaronCount") <= 0 || !c.pay("mDiamond", rules::kArenaChallengePrice))
+        return c.reply({r["mPvpDekaronNum"], Value(0)});
+    add(r, "mPvpDekaronCount", -1);
+    add(r, "mPvpDekaronNum", 1);
+    c.push(MSG_ID::protoSetPvpDekaronCountBuy, {r["mPvpDekaronCount"]});
+    c.changed();
+    c.reply({r["mPvpDekaronNum"], Value(1)});
+}
+
+Value rankRow(const Occupant& o) {
+    Value row;
+    at(row, "mName") = o.name;
+    at(row, "mLevel") = o.level;
+    at(row, "mFraction") = o.hero;
+    at(row, "mCapality") = o.power;
+    return row;
+}
+
+Value unionRows(Context& c) {
+    Value rows = Value(Value::List{});
+    std::vector<Value> guilds;
+    for (const auto& g : c.world.store().shared("unions").asList()) guilds.push_back(g);
+    std::stable_sort(guilds.begin(), guilds.end(), [](const Value& a, const Value& b) { return num(a, "mExp") > num(b, "mExp"); });
+    for (const auto& g : guilds) {
+        Value row;
+        at(row, "mUnionName") = g["mUnionName"];
+        at(row, "mLevel") = g["mExp"];
+        at(row, "mCurMemberCount") = Value(int64_t(g["members"].size()));
+        at(row, "mMaxMemberCount") = g["mMaxMemberCount"];
+        const Player* master = c.world.store().player(num(g, "mMasterID"));
+        at(row, "mMasterName") = master ? master->roleName() : std::string();
+        rows.push(std::move(row));
+    }
+    return rows;
+}
+
+void rankingList(Context& c) {
+    auto type = c.intArg(0, 1, 4);
+    if (!type) return c.reply({Value(false), c.args.empty() ? Value(0) : c.args[0], Value(Value::List{}), Value("bad type")});
+    rankOf(c, c.player.userId);
+    std::vector<Occupant> arena;
+    for (int64_t rank = 1; rank <= int64_t(board(c).size()); ++rank) arena.push_back(occupant(c, rank));
+    std::vector<Occupant> strongest = arena;
+    std::stable_sort(strongest.begin(), strongest.end(), [](const Occupant& a, const Occupant& b) { return a.power > b.power; });
+    Value rows = Value(Value::List{});
+    switch (*type) {
+    case 1:
+        for (size_t i = 0; i < strongest.size() && i < 50; ++i) rows.push(rankRow(strongest[i]));
+        break;
+    case 2:
+        for (size_t i = 0; i < arena.size() && i < 50; ++i) rows.push(rankRow(arena[i]));
+        break;
+    case 3: rows = unionRows(c); break;
+    default: {
+        for (auto [kind, o] : {std::pair{1, strongest.front()}, std::pair{2, arena.front()}}) {
+            Value row = rankRow(o);
+            at(row, "mType") = kind;
+            rows.push(std::move(row));
+        }
+        Value guilds = unionRows(c);
+        if (guilds.size()) {
+            Value row;
+            at(row, "mType") = 3;
+            at(row, "mFraction") = 1;
+            at(row, "mUnionName") = guilds[1]["mUnionName"];
+            at(row, "mLevel") = guilds[1]["mLevel"];
+            rows.push(std::move(row));
+        }
+    }
+    }
+    c.reply({Value(true), Value(*type), std::move(rows), Value("")});
+}
+
+// Prestige exchange: entries 1 to 10 are equipment, 11 to 16 props.
+void exchangePrestige(Context& c) {
+    auto key = c.textArg(0, 16);
+    auto kind = c.intArg(1, 1, 2);
+    Value no = key ? Value(*key) : Value("");
+    std::optional<int64_t> n = key && key->rfind("ID_", 0) == 0 ? Value(key->substr(3)).toInt() : std::nullopt;
+    if (!n || *n < 1 || *n > 16 || !kind || *kind != (*n <= 10 ? 1 : 2)) return c.reply({no, Value(0)});
+    int64_t price = 100 * *n;
+    int64_t left = num(c.player.record["mPvpBuyItemCount"], *key);
+    if (left <= 0 || !c.payPrestige(price)) return c.reply({no, Value(0)});
+    at(at(c.player.record, "mPvpBuyItemCount"), *key) = left - 1;
+    if (*kind == 1) c.giveItem(1, *n);
+    else c.giveItem(2, *n - 10);
+    c.changed();
+    c.reply({no, Value(1)});
+}
+
+}  // namespace
+
+void addArenaHandlers(HandlerTable& t) {
+    t.add(MSG_ID::protoLoadArena, loadArena);
+    t.add(MSG_ID::protoFight, fight);
+    t.add(MSG_ID::protoResult, result);
+    t.add(MSG_ID::protoPvpDekaronCountBuy, buyChallenge);
+    t.add(MSG_ID::protoLoadRankingList, rankingList);
+    t.add(MSG_ID::protoDuihuanShengWang, exchangePrestige);
+}
+
+}  // namespace herogrid::server

@@ -1,0 +1,272 @@
+// The bag: selling, expanding, opening bags and chests, combining fragments; equipment
+// enhancement, refining and holes; gem sockets, upgrades and decomposition.
+
+#include "arenaprotocol.h"
+#include "server/DesignTables.h"
+#include "server/Handlers.h"
+#include "server/Rules.h"
+#include "server/World.h"
+
+#include <cmath>
+
+namespace herogrid::server {
+namespace {
+
+// Props with a use of their own (PropInfo ids).
+constexpr int64_t kGemBags[] = {8, 9};
+constexpr int64_t kGoldChest = 10;
+constexpr int64_t kMysteryChest = 11;
+constexpr int64_t kFragmentsPerPiece = 10;
+constexpr int64_t kGemsPerBagKind = 15;  // gem bag 8 gives strength gems, 9 agility gems
+
+int64_t salePrice(const Value& item) {
+    if (num(item, "mType") == 1) return 200 * num(item, "mColor", 1) * num(item, "mStar", 1);
+    return 50 * std::max<int64_t>(num(item, "mItemNum"), 0);
+}
+
+void sell(Context& c) {
+    if (c.args.empty() || !c.args[0].isList()) return;
+    int64_t gold = 0;
+    for (const auto& k : c.args[0].asList()) {
+        auto key = k.toInt();
+        Value* item = key ? c.player.item(*key) : nullptr;
+        if (!item || (num(*item, "mType") == 1 && num(*item, "mID") != 0)) continue;  // worn pieces stay
+        // A gem sells one at a time from its stack; anything else goes whole.
+        if (num(*item, "mType") == 3 && num(*item, "mItemNum") > 1) {
+            add(*item, "mItemNum", -1);
+            gold += 50;
+        } else {
+            gold += salePrice(*item);
+            c.player.bag.map().erase(Value::Key(*key));
+        }
+    }
+    c.gain("mGold", gold);
+    c.changed();
+}
+
+void expandBag(Context& c) {
+    auto capacity = c.intArg(0, 0, rules::kBagCapacityMax);
+    if (!capacity || *capacity != c.player.capacity || c.player.capacity >= rules::kBagCapacityMax ||
+        !c.pay("mDiamond", rules::kBagExpandDiamonds))
+        return c.refuse();
+    c.player.capacity = std::min(rules::kBagCapacityMax, c.player.capacity + rules::kBagCapacityStep);
+    c.changed();
+    c.reply({Value(c.player.capacity)});
+}
+
+// Opening or combining: the client lowers its stack itself on result 1.
+void useProp(Context& c, std::initializer_list<int64_t> allowed, bool withCount) {
+    auto prop = c.intArg(0, 1, 1000);
+    bool ok = false;
+    for (int64_t a : allowed) ok |= prop && *prop == a;
+    auto stackKey = prop ? c.player.findStack(2, *prop) : std::nullopt;
+    Value keyValue = stackKey ? Value(*stackKey) : Value(0);
+    if (!ok || !stackKey) return c.reply({keyValue, Value(0)});
+    int64_t count = withCount ? c.intArg(1, 1, 999).value_or(0) : kFragmentsPerPiece;
+    if (count <= 0 || !c.takeItems(2, *prop, count, false)) return c.reply({keyValue, Value(0)});
+    for (int64_t i = 0; i < (withCount ? count : 1); ++i) {
+        if (*prop == kGemBags[0] || *prop == kGemBags[1]) c.giveItem(3, 1 + (*prop - kGemBags[0]) * kGemsPerBagKind, 1);
+        else if (*prop == kGoldChest) c.gain("mGold", 5000);
+        else if (*prop == kMysteryChest) c.giveItem(1, 7 + i % 6);
+        else c.giveItem(1, 13 + *prop % 6);  // a fragment set makes a piece
+    }
+    c.changed();
+    c.reply({keyValue, Value(1)});
+}
+
+void openGemBag(Context& c) { useProp(c, {kGemBags[0], kGemBags[1]}, true); }
+void openGoldChest(Context& c) { useProp(c, {kGoldChest}, true); }
+void openMysteryChest(Context& c) { useProp(c, {kMysteryChest}, true); }
+void combineFragments(Context& c) { useProp(c, {12, 13, 14, 15, 16, 17}, false); }
+
+Value* equipmentArg(Context& c, size_t index, int64_t* key) {
+    auto k = c.intArg(index, 1, INT32_MAX);
+    Value* item = k ? c.player.item(*k) : nullptr;
+    if (!item || num(*item, "mType") != 1) return nullptr;
+    *key = *k;
+    return item;
+}
+
+int64_t enhanceCost(const Context& c, const Value& item) {
+    static const double factor[] = {1.2, 1, 1.2, 1, 0.8, 0.8};
+    int64_t slot = c.design().equipSlot(num(item, "mItemID"));
+    // In hundredths, so the rounding is exact: 1.26 and the slot factors are both whole there.
+    int64_t base = (num(item, "mColor", 1) - 1) * 25000 + num(item, "mStar", 1) * 5000;
+    int64_t f = int64_t(std::lround(factor[slot - 1] * 100));
+    return base * f * (num(item, "mQiangHua") + 1) * 126 / 10000;
+}
+
+void enhance(Context& c) {
+    int64_t key = 0;
+    Value* item = equipmentArg(c, 0, &key);
+    if (!item) return c.reply({c.args.empty() ? Value(0) : c.args[0], Value(false), Value(0), Value("no such item")});
+    int64_t level = num(*item, "mQiangHua");
+    if (level >= 10 || !c.pay("mGold", enhanceCost(c, *item)))
+        return c.reply({Value(key), Value(false), Value(level), Value("refused")});
+    at(*item, "mQiangHua") = level + 1;
+    c.pushItem(key);
+    c.changed();
+    c.reply({Value(key), Value(true), Value(level + 1), Value("")});
+}
+
+int64_t refineRank(const Value& item) { return (num(item, "mColor", 1) - 1) * 5 + num(item, "mStar", 1); }
+
+void refine(Context& c) {
+    int64_t key = 0;
+    Value* item = equipmentArg(c, 0, &key);
+    auto mode = c.intArg(2, 1, 2);
+    if (!item || !mode) return c.reply({Value(), Value(false), Value("refused")});
+    int64_t k = refineRank(*item);
+    bool any = false;
+    for (const char* f : {"mLiliang", "mMinjie", "mZhili", "mNaili"}) any |= num(*item, f) != 0;
+    bool paid = any && (*mode == 1 ? c.pay("mGold", 2500 * k) : c.pay("mDiamond", 2500 * k / 5000));
+    if (!paid) return c.reply({*item, Value(false), Value("refused")});
+    // The draw is the client's; the server remembers that a refine was paid for.
+    at(c.session.pending, "refined") = key;
+    c.reply({*item, Value(true), Value("")});
+}
+
+void refineSave(Context& c) {
+    int64_t key = 0;
+    Value* item = equipmentArg(c, 0, &key);
+    if (!item || num(c.session.pending, "refined") != key) return c.reply({Value(), Value(false), Value("refused")});
+    int64_t k = refineRank(*item), hi = 40 * k;
+    // Arguments in the order strength, intelligence, agility, endurance.
+    const char* fields[] = {"mLiliang", "mZhili", "mMinjie", "mNaili"};
+    int64_t values[4];
+    for (size_t i = 0; i < 4; ++i) {
+        auto v = c.intArg(i + 1, 0, hi);
+        bool has = num(*item, fields[i]) != 0;
+        if (!v || (has ? *v < hi / 10 && *v != 0 : *v != 0)) return c.reply({*item, Value(false), Value("out of bounds")});
+        values[i] = *v;
+    }
+    for (size_t i = 0; i < 4; ++i)
+        if (values[i] != 0) at(*item, fields[i]) = values[i];
+    at(c.session.pending, "refined") = 0;
+    c.pushItem(key);
+    c.changed();
+    c.reply({*item, Value(true), Value("")});
+}
+
+int64_t holePrice(const Context& c, const Value& item, int64_t hole, bool* diamonds) {
+    int64_t color = c.design().equipColor(num(item, "mItemID"));
+    *diamonds = hole > 1;
+    static const int64_t perColor[] = {10000, 20, 50, 100};
+    return color * perColor[hole - 1];
+}
+
+void openHole(Context& c) {
+    int64_t key = 0;
+    Value* item = equipmentArg(c, 0, &key);
+    if (!item) return c.reply({Value(), Value(false), Value("no such item")});
+    int64_t hole = num(*item, "mHoleCount") + 1;
+    bool diamonds = false;
+    if (hole > 4 || c.player.level() < 20) return c.reply({*item, Value(false), Value("refused")});
+    int64_t price = holePrice(c, *item, hole, &diamonds);
+    if (!c.pay(diamonds ? "mDiamond" : "mGold", price)) return c.reply({*item, Value(false), Value("refused")});
+    at(*item, "mHoleCount") = hole;
+    c.pushItem(key);
+    c.changed();
+    c.reply({*item, Value(true), Value("")});
+}
+
+void attachGem(Context& c) {
+    int64_t key = 0;
+    Value* item = equipmentArg(c, 0, &key);
+    auto gemKey = c.intArg(1, 1, INT32_MAX);
+    auto hole = c.intArg(2, 1, 4);
+    Value* gem = gemKey ? c.player.item(*gemKey) : nullptr;
+    if (!item || !gem || !hole || num(*gem, "mType") != 3 || num(*gem, "mItemNum") <= 0 ||
+        *hole > num(*item, "mHoleCount") || (*item)["mEmbedGem"].find(*hole))
+        return c.reply({item ? *item : Value(), Value(false), Value("refused")});
+    int64_t gemId = num(*gem, "mItemID");
+    add(*gem, "mItemNum", -1);
+    Value socketed;
+    at(socketed, "mItemID") = gemId;
+    atKey(at(*item, "mEmbedGem"), *hole) = std::move(socketed);
+    c.pushItem(*gemKey);
+    c.pushItem(key);
+    c.changed();
+    c.reply({*item, Value(true), Value("")});
+}
+
+void detachGem(Context& c) {
+    int64_t key = 0;
+    Value* item = equipmentArg(c, 0, &key);
+    auto hole = c.intArg(1, 1, 4);
+    const Value* socketed = item && hole ? (*item)["mEmbedGem"].find(*hole) : nullptr;
+    if (!socketed) return c.reply({item ? *item : Value(), Value(false), Value("该孔没有宝石")});
+    int64_t gemId = num(*socketed, "mItemID");
+    at(*item, "mEmbedGem").map().erase(Value::Key(*hole));
+    c.pushItem(key);
+    if (c.design().gemLevel(gemId) > 0) c.giveItem(3, gemId, 1);
+    c.changed();
+    c.reply({*item, Value(true), Value("宝石已卸下")});
+}
+
+Value* gemArg(Context& c, int64_t* key) {
+    auto k = c.intArg(0, 1, INT32_MAX);
+    Value* gem = k ? c.player.item(*k) : nullptr;
+    if (!gem || num(*gem, "mType") != 3 || c.design().gemLevel(num(*gem, "mItemID")) <= 0) return nullptr;
+    *key = *k;
+    return gem;
+}
+
+// Two gems make one of the next level. From level 5 up a first try fails and raises the
+// luck, which makes the next try succeed.
+void upgradeGem(Context& c) {
+    int64_t key = 0;
+    Value* gem = gemArg(c, &key);
+    Value& r = c.player.record;
+    if (!gem) return c.refuse();
+    int64_t gemId = num(*gem, "mItemID"), level = c.design().gemLevel(gemId), count = num(*gem, "mItemNum");
+    int64_t next = c.design().gemStep(gemId, 1);
+    if (!next || count < 2 || !c.pay("mGold", 2000 + level * level * 1000))
+        return c.reply({Value(key), Value(count), r["mLuckyValue"], Value("升级失败")});
+    int64_t luck = num(r, "mLuckyValue");
+    if (level >= 5 && luck == 0) {
+        at(r, "mLuckyValue") = 10;
+        c.changed();
+        return c.reply({Value(key), Value(count), r["mLuckyValue"], Value("升级失败，幸运值增加")});
+    }
+    at(r, "mLuckyValue") = 0;
+    // The client sets this stack's count from the reply, so it is not pushed.
+    at(*gem, "mItemNum") = count - 2;
+    c.giveItem(3, next, 1);
+    c.changed();
+    c.reply({Value(key), Value(count - 2), r["mLuckyValue"], Value("升级成功")});
+}
+
+void decomposeGem(Context& c) {
+    int64_t key = 0;
+    Value* gem = gemArg(c, &key);
+    if (!gem) return c.refuse();
+    int64_t gemId = num(*gem, "mItemID"), count = num(*gem, "mItemNum");
+    int64_t lower = c.design().gemStep(gemId, -1);
+    if (!lower || count < 1) return c.reply({Value(key), Value(count)});
+    at(*gem, "mItemNum") = count - 1;
+    c.giveItem(3, lower, 2);
+    c.changed();
+    c.reply({Value(key), Value(count - 1)});
+}
+
+}  // namespace
+
+void addBagHandlers(HandlerTable& t) {
+    t.add(MSG_ID::protoSellItem, sell);
+    t.add(MSG_ID::protoExpandBaggage, expandBag);
+    t.add(MSG_ID::protoOpenGemBag, openGemBag);
+    t.add(MSG_ID::protoOpenHuangBox, openGoldChest);
+    t.add(MSG_ID::protoOpenShenMiBox, openMysteryChest);
+    t.add(MSG_ID::protoSuiPianHeCheng, combineFragments);
+    t.add(MSG_ID::protoEquipStar, enhance);
+    t.add(MSG_ID::protoEquipXiLian, refine);
+    t.add(MSG_ID::protoEquipXiLianSave, refineSave);
+    t.add(MSG_ID::protoEquipgEquipHole, openHole);
+    t.add(MSG_ID::protoAttachGem, attachGem);
+    t.add(MSG_ID::protoDetachGem, detachGem);
+    t.add(MSG_ID::protoRecruitOne, upgradeGem);
+    t.add(MSG_ID::protoResloveGem, decomposeGem);
+}
+
+}  // namespace herogrid::server

@@ -1,0 +1,194 @@
+// The campaign (stage wins, sweeps, star chests) and the special challenge climb.
+
+#include "arenaprotocol.h"
+#include "server/DesignTables.h"
+#include "server/Handlers.h"
+#include "server/Rules.h"
+
+namespace herogrid::server {
+namespace {
+
+using rules::kChapters;
+using rules::kStagesPerChapter;
+
+Value& campaign(Player& p) { return at(p.record, "mMapData"); }
+
+// Stage s of chapter c is open up to the current chapter's highest open stage.
+bool stageOpen(Player& p, int64_t chapter, int64_t stage) {
+    const Value& m = campaign(p);
+    int64_t current = num(m, "bigMapId", 1);
+    if (chapter < current) return true;
+    return chapter == current && stage <= num(m, "smallMapId", 1);
+}
+
+// Experience for the fielded partners, with the pushes the client expects; adds their
+// level-ups to `upgrade` as HeroLevelUp triples.
+void rewardPartners(Context& c, int64_t exp, Value& upgrade) {
+    Value pairs = Value(Value::List{});
+    for (auto& hero : c.player.heroes.list()) {
+        int64_t place = num(hero, "id");
+        if (place < 1 || place > 9) continue;
+        int64_t gained = c.gainHeroExp(hero, exp);
+        pairs.push(Value(Value::List{Value(place), hero["Exp"]}));
+        if (gained) {
+            c.push(MSG_ID::protoGeneralLevelUp, {Value(place), hero["Level"]});
+            upgrade.push(Value(Value::List{hero["heroid"], Value(0), Value(gained)}));
+        }
+    }
+    if (pairs.size()) c.push(MSG_ID::protoGeneralExp, {std::move(pairs)});
+}
+
+Value battleRewards(Context& c, int64_t gold, int64_t exp) {
+    c.gain("mGold", gold);
+    Value upgrade = Value(Value::List{});
+    if (int64_t gained = c.gainLeaderExp(exp))
+        upgrade.push(Value(Value::List{Value(c.player.leaderHero()), Value(0), Value(gained)}));
+    rewardPartners(c, exp, upgrade);
+    Value reward;
+    at(reward, "gold") = gold;
+    at(reward, "exp") = exp;
+    at(reward, "upgrade") = std::move(upgrade);
+    return reward;
+}
+
+void combatFinish(Context& c) {
+    auto index = c.intArg(0, 1, kChapters * kStagesPerChapter);
+    auto chapter = c.intArg(1, 1, kChapters);
+    auto stage = c.intArg(2, 1, kStagesPerChapter);
+    auto stars = c.intArg(3, 1, 3);
+    if (!index || !chapter || !stage || !stars || *index != (*chapter - 1) * kStagesPerChapter + *stage) return c.refuse();
+    Value& m = campaign(c.player);
+    Value& times = at(at(m, "times"), *chapter);
+    if (!stageOpen(c.player, *chapter, *stage) || num(times, *stage) <= 0) return c.refuse();
+
+    // The same bookkeeping the client does with the reply.
+    at(times, *stage) = num(times, *stage) - 1;
+    Value& best = at(at(m, "star"), *chapter);
+    if (*stars > num(best, *stage)) at(best, *stage) = *stars;
+    int64_t current = num(m, "bigMapId", 1), open = num(m, "smallMapId", 1);
+    if (*stage == kStagesPerChapter && *chapter == current) {
+        if (current + 1 > kChapters) {
+            at(m, "bigMapId") = kChapters;
+            at(m, "smallMapId") = kStagesPerChapter;
+        } else {
+            at(m, "bigMapId") = current + 1;
+            at(m, "smallMapId") = 1;
+        }
+    } else if (*chapter == current && *stage == open) {
+        at(m, "smallMapId") = open + 1;
+    }
+
+    Value reward = battleRewards(c, rules::stageGold(*index), rules::stageExp(*index));
+    // Three stars drop a piece of equipment; which one follows the stage.
+    int64_t drop = *stars == 3 ? (*index - 1) % 30 + 1 : 0;
+    if (drop) c.giveItem(1, drop);
+    at(reward, "equip") = drop;
+    c.completeTask(2);
+    c.completeTask(7);
+    c.completeTask(100);
+    c.changed();
+    c.reply({std::move(reward)});
+}
+
+void sweep(Context& c) {
+    auto index = c.intArg(0, 1, kChapters * kStagesPerChapter);
+    auto chapter = c.intArg(1, 1, kChapters);
+    auto stage = c.intArg(2, 1, kStagesPerChapter);
+    if (!index || !chapter || !stage || *index != (*chapter - 1) * kStagesPerChapter + *stage) return c.refuse();
+    Value& r = c.player.record;
+    int64_t made = num(r, "mSaoDang");
+    int64_t price = rules::sweepPrice(made);
+    if (num(campaign(c.player)["star"][*chapter], *stage) <= 0 || made >= num(r, "mMaxSaoDang") ||
+        !c.canPay("mDiamond", price))
+        return c.refuse();
+    c.pay("mDiamond", price);
+    at(r, "mSaoDang") = made + 1;
+    int64_t battles = rules::kSweepBattles;
+    Value result = battleRewards(c, rules::stageGold(*index) * battles, rules::stageExp(*index) * battles);
+    at(result, "time") = "0";
+    at(result, "win") = battles;
+    at(result, "fail") = 0;
+    Value drop;
+    at(drop, "mItemID") = (*index - 1) % 30 + 1;
+    c.giveItem(1, num(drop, "mItemID"));
+    at(result, "equip") = Value(Value::List{std::move(drop)});
+    c.changed();
+    c.reply({Value(made + 1)});
+    c.push(MSG_ID::protoSaoDangResult, {Value(*chapter), Value(*stage), std::move(result)});
+}
+
+void openStarChest(Context& c) {
+    auto chapter = c.intArg(0, 1, kChapters);
+    auto chest = c.intArg(1, 1, 3);
+    if (!chapter || !chest) return c.reply({Value(0)});
+    Value& m = campaign(c.player);
+    int64_t total = 0;
+    for (int64_t s = 1; s <= kStagesPerChapter; ++s) total += num(m["star"][*chapter], s);
+    Value& box = at(at(m, "box"), *chapter);
+    if (box[*chest].asBool() || total < rules::kStarChestThreshold * *chest) return c.reply({Value(0)});
+    at(box, *chest) = true;
+    c.gain("mDiamond", rules::kStarChestDiamonds * *chest);
+    c.giveItem(2, rules::kSkillPotion, *chest);
+    c.changed();
+    c.reply({Value(1)});
+}
+
+// The climb's three figures in reply order.
+std::vector<Value> climb(const Player& p) {
+    return {p.record["mCurMaxTiaoZhanID"], p.record["mCurTiaoZhanID"], p.record["mTiaoZhan"]};
+}
+
+Value challengeReward(Context& c, int64_t level) {
+    Value reward = battleRewards(c, rules::challengeGold(level), rules::challengeExp(level));
+    int64_t prop = rules::kRuneStrength + (level - 1) % 3;  // runes 5 to 7 in turn
+    c.giveItem(2, prop, 1);
+    at(reward, "equip") = Value(Value::List{Value(Value::List{Value(0), Value(prop), Value(1)})});
+    return reward;
+}
+
+void challengeWon(Context& c) {
+    auto level = c.intArg(0, 1, rules::kChallengeLevels);
+    Value& r = c.player.record;
+    if (!level || *level != num(r, "mCurTiaoZhanID", 1)) return c.refuse();
+    Value reward = challengeReward(c, *level);
+    at(r, "mCurTiaoZhanID") = *level + 1;
+    at(r, "mCurMaxTiaoZhanID") = std::max(num(r, "mCurMaxTiaoZhanID", 1), *level + 1);
+    c.completeTask(6);
+    if (*level + 1 > 5) c.completeTask(101);
+    c.changed();
+    auto values = climb(c.player);
+    values.push_back(std::move(reward));
+    c.reply(std::move(values));
+}
+
+void challengeReset(Context& c) {
+    Value& r = c.player.record;
+    if (num(r, "mCurTiaoZhanID", 1) <= 1 || num(r, "mTiaoZhan") <= 0) return c.refuse();
+    at(r, "mCurTiaoZhanID") = 1;
+    add(r, "mTiaoZhan", -1);
+    c.changed();
+    c.reply(climb(c.player));
+}
+
+void challengeSweep(Context& c) {
+    Value& r = c.player.record;
+    int64_t current = num(r, "mCurTiaoZhanID", 1), best = num(r, "mCurMaxTiaoZhanID", 1);
+    if (best <= 1 || current >= best) return c.refuse();
+    for (int64_t level = current; level < best && level <= rules::kChallengeLevels; ++level) challengeReward(c, level);
+    at(r, "mCurTiaoZhanID") = best;
+    c.changed();
+    c.reply(climb(c.player));
+}
+
+}  // namespace
+
+void addCampaignHandlers(HandlerTable& t) {
+    t.add(MSG_ID::protoCombatFinish, combatFinish);
+    t.add(MSG_ID::protoSaoDang, sweep);
+    t.add(MSG_ID::protoOpenBox, openStarChest);
+    t.add(MSG_ID::protoTiaoZhan, challengeWon);
+    t.add(MSG_ID::protoTiaoZhanReset, challengeReset);
+    t.add(MSG_ID::protoTiaoZhanSaoDang, challengeSweep);
+}
+
+}  // namespace herogrid::server

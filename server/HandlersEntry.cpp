@@ -1,0 +1,142 @@
+// Sign-in, task and liveness-chest claims, and the mail box.
+
+#include "arenaprotocol.h"
+#include "server/Handlers.h"
+#include "server/Rules.h"
+
+namespace herogrid::server {
+namespace {
+
+void sign(Context& c) {
+    Value& r = c.player.record;
+    int64_t count = num(r, "mSignCount");
+    std::string today = c.today();
+    if (r["mSignDate"].toText().value_or("") == today || count >= rules::kSignInDays) return c.refuse();
+    ++count;
+    int64_t date = Value(today).toInt().value_or(0);
+    at(r, "mSignCount") = count;
+    at(r, "mSignDate") = date;
+    c.gain("mGold", rules::signInGold(count));
+    c.gain("mDiamond", rules::signInDiamonds(count));
+    c.changed();
+    c.reply({Value(date), Value(count)});
+}
+
+Value* findTask(Player& p, int64_t id) {
+    auto& m = p.tasks.map();
+    auto it = m.find(Value::Key(id));
+    return it == m.end() ? nullptr : &it->second;
+}
+
+void claimTask(Context& c) {
+    auto id = c.intArg(0, 1, 100000);
+    Value* t = id ? findTask(c.player, *id) : nullptr;
+    if (!t || num(*t, "mTaskState") != 2) return c.reply({id ? Value(*id) : Value(0), Value(0)});
+    at(*t, "mTaskState") = 3;
+    c.push(MSG_ID::protoUpdateTaskState, {Value(*id), Value(3)});
+    c.gain("mGold", rules::kTaskGold);
+    if (*id < 100) c.gainLiveness(rules::kTaskLiveness);
+    c.changed();
+    c.reply({Value(*id), Value(1)});
+}
+
+void claimLivenessChest(Context& c) {
+    auto chest = c.intArg(0, 1, 4);
+    Value& r = c.player.record;
+    if (!chest || r["mTaskBox"][*chest].asBool() ||
+        num(r, "mLiveness") < rules::kLivenessThresholds[size_t(*chest - 1)])
+        return c.reply({chest ? Value(*chest) : Value(0), Value(0)});
+    at(at(r, "mTaskBox"), *chest) = true;
+    c.push(MSG_ID::protoUpdateBoxState, {Value(*chest), Value(true)});
+    c.gain("mGold", rules::livenessChestGold(*chest));
+    c.changed();
+    c.reply({Value(*chest), Value(1)});
+}
+
+Value* findMail(Player& p, int64_t index) {
+    for (auto& m : p.mails.list())
+        if (num(m, "mIndex") == index) return &m;
+    return nullptr;
+}
+
+void loadMail(Context& c) {
+    Value list = Value(Value::List{});
+    for (const auto& m : c.player.mails.asList()) {
+        Value row;
+        for (const char* f : {"mIndex", "mMailID", "mTitle", "mSenderName", "mDate", "mIsOpen", "mIsHaveItem", "mGetItem"})
+            at(row, f) = m[f];
+        list.push(std::move(row));
+    }
+    c.reply({std::move(list)});
+}
+
+void openMail(Context& c) {
+    auto index = c.intArg(0, 1, INT32_MAX);
+    Value* m = index ? findMail(c.player, *index) : nullptr;
+    if (!m) return c.refuse();
+    at(*m, "mIsOpen") = 1;
+    c.changed();
+    c.reply({*m});
+}
+
+// Gives a mail's attachment once; false when it has none left to give.
+bool takeAttachment(Context& c, Value& mail) {
+    if (num(mail, "mIsHaveItem") != 1 || num(mail, "mGetItem") != 0) return false;
+    const Value& gift = mail["mOtherData"];
+    c.gain("mGold", num(gift, "mGold"));
+    c.gain("mDiamond", num(gift, "mDiamond"));
+    c.gainPrestige(num(gift, "mPrestige"));
+    for (const auto& entry : gift["mItemList"].asList()) {
+        int64_t itemId = num(entry, 1), kind = num(entry, 2), count = num(entry, 3);
+        if (itemId > 0 && kind >= 1 && kind <= 3 && count > 0 && count <= 999) c.giveItem(kind, itemId, count);
+    }
+    at(mail, "mGetItem") = 1;
+    at(mail, "mIsOpen") = 1;
+    c.changed();
+    return true;
+}
+
+void takeMailItem(Context& c) {
+    auto index = c.intArg(0, 1, INT32_MAX);
+    Value* m = index ? findMail(c.player, *index) : nullptr;
+    if (!m || !takeAttachment(c, *m)) return c.refuse();
+    c.reply({Value(*index)});
+}
+
+void takeAllMailItems(Context& c) {
+    if (c.args.empty() || !c.args[0].isList() || c.args[0].size() > 1000) return c.refuse();
+    Value taken = Value(Value::List{});
+    for (const auto& v : c.args[0].asList()) {
+        auto index = v.toInt();
+        Value* m = index ? findMail(c.player, *index) : nullptr;
+        if (m && takeAttachment(c, *m)) taken.push(Value(*index));
+    }
+    c.reply({std::move(taken)});
+}
+
+void deleteMail(Context& c) {
+    auto index = c.intArg(0, 1, INT32_MAX);
+    auto& mails = c.player.mails.list();
+    for (auto it = mails.begin(); index && it != mails.end(); ++it) {
+        if (num(*it, "mIndex") != *index) continue;
+        mails.erase(it);
+        c.changed();
+        return c.reply({Value(*index)});
+    }
+    c.refuse();
+}
+
+}  // namespace
+
+void addEntryHandlers(HandlerTable& t) {
+    t.add(MSG_ID::protoSign, sign);
+    t.add(MSG_ID::protoUserEndTask, claimTask);
+    t.add(MSG_ID::protoGetDayTaskReward, claimLivenessChest);
+    t.add(MSG_ID::protoLoadMail, loadMail);
+    t.add(MSG_ID::protoOpenMail, openMail);
+    t.add(MSG_ID::protoGetItem, takeMailItem);
+    t.add(MSG_ID::protoGetAllItem, takeAllMailItems);
+    t.add(MSG_ID::protoDeleteMail, deleteMail);
+}
+
+}  // namespace herogrid::server

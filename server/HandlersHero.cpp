@@ -1,0 +1,209 @@
+// Heroes: recruiting, the formation, withdrawal, training, skills, talents and what each
+// hero wears.
+
+#include "arenaprotocol.h"
+#include "server/DesignTables.h"
+#include "server/Handlers.h"
+#include "server/Rules.h"
+
+namespace herogrid::server {
+namespace {
+
+constexpr int64_t kMaxOnGrid = 5;
+constexpr int64_t kMaxPlace = 100000;
+
+bool gridSlot(int64_t place) { return place >= 1 && place <= 9; }
+
+int64_t onGrid(const Player& p) {
+    int64_t n = 1;  // the leader
+    for (const auto& h : p.heroes.asList()) n += gridSlot(num(h, "id")) ? 1 : 0;
+    return n;
+}
+
+int64_t freeReserveId(const Player& p) {
+    int64_t id = rules::kFirstReserveId;
+    for (bool taken = true; taken; ++id) {
+        taken = false;
+        for (const auto& h : p.heroes.asList()) taken |= num(h, "id") == id;
+        if (!taken) return id;
+    }
+    return id;
+}
+
+void recruit(Context& c) {
+    auto heroId = c.intArg(0, 1, kMaxPlace);
+    Value* hero = heroId ? c.player.heroByHeroId(*heroId) : nullptr;
+    if (!hero || num(*hero, "id") != 0 || !c.pay("mGold", c.design().heroPrice(*heroId))) return c.reply({Value(0)});
+    int64_t place = freeReserveId(c.player);
+    at(*hero, "id") = place;
+    c.changed();
+    c.reply({Value(place)});
+}
+
+// Moves the heroes of two places as the formation editor does: whoever stands on the
+// first goes to the second and the other way round. The leader never leaves the grid,
+// a reserve partner comes onto an empty cell only while fewer than five stand there.
+void changeFormation(Context& c) {
+    auto from = c.intArg(0, 1, kMaxPlace);
+    auto to = c.intArg(1, 1, kMaxPlace);
+    if (!from || !to || *from == *to) return;
+    bool fromGrid = gridSlot(*from), toGrid = gridSlot(*to);
+    if (!fromGrid && !toGrid) return;
+    if ((!fromGrid && *from <= 100) || (!toGrid && *to <= 100)) return;
+    Value& r = c.player.record;
+    int64_t leader = num(r, "mPos");
+    Value* a = c.player.heroByPlace(*from);
+    Value* b = c.player.heroByPlace(*to);
+    bool leaderA = leader == *from, leaderB = leader == *to;
+    if (!a && !leaderA && !b && !leaderB) return;
+    if ((leaderA && !toGrid) || (leaderB && !fromGrid)) return;
+    // A reserve partner onto an empty grid cell adds one to the grid.
+    bool fills = (!fromGrid && toGrid && !b && !leaderB) || (!toGrid && fromGrid && !a && !leaderA);
+    if (fills && onGrid(c.player) >= kMaxOnGrid) return;
+    // Reserve places only exist while a partner holds them.
+    if ((!fromGrid && !a) || (!toGrid && !b)) return;
+    if (leaderA) at(r, "mPos") = *to;
+    else if (leaderB) at(r, "mPos") = *from;
+    if (a) at(*a, "id") = *to;
+    if (b) at(*b, "id") = *from;
+    c.changed();
+}
+
+void withdraw(Context& c) {
+    auto slot = c.intArg(0, 1, 9);
+    Value* hero = slot ? c.player.heroByPlace(*slot) : nullptr;
+    if (!hero) return c.refuse();
+    int64_t place = freeReserveId(c.player);
+    at(*hero, "id") = place;
+    c.changed();
+    c.reply({Value(place)});
+}
+
+void train(Context& c) {
+    auto potion = c.intArg(0, 1, 3);
+    auto place = c.intArg(1, 1, kMaxPlace);
+    Value* hero = place ? c.player.heroByPlace(*place) : nullptr;
+    if (!potion || !hero || num(*hero, "Level", 1) >= c.player.level()) return c.refuse();
+    // The client lowers its potion count itself on the reply.
+    if (!c.takeItems(2, *potion, 1, false)) return c.refuse();
+    c.gainHeroExp(*hero, rules::kExpPotionAmounts[size_t(*potion - 1)]);
+    c.reply({Value(*place), (*hero)["Exp"], (*hero)["Level"]});
+}
+
+int64_t skillLevel(int64_t exp) {
+    int64_t level = 1;
+    for (size_t i = 1; i < rules::kSkillLevelExp.size(); ++i)
+        if (exp >= rules::kSkillLevelExp[i]) level = int64_t(i + 1);
+    return level;
+}
+
+void skillUp(Context& c) {
+    auto who = c.intArg(0, 1, kMaxPlace);
+    auto key = c.textArg(1);
+    auto potion = c.intArg(2, rules::kSkillPotion, rules::kSkillPotion);
+    if (!who || !key || !potion) return c.refuse();
+    // The leader is named 1; a partner by its place. Its record: [key, experience(, equipped)].
+    Value* skill = nullptr;
+    if (*who == 1) {
+        for (auto& s : c.player.skills.list())
+            if (s[1].asText() == *key) skill = &s;
+    } else if (Value* hero = c.player.heroByPlace(*who)) {
+        if ((*hero)["skills"][1].asText() == *key) skill = &at(*hero, "skills");
+    }
+    if (!skill) return c.refuse();
+    int64_t exp = num(*skill, 2), level = skillLevel(exp);
+    if (level >= 5 || !c.canPay("mGold", rules::kSkillGoldPerPotion) || c.player.countOf(2, rules::kSkillPotion) < 1)
+        return c.refuse();
+    c.pay("mGold", rules::kSkillGoldPerPotion);
+    c.takeItems(2, rules::kSkillPotion, 1, false);  // the client lowers its count itself
+    exp += rules::kSkillPotionExp;
+    std::string newKey = *key;
+    bool levelled = false;
+    for (int64_t l = level; l < skillLevel(exp); ++l) {
+        std::string next = c.design().nextSkillKey(newKey, l);
+        if (next.empty()) break;
+        newKey = next;
+        levelled = true;
+    }
+    at(*skill, 1) = newKey;
+    at(*skill, 2) = exp;
+    c.changed();
+    c.reply({Value(*key), Value(levelled), Value(exp), Value(newKey)});
+}
+
+void equipSkill(Context& c) {
+    auto position = c.intArg(0, 1, int64_t(c.player.skills.size()));
+    if (!position) return;
+    int64_t i = 0;
+    for (auto& s : c.player.skills.list()) at(s, 3) = ++i == *position;
+    c.changed();
+}
+
+void talentUp(Context& c) {
+    auto place = c.intArg(0, 1, kMaxPlace);
+    auto key = c.textArg(1);
+    auto rune = c.intArg(2, rules::kRuneStrength, rules::kRuneIntelligence);
+    Value no = Value(key ? *key : std::string());
+    if (!place || !key || !rune) return c.reply({no, Value(false), no});
+    Value* list = nullptr;
+    int64_t heroId = 0, level = 0;
+    if (*place == num(c.player.record, "mPos")) {
+        list = &c.player.talents;
+        heroId = c.player.leaderHero();
+        level = c.player.level();
+    } else if (Value* hero = c.player.heroByPlace(*place)) {
+        list = &at(*hero, "talent");
+        heroId = num(*hero, "heroid");
+        level = num(*hero, "Level", 1);
+    }
+    Value* talent = nullptr;
+    if (list)
+        for (auto& t : list->list())
+            if (t[1].asText() == *key) talent = &t;
+    int64_t talentLevel = c.design().talentLevel(*key);
+    std::string next = c.design().nextTalentKey(*key);
+    if (!talent || level < 1 || *rune != rules::kRuneStrength + c.design().heroClass(heroId) - 1 || next.empty() ||
+        !c.takeItems(2, *rune, talentLevel, false))
+        return c.reply({no, Value(false), no});
+    at(*talent, 1) = next;
+    c.changed();
+    c.reply({no, Value(true), Value(next)});
+}
+
+// Puts an equipment piece on a hero (hero id) or takes it off (0). The client has already
+// changed its own mirror; the server follows when the move is sound.
+void changeItemPos(Context& c) {
+    auto key = c.intArg(0, 1, INT32_MAX);
+    auto wearer = c.intArg(1, 0, kMaxPlace);
+    Value* item = key ? c.player.item(*key) : nullptr;
+    if (!item || !wearer || num(*item, "mType") != 1) return;
+    if (*wearer != 0) {
+        bool owned = *wearer == c.player.leaderHero();
+        if (Value* hero = c.player.heroByHeroId(*wearer)) owned |= num(*hero, "id") != 0;
+        int64_t cls = c.design().equipClass(num(*item, "mItemID"));
+        if (!owned || (cls != 4 && cls != c.design().heroClass(*wearer))) return;
+        // One piece per slot: whatever the hero wore there goes back to the bag.
+        int64_t slot = c.design().equipSlot(num(*item, "mItemID"));
+        for (auto& [k, other] : c.player.bag.map())
+            if (&other != item && num(other, "mType") == 1 && num(other, "mID") == *wearer &&
+                c.design().equipSlot(num(other, "mItemID")) == slot)
+                at(other, "mID") = 0;
+    }
+    at(*item, "mID") = *wearer;
+    c.changed();
+}
+
+}  // namespace
+
+void addHeroHandlers(HandlerTable& t) {
+    t.add(MSG_ID::protoAddGeneral, recruit);
+    t.add(MSG_ID::protoChangeGeneral, changeFormation);
+    t.add(MSG_ID::protoGeneralDown, withdraw);
+    t.add(MSG_ID::protoGeneralTrain, train);
+    t.add(MSG_ID::protoSkillLevelUp, skillUp);
+    t.add(MSG_ID::protoChangeSkillState, equipSkill);
+    t.add(MSG_ID::protoTalentLevelUp, talentUp);
+    t.add(MSG_ID::protoChangeItemPos, changeItemPos);
+}
+
+}  // namespace herogrid::server

@@ -1,0 +1,212 @@
+// Smelting and forging, and the shops (gold, diamond, discount; the black market only
+// loads).
+
+#include "arenaprotocol.h"
+#include "server/DesignTables.h"
+#include "server/Handlers.h"
+#include "server/Rules.h"
+
+namespace herogrid::server {
+namespace {
+
+constexpr int64_t kForgeBaseCost[] = {500, 3000, 20000};
+constexpr int64_t kShopRefreshDiamonds = 100;
+constexpr size_t kShopOffers = 8;
+
+// The offers follow a counter, so a refresh gives different goods and a replay the same.
+int64_t nextRoll(Player& p) {
+    int64_t n = num(p.shop, "roll") + 1;
+    at(p.shop, "roll") = n;
+    return n;
+}
+
+void smelt(Context& c) {
+    if (c.args.empty() || !c.args[0].isList()) return c.refuse();
+    const auto& keys = c.args[0].asList();
+    auto count = c.intArg(1, 1, 6);
+    if (keys.empty() || keys.size() > 6 || !count || size_t(*count) != keys.size()) return c.refuse();
+    std::vector<int64_t> chosen;
+    for (const auto& k : keys) {
+        auto key = k.toInt();
+        Value* item = key ? c.player.item(*key) : nullptr;
+        if (!item || num(*item, "mType") != 1 || num(*item, "mID") != 0) return c.refuse();
+        for (int64_t other : chosen)
+            if (other == *key) return c.refuse();
+        chosen.push_back(*key);
+    }
+    int64_t value = 0;
+    Value yields = Value(Value::List{});
+    for (int64_t key : chosen) {
+        const Value& item = *c.player.item(key);
+        int64_t color = num(item, "mColor", 1);
+        value += 100 * color;
+        // An orange piece gives back a fresh one of its kind.
+        if (color >= 5) {
+            int64_t id = num(item, "mItemID");
+            yields.push(Value(Value::List{Value(id), Value(color)}));
+        }
+        c.player.bag.map().erase(Value::Key(key));
+    }
+    for (const auto& y : yields.asList()) c.giveItem(1, num(y, 1));
+    int64_t total = add(c.player.record, "mRonglian", value);
+    c.completeTask(3);
+    c.changed();
+    c.reply({Value(total), std::move(yields)});
+}
+
+Value forgeOffer(Context& c, int64_t type) {
+    int64_t roll = nextRoll(c.player);
+    Value o;
+    if (type == 3) {
+        at(o, "mType") = 2;
+        at(o, "mItemID") = rules::kSkillPotion;
+        at(o, "mColor") = 4;
+        at(o, "mItemNum") = 1 + roll % 3;
+    } else {
+        int64_t id = (roll * 7 + type * 13) % 30 + 1;
+        at(o, "mType") = 1;
+        at(o, "mItemID") = id;
+        at(o, "mColor") = type == 1 ? 1 + roll % 3 : 3 + roll % 3;
+        at(o, "mItemNum") = 1;
+        at(o, "mLiliang") = 5 * type + roll % 5;
+        at(o, "mMinjie") = roll % 2 ? 3 * type : 0;
+        at(o, "mZhili") = 0;
+        at(o, "mNaili") = 2 * type;
+    }
+    at(o, "mRonglian") = 100 * num(o, "mColor", 1);
+    return o;
+}
+
+Value& forgeTable(Context& c) {
+    Value& t = c.player.forgeOffers;
+    if (!t.isList() || t.size() != 3) {
+        t = Value(Value::List{});
+        for (int64_t type = 1; type <= 3; ++type) t.push(forgeOffer(c, type));
+        c.changed();
+    }
+    return t;
+}
+
+void forgeLoad(Context& c) { c.reply({forgeTable(c), c.player.record["mEquipRefresh"]}); }
+
+void forgeRefresh(Context& c) {
+    auto type = c.intArg(0, 1, 3);
+    if (!type || num(c.player.record, "mEquipRefresh") <= 0) return c.refuse();
+    add(c.player.record, "mEquipRefresh", -1);
+    at(forgeTable(c), *type) = forgeOffer(c, *type);
+    c.changed();
+    c.reply({forgeTable(c)[*type]});
+}
+
+void forge(Context& c) {
+    auto type = c.intArg(0, 1, 3);
+    if (!type) return c.refuse();
+    Value offer = forgeTable(c)[*type];
+    int64_t cost = kForgeBaseCost[*type - 1] + num(offer, "mRonglian");
+    int64_t have = num(c.player.record, "mRonglian");
+    if (cost > have) return c.reply({offer, Value(*type), Value(have), Value("熔炼值不足")});
+    at(c.player.record, "mRonglian") = have - cost;
+    if (*type == 3) {
+        c.giveItem(2, num(offer, "mItemID"), num(offer, "mItemNum", 1));
+    } else {
+        Value piece = offer;
+        at(piece, "mID") = 0;
+        at(piece, "mStar") = 1;
+        at(piece, "mQiangHua") = 0;
+        at(piece, "mHoleCount") = 0;
+        at(piece, "mBind") = 0;
+        at(piece, "mLock") = 0;
+        at(piece, "mItemNumber") = 1;
+        c.giveEquipment(std::move(piece));
+    }
+    at(forgeTable(c), *type) = forgeOffer(c, *type);
+    c.changed();
+    c.reply({forgeTable(c)[*type], Value(*type), Value(have - cost), Value("")});
+}
+
+// Offers: gold shop "ID_1".."ID_n" equipment rows, diamond shop props, discount shop a mix
+// of currencies. Prices follow the row number (the shop table's own prices when the
+// server reads that table).
+Value shopOffers(Context& c, int64_t type) {
+    int64_t roll = nextRoll(c.player);
+    Value offers = Value(Value::List{});
+    for (size_t i = 0; i < kShopOffers; ++i) {
+        int64_t row = (roll * 5 + int64_t(i) * 3 + type) % 24 + 1;
+        Value o;
+        at(o, "ItemId") = "ID_" + std::to_string(row);
+        at(o, "State") = type == 1 ? 1 : 5;
+        at(o, "MoneyType") = type == 2 ? 2 : type == 3 ? int64_t(1 + i % 2) : 1;
+        offers.push(std::move(o));
+    }
+    return offers;
+}
+
+Value& shop(Context& c, int64_t type) {
+    Value& s = at(c.player.shop, "shop" + std::to_string(type));
+    if (!s.isList()) {
+        s = shopOffers(c, type);
+        c.changed();
+    }
+    return s;
+}
+
+void loadShop(Context& c) {
+    auto type = c.intArg(0, 1, 4);
+    if (!type) return c.refuse();
+    if (*type == 4) return c.reply({Value(Value::List{})});
+    c.reply({shop(c, *type)});
+}
+
+void refreshShop(Context& c, int64_t type) {
+    auto arg = c.intArg(0, type, type);
+    if (!arg || num(c.player.record, "mCleanShopDatetimes") <= 0 || !c.pay("mDiamond", kShopRefreshDiamonds))
+        return c.refuse();
+    add(c.player.record, "mCleanShopDatetimes", -1);
+    shop(c, type) = shopOffers(c, type);
+    c.changed();
+    c.reply({shop(c, type)});
+}
+
+void refreshGoldShop(Context& c) { refreshShop(c, 1); }
+void refreshDiscountShop(Context& c) { refreshShop(c, 3); }
+
+int64_t rowNumber(const std::string& key) { return key.rfind("ID_", 0) == 0 ? Value(key.substr(3)).toInt().value_or(0) : 0; }
+
+void buy(Context& c) {
+    auto type = c.intArg(0, 1, 3);
+    auto position = c.intArg(1, 1, int64_t(kShopOffers));
+    auto kind = c.intArg(2, 1, 2);
+    auto itemKey = c.textArg(3, 16);
+    auto currency = c.intArg(4, 1, 2);
+    if (!type || !position || !kind || !itemKey || !currency) return c.reply({Value(0)});
+    Value& offer = at(shop(c, *type), *position);
+    int64_t expectedKind = *type == 2 ? 2 : 1;
+    int64_t expectedCurrency = *type == 3 ? num(offer, "MoneyType", 1) : (*type == 2 ? 2 : 1);
+    int64_t row = rowNumber(*itemKey);
+    if (offer["ItemId"].asText() != *itemKey || *kind != expectedKind || *currency != expectedCurrency ||
+        num(offer, "State") <= 0 || row <= 0)
+        return c.reply({Value(0)});
+    int64_t price = *currency == 2 ? 10 * row : 1000 * row;
+    if (!c.pay(*currency == 2 ? "mDiamond" : "mGold", price)) return c.reply({Value(0)});
+    at(offer, "State") = *type == 1 ? 0 : num(offer, "State") - 1;
+    if (*kind == 1) c.giveItem(1, row);
+    else c.giveItem(2, (row - 1) % 7 + 1);
+    c.completeTask(4);
+    c.changed();
+    c.reply({Value(1)});
+}
+
+}  // namespace
+
+void addShopHandlers(HandlerTable& t) {
+    t.add(MSG_ID::protoRongLian, smelt);
+    t.add(MSG_ID::protoEquipForgeGet, forgeLoad);
+    t.add(MSG_ID::protoEquipRefresh, forgeRefresh);
+    t.add(MSG_ID::protoEquipForge, forge);
+    t.add(MSG_ID::protoLoadShopInfo, loadShop);
+    t.add(MSG_ID::protoUpDateJinBiShop, refreshGoldShop);
+    t.add(MSG_ID::protoUpDateZheKouShop, refreshDiscountShop);
+    t.add(MSG_ID::protoShopBuy, buy);
+}
+
+}  // namespace herogrid::server

@@ -1,0 +1,367 @@
+// Guilds: the list, creation, applications and joining, membership, leadership, notice,
+// donation, the exchange store and the guild dungeons. A guild is named by its guild
+// index, its 1-based place in the list the server keeps; guilds are appended and a
+// dissolved one is taken out.
+
+#include "arenaprotocol.h"
+#include "server/DesignTables.h"
+#include "server/Handlers.h"
+#include "server/Rules.h"
+#include "server/Store.h"
+#include "server/World.h"
+
+namespace herogrid::server {
+namespace {
+
+constexpr int64_t kCreateDiamonds = 500;
+constexpr int64_t kCreateLevel = 20;
+constexpr int64_t kMaxMembers = 30;
+constexpr int64_t kDungeonAttempts = 3;
+constexpr size_t kMaxNameChars = 6;
+constexpr size_t kMaxAnnounceBytes = 300;
+
+Value& guilds(Context& c) {
+    Value& g = c.world.store().shared("unions");
+    if (!g.isList()) g = Value(Value::List{});
+    return g;
+}
+
+Value* guildAt(Context& c, size_t argIndex) {
+    auto index = c.intArg(argIndex, 1, int64_t(guilds(c).size()));
+    return index ? &at(guilds(c), *index) : nullptr;
+}
+
+int64_t indexOfGuild(Context& c, int64_t unionId) {
+    int64_t i = 0;
+    for (const auto& g : guilds(c).asList()) {
+        ++i;
+        if (num(g, "mUnionID") == unionId) return i;
+    }
+    return 0;
+}
+
+// The player's own guild when `argIndex` names it.
+Value* ownGuild(Context& c, size_t argIndex) {
+    Value* g = guildAt(c, argIndex);
+    return g && num(*g, "mUnionID") == num(c.player.record, "mUnionID") && num(*g, "mUnionID") != 0 ? g : nullptr;
+}
+
+bool isMaster(Context& c, const Value& g) { return num(g, "mMasterID") == c.player.userId; }
+
+Value summary(const Value& g) {
+    Value s;
+    for (const char* f : {"mUnionID", "mUnionName", "mExp", "mMaxMemberCount", "mAutoJoin", "mAnnounce"}) at(s, f) = g[f];
+    at(s, "mCurMemberCount") = Value(int64_t(g["members"].size()));
+    return s;
+}
+
+void joinGuild(Context& c, Value& g, Player& p) {
+    atKey(at(g, "members"), p.userId) = Value(int64_t(0));
+    at(p.record, "mUnionID") = g["mUnionID"];
+    at(p.record, "mUnionName") = g["mUnionName"];
+    at(p.record, "mUnionContribution") = 0;
+    c.world.pushTo(p.userId, MSG_ID::protoJoinUnion, {g["mUnionID"], g["mUnionName"]});
+    c.world.pushTo(num(g, "mMasterID"), MSG_ID::protoAddMember, {});
+    c.changed();
+}
+
+void leaveGuild(Context& c, Value& g, Player& p) {
+    at(g, "members").map().erase(Value::Key(p.userId));
+    at(p.record, "mUnionID") = 0;
+    c.changed();
+}
+
+void list(Context& c) {
+    Value out = Value(Value::List{});
+    for (const auto& g : guilds(c).asList()) out.push(summary(g));
+    c.reply({std::move(out)});
+}
+
+void create(Context& c) {
+    auto name = c.textArg(0, 64);
+    size_t chars = 0;
+    if (name)
+        for (unsigned char ch : *name) chars += (ch & 0xc0) != 0x80;
+    bool taken = false;
+    for (const auto& g : guilds(c).asList()) taken |= name && g["mUnionName"].asText() == *name;
+    if (!name || name->empty() || chars > kMaxNameChars || taken || num(c.player.record, "mUnionID") != 0 ||
+        c.player.level() < kCreateLevel || !c.pay("mDiamond", kCreateDiamonds))
+        return c.refuse();
+    Value& counter = c.world.store().shared("nextUnionId");
+    int64_t id = counter.toInt().value_or(1);
+    counter = Value(id + 1);
+    Value g;
+    at(g, "mUnionID") = id;
+    at(g, "mUnionName") = *name;
+    at(g, "mExp") = 0;
+    at(g, "mMaxMemberCount") = kMaxMembers;
+    at(g, "mAutoJoin") = false;
+    at(g, "mAnnounce") = "";
+    at(g, "mMasterID") = c.player.userId;
+    at(g, "members") = Value(Value::Map{});
+    atKey(at(g, "members"), c.player.userId) = Value(int64_t(0));
+    at(c.player.record, "mUnionID") = id;
+    at(c.player.record, "mUnionName") = *name;
+    guilds(c).push(g);
+    c.changed();
+    c.reply({Value(int64_t(guilds(c).size())), summary(g)});
+}
+
+bool canJoin(Context& c, const Value& g) {
+    return num(c.player.record, "mUnionID") == 0 && int64_t(g["members"].size()) < num(g, "mMaxMemberCount", kMaxMembers);
+}
+
+void apply(Context& c) {
+    Value* g = guildAt(c, 0);
+    if (!g || !canJoin(c, *g)) return c.refuse();
+    auto index = c.intArg(0, 1, INT32_MAX);
+    bool listed = false;
+    for (const auto& a : (*g)["applicants"].asList()) listed |= a.asInt() == c.player.userId;
+    if (!listed) at(*g, "applicants").push(Value(c.player.userId));
+    c.changed();
+    Value& r = c.player.record;
+    c.reply({Value(*index)});
+    c.world.pushTo(num(*g, "mMasterID"), MSG_ID::protoApplyUnion,
+                   {Value(c.player.userId), r["mRoleName"], r["mLevel"], r["mVIPLevel"], c.args.size() > 3 ? c.args[3] : Value(0),
+                    r["mFraction"]});
+}
+
+void autoJoin(Context& c) {
+    Value* g = guildAt(c, 0);
+    if (!g || !canJoin(c, *g) || !(*g)["mAutoJoin"].asBool()) return c.refuse();
+    auto index = c.intArg(0, 1, INT32_MAX);
+    c.reply({Value(*index)});
+    joinGuild(c, *g, c.player);
+}
+
+// The leader accepts an applicant.
+void accept(Context& c) {
+    Value* g = ownGuild(c, 0);
+    auto userId = c.intArg(1, 1, INT64_MAX);
+    if (!g || !isMaster(c, *g) || !userId) return;
+    bool applied = false;
+    Value kept = Value(Value::List{});
+    for (const auto& a : (*g)["applicants"].asList()) {
+        if (a.asInt() == *userId) applied = true;
+        else kept.push(a);
+    }
+    at(*g, "applicants") = std::move(kept);
+    Player* p = c.world.store().player(*userId);
+    if (!applied || !p || !p->hasRole || num(p->record, "mUnionID") != 0 ||
+        int64_t((*g)["members"].size()) >= num(*g, "mMaxMemberCount", kMaxMembers))
+        return c.changed();
+    joinGuild(c, *g, *p);
+}
+
+Value member(Context& c, int64_t userId, int64_t contribution) {
+    Value m;
+    at(m, "mUserID") = userId;
+    at(m, "mContribute") = contribution;
+    at(m, "mIsOnLine") = c.world.isOnline(userId);
+    const Player* p = c.world.store().player(userId);
+    if (!p || !p->hasRole) return m;
+    at(m, "mRoleName") = p->roleName();
+    at(m, "mUserLevel") = p->level();
+    at(m, "mCapality") = 1000 * p->level();
+    at(m, "mFraction") = p->leaderHero();
+    // The member lends its first fielded partner, or its leader's hero when it has none.
+    Value hero;
+    at(hero, "mHeroid") = p->leaderHero();
+    at(hero, "mLevel") = p->level();
+    at(hero, "mSkills") = Value(Value::List{Value(c.design().heroSkill(p->leaderHero()))});
+    for (const auto& h : p->heroes.asList()) {
+        if (num(h, "id") < 1 || num(h, "id") > 9) continue;
+        at(hero, "mHeroid") = h["heroid"];
+        at(hero, "mLevel") = h["Level"];
+        at(hero, "mSkills") = Value(Value::List{h["skills"][1]});
+        break;
+    }
+    int64_t level = num(hero, "mLevel", 1);
+    Value attributes = Value(Value::List{});
+    for (int64_t v : {10 + 3 * level, 10 + 2 * level, 10 + 2 * level, 10 + 3 * level, 8 + 4 * level, 4 + 4 * level,
+                      5 + 3 * level, 5 + 3 * level, 10 + 2 * level, 5 + level, 10 + 3 * level, 10 + 3 * level,
+                      100 + 10 * level, 160 + 20 * level})
+        attributes.push(Value(v));
+    at(hero, "mAttribute") = std::move(attributes);
+    at(hero, "mCapality") = 500 * level;
+    at(m, "mGeneralData") = std::move(hero);
+    return m;
+}
+
+void info(Context& c) {
+    Value* g = guildAt(c, 0);
+    if (!g) return c.refuse();
+    Value detail;
+    at(detail, "mMasterID") = (*g)["mMasterID"];
+    at(detail, "mExp") = (*g)["mExp"];
+    Value members = Value(Value::Map{});
+    for (const auto& [key, contribution] : (*g)["members"].asMap())
+        if (const auto* id = std::get_if<int64_t>(&key)) atKey(members, *id) = member(c, *id, contribution.asInt());
+    at(detail, "mMember") = std::move(members);
+    c.reply({std::move(detail)});
+}
+
+void dissolve(Context& c, Value& g, int64_t index) {
+    Value members = g["members"];
+    for (const auto& [key, v] : members.asMap()) {
+        const auto* id = std::get_if<int64_t>(&key);
+        if (!id) continue;
+        if (Player* p = c.world.store().player(*id)) at(p->record, "mUnionID") = 0;
+        if (*id != c.player.userId) c.world.pushTo(*id, MSG_ID::protoDissolveUnion, {Value(index)});
+    }
+    auto& l = guilds(c).list();
+    l.erase(l.begin() + (index - 1));
+    c.changed();
+}
+
+void leave(Context& c) {
+    Value* g = ownGuild(c, 0);
+    if (!g) return;
+    int64_t index = indexOfGuild(c, num(*g, "mUnionID"));
+    // A leader who leaves alone takes the guild along; with members left, the one who
+    // gave most leads.
+    if (isMaster(c, *g)) {
+        int64_t heir = 0, best = -1;
+        for (const auto& [key, v] : (*g)["members"].asMap()) {
+            const auto* id = std::get_if<int64_t>(&key);
+            if (id && *id != c.player.userId && v.asInt() > best) heir = *id, best = v.asInt();
+        }
+        if (!heir) return dissolve(c, *g, index);
+        at(*g, "mMasterID") = heir;
+    }
+    leaveGuild(c, *g, c.player);
+}
+
+void expel(Context& c) {
+    Value* g = ownGuild(c, 0);
+    auto userId = c.intArg(1, 1, INT64_MAX);
+    Player* p = userId ? c.world.store().player(*userId) : nullptr;
+    if (!g || !isMaster(c, *g) || !p || *userId == c.player.userId || !(*g)["members"].find(*userId)) return c.refuse();
+    leaveGuild(c, *g, *p);
+    c.world.pushTo(*userId, MSG_ID::protoDissolveUnion, {Value(indexOfGuild(c, num(*g, "mUnionID")))});
+    c.reply({Value(*userId)});
+}
+
+void appoint(Context& c) {
+    Value* g = ownGuild(c, 0);
+    auto userId = c.intArg(1, 1, INT64_MAX);
+    if (!g || !isMaster(c, *g) || !userId || *userId == c.player.userId || !(*g)["members"].find(*userId))
+        return c.refuse();
+    at(*g, "mMasterID") = *userId;
+    c.changed();
+    c.reply({Value(*userId)});
+}
+
+void announce(Context& c) {
+    auto text = c.textArg(0, kMaxAnnounceBytes);
+    Value* g = ownGuild(c, 1);
+    if (!text || !g || !isMaster(c, *g)) return;
+    at(*g, "mAnnounce") = *text;
+    c.changed();
+}
+
+void setAutoJoin(Context& c) {
+    Value* g = ownGuild(c, 0);
+    auto flag = c.boolArg(1);
+    if (!g || !flag || !isMaster(c, *g)) return;
+    at(*g, "mAutoJoin") = *flag;
+    c.changed();
+}
+
+void dissolveRequest(Context& c) {
+    Value* g = ownGuild(c, 0);
+    if (!g || !isMaster(c, *g)) return c.refuse();
+    int64_t index = indexOfGuild(c, num(*g, "mUnionID"));
+    dissolve(c, *g, index);
+    c.reply({Value(index)});
+}
+
+void contribute(Context& c) {
+    Value* g = ownGuild(c, 0);
+    auto tier = c.intArg(1, 1, 3);
+    Value& r = c.player.record;
+    std::string today = c.today();
+    if (!g || !tier || r["mUnionContributeDate"].toText().value_or("") == today) return;
+    static const int64_t gain[] = {10, 20, 200};
+    bool paid = *tier == 1 ? c.pay("mGold", 50000) : c.pay("mDiamond", *tier == 2 ? 10 : 100);
+    if (!paid) return;
+    int64_t points = gain[*tier - 1];
+    at(r, "mUnionContributeDate") = today;
+    add(r, "mUnionContribution", points);
+    add(*g, "mExp", points);
+    Value& mine = atKey(at(*g, "members"), c.player.userId);
+    mine = Value(mine.asInt() + points);
+    int64_t index = indexOfGuild(c, num(*g, "mUnionID"));
+    c.push(MSG_ID::protoUnionExp, {Value(index), Value(points)});
+    c.push(MSG_ID::protoUnionMemberContribute, {Value(index), Value(points)});
+    c.changed();
+}
+
+void buyItem(Context& c) {
+    Value* g = ownGuild(c, 0);
+    auto entry = c.intArg(1, 1, 1000);
+    auto kind = c.intArg(2, 1, 2);
+    auto itemId = c.intArg(3, 1, 100000);
+    if (!g || !entry || !kind || !itemId || *kind != (*entry <= 11 ? 2 : 1)) return;
+    Value& mine = atKey(at(*g, "members"), c.player.userId);
+    int64_t price = 10 * *entry;
+    if (mine.asInt() < price) return;
+    mine = Value(mine.asInt() - price);
+    add(c.player.record, "mUnionContribution", -price);
+    std::string key = "ID_" + std::to_string(*entry);
+    Value& bought = at(at(c.player.record, "mUnionStoreItem"), key);
+    bought = Value(bought.toInt().value_or(0) + 1);
+    c.giveItem(*kind, *itemId, 1);
+    c.changed();
+}
+
+void dungeon(Context& c) {
+    auto map = c.intArg(0, 1, 100);
+    auto stars = c.intArg(1, 0, 3);
+    bool win = stars && *stars > 0;
+    if (!map || !stars || num(c.player.record, "mUnionID") == 0) {
+        if (win) c.refuse();
+        return;
+    }
+    Value& fights = at(c.player.record, "mUnionFightMap");
+    Value* entry = nullptr;
+    for (auto& f : fights.list())
+        if (num(f, "mMapID") == *map) entry = &f;
+    if (!entry) {
+        Value f;
+        at(f, "mMapID") = *map;
+        at(f, "mCount") = 0;
+        entry = &fights.push(std::move(f));
+    }
+    if (num(*entry, "mCount") >= kDungeonAttempts) {
+        if (win) c.refuse();
+        return;
+    }
+    add(*entry, "mCount", 1);
+    c.changed();
+    if (!win) return;  // a loss is a notify
+    c.gain("mGold", 1000 * *map);
+    c.reply({});
+}
+
+}  // namespace
+
+void addUnionHandlers(HandlerTable& t) {
+    t.add(MSG_ID::protoGetUnionList, list);
+    t.add(MSG_ID::protoCreateUnion, create);
+    t.add(MSG_ID::protoApplyUnion, apply);
+    t.add(MSG_ID::protoAutoJoin, autoJoin);
+    t.add(MSG_ID::protoJoinUnion, accept);
+    t.add(MSG_ID::protoGetUnionInfo, info);
+    t.add(MSG_ID::protoLeaveUnion, leave);
+    t.add(MSG_ID::protoRemoveUnionMember, expel);
+    t.add(MSG_ID::protoSetUnionMaster, appoint);
+    t.add(MSG_ID::protoModifyAnnounce, announce);
+    t.add(MSG_ID::protoSetAutoJoin, setAutoJoin);
+    t.add(MSG_ID::protoDissolveUnion, dissolveRequest);
+    t.add(MSG_ID::protoContribute, contribute);
+    t.add(MSG_ID::protoUnionBuyItem, buyItem);
+    t.add(MSG_ID::protoUnionFight, dungeon);
+}
+
+}  // namespace herogrid::server

@@ -1,0 +1,68 @@
+// One account's progress as the stand-in server keeps it: the player record and the
+// collections the login pushes carry, held in their wire shapes (see Doc.h), plus the
+// few things only the server knows (bag-key and mail-index counters, the last day the
+// daily allowances were renewed, when the player was last seen). The same document is
+// what the server saves, so a saved game loads back into exactly what it sent.
+#pragma once
+
+#include "server/Doc.h"
+
+#include <optional>
+#include <string>
+
+namespace herogrid::server {
+
+class DesignTables;
+
+struct Player {
+    int64_t userId = 0;
+    bool hasRole = false;
+    Value record;    // PlayerRecord
+    Value skills;    // list of SkillRecord [key, experience, equipped]
+    Value talents;   // list of TalentRecord [key]
+    Value heroes;    // list of HeroRecord, owned and not owned
+    Value bag;       // bag key -> ItemRecord
+    int64_t capacity = 0;
+    int64_t nextBagKey = 1;
+    Value tasks;     // task id -> TaskRecord
+    Value mails;     // list of MailRecord (full form)
+    int64_t nextMailIndex = 1;
+    Value pendingIdle;  // nil, or [chapter, stage, IdleResult] for the next login
+    std::string day;    // "%Y%m%d" of the last renewal of the daily allowances
+    int64_t lastSeen = 0;
+    int64_t arenaRank = 0;
+    Value forgeOffers;  // the forge's current offers (list of equipment ids)
+    Value shop;         // shop offers by shop kind
+
+    Value toDocument() const;
+    static std::optional<Player> fromDocument(const Value& doc);
+
+    // Field helpers over the player record.
+    int64_t level() const { return num(record, "mLevel", 1); }
+    int64_t leaderHero() const { return num(record, "mFraction"); }
+    const std::string& roleName() const { return record["mRoleName"].asText(); }
+    int64_t money(const char* field) const { return num(record, field); }
+
+    // The first stack of a prop or gem in the bag, or nothing.
+    std::optional<int64_t> findStack(int64_t kind, int64_t itemId) const;
+    // All units of a prop across its stacks.
+    int64_t countOf(int64_t kind, int64_t itemId) const;
+    Value* item(int64_t bagKey);
+    // A partner by place code (GridSlot or reserve id); nullptr when none holds it.
+    Value* heroByPlace(int64_t place);
+    Value* heroByHeroId(int64_t heroId);
+    // Unworn equipment and stacks, the two counts that fill a bag.
+    int64_t unwornEquipment() const;
+    int64_t goods() const;
+};
+
+// A fresh role: some gold and diamonds, the leader and two partners fielded, a few items,
+// the first stage open, a welcome mail.
+Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId, const std::string& today,
+               int64_t now, const DesignTables& design);
+
+// Renews the daily allowances (attempts, sweeps, resets, arena counts, liveness, daily
+// tasks) when `today` is not the day they were last renewed. True if it did.
+bool renewDay(Player& p, const std::string& today);
+
+}  // namespace herogrid::server

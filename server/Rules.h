@@ -1,0 +1,105 @@
+// The stand-in server's own rules in one place: the leader heroes, the starting state of
+// a new role, prices, rewards and limits. The real servers decide these for themselves;
+// ours are simple and deterministic so that tests and play-throughs come out the same
+// every time. Where a figure belongs to the design tables, it is copied here until the
+// server reads those tables itself.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace herogrid::server::rules {
+
+// The heroes a new player may pick as leader and the partners a role can recruit
+// (HeroInfo ids), for a server started without the design tables; with them, HeroInfo's
+// HERO_TYPE decides. The first two partners start fielded.
+inline constexpr std::array<int64_t, 4> kLeaderHeroIds{1, 2, 3, 4};
+inline constexpr std::array<int64_t, 8> kPartnerHeroIds{5, 6, 7, 8, 9, 10, 11, 12};
+inline constexpr int64_t kStartPartnerSlots[] = {1, 7};  // GridSlots of the two starting partners
+inline constexpr int64_t kLeaderStartSlot = 4;           // middle of the grid
+inline constexpr int64_t kFirstReserveId = 101;          // reserve ids are above 100
+
+// Starting purse and bag.
+inline constexpr int64_t kStartGold = 100000;
+inline constexpr int64_t kStartDiamond = 600;
+inline constexpr int64_t kStartBagCapacity = 40;
+inline constexpr int64_t kBagCapacityStep = 10;    // one bag expansion
+inline constexpr int64_t kBagCapacityMax = 200;
+inline constexpr int64_t kBagExpandDiamonds = 100; // per expansion
+
+// Daily allowances.
+inline constexpr int64_t kStageAttemptsPerDay = 10;
+inline constexpr int64_t kMaxSweepsPerDay = 5;
+inline constexpr int64_t kChallengeResetsPerDay = 2;
+inline constexpr int64_t kArenaChallengesPerDay = 5;
+inline constexpr int64_t kArenaPurchasesPerDay = 5;
+inline constexpr int64_t kArenaChallengePrice = 20;  // diamonds per bought challenge
+inline constexpr int64_t kShopRefreshesPerDay = 10;
+inline constexpr int64_t kFreeForgeRefreshes = 3;
+
+// Campaign: five chapters of ten stages; the special challenge climbs fifteen levels.
+inline constexpr int64_t kChapters = 5;
+inline constexpr int64_t kStagesPerChapter = 10;
+inline constexpr int64_t kChallengeLevels = 15;
+inline constexpr int64_t kStarChestThreshold = 10;  // chest k opens at 10·k stars
+
+// Sweep price in diamonds: 30 + 20 per sweep made today, at most 150.
+inline int64_t sweepPrice(int64_t sweepsToday) {
+    int64_t p = 30 + 20 * sweepsToday;
+    return p > 150 ? 150 : p;
+}
+
+// Rewards of a won stage and of a sweep, by stage index 1 to 50.
+inline int64_t stageGold(int64_t stageIndex) { return 100 + 20 * stageIndex; }
+inline int64_t stageExp(int64_t stageIndex) { return 50 + 10 * stageIndex; }
+inline constexpr int64_t kSweepBattles = 10;  // battles one sweep fights
+
+// Special challenge rewards by level.
+inline int64_t challengeGold(int64_t level) { return 500 + 100 * level; }
+inline int64_t challengeExp(int64_t level) { return 200 + 50 * level; }
+
+// Leader experience needed to pass a level, and the level cap.
+inline constexpr int64_t kMaxLevel = 60;
+inline int64_t expToNextLevel(int64_t level) { return 100 * level * level; }
+
+// Sign-in cycle: day d grants gold, and every seventh day diamonds.
+inline constexpr int64_t kSignInDays = 28;
+inline int64_t signInGold(int64_t day) { return 1000 * day; }
+inline int64_t signInDiamonds(int64_t day) { return day % 7 == 0 ? 50 : 0; }
+
+// Liveness chests open at these points.
+inline constexpr std::array<int64_t, 4> kLivenessThresholds{20, 40, 70, 100};
+inline int64_t livenessChestGold(int64_t chest) { return 2000 * chest; }
+// Task rewards.
+inline constexpr int64_t kTaskGold = 1000;
+inline constexpr int64_t kTaskLiveness = 10;  // a claimed daily task's liveness
+inline constexpr int64_t kStarChestDiamonds = 20;
+
+// Props with a fixed meaning (PropInfo ids).
+inline constexpr int64_t kSmallExpPotion = 1;  // partner training potions 1 to 3
+inline constexpr std::array<int64_t, 3> kExpPotionAmounts{5000, 25000, 250000};
+inline constexpr int64_t kSkillPotion = 4;
+inline constexpr int64_t kSkillPotionExp = 10000;
+inline constexpr int64_t kSkillGoldPerPotion = 5 * kSkillPotionExp;
+inline constexpr std::array<int64_t, 5> kSkillLevelExp{0, 10000, 50000, 150000, 500000};  // EXP to reach level 1..5
+inline constexpr int64_t kRuneStrength = 5;  // talent runes 5, 6, 7 by RowClass
+inline constexpr int64_t kRuneIntelligence = 7;
+inline constexpr int64_t kTalentTopLevel = 10;
+
+// Arena: bots fill the board below the real players.
+inline constexpr int64_t kArenaBots = 50;
+inline constexpr int64_t kArenaWinPrestige = 50;
+inline constexpr int64_t kArenaWinGold = 1000;
+
+// Role names: at most this many characters (the form's own limit is the client's).
+inline constexpr size_t kRoleNameMaxChars = 12;
+
+// An absence this long earns an idle result at the next login.
+inline constexpr int64_t kIdleMinimumSeconds = 3600;
+inline constexpr int64_t kIdleMaximumSeconds = 8 * 3600;
+inline constexpr int64_t kIdleBattlesPerHour = 12;
+
+// A login ticket is good for this long before its links open.
+inline constexpr int64_t kTicketSeconds = 60;
+
+}  // namespace herogrid::server::rules

@@ -1,0 +1,339 @@
+#include "server/World.h"
+
+#include "arenaprotocol.h"
+#include "engine/Log.h"
+#include "native/FrameLink.h"
+#include "native/LinkProtocol.h"
+#include "server/Rules.h"
+
+#include <sodium.h>
+
+#include <ctime>
+
+namespace herogrid::server {
+namespace link = kz::link;
+
+namespace {
+
+std::string randomTicket() {
+    unsigned char bytes[24];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[sizeof bytes * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    return hex;
+}
+
+// The number of characters of a UTF-8 text, or nothing when it is not valid UTF-8 or
+// holds a control character.
+std::optional<size_t> printableChars(const std::string& s) {
+    size_t chars = 0;
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return std::nullopt;
+        if (len == 1 && (c < 0x20 || c == 0x7f)) return std::nullopt;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return std::nullopt;
+        i += len;
+        ++chars;
+    }
+    return chars;
+}
+
+bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+
+// Text that was not UTF-8 arrives with replacement characters (the codec's repair); a
+// name made that way is refused rather than kept.
+bool repaired(const std::string& s) { return s.find("\xef\xbf\xbd") != std::string::npos; }
+
+}  // namespace
+
+World::World(Store& store, const DesignTables& design, Clock clock)
+    : store_(store), design_(design), clock_(std::move(clock)) {
+    if (sodium_init() < 0) engine::log("server: libsodium failed to start");
+    addEntryHandlers(handlers_);
+    addCampaignHandlers(handlers_);
+    addArenaHandlers(handlers_);
+    addHeroHandlers(handlers_);
+    addBagHandlers(handlers_);
+    addShopHandlers(handlers_);
+    addUnionHandlers(handlers_);
+}
+
+World::~World() { closeAll(); }
+
+std::string World::today() const {
+    std::time_t t = std::time_t(now());
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
+
+std::string World::issueTicket(int64_t userId) {
+    // Tickets that were never used expire; used ones live with their session.
+    for (auto it = tickets_.begin(); it != tickets_.end();) {
+        if (it->second.expires < now()) it = tickets_.erase(it);
+        else ++it;
+    }
+    std::string t = randomTicket();
+    tickets_[t] = Ticket{userId, now() + rules::kTicketSeconds};
+    return t;
+}
+
+void World::adopt(std::shared_ptr<kz::FrameLink> l, bool centerLink) {
+    waiting_[l.get()] = {l, centerLink};
+    l->start();
+}
+
+std::vector<std::shared_ptr<kz::FrameLink>> World::links() const {
+    std::vector<std::shared_ptr<kz::FrameLink>> all;
+    for (const auto& [raw, entry] : waiting_) all.push_back(entry.first);
+    for (const auto& [id, s] : sessions_) {
+        if (s.game) all.push_back(s.game);
+        if (s.center) all.push_back(s.center);
+    }
+    return all;
+}
+
+void World::closeAll() {
+    for (auto& [raw, entry] : waiting_) entry.first->close();
+    waiting_.clear();
+    std::vector<int64_t> online;
+    for (const auto& [id, s] : sessions_) online.push_back(id);
+    for (int64_t id : online) endSession(id, false);
+}
+
+void World::sendOn(const std::shared_ptr<kz::FrameLink>& l, int messageId, std::vector<Value> values) {
+    if (!l || !l->isOpen()) return;
+    if (!l->send(messageId, values)) engine::log("server: message ", messageId, " is over the frame limit; not sent");
+}
+
+bool World::isOnline(int64_t userId) const { return sessions_.count(userId) > 0; }
+
+bool World::pushTo(int64_t userId, int messageId, std::vector<Value> values) {
+    auto it = sessions_.find(userId);
+    if (it == sessions_.end() || it->second.stage != Session::Stage::Entered) return false;
+    sendOn(it->second.game, messageId, std::move(values));
+    return true;
+}
+
+Session* World::sessionOf(kz::FrameLink* l, int* linkId) {
+    for (auto& [id, s] : sessions_) {
+        if (s.game.get() == l) {
+            *linkId = link::kGameLink;
+            return &s;
+        }
+        if (s.center.get() == l) {
+            *linkId = link::kCenterLink;
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values) {
+    if (auto w = waiting_.find(l); w != waiting_.end()) {
+        auto entry = w->second;
+        waiting_.erase(w);
+        if (messageId != link::kHello) {
+            engine::log("server: a link spoke before its hello; closed");
+            entry.first->close();
+            return;
+        }
+        onHello(entry.first, entry.second, values);
+        return;
+    }
+    int linkId = 0;
+    Session* s = sessionOf(l, &linkId);
+    if (!s) return;
+    if (linkId == link::kGameLink && messageId == link::kCreateRole) return onCreateRole(*s, values);
+    if (linkId == link::kGameLink && messageId == link::kEnterConfirm) return onEnterConfirm(*s);
+    if (messageId <= link::kLastControlId) {
+        engine::log("server: control message ", messageId, " out of place; ignored");
+        return;
+    }
+    if (s->stage != Session::Stage::Entered) {
+        engine::log("server: ", MSG_ID::describe(messageId), " before the role entered; ignored");
+        return;
+    }
+    const Handler* h = handlers_.find(messageId);
+    Player* p = store_.player(s->userId);
+    if (!h || !p) {
+        engine::logOnce("server-no-handler-" + std::to_string(messageId),
+                        "server: no handler for " + MSG_ID::describe(messageId) + "; ignored");
+        return;
+    }
+    renewDay(*p, today());
+    Context ctx(*this, *s, *p, linkId, messageId, values);
+    (*h)(ctx);
+}
+
+void World::onClosed(kz::FrameLink* l) {
+    if (waiting_.erase(l)) return;
+    int linkId = 0;
+    if (Session* s = sessionOf(l, &linkId)) endSession(s->userId, false);
+}
+
+void World::onHello(const std::shared_ptr<kz::FrameLink>& l, bool centerLink, const std::vector<Value>& values) {
+    const char* kind = centerLink ? link::kCenterKind : link::kGameKind;
+    auto refuse = [&](const char* why) {
+        engine::log("server: ", kind, " link refused: ", why);
+        sendOn(l, link::kWelcome, {Value(link::kStatusTicketRefused), Value(0)});
+        l->closeAfterSending();
+    };
+    if (values.size() != 2 || !values[0].isText() || !values[1].isText() || values[1].asText() != kind)
+        return refuse("bad hello");
+    auto t = tickets_.find(values[0].asText());
+    if (t == tickets_.end()) return refuse("unknown ticket");
+    Ticket& ticket = t->second;
+    bool& used = centerLink ? ticket.centerUsed : ticket.gameUsed;
+    if (used || (!ticket.gameUsed && !ticket.centerUsed && ticket.expires < now())) return refuse("ticket used or expired");
+    int64_t userId = ticket.userId;
+    Player* p = store_.player(userId);
+    if (!p) return refuse("no such player");
+
+    auto existing = sessions_.find(userId);
+    if (existing != sessions_.end() && existing->second.ticket != t->first) endSession(userId, true);
+    used = true;
+    Session& s = sessions_[userId];
+    s.userId = userId;
+    s.ticket = t->first;
+    (centerLink ? s.center : s.game) = l;
+    sendOn(l, link::kWelcome, {Value(link::kStatusOk), Value(userId)});
+    if (centerLink) return;
+    engine::log("server: player ", userId, " connected");
+    if (!p->hasRole) {
+        s.stage = Session::Stage::NeedRole;
+        sendOn(l, link::kNeedRole, {Value(userId)});
+        return;
+    }
+    prepareScene(s);
+}
+
+void World::prepareScene(Session& s) {
+    s.stage = Session::Stage::Preparing;
+    sendOn(s.game, link::kPrepareScene, {Value("main"), Value("main")});
+}
+
+void World::onCreateRole(Session& s, const std::vector<Value>& values) {
+    Player* p = store_.player(s.userId);
+    auto error = [&](int code) { sendOn(s.game, link::kCreateRoleError, {Value(code)}); };
+    if (!p || s.stage != Session::Stage::NeedRole || p->hasRole) return error(link::kRoleExists);
+    if (values.size() != 2 || !values[0].isText()) return error(link::kRoleNameInvalid);
+    const std::string& name = values[0].asText();
+    auto chars = printableChars(name);
+    if (!chars || *chars == 0 || *chars > rules::kRoleNameMaxChars || blank(name) || repaired(name))
+        return error(link::kRoleNameInvalid);
+    auto hero = values[1].toInt();
+    bool leader = false;
+    for (int64_t id : design_.leaderHeroes()) leader |= hero && *hero == id;
+    if (!leader) return error(link::kRoleHeroInvalid);
+    if (store_.roleNameTaken(name)) return error(link::kRoleNameTaken);
+    int64_t userId = s.userId;
+    *p = newRole(userId, name, *hero, today(), now(), design_);
+    store_.markDirty();
+    engine::log("server: player ", userId, " created the role \"", name, "\"");
+    prepareScene(s);
+}
+
+void World::onEnterConfirm(Session& s) {
+    Player* p = store_.player(s.userId);
+    if (!p || s.stage != Session::Stage::Preparing) {
+        engine::log("server: enter confirmation out of place; ignored");
+        return;
+    }
+    enterRoad(s, *p);
+}
+
+void World::grantIdleResult(Player& p) {
+    int64_t away = now() - p.lastSeen;
+    if (p.lastSeen <= 0 || away < rules::kIdleMinimumSeconds) return;
+    // The idle battles are fought on the highest stage won so far.
+    const Value& star = p.record["mMapData"]["star"];
+    int64_t chapter = 0, stage = 0;
+    for (int64_t c = 1; c <= rules::kChapters; ++c)
+        for (int64_t st = 1; st <= rules::kStagesPerChapter; ++st)
+            if (num(star[c], st) > 0) chapter = c, stage = st;
+    if (!chapter) return;
+    int64_t seconds = std::min(away, rules::kIdleMaximumSeconds);
+    int64_t battles = seconds * rules::kIdleBattlesPerHour / 3600;
+    int64_t index = (chapter - 1) * rules::kStagesPerChapter + stage;
+    int64_t gold = rules::stageGold(index) * battles / 4;
+    int64_t exp = rules::stageExp(index) * battles / 4;
+    add(p.record, "mGold", gold);
+    // Levels are settled into the record before it is sent, so no level pushes.
+    int64_t level = p.level(), e = num(p.record, "mExp") + exp, gained = 0;
+    while (level < rules::kMaxLevel && e >= rules::expToNextLevel(level)) e -= rules::expToNextLevel(level), ++level, ++gained;
+    at(p.record, "mLevel") = level;
+    at(p.record, "mExp") = e;
+    Value result;
+    at(result, "time") = std::to_string(seconds / 3600) + "小时" + std::to_string(seconds % 3600 / 60) + "分钟";
+    at(result, "win") = battles;
+    at(result, "fail") = 0;
+    at(result, "gold") = gold;
+    at(result, "exp") = exp;
+    Value upgrade = Value(Value::List{});
+    if (gained) upgrade.push(Value(Value::List{Value(p.leaderHero()), Value(0), Value(gained)}));
+    at(result, "upgrade") = std::move(upgrade);
+    at(result, "equip") = Value(Value::List{});
+    p.pendingIdle = Value(Value::List{Value(chapter), Value(stage), std::move(result)});
+}
+
+void World::enterRoad(Session& s, Player& p) {
+    renewDay(p, today());
+    grantIdleResult(p);
+    p.lastSeen = now();
+    Value roster;
+    Value owned = Value(Value::List{}), notOwned = Value(Value::List{});
+    for (const auto& h : p.heroes.asList()) (num(h, "id") == 0 ? notOwned : owned).push(h);
+    at(roster, "HaveGetGenral") = std::move(owned);
+    at(roster, "NoHave") = std::move(notOwned);
+    Value bag = Value(Value::Map{});
+    for (const auto& [k, item] : p.bag.asMap())
+        if (num(item, "mType") == 1 || num(item, "mItemNum") > 0) bag.map()[k] = item;
+    bool unread = false;
+    for (const auto& m : p.mails.asList()) unread |= num(m, "mIsOpen") == 0;
+
+    sendOn(s.game, MSG_ID::protoLoginProData, {Value(p.userId), p.record});
+    sendOn(s.game, MSG_ID::protoLoginSkillData, {p.skills});
+    sendOn(s.game, MSG_ID::protoLoginTalentData, {p.talents});
+    sendOn(s.game, MSG_ID::protoLoadGeneral, {std::move(roster)});
+    sendOn(s.game, MSG_ID::protoLoginItemData, {Value(p.capacity), std::move(bag)});
+    sendOn(s.game, MSG_ID::protoLoginTaskData, {p.tasks});
+    sendOn(s.game, MSG_ID::protoRefreshUnionID, {Value(num(p.record, "mUnionID") != 0)});
+    if (unread) sendOn(s.game, MSG_ID::protoIshaveMail, {});
+    if (p.pendingIdle.isList() && p.pendingIdle.size() == 3) {
+        sendOn(s.game, MSG_ID::protoSaoDangResult, p.pendingIdle.asList());
+        p.pendingIdle = Value();
+    }
+    sendOn(s.game, link::kEnterComplete,
+           {Value(p.userId), Value(p.userId), Value(p.roleName()), Value(1), Value(p.userId % 1000), Value(1), Value(0),
+            Value(0)});
+    s.stage = Session::Stage::Entered;
+    store_.markDirty();
+    engine::log("server: player ", p.userId, " entered the game");
+}
+
+void World::endSession(int64_t userId, bool kicked) {
+    auto it = sessions_.find(userId);
+    if (it == sessions_.end()) return;
+    Session s = std::move(it->second);
+    sessions_.erase(it);
+    tickets_.erase(s.ticket);
+    if (kicked && s.game) {
+        sendOn(s.game, link::kLogout, {Value("另一处登录")});
+        s.game->closeAfterSending();
+    } else if (s.game) {
+        s.game->close();
+    }
+    if (s.center) s.center->close();
+    if (Player* p = store_.player(userId); p && s.stage == Session::Stage::Entered) {
+        p->lastSeen = now();
+        store_.markDirty();
+    }
+    engine::log("server: player ", userId, kicked ? " was replaced by a new login" : " left");
+}
+
+}  // namespace herogrid::server

@@ -1,0 +1,91 @@
+// The game side of the stand-in server: login tickets, the online sessions with their
+// game and center links, the road from a ticket to an entered role (welcome, role
+// creation, scene preparation, the login pushes, enter complete), and the dispatch of
+// every game message to its handler. It runs on one thread; the HTTP front reaches it
+// only through tasks posted to that thread.
+#pragma once
+
+#include "server/DesignTables.h"
+#include "server/Handlers.h"
+#include "server/Store.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace kz {
+class FrameLink;
+}
+
+namespace herogrid::server {
+
+using Clock = std::function<int64_t()>;  // seconds since the epoch
+
+struct Session {
+    int64_t userId = 0;
+    std::string ticket;
+    std::shared_ptr<kz::FrameLink> game;
+    std::shared_ptr<kz::FrameLink> center;
+    enum class Stage { NeedRole, Preparing, Entered } stage = Stage::Preparing;
+    // What handlers remember between two messages of one session (an arena fight
+    // waiting for its result), by name.
+    Value pending;
+};
+
+class World {
+public:
+    World(Store& store, const DesignTables& design, Clock clock);
+    ~World();
+
+    // Account side (posted from the HTTP front).
+    std::string issueTicket(int64_t userId);
+
+    // A link accepted on the game (`centerLink` false) or center listener.
+    void adopt(std::shared_ptr<kz::FrameLink> link, bool centerLink);
+    // The handlers a link needs; its owner builds the link with them.
+    void onMessage(kz::FrameLink* link, int messageId, std::vector<Value> values);
+    void onClosed(kz::FrameLink* link);
+
+    // A push to a player who is online (on the game link); false when offline.
+    bool pushTo(int64_t userId, int messageId, std::vector<Value> values);
+    bool isOnline(int64_t userId) const;
+    void sendOn(const std::shared_ptr<kz::FrameLink>& link, int messageId, std::vector<Value> values);
+
+    Store& store() { return store_; }
+    const DesignTables& design() const { return design_; }
+    int64_t now() const { return clock_(); }
+    std::string today() const;
+    const HandlerTable& handlers() const { return handlers_; }
+    // Links waiting for their hello plus the links of every session.
+    std::vector<std::shared_ptr<kz::FrameLink>> links() const;
+    void closeAll();
+
+private:
+    struct Ticket {
+        int64_t userId = 0;
+        int64_t expires = 0;
+        bool gameUsed = false;
+        bool centerUsed = false;
+    };
+
+    void onHello(const std::shared_ptr<kz::FrameLink>& link, bool centerLink, const std::vector<Value>& values);
+    void onCreateRole(Session& s, const std::vector<Value>& values);
+    void onEnterConfirm(Session& s);
+    void enterRoad(Session& s, Player& p);
+    void prepareScene(Session& s);
+    void endSession(int64_t userId, bool kicked);
+    Session* sessionOf(kz::FrameLink* link, int* linkId);
+    void grantIdleResult(Player& p);
+
+    Store& store_;
+    const DesignTables& design_;
+    Clock clock_;
+    HandlerTable handlers_;
+    std::map<std::string, Ticket> tickets_;
+    std::map<kz::FrameLink*, std::pair<std::shared_ptr<kz::FrameLink>, bool>> waiting_;  // link -> (link, center?)
+    std::map<int64_t, Session> sessions_;
+};
+
+}  // namespace herogrid::server
