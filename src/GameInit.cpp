@@ -1,0 +1,326 @@
+#include "GameInit.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "Global.h"
+#include "commonData/AppData.h"
+#include "commonData/Errors.h"
+#include "commonData/ImageInfo.h"
+#include "commonData/Strings.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/ConfirmDialog.h"
+#include "dialog/DialogClass.h"
+#include "dialog/HintLabelDialog.h"
+#include "dialog/KillMessageDialog.h"
+#include "dialog/WaitNetDialog.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "guide/GuideManager.h"
+#include "manager/CallManger.h"
+#include "manager/DataManager.h"
+#include "manager/LocalDataManager.h"
+#include "manager/MusicManager.h"
+#include "manager/ScreenAdapterManager.h"
+#include "manager/UIManager.h"
+#include "native/kz.h"
+#include "net/HttpManager.h"
+#include "net/NetManager.h"
+#include "tools/AttributeTool.h"
+#include "tools/BuffTool.h"
+#include "tools/CppHelper.h"
+#include "tools/EffectTool.h"
+#include "tools/GameTool.h"
+#include "tools/LuaTool.h"
+#include "tools/SerializeTool.h"
+#include "tools/SkillTool.h"
+#include "tools/TalentTool.h"
+#include "tools/UITool.h"
+#include "ui/StandInLayer.h"
+
+namespace {
+
+template <class T>
+void madeIfAbsent(const std::string& path) {
+    if (LuaManager::hasModule(path)) return;
+    LuaManager::registerType<T>(path, [] { return std::make_shared<T>(); });
+}
+
+void recordIfAbsent(const std::string& path) {
+    if (LuaManager::hasModule(path)) return;
+    LuaManager::registerType<RecordModule>(path, [path] { return std::make_shared<RecordModule>(RecordModule{path}); });
+}
+
+// A process-wide object handed out by the registry without being owned by it.
+template <class T>
+std::shared_ptr<T> unowned(T& object) {
+    return std::shared_ptr<T>(std::shared_ptr<T>(), &object);
+}
+
+std::filesystem::path designDataDir() { return engine::Resources::instance().root() / "res" / "data"; }
+
+// A design table module loads its table into the catalogue when it is set up and exports
+// the table itself.
+template <class Table>
+void tableIfAbsent(const std::string& name, Table& table) {
+    std::string path = "src.commonData.combatInfo." + name;
+    if (LuaManager::hasModule(path)) return;
+    LuaManager::registerType<Table>(path, [&table, name]() -> std::shared_ptr<Table> {
+        std::string error;
+        if (!table.load(designDataDir(), &error)) {
+            engine::log("design tables: ", name, " did not load: ", error);
+            return nullptr;
+        }
+        return unowned(table);
+    });
+}
+
+void registerDesignTables() {
+    if (!LuaManager::hasModule("src.commonData.ImageInfo")) {
+        LuaManager::registerType<ImageInfoTable>("src.commonData.ImageInfo", []() -> std::shared_ptr<ImageInfoTable> {
+            std::string error;
+            if (!ImageInfo.load(designDataDir(), &error)) {
+                engine::log("design tables: ImageInfo did not load: ", error);
+                return nullptr;
+            }
+            return unowned(ImageInfo);
+        });
+    }
+    if (!LuaManager::hasModule("src.commonData.combatInfo.CombatInfo")) {
+        // The grid is the catalogue's own content; its tables follow one by one.
+        LuaManager::registerType<CombatInfo>("src.commonData.combatInfo.CombatInfo",
+                                             [] { return unowned(COMBAT_INFO); });
+    }
+    CombatInfo& c = COMBAT_INFO;
+    tableIfAbsent("HeroInfo", c.HeroInfo);
+    tableIfAbsent("SkillInfo", c.SkillInfo);
+    tableIfAbsent("EffectInfo", c.EffectInfo);
+    tableIfAbsent("BuffInfo", c.BuffInfo);
+    if (!LuaManager::hasModule("src.commonData.combatInfo.BigMapInfo")) {
+        LuaManager::registerType<BigMapInfoList>("src.commonData.combatInfo.BigMapInfo",
+                                                 []() -> std::shared_ptr<BigMapInfoList> {
+                                                     std::string error;
+                                                     if (!loadBigMapInfo(designDataDir(), COMBAT_INFO.BigMapInfo, &error)) {
+                                                         engine::log("design tables: BigMapInfo did not load: ", error);
+                                                         return nullptr;
+                                                     }
+                                                     return unowned(COMBAT_INFO.BigMapInfo);
+                                                 });
+    }
+    tableIfAbsent("MapInfo", c.MapInfo);
+    tableIfAbsent("BattleArrayInfo", c.BattleArrayInfo);
+    tableIfAbsent("EquipInfo", c.EquipInfo);
+    tableIfAbsent("GemInfo", c.GemInfo);
+    tableIfAbsent("PropInfo", c.PropInfo);
+    tableIfAbsent("SkillUpInfo", c.SkillUpInfo);
+    tableIfAbsent("SpPveInfo", c.SpPveInfo);
+    tableIfAbsent("PvpAwardInfo", c.PvpAwardInfo);
+    tableIfAbsent("TalentInfo", c.TalentInfo);
+    tableIfAbsent("AvaterInfo", c.AvaterInfo);
+    tableIfAbsent("UnionStoreInfo", c.UnionStoreInfo);
+    tableIfAbsent("UnionPveInfo", c.UnionPveInfo);
+    tableIfAbsent("ShopInfo", c.ShopInfo);
+    tableIfAbsent("PvpShopInfo", c.PvpShopInfo);
+    tableIfAbsent("DayTaskInfo", c.DayTaskInfo);
+    tableIfAbsent("AchievementsTaskInfo", c.AchievementsTaskInfo);
+    tableIfAbsent("DayTaskRewardInfo", c.DayTaskRewardInfo);
+}
+
+void registerStandInScreens() {
+    using Kind = StandInLayer::Kind;
+    const std::pair<const char*, const char*> mainSlot[] = {
+        {"src.ui.home.HomeLayer", "HomeLayer"},
+        {"src.ui.combatArray.CombatArrayLayer", "CombatArrayLayer"},
+        {"src.ui.packsack.PacksackLayer", "PacksackLayer"},
+        {"src.ui.store.StoreLayer", "StoreLayer"},
+        {"src.ui.skill.SkillLayer", "SkillLayer"},
+        {"src.ui.dekaron.DekaronLayer", "DekaronLayer"},
+        {"src.ui.smelt.SmeltLayer", "SmeltLayer"},
+        {"src.ui.map.BigMapLayer", "BigMapLayer"},
+        {"src.ui.task.TaskLayer", "TasklLayer"},
+        {"src.ui.union.UnionMainLayer", "UnionMainLayer"},
+        {"src.ui.union.MyUnionLayer", "MyUnionLayer"},
+        {"src.ui.pvp.PvpLayer", "PvpLayer"},
+        {"src.ui.rank.RankLayer", "RankLayer"},
+    };
+    for (auto [path, name] : mainSlot) StandInLayer::registerIfAbsent(path, name, Kind::MainSlot);
+    const std::pair<const char*, const char*> closable[] = {
+        {"src.ui.combatArray.BuZhenLayer", "BuZhenLayer"},
+        {"src.ui.talent.TalentLayer", "TalentLayer"},
+        {"src.ui.talent.UpTalentLayer", "UpTalentLayer"},
+        {"src.ui.map.SmallMapLayer", "SmallMapLayer"},
+        {"src.ui.map.MapMsgLayer", "MapMsgLayer"},
+        {"src.ui.union.JuanxianLayer", "JuanxianLayer"},
+        {"src.ui.rank.AtkRankLayer", "AtkRankLayer"},
+        {"src.ui.rank.PvpRankLayer", "PvpRankLayer"},
+        {"src.ui.union.GonghuiPaihangLayer", "GonghuiPaihangLayer"},
+        {"src.ui.mail.MailLayer", "MailLayer"},
+        {"src.ui.mail.MailMsgLayer", "MailMsgLayer"},
+        {"src.combatFinish.FailedLayer", "FailedLayer"},
+        {"src.combatFinish.OnHookFinishLayer", "OnHookFinishLayer"},
+        {"src.ui.signIn.SignInLayer", "SignInLayer"},
+        {"src.ui.control.SystemControlLayer", "SystemControlLayer"},
+        {"src.ui.skill.SkillUpgradeLayer", "SkillUpgradeLayer"},
+        {"src.ui.rapidCombat.RapidCombatLayer", "RapidCombatLayer"},
+        {"src.ui.combatArray.TrainLayer", "TrainLayer"},
+        {"src.ui.packsack.AddbpLayer", "AddbpLayer"},
+        {"src.ui.packsack.SelectbpLayer", "SelectbpLayer"},
+        {"src.ui.packsack.SalebpLayer", "SalebpLayer"},
+        {"src.ui.packsack.EquipsxLayer", "EquipsxLayer"},
+        {"src.ui.packsack.EquipqhLayer", "EquipqhLayer"},
+        {"src.ui.packsack.XLEquipLayer", "XLEquipLayer"},
+        {"src.ui.packsack.XQEquipLayer", "XQEquipLayer"},
+        {"src.ui.combatArray.SelectEquipLayer", "SelectEquipLayer"},
+        {"src.ui.packsack.GemSxLayer", "GemSxLayer"},
+        {"src.ui.packsack.GemGrow", "GemGrow"},
+        {"src.ui.packsack.GemgFenjie", "GemFenjie"},
+        {"src.ui.packsack.ItemSxLayer", "ItemSxLayer"},
+        {"src.ui.store.JinbishopLayer", "JinbishopLayer"},
+        {"src.ui.store.ZuanshishopLayer", "ZuanshishopLayer"},
+        {"src.ui.store.ZhekoushopLayer", "ZhekoushopLayer"},
+        {"src.ui.store.ShuaxinshopLayer", "ShuaxinshopLayer"},
+        {"src.ui.store.StoreEquipSxLayer", "StoreEquipSxLayer"},
+    };
+    for (auto [path, name] : closable) StandInLayer::registerIfAbsent(path, name, Kind::Closable);
+    StandInLayer::registerIfAbsent("src.combat.CombatScene", "CombatScene", Kind::Scene);
+}
+
+// One step: its observer call, then the step; a failed step names itself.
+class Steps {
+public:
+    Steps(const GameInitObserver& observer, std::string* stoppedAt) : observer_(observer), stoppedAt_(stoppedAt) {}
+
+    bool run(std::string_view label, const std::function<bool()>& step) {
+        if (observer_) observer_(label);
+        if (step()) return true;
+        engine::log("start-up: stopped at ", label);
+        if (stoppedAt_) *stoppedAt_ = std::string(label);
+        return false;
+    }
+    bool load(std::string_view path) {
+        return run(path, [path] { return Global::instance().LoadLua(path) != nullptr; });
+    }
+    template <class T>
+    bool bind(std::shared_ptr<T>& slot, std::string_view path) {
+        return run(path, [&slot, path] { return Global::instance().bind(slot, path); });
+    }
+
+private:
+    const GameInitObserver& observer_;
+    std::string* stoppedAt_;
+};
+
+}  // namespace
+
+void registerApplicationModules() {
+    madeIfAbsent<UIManager>("src.manager.UIManager");
+    madeIfAbsent<ScreenAdapterManager>("src.manager.ScreenAdapterManager");
+    madeIfAbsent<MusicManager>("src.manager.MusicManager");
+    madeIfAbsent<UITool>("src.tools.UITool");
+    madeIfAbsent<GameTool>("src.tools.GameTool");
+    madeIfAbsent<SkillTool>("src.tools.SkillTool");
+    madeIfAbsent<EffectTool>("src.tools.EffectTool");
+    madeIfAbsent<BuffTool>("src.tools.BuffTool");
+    madeIfAbsent<SerializeTool>("src.tools.SerializeTool");
+    madeIfAbsent<AttributeTool>("src.tools.AttributeTool");
+    madeIfAbsent<TalentTool>("src.tools.TalentTool");
+    madeIfAbsent<CppHelper>("src.tools.CppHelper");
+    madeIfAbsent<NetManager>("src.net.NetManager");
+    madeIfAbsent<HttpManager>("src.net.HttpManager");
+    madeIfAbsent<DialogClass<ConfirmDialog>>("src.dialog.ConfirmDialog");
+    madeIfAbsent<DialogClass<KillMessageDialog>>("src.dialog.KillMessageDialog");
+    madeIfAbsent<DialogClass<WaitNetDialog>>("src.dialog.WaitNetDialog");
+    madeIfAbsent<DialogClass<HintLabelDialog>>("src.dialog.HintLabelDialog");
+    recordIfAbsent("src.arenaprotocol");
+    recordIfAbsent("src.guide.GuideInfo");
+    if (!LuaManager::hasModule("src.guide.GuideManager"))
+        LuaManager::registerType<GuideManager>("src.guide.GuideManager", [] { return unowned(GuideManager::instance()); });
+    registerDesignTables();
+    registerStandInScreens();
+}
+
+bool GameInit(const GameInitObserver& observer, std::string* stoppedAt) {
+    Global& g = Global::instance();
+    registerApplicationModules();
+    Steps s(observer, stoppedAt);
+
+    // 1 to 3: the constants, then the channel, whose addresses go to the native module
+    // before anything else is set up.
+    if (!s.load("src.commonData.CommonData")) return false;
+    if (!s.run("src.commonData.channel." + APP_DATA.PACKAGE_CHANNEL_NAME, [&g] { return g.loadChannel(); })) return false;
+    if (!s.run("kz.NewNetManager:init", [] {
+            const ChannelInfo& channel = *APP_DATA.CHANNEL_INFO;
+            kz::NewNetManager::getInstance()->init(channel.ADDRESS, channel.REGISTER_ADDRESS, channel.CONNECT_ADDRESS,
+                                                   channel.PLATFORM_NAME, channel.AUTH_NAME);
+            return true;
+        }))
+        return false;
+
+    // 4 to 6: the texts (the error texts inside them), the mutable records, the images.
+    if (!s.bind(g.STRINGS, "src.commonData.strings")) return false;
+    if (!s.run("src.commonData.errors", [&g] {
+            auto errors = g.LoadLua<Errors>("src.commonData.errors");
+            if (!errors) return false;
+            g.STRINGS->errors = errors;
+            return true;
+        }))
+        return false;
+    if (!s.load("src.commonData.GameData")) return false;
+    if (!s.load("src.commonData.ImageInfo")) return false;
+
+    // 7: the managers; the sound manager reads its switches through the settings manager
+    // at once, under the same path text the next step uses.
+    if (!s.bind(g.CallManger, "src.manager.CallManger") || !s.bind(g.UIManager, "src.manager.UIManager") ||
+        !s.bind(g.ADcp, "src.manager.ScreenAdapterManager") || !s.bind(g.DataManager, "src.manager.DataManager") ||
+        !s.bind(g.MusicManager, "src.manager.MusicManager"))
+        return false;
+    if (!s.run("MusicManager:initMusicManager", [&g] {
+            g.MusicManager->initMusicManager();
+            return true;
+        }))
+        return false;
+    if (!s.bind(g.LocalDataManager, "src.manager.LocalDataManager")) return false;
+
+    // 8: the tools, then the native message queue starts draining.
+    std::shared_ptr<SerializeTool> serializer;
+    if (!s.bind(g.LuaTool, "src.tools.LuaTool") || !s.bind(g.GameTool, "src.tools.GameTool") ||
+        !s.bind(g.UITool, "src.tools.UITool") || !s.bind(g.SkillTool, "src.tools.SkillTool") ||
+        !s.bind(g.EffectTool, "src.tools.EffectTool") || !s.bind(g.BuffTool, "src.tools.BuffTool") ||
+        !s.bind(serializer, "src.tools.SerializeTool") || !s.bind(g.AttributeTool, "src.tools.AttributeTool") ||
+        !s.bind(g.TalentTool, "src.tools.TalentTool") || !s.bind(g.CppHelper, "src.tools.CppHelper"))
+        return false;
+    if (!s.run("CppHelper:init", [&g] {
+            g.CppHelper->init();
+            return true;
+        }))
+        return false;
+
+    // 9 to 11: the message catalogue before the server link, whose handlers it keys.
+    if (!s.load("src.arenaprotocol")) return false;
+    if (!s.bind(g.netManager, "src.net.NetManager")) return false;
+    if (!s.run("NetManager:init", [&g] {
+            g.netManager->init();
+            return true;
+        }))
+        return false;
+    if (!s.bind(g.http, "src.net.HttpManager")) return false;
+
+    // 12 to 15: the design tables, the resource paths, the task tables inside the
+    // catalogue, then the guide.
+    for (const char* path :
+         {"src.commonData.combatInfo.CombatInfo", "src.commonData.combatInfo.HeroInfo",
+          "src.commonData.combatInfo.SkillInfo", "src.commonData.combatInfo.EffectInfo",
+          "src.commonData.combatInfo.BuffInfo", "src.commonData.combatInfo.BigMapInfo",
+          "src.commonData.combatInfo.MapInfo", "src.commonData.combatInfo.BattleArrayInfo",
+          "src.commonData.combatInfo.EquipInfo", "src.commonData.combatInfo.GemInfo",
+          "src.commonData.combatInfo.PropInfo", "src.commonData.combatInfo.SkillUpInfo",
+          "src.commonData.combatInfo.SpPveInfo", "src.commonData.combatInfo.PvpAwardInfo",
+          "src.commonData.combatInfo.TalentInfo", "src.commonData.combatInfo.AvaterInfo",
+          "src.commonData.combatInfo.UnionStoreInfo", "src.commonData.combatInfo.UnionPveInfo",
+          "src.commonData.combatInfo.ShopInfo", "src.commonData.combatInfo.PvpShopInfo", "src.ResourcePathInfo",
+          "src.commonData.combatInfo.DayTaskInfo", "src.commonData.combatInfo.AchievementsTaskInfo",
+          "src.commonData.combatInfo.DayTaskRewardInfo", "src.guide.GuideInfo", "src.guide.GuideManager"}) {
+        if (!s.load(path)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,59 @@
+#include "dialog/HintLabelDialog.h"
+
+#include "commonData/GameData.h"
+#include "engine/Actions.h"
+#include "engine/Label.h"
+#include "tools/UITool.h"
+
+std::shared_ptr<HintLabelDialog> HintLabelDialog::create(const std::string& text,
+                                                         std::optional<engine::Color3B> color) {
+    auto layer = std::make_shared<HintLabelDialog>();
+    layer->init(text, color);
+    return layer;
+}
+
+bool HintLabelDialog::init(const std::string& text, std::optional<engine::Color3B> color) {
+    count_ = 1;
+    showText(text, color);
+    return true;
+}
+
+void HintLabelDialog::addHitMsg(const std::string& text, std::optional<engine::Color3B> color) {
+    ++count_;
+    // Every text waits the same time from its own request, so texts added in one frame
+    // appear together.
+    scheduleOnce([this, text, color](float) { showText(text, color); }, kJoinDelay,
+                 "hint.join." + std::to_string(++delayed_));
+}
+
+void HintLabelDialog::showText(const std::string& text, std::optional<engine::Color3B> color) {
+    auto label = UITool::createLabel(text, kFontSize);
+    engine::Color3B c = color.value_or(engine::Color3B(255, 0, 0));
+    label->setTextColor(engine::Color4B(c, 255));
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    label->setPosition(kStart);
+    label->setOpacity(150);
+    addChild(label);
+
+    using namespace engine;
+    auto rise = Sequence::create({MoveBy::create(0.4f, Vec2(0, 80)), DelayTime::create(0.2f),
+                                  MoveBy::create(0.2f, Vec2(0, 20))});
+    auto fade = Sequence::create({FadeTo::create(0.4f, 255), DelayTime::create(0.2f), FadeOut::create(0.2f)});
+    std::weak_ptr<HintLabelDialog> weak = std::static_pointer_cast<HintLabelDialog>(shared_from_this());
+    label->runAction(Sequence::create({Spawn::create({rise, fade}), CallFunc::create([weak] {
+                                           if (auto self = weak.lock()) self->labelDone();
+                                       }),
+                                       RemoveSelf::create()}));
+}
+
+void HintLabelDialog::labelDone() {
+    if (--count_ > 0) return;
+    // The action that called this still runs on a child; the engine keeps the nodes alive
+    // until it returns.
+    removeFromParent();
+}
+
+void HintLabelDialog::onExit() {
+    if (gameData.HINT_ERROR_LAYER.lock().get() == this) gameData.HINT_ERROR_LAYER.reset();
+    engine::Layer::onExit();
+}

@@ -1,0 +1,43 @@
+// The hint layer: short red messages that float up from the middle of the screen and fade
+// without stopping play. One layer is open at a time (`gameData.HINT_ERROR_LAYER`), at
+// depth 1000 on the running scene, above every screen, popup, dialog and the wait cover;
+// it takes no touches. Each text lives 0.8 s: it rises 80 points while fading in from 150
+// to full over 0.4 s, stands 0.2 s, then rises 20 more while fading out over 0.2 s. A text
+// added to the open layer shows 0.2 s after its request; the layer removes itself when
+// its last text is gone, and whenever it leaves the scene it stops being the open layer.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Geometry.h"
+#include "engine/Scene.h"
+
+class HintLabelDialog : public engine::Layer {
+public:
+    static constexpr int kDepth = 1000;
+    static constexpr float kJoinDelay = 0.2f;
+    static constexpr float kFontSize = 30;
+    static constexpr engine::Vec2 kStart{384, 620};
+
+    // A new layer showing `text` at once (red unless a colour is given).
+    static std::shared_ptr<HintLabelDialog> create(const std::string& text,
+                                                   std::optional<engine::Color3B> color = std::nullopt);
+    bool init(const std::string& text, std::optional<engine::Color3B> color);
+
+    // Counts the text at once and shows it on this layer 0.2 s later.
+    void addHitMsg(const std::string& text, std::optional<engine::Color3B> color = std::nullopt);
+
+    // Texts counted and not yet finished.
+    int pending() const { return count_; }
+
+    void onExit() override;
+
+private:
+    void showText(const std::string& text, std::optional<engine::Color3B> color);
+    void labelDone();
+
+    int count_ = 0;
+    int delayed_ = 0;
+};

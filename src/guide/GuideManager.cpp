@@ -1,0 +1,42 @@
+#include "guide/GuideManager.h"
+
+#include <algorithm>
+
+#include "engine/Node.h"
+
+GuideManager& GuideManager::instance() {
+    static GuideManager manager;
+    return manager;
+}
+
+void GuideManager::pushWin(int winId) {
+    WinINN.push_back(winId);
+    winNumber = int(WinINN.size());
+    guide();
+}
+
+void GuideManager::popWin(int winId) {
+    auto it = std::find(WinINN.begin(), WinINN.end(), winId);
+    if (it != WinINN.end()) {
+        WinINN.erase(it);
+        winNumber = int(WinINN.size());
+    }
+    guide();
+}
+
+void GuideManager::pause() { ++bPause; }
+
+void GuideManager::resume() {
+    bPause = 0;
+    guide();
+}
+
+void GuideManager::guide() {
+    if (!bGuide || !IS_OPEN || bPause > 0) return;
+    // The guide never opens before its steps exist, so there is nothing to show yet.
+}
+
+bool GuideManager::isNoviceGuide() const {
+    auto overlay = GUIDE_LAYER.lock();
+    return IS_OPEN && bGuide && overlay && overlay->isRunning();
+}

@@ -1,0 +1,368 @@
+#include "manager/UIManager.h"
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/CombatData.h"
+#include "commonData/ComTag.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "dialog/ConfirmDialog.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "manager/MusicManager.h"
+#include "net/NetManager.h"
+#include "splash/SplashScene.h"
+#include "tools/AttributeTool.h"
+#include "tools/UITool.h"
+
+namespace {
+
+engine::Scene* runningScene() { return engine::Director::instance().getRunningScene(); }
+
+// A reply that carries no status is refused by sending `false` alone.
+bool isRefusal(const engine::Value::List& values) {
+    return values.size() == 1 && values[0].isBool() && !values[0].asBool();
+}
+
+// Replies of the request keys open their screens only over the main scene; arriving
+// anywhere else (a battle pushed meanwhile, the login after a disconnect) they are dropped.
+bool mainSceneRuns(std::string_view key) {
+    if (gameData.BMAIN_SCENE) return true;
+    engine::log("ui: reply for ", key, " dropped: the main scene is not running");
+    return false;
+}
+
+// The common gate of a reply: dropped away from the main scene, and a refusal shows the
+// generic failure hint and changes nothing.
+bool replyUsable(std::string_view key, const engine::Value::List& values) {
+    if (!mainSceneRuns(key)) return false;
+    if (isRefusal(values)) {
+        UITool::hint(Errors::kGenericFailure);
+        return false;
+    }
+    return true;
+}
+
+int64_t playerUnionId() { return gameData.USER_MSG ? gameData.USER_MSG->mUnionID : 0; }
+
+const char* kSplashModule = "src/splash/SplashScene.lua";
+
+}  // namespace
+
+std::optional<int64_t> argInt(const ScreenArgs& args, size_t index) {
+    if (index >= args.size()) return std::nullopt;
+    const std::any& a = args[index];
+    if (auto v = std::any_cast<int>(&a)) return *v;
+    if (auto v = std::any_cast<long>(&a)) return *v;
+    if (auto v = std::any_cast<long long>(&a)) return *v;
+    if (auto v = std::any_cast<unsigned>(&a)) return *v;
+    if (auto v = std::any_cast<engine::Value>(&a)) return v->toInt();
+    if (auto v = std::any_cast<std::string>(&a)) return engine::Value(*v).toInt();
+    return std::nullopt;
+}
+
+std::optional<engine::Value> argValue(const ScreenArgs& args, size_t index) {
+    if (index >= args.size()) return std::nullopt;
+    const std::any& a = args[index];
+    if (auto v = std::any_cast<engine::Value>(&a)) return *v;
+    if (auto v = std::any_cast<bool>(&a)) return engine::Value(*v);
+    if (auto v = std::any_cast<std::string>(&a)) return engine::Value(*v);
+    if (auto v = std::any_cast<const char*>(&a)) return engine::Value(*v);
+    if (auto v = std::any_cast<double>(&a)) return engine::Value(*v);
+    if (auto n = argInt(args, index)) return engine::Value(*n);
+    return std::nullopt;
+}
+
+void registerScreenClass(const std::string& modulePath, ScreenClass::Make make) {
+    LuaManager::registerType<ScreenClass>(modulePath, [make = std::move(make)] { return std::make_shared<ScreenClass>(make); });
+}
+
+std::shared_ptr<ScreenClass> UIManager::screenClass(std::string_view modulePath) {
+    return Global::instance().LoadLua<ScreenClass>(modulePath);
+}
+
+// --- attach modes -------------------------------------------------------------------------
+
+void UIManager::putInMainSlot(const std::function<engine::NodePtr()>& create, int z) {
+    engine::Scene* scene = runningScene();
+    if (!scene) return;
+    // Created before the old screen goes, added after: the old screen's exit removes its
+    // registrations first, so a screen of the same class keeps the ones it makes on enter.
+    engine::NodePtr screen = create();
+    if (!screen) return;
+    scene->removeChildByTag(COM_TAG.UI_TAG);
+    scene->addChild(screen, z, COM_TAG.UI_TAG);
+}
+
+void UIManager::addToRunningScene(const engine::NodePtr& screen, int z) {
+    engine::Scene* scene = runningScene();
+    if (!scene || !screen) return;
+    scene->addChild(screen, z);
+}
+
+void UIManager::pushScene(const engine::NodePtr& sceneOrLayer) {
+    if (!sceneOrLayer) return;
+    auto scene = std::dynamic_pointer_cast<engine::Scene>(sceneOrLayer);
+    if (!scene) {
+        scene = engine::Scene::create();
+        scene->addChild(sceneOrLayer);
+    }
+    engine::Director::instance().pushScene(scene);
+}
+
+// --- the key table ------------------------------------------------------------------------
+
+void UIManager::screenKey(const std::string& key, const std::string& modulePath, Attach attach) {
+    keys_[key] = [modulePath, attach](const ScreenArgs& args) {
+        auto cls = screenClass(modulePath);
+        if (!cls) return;
+        switch (attach) {
+        case Attach::MainSlot: putInMainSlot([&] { return cls->create(args); }, kMainSlotZ); break;
+        case Attach::Panel: addToRunningScene(cls->create(args), kPanelZ); break;
+        case Attach::Popup: addToRunningScene(cls->create(args), kPopupZ); break;
+        case Attach::PushedScene: pushScene(cls->create(args)); break;
+        }
+    };
+}
+
+UIManager::UIManager() {
+    const std::pair<const char*, const char*> mainSlot[] = {
+        {"combatArray", "src.ui.combatArray.CombatArrayLayer"},
+        {"pack", "src.ui.packsack.PacksackLayer"},
+        {"store", "src.ui.store.StoreLayer"},
+        {"skill", "src.ui.skill.SkillLayer"},
+        {"smelt", "src.ui.smelt.SmeltLayer"},
+        {"map_big", "src.ui.map.BigMapLayer"},
+        {"task", "src.ui.task.TaskLayer"},
+        {"union", "src.ui.union.UnionMainLayer"},
+        {"mygonghui", "src.ui.union.MyUnionLayer"},
+    };
+    for (auto [key, path] : mainSlot) screenKey(key, path, Attach::MainSlot);
+
+    const std::pair<const char*, const char*> panels[] = {
+        {"buZhen", "src.ui.combatArray.BuZhenLayer"},
+        {"talent_ui", "src.ui.talent.TalentLayer"},
+        {"updatetalent_ui", "src.ui.talent.UpTalentLayer"},
+        {"map_small", "src.ui.map.SmallMapLayer"},
+        {"map_msg", "src.ui.map.MapMsgLayer"},
+    };
+    for (auto [key, path] : panels) screenKey(key, path, Attach::Panel);
+
+    const std::pair<const char*, const char*> popups[] = {
+        {"failed", "src.combatFinish.FailedLayer"},
+        {"onHook", "src.combatFinish.OnHookFinishLayer"},
+        {"signIn", "src.ui.signIn.SignInLayer"},
+        {"control", "src.ui.control.SystemControlLayer"},
+        {"skillUpgrade", "src.ui.skill.SkillUpgradeLayer"},
+        {"rapidCombat", "src.ui.rapidCombat.RapidCombatLayer"},
+        {"train", "src.ui.combatArray.TrainLayer"},
+        {"retiainbp", "src.ui.packsack.AddbpLayer"},
+        {"selectbp", "src.ui.packsack.SelectbpLayer"},
+        {"salebp", "src.ui.packsack.SalebpLayer"},
+        {"equipsx", "src.ui.packsack.EquipsxLayer"},
+        {"equipqh", "src.ui.packsack.EquipqhLayer"},
+        {"equipxl", "src.ui.packsack.XLEquipLayer"},
+        {"equipxq", "src.ui.packsack.XQEquipLayer"},
+        {"selectEquip", "src.ui.combatArray.SelectEquipLayer"},
+        {"gemshuxing", "src.ui.packsack.GemSxLayer"},
+        {"gemgrow", "src.ui.packsack.GemGrow"},
+        {"genfenjie", "src.ui.packsack.GemgFenjie"},
+        {"wupinsxlayer", "src.ui.packsack.ItemSxLayer"},
+        {"jinbishop", "src.ui.store.JinbishopLayer"},
+        {"zuanshishop", "src.ui.store.ZuanshishopLayer"},
+        {"zhekoushop", "src.ui.store.ZhekoushopLayer"},
+        {"shuaxinshop", "src.ui.store.ShuaxinshopLayer"},
+        {"storequipsx", "src.ui.store.StoreEquipSxLayer"},
+    };
+    for (auto [key, path] : popups) screenKey(key, path, Attach::Popup);
+
+    screenKey("combat", "src.combat.CombatScene", Attach::PushedScene);
+
+    keys_["home"] = [](const ScreenArgs& args) {
+        if (auto music = Global::instance().MusicManager) music->playBackMusicByKey("home");
+        if (engine::Scene* scene = runningScene()) {
+            if (auto battle = scene->getChildByTag(COM_TAG.COMBAT_TAG)) battle->setVisible(false);
+        }
+        COMBAT_DATA.b_combat_scene = false;
+        auto cls = screenClass("src.ui.home.HomeLayer");
+        if (cls) putInMainSlot([&] { return cls->create(args); }, kHomeZ);
+    };
+    keys_["dekaron"] = [](const ScreenArgs& args) {
+        COMBAT_DATA.b_combat_scene = false;
+        if (auto music = Global::instance().MusicManager) music->playBackMusicByKey("home");
+        auto cls = screenClass("src.ui.dekaron.DekaronLayer");
+        if (cls) putInMainSlot([&] { return cls->create(args); }, kMainSlotZ);
+    };
+    keys_["juanxian"] = [](const ScreenArgs& args) {
+        if (playerUnionId() == 0) {
+            UITool::hintByStr("请先加入公会");
+            return;
+        }
+        if (auto cls = screenClass("src.ui.union.JuanxianLayer")) addToRunningScene(cls->create(args), kPanelZ);
+    };
+    keys_["setCombat"] = [](const ScreenArgs&) {};
+    keys_["OnDisconnect"] = [](const ScreenArgs&) { openDisconnectDialog(); };
+    requestKeys();
+}
+
+std::vector<std::string> UIManager::keys() const {
+    std::vector<std::string> all;
+    for (const auto& [key, opener] : keys_) all.push_back(key);
+    return all;
+}
+
+void UIManager::openui(std::string_view key, const ScreenArgs& args) {
+    engine::log("send open ui id is :", key);
+    auto it = keys_.find(key);
+    if (it == keys_.end()) return;
+    Opener opener = it->second;  // an opener may open further keys
+    opener(args);
+}
+
+// --- keys that ask the center server first -------------------------------------------------
+
+void UIManager::requestKeys() {
+    auto sendToCenter = [](NetManager::Callback callback, int messageId, engine::Value::List values) {
+        auto net = Global::instance().netManager;
+        if (!net) {
+            engine::log("ui: no server link yet; request ", messageId, " not sent");
+            return;
+        }
+        net->send2Center(std::move(callback), messageId, std::move(values));
+    };
+    keys_["pvp_ui"] = [sendToCenter](const ScreenArgs&) {
+        sendToCenter(
+            [](int, const engine::Value::List& values) {
+                if (!replyUsable("pvp_ui", values)) return;
+                if (values.empty() || !values[0].isMap()) {
+                    engine::log("ui: arena list reply without its record dropped");
+                    return;
+                }
+                engine::Value record = values[0];
+                engine::Value::List rows = record["msg"].asList();
+                const PlayerRecord* player = gameData.USER_MSG ? &*gameData.USER_MSG : nullptr;
+                int64_t power = 0;
+                if (auto tool = Global::instance().AttributeTool) power = tool->getSumCombatNumber();
+                engine::Value own(engine::Value::List{player ? engine::Value(player->mRoleName) : engine::Value(""),
+                                                      record["rank"], engine::Value(power),
+                                                      engine::Value(player ? player->heroid : 0),
+                                                      engine::Value(player ? player->mLevel : 1)});
+                rows.insert(rows.begin(), std::move(own));
+                record.set("msg", engine::Value(std::move(rows)));
+                COMBAT_DATA.b_combat_scene = false;
+                if (auto cls = screenClass("src.ui.pvp.PvpLayer"))
+                    putInMainSlot([&] { return cls->create({record, 1}); }, kMainSlotZ);
+            },
+            MSG_ID::protoLoadArena, {engine::Value(COMBAT_DATA.pvp_index)});
+    };
+
+    const std::pair<const char*, int> rankings[] = {{"rank", 4}, {"rank_atk", 1}, {"rank_pvp", 2}, {"rank_union", 3}};
+    for (auto [key, type] : rankings) {
+        keys_[key] = [sendToCenter, type = type](const ScreenArgs&) {
+            sendToCenter([](int, const engine::Value::List& values) { onRankingReply(values); },
+                         MSG_ID::protoLoadRankingList, {engine::Value(type)});
+        };
+    }
+
+    keys_["mail"] = [sendToCenter](const ScreenArgs&) {
+        sendToCenter(
+            [](int, const engine::Value::List& values) {
+                if (!replyUsable("mail", values)) return;
+                engine::Value mails = values.empty() ? engine::Value(engine::Value::List{}) : values[0];
+                if (auto cls = screenClass("src.ui.mail.MailLayer")) addToRunningScene(cls->create({mails}), kPanelZ);
+            },
+            MSG_ID::protoLoadMail, {});
+    };
+    keys_["mail_msg"] = [sendToCenter](const ScreenArgs& args) {
+        engine::Value index = argValue(args, 0).value_or(engine::Value());
+        sendToCenter(
+            [](int, const engine::Value::List& values) {
+                if (!replyUsable("mail_msg", values)) return;
+                if (values.empty()) return;
+                if (auto cls = screenClass("src.ui.mail.MailMsgLayer"))
+                    addToRunningScene(cls->create({values[0]}), kPanelZ);
+            },
+            MSG_ID::protoOpenMail, {index});
+    };
+    keys_["juntuan"] = [sendToCenter](const ScreenArgs&) {
+        sendToCenter([](int, const engine::Value::List& values) { onUnionList(values); },
+                     MSG_ID::protoGetUnionList, {});
+    };
+}
+
+void UIManager::onRankingReply(const engine::Value::List& values) {
+    if (!mainSceneRuns("rank")) return;
+    if (values.empty() || !values[0].truthy()) {
+        UITool::hint(Errors::kGenericFailure);
+        return;
+    }
+    if (values.size() < 3 || values[2].isNil()) return;
+    const engine::Value& rows = values[2];
+    // The panel follows the type the reply names, not the key that asked: two ranking
+    // requests share one reply slot.
+    auto type = values.size() > 1 ? values[1].toInt() : std::nullopt;
+    const char* path = nullptr;
+    Attach attach = Attach::Panel;
+    switch (type.value_or(0)) {
+    case 4: path = "src.ui.rank.RankLayer", attach = Attach::MainSlot; break;
+    case 1: path = "src.ui.rank.AtkRankLayer"; break;
+    case 2: path = "src.ui.rank.PvpRankLayer"; break;
+    case 3: path = "src.ui.union.GonghuiPaihangLayer"; break;
+    default: engine::log("ui: ranking reply of an unknown type dropped"); return;
+    }
+    auto cls = screenClass(path);
+    if (!cls) return;
+    if (attach == Attach::MainSlot) putInMainSlot([&] { return cls->create({rows}); }, kMainSlotZ);
+    else addToRunningScene(cls->create({rows}), kPanelZ);
+}
+
+void UIManager::onUnionList(const engine::Value::List& values) {
+    if (isRefusal(values)) {
+        if (mainSceneRuns("juntuan")) UITool::hint(Errors::kGenericFailure);
+        return;
+    }
+    auto list = records::decodeUnionList(values.empty() ? engine::Value(engine::Value::List{}) : values[0]);
+    if (!list) {
+        engine::log("ui: guild list reply dropped");
+        return;
+    }
+    gameData.UNION_SHUXING = std::move(*list);
+    // The index is a list position the guild messages send; a guild missing from this
+    // list must not leave the position of another guild behind.
+    int64_t own = playerUnionId();
+    gameData.GET_UNION_INDEX = 0;
+    for (size_t i = 0; i < gameData.UNION_SHUXING.size(); ++i) {
+        if (own != 0 && gameData.UNION_SHUXING[i].mUnionID == own) gameData.GET_UNION_INDEX = int64_t(i + 1);
+    }
+    if (!mainSceneRuns("juntuan")) return;
+    auto ui = Global::instance().UIManager;
+    if (!ui) return;
+    if (own == 0 || gameData.GET_UNION_INDEX == 0) {
+        ui->openui("union");
+        return;
+    }
+    const UnionSummary& entry = gameData.UNION_SHUXING[size_t(gameData.GET_UNION_INDEX - 1)];
+    ui->openui("mygonghui", {gameData.GET_UNION_INDEX, entry});
+}
+
+// --- the disconnect dialog -------------------------------------------------------------------
+
+void UIManager::openDisconnectDialog() {
+    engine::Scene* scene = runningScene();
+    // The splash scene keeps its login form usable; every other scene (the main scene, a
+    // battle over it, leader creation) gets the way back to the login.
+    if (!scene || dynamic_cast<SplashScene*>(scene)) return;
+    auto box = ConfirmDialog::create(std::string("网络连接断开！！！"), engine::Color3B(255, 0, 0));
+    box->removeBackBtn();
+    std::weak_ptr<ConfirmDialog> weak = box;
+    box->setYesbtn([weak](engine::Button&, engine::TouchPhase phase) {
+        if (phase != engine::TouchPhase::Ended) return;
+        if (auto self = weak.lock()) self->close();
+        auto splash = screenClass(kSplashModule);
+        auto next = splash ? std::dynamic_pointer_cast<engine::Scene>(splash->create({SplashScene::kLoginMode})) : nullptr;
+        // Every pushed scene goes with the stack, so no battle is left beneath the login.
+        if (next) engine::Director::instance().resetToScene(next);
+    });
+    scene->addChild(box, kDisconnectZ);
+}

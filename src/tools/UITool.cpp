@@ -1,0 +1,321 @@
+#include "tools/UITool.h"
+
+#include "Global.h"
+#include "commonData/ComTag.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "commonData/ImageInfo.h"
+#include "commonData/Records.h"
+#include "commonData/Strings.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/HintLabelDialog.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "manager/UIManager.h"
+#include "tools/LuaTool.h"
+
+namespace {
+
+engine::TextureSource sourceOf(int source) {
+    return source == 1 ? engine::TextureSource::Frame : engine::TextureSource::File;
+}
+
+// Floor division for the score sums, which could in principle go below zero.
+int64_t floorDiv(int64_t value, int64_t divisor) {
+    int64_t q = value / divisor;
+    if ((value % divisor != 0) && ((value < 0) != (divisor < 0))) --q;
+    return q;
+}
+
+}  // namespace
+
+std::string UITool::fontFile() {
+    if (auto strings = Global::instance().STRINGS) return strings->TYPE;
+    return engine::Label::kDefaultFontFile;
+}
+
+engine::LabelPtr UITool::createLabel(const std::string& text, float fontSize, const std::string& font) {
+    return engine::Label::create(text, font.empty() ? fontFile() : font, fontSize);
+}
+
+engine::LabelPtr UITool::createLabel(int64_t number, float fontSize, const std::string& font) {
+    return createLabel(std::to_string(number), fontSize, font);
+}
+
+engine::ButtonPtr UITool::createBut(const std::string& normal, const std::string& pressed, int source,
+                                    ButtonCallback callback) {
+    auto button = engine::Button::create(normal, pressed, "", sourceOf(source));
+    button->setCallback(std::move(callback));
+    return button;
+}
+
+engine::ButtonPtr UITool::create9But(const std::string& normal, const std::string& pressed, int source,
+                                     engine::Size size, ButtonCallback callback) {
+    auto button = engine::Button::create(normal, pressed, "", sourceOf(source));
+    button->setScale9Enabled(true);
+    button->setContentSize(size);
+    button->setCallback(std::move(callback));
+    return button;
+}
+
+engine::Scale9SpritePtr UITool::create9Sprite(const std::string& image, float width, float height) {
+    return engine::Scale9Sprite::create(image, engine::Size(width, height));
+}
+
+engine::Scene* UITool::getRunScene() { return engine::Director::instance().getRunningScene(); }
+
+engine::NodePtr UITool::getRootChildByTag(int tag) {
+    engine::Scene* scene = getRunScene();
+    return scene ? scene->getChildByTag(tag) : nullptr;
+}
+
+engine::NodePtr UITool::createGoods(const ItemRecord& item, ButtonCallback callback) {
+    const std::string* icon = nullptr;
+    const std::string* name = nullptr;
+    std::string key = rowKey(item.mItemID);
+    switch (item.mType) {
+    case 1:
+        if (auto row = COMBAT_INFO.EquipInfo.find(key)) icon = &row->ICON;
+        break;
+    case 2:
+        if (auto row = COMBAT_INFO.PropInfo.find(key)) icon = &row->ICON, name = &row->NAME;
+        break;
+    case 3:
+        if (auto row = COMBAT_INFO.GemInfo.find(key)) icon = &row->ICON, name = &row->NAME;
+        break;
+    default: return nullptr;
+    }
+    if (!icon) engine::logOnce("goods." + std::to_string(item.mType) + "." + key,
+                               "goods: no design row " + key + " for item kind " + std::to_string(item.mType));
+
+    std::string frameImage = "res/image/conmmon_wupinkuang" + std::to_string(item.mColor) + ".png";
+    engine::NodePtr frame;
+    if (callback) {
+        frame = createBut(frameImage, frameImage, 0, std::move(callback));
+    } else {
+        auto sprite = engine::Sprite::create(frameImage);
+        sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        frame = sprite;
+    }
+    // A missing row still gets its placeholder icon, so the box keeps its shape.
+    std::string iconFile = "res/image/item/" + (icon ? Global::instance().getImg(*icon) : key);
+    auto iconSprite = engine::Sprite::create(iconFile);
+    iconSprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    iconSprite->setPosition(50, 50);
+    frame->addChild(iconSprite);
+    if (item.mType == 2 || item.mType == 3) {
+        auto count = createLabel(item.mItemNum, 22);
+        count->setTextColor(engine::Color4B(255, 0, 0, 255));
+        count->setAnchorPoint(engine::Vec2(1, 0.5f));
+        count->setPosition(95, item.mType == 2 ? 14 : 12);
+        frame->addChild(count);
+        auto label = createLabel(name ? *name : "", 16);
+        label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        label->setPosition(50, -10);
+        frame->addChild(label);
+    }
+    return frame;
+}
+
+engine::NodePtr UITool::createEquipItem(int64_t itemId, int64_t kind, int64_t count) {
+    ItemRecord item;
+    item.mType = kind;
+    item.mItemID = itemId;
+    item.mItemNum = count;
+    // Props and gems have no row here; they keep the plainest frame.
+    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(rowKey(itemId));
+    item.mColor = row ? row->COLOR : 1;
+    return createGoods(item);
+}
+
+void UITool::addComMenu(const engine::NodePtr& parent, std::optional<int> tab) {
+    if (!parent) return;
+    auto menuClass = UIManager::screenClass("src.menu.ComMenuLayer");
+    if (!menuClass) return;
+    ScreenArgs args;
+    if (tab) args.emplace_back(*tab);
+    if (auto menu = menuClass->create(args)) parent->addChild(menu, 100, COM_TAG.COM_MENU_TAG);
+}
+
+engine::NodePtr UITool::createRoleBackground(int64_t heroId) {
+    std::string key = rowKey(heroId);
+    const HeroInfoRow* row = COMBAT_INFO.HeroInfo.find(key);
+    if (!row) engine::logOnce("roleBackground." + key, "hero backdrop: no hero row " + key);
+    auto figure = engine::Sprite::create("res/image/hero/" + (row ? Global::instance().getImg(row->IMAGE) : key));
+    std::vector<std::string> frames;
+    for (int i = 10001; i <= 10016; ++i) frames.push_back(std::to_string(i) + ".png");
+    for (engine::Vec2 at : {engine::Vec2(655, 680), engine::Vec2(105, 680)}) {
+        auto sparkle = engine::Sprite::createWithSpriteFrameName(frames.front());
+        sparkle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        sparkle->setPosition(at);
+        sparkle->runAction(engine::Animate::create(engine::Animation::createWithFrameNames(frames, 1.0f / 16, 9999)));
+        figure->addChild(sparkle);
+    }
+    return figure;
+}
+
+void UITool::setGray(const engine::NodePtr& node) {
+    if (auto sprite = std::dynamic_pointer_cast<engine::Sprite>(node)) sprite->setGray(true);
+    else if (auto nine = std::dynamic_pointer_cast<engine::Scale9Sprite>(node)) nine->setGray(true);
+    else if (auto button = std::dynamic_pointer_cast<engine::Button>(node)) button->setGray(true);
+}
+
+void UITool::AddredPoint(const engine::NodePtr& widget, std::optional<int> flag) {
+    if (!widget || flag.value_or(0) == 0) return;
+    auto dot = engine::Sprite::create(kRedPointImage);
+    dot->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    dot->setPosition(80, 80);
+    widget->addChild(dot, kRedPointZ, kRedPointTag);
+}
+
+void UITool::removeredPoint(const engine::NodePtr& widget, std::optional<int> flag) {
+    if (!widget || flag.value_or(0) == 1) return;
+    widget->removeAllChildren();
+}
+
+bool UITool::hint(std::optional<int64_t> code) {
+    if (!code || *code == 0) return true;
+    std::string text;
+    auto strings = Global::instance().STRINGS;
+    const std::string* known = strings && strings->errors ? strings->errors->text(int(*code)) : nullptr;
+    if (known) {
+        text = *known;
+    } else {
+        // The table should hold every code a screen shows; a gap still tells the player
+        // something happened, and says which code to add.
+        text = "提示(" + std::to_string(*code) + ")";
+        engine::logOnce("hint.missing." + std::to_string(*code),
+                        "hint: no text for code " + std::to_string(*code));
+    }
+    engine::log("hint ", *code, ": ", text);
+    showHint(text);
+    return false;
+}
+
+bool UITool::hintByStr(const std::string& text) {
+    engine::log("hint: ", text);
+    showHint(text);
+    return false;
+}
+
+void UITool::showHint(const std::string& text) {
+    auto open = std::static_pointer_cast<HintLabelDialog>(gameData.HINT_ERROR_LAYER.lock());
+    if (open && open->isRunning()) {
+        open->addHitMsg(text);
+        return;
+    }
+    engine::Scene* scene = getRunScene();
+    if (!scene) return;
+    auto layer = HintLabelDialog::create(text);
+    scene->addChild(layer, HintLabelDialog::kDepth);
+    gameData.HINT_ERROR_LAYER = layer;
+}
+
+int64_t UITool::qiangHuaHundredths(int64_t level) {
+    if (level <= 0) return 100;
+    if (level > 10) level = 10;
+    return 100 + 5 * level;
+}
+
+double UITool::EquipQiangHua(int64_t level, double value) {
+    if (level <= 0) return value;
+    return value * double(qiangHuaHundredths(level)) / 100.0;
+}
+
+const EquipInfoRow* UITool::equipRow(int64_t itemId) {
+    std::string key = rowKey(itemId);
+    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(key);
+    if (!row) engine::logOnce("equipRow." + key, "equipment: no design row " + key);
+    return row;
+}
+
+int64_t UITool::EquipMainCount(const ItemRecord& item) {
+    const EquipInfoRow* row = equipRow(item.mItemID);
+    if (!row) return 0;
+    // In halves, so (MIN_ATK + MAX_ATK) / 2 and B_HP / 2 stay exact until the one floor.
+    int64_t halves = int64_t(row->MIN_ATK) + row->MAX_ATK + 20 * (item.mLiliang + item.mMinjie + item.mZhili) +
+                     row->B_HP +
+                     2 * (int64_t(row->B_MP) + row->B_HIT + row->B_PD + row->B_MD + row->B_DODGE + row->B_CRITICAL +
+                          row->B_TENACITY);
+    return floorDiv(halves, 2);
+}
+
+int64_t UITool::EquipMaxMainCount(const ItemRecord& item) {
+    const EquipInfoRow* row = equipRow(item.mItemID);
+    if (!row) return 0;
+    int64_t f = qiangHuaHundredths(item.mQiangHua);
+    // In two-hundredths: the halves above times the factor in hundredths.
+    int64_t scaled = (int64_t(row->MIN_ATK) + row->MAX_ATK + row->B_HP) * f +
+                     2 * (int64_t(row->B_MP) + row->B_HIT + row->B_PD + row->B_MD) * f;
+    int64_t plain = 2000 * (item.mLiliang + item.mMinjie + item.mZhili) +
+                    200 * (int64_t(row->B_DODGE) + row->B_CRITICAL + row->B_TENACITY);
+    return floorDiv(scaled + plain, 200);
+}
+
+engine::Value UITool::EquipMainAttribute(const std::string& key) {
+    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(key);
+    if (!row) {
+        engine::logOnce("equipRow." + key, "equipment: no design row " + key);
+        return {};
+    }
+    switch (row->TYPE) {
+    case 1: return engine::Value(std::to_string(row->MIN_ATK) + "~" + std::to_string(row->MAX_ATK));
+    case 2: return engine::Value(row->B_HIT);
+    case 3: return engine::Value(row->B_HP);
+    case 4: return engine::Value(row->B_PD);
+    case 5: return engine::Value(row->B_MP);
+    default: return engine::Value(row->B_MD);
+    }
+}
+
+engine::Value UITool::EquipMainAttributeQiangHua(const ItemRecord& item, int64_t level) {
+    const EquipInfoRow* row = equipRow(item.mItemID);
+    if (!row) return {};
+    int64_t f = qiangHuaHundredths(level);
+    auto at = [f](int value) { return LuaTool::floorTimesHundredths(value, f); };
+    switch (row->TYPE) {
+    case 1: return engine::Value(std::to_string(at(row->MIN_ATK)) + "/" + std::to_string(at(row->MAX_ATK)));
+    case 2: return engine::Value(at(row->B_HIT));
+    case 3: return engine::Value(at(row->B_HP));
+    case 4: return engine::Value(at(row->B_PD));
+    case 5: return engine::Value(at(row->B_MP));
+    default: return engine::Value(at(row->B_MD));
+    }
+}
+
+std::string UITool::EquipType(const ItemRecord& item) {
+    const EquipInfoRow* row = equipRow(item.mItemID);
+    if (!row) return {};
+    switch (row->TYPE) {
+    case 1: return "主手";
+    case 2: return "副手";
+    case 3: return "衣服";
+    case 4: return "裤子";
+    case 5: return "戒指";
+    case 6: return "项链";
+    default: return {};
+    }
+}
+
+std::string UITool::EquipAttributeType(const ItemRecord& item) {
+    const EquipInfoRow* row = equipRow(item.mItemID);
+    if (!row) return {};
+    switch (row->O_TYPE) {
+    case 1: return "(力量)";
+    case 2: return "(敏捷)";
+    case 3: return "(智力)";
+    default: return {};
+    }
+}
+
+int UITool::GetUnionLevel(int64_t exp) {
+    static constexpr int64_t kFloors[] = {2000, 10000, 20000, 40000, 80000, 160000, 320000, 640000, 1000000};
+    int level = 1;
+    for (int64_t floor : kFloors)
+        if (exp >= floor) ++level;
+    return level;
+}

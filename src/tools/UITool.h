@@ -1,0 +1,103 @@
+// The one toolset through which screens build their common widgets (`UITool` of the
+// registry): labels in the game's font, image and nine-slice buttons and frames, the
+// goods box of an item, the bottom menu, the hero backdrop, the grey look, the red dots
+// that mark a button with something new behind it, the hint operations, and the equipment
+// scores, main attributes and guild level that must be computed identically everywhere.
+// Scores work in exact integer arithmetic: enhancement factors are kept in hundredths, so
+// 100 at enhancement 3 is 115, never the 114 a binary fraction would give.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "engine/Value.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Scale9Sprite.h"
+
+namespace engine {
+class Scene;
+}
+struct ItemRecord;
+struct EquipInfoRow;
+
+class UITool {
+public:
+    using ButtonCallback = engine::Button::Callback;
+
+    static constexpr int kRedPointTag = 1001;
+    static constexpr int kRedPointZ = 10;
+    static constexpr const char* kRedPointImage = "res/image/conmmon_new.png";
+
+    // --- widgets ---------------------------------------------------------------------
+    // The game's font unless one is given.
+    static engine::LabelPtr createLabel(const std::string& text, float fontSize, const std::string& fontFile = "");
+    static engine::LabelPtr createLabel(int64_t number, float fontSize, const std::string& fontFile = "");
+    // `source` 0: the images are files; 1: frames of a loaded atlas. No disabled image.
+    static engine::ButtonPtr createBut(const std::string& normal, const std::string& pressed, int source,
+                                       ButtonCallback callback);
+    static engine::ButtonPtr create9But(const std::string& normal, const std::string& pressed, int source,
+                                        engine::Size size, ButtonCallback callback);
+    static engine::Scale9SpritePtr create9Sprite(const std::string& image, float width, float height);
+    static engine::Scene* getRunScene();
+    static engine::NodePtr getRootChildByTag(int tag);
+    // The goods box of an item {mType, mItemID, mItemNum, mColor}: the quality frame, the
+    // icon, and for props and gems the count and the name. A button when a callback is
+    // given, a plain picture otherwise; null for a kind other than 1, 2 or 3.
+    static engine::NodePtr createGoods(const ItemRecord& item, ButtonCallback callback = nullptr);
+    // The goods box with the quality taken from the equipment table, whatever the kind.
+    static engine::NodePtr createEquipItem(int64_t itemId, int64_t kind, int64_t count);
+    // The bottom menu for the tab (1 to 6; none or another number: every button live),
+    // added to `parent` at z 100 under `COM_TAG.COM_MENU_TAG`.
+    static void addComMenu(const engine::NodePtr& parent, std::optional<int> tab = std::nullopt);
+    // The hero's full figure with two looping sparkles; the caller places it.
+    static engine::NodePtr createRoleBackground(int64_t heroId);
+    // Draws the node (a sprite, a nine-slice or a button) in grey; its children keep
+    // their colours.
+    static void setGray(const engine::NodePtr& node);
+
+    // --- red dots ------------------------------------------------------------------------
+    // Adds the dot unless the flag is 0; an absent flag is 0.
+    static void AddredPoint(const engine::NodePtr& widget, std::optional<int> flag);
+    // Unless the flag is 1, removes every child added to the widget, the dot among them
+    // (a button's own images and title are not children and stay). Call it right after
+    // `AddredPoint`, before adding children the screen still needs.
+    static void removeredPoint(const engine::NodePtr& widget, std::optional<int> flag);
+
+    // --- hints -----------------------------------------------------------------------------
+    // Shows the text of a hint code; no code or 0 shows nothing and returns true, anything
+    // else returns false. A code the table lacks shows a fallback naming the code.
+    static bool hint(std::optional<int64_t> code);
+    static bool hintByStr(const std::string& text);
+
+    // --- equipment ---------------------------------------------------------------------------
+    // The factor of an enhancement level in hundredths: 100 at 0, +5 a level, 150 at 10.
+    static int64_t qiangHuaHundredths(int64_t level);
+    // value × factor, not rounded.
+    static double EquipQiangHua(int64_t level, double value);
+    // The base and the enhanced equipment score; 0 (and one log line) for an item whose
+    // row the table lacks.
+    static int64_t EquipMainCount(const ItemRecord& item);
+    static int64_t EquipMaxMainCount(const ItemRecord& item);
+    // The main attribute as shown: "MIN~MAX" for a main-hand piece, a number otherwise;
+    // nil for a row the table lacks.
+    static engine::Value EquipMainAttribute(const std::string& rowKey);
+    // At an enhancement level, rounded down: "MIN/MAX" for a main-hand piece.
+    static engine::Value EquipMainAttributeQiangHua(const ItemRecord& item, int64_t level);
+    // The slot name and the bracketed class attribute of the item's row; empty when absent.
+    static std::string EquipType(const ItemRecord& item);
+    static std::string EquipAttributeType(const ItemRecord& item);
+    // The guild level 1 to 10 of an amount of guild experience.
+    static int GetUnionLevel(int64_t exp);
+
+    // The font every label uses (the text table's, or its shipped value before start-up).
+    static std::string fontFile();
+
+private:
+    static const EquipInfoRow* equipRow(int64_t itemId);
+    static void showHint(const std::string& text);
+};
