@@ -1,0 +1,23 @@
+#include "combat/CombatLayer.h"
+
+#include "combat/CombatBgLayer.h"
+#include "combat/CombatMenuLayer.h"
+#include "combat/RoleBgLayer.h"
+#include "combat/RoleLayer.h"
+
+std::shared_ptr<CombatLayer> CombatLayer::create() {
+    auto layer = std::make_shared<CombatLayer>();
+    layer->init();
+    return layer;
+}
+
+void CombatLayer::init() {
+    backdrop_ = CombatBgLayer::create();
+    addChild(backdrop_, 1, 1);
+    boards_ = RoleBgLayer::create();
+    addChild(boards_, 1, 1);
+    roles_ = RoleLayer::create();
+    addChild(roles_, 2, 2);
+    menu_ = CombatMenuLayer::create();
+    addChild(menu_, 3, 3);
+}

@@ -1,0 +1,37 @@
+#include "combat/CombatScene.h"
+
+#include "Global.h"
+#include "combat/CombatLayer.h"
+#include "guide/GuideInfo.h"
+#include "guide/GuideManager.h"
+#include "manager/UIManager.h"
+
+namespace {
+// Registered straight with the module cache (the router finds screen classes there), so
+// the battle scene answers to its path however the router itself is linked.
+ModuleRegistrar<ScreenClass> registrar("src.combat.CombatScene", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return CombatScene::create(); });
+});
+}  // namespace
+
+std::shared_ptr<CombatScene> CombatScene::create() {
+    auto scene = std::make_shared<CombatScene>();
+    scene->init();
+    return scene;
+}
+
+void CombatScene::init() {
+    layer_ = CombatLayer::create();
+    addChild(layer_, 1, CombatLayer::kTag);
+}
+
+void CombatScene::onEnter() {
+    engine::Scene::onEnter();
+    GuideManager::instance().pushWin(WinID::COMBAT);
+}
+
+void CombatScene::onExit() {
+    engine::Scene::onExit();
+    GuideManager::instance().popWin(WinID::COMBAT);
+    GuideManager::instance().pause();
+}

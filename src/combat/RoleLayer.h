@@ -1,0 +1,77 @@
+// The role field (`RoleLayer`): the layer holding every combatant of both sides. It places
+// both line-ups on their grids, runs the battle loop on a 0.1-second tick, hands out the
+// turn token that lets one combatant act at a time, and lets the player swap own
+// combatants by tap, drag or swipe. It publishes itself as `COMBAT_DATA.roles_layer`,
+// through which the battle tools find the combatants. The end of a battle goes through
+// `combatFinish`; the time-out is raised by the battle menu's own timer.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "combat/CombatTypes.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+
+class RoleSprite;
+
+class RoleLayer : public engine::Layer {
+public:
+    static constexpr float kTick = 0.1f;
+    static constexpr int kStartTime = 1800;
+    static constexpr int kStartSwaps = 5;
+    static constexpr int kSwapBlockTicks = 3;
+    static constexpr int kSelectionTicks = 30;
+    static constexpr float kTapDistance = 10;
+
+    static std::shared_ptr<RoleLayer> create();
+    RoleLayer();
+    ~RoleLayer() override;
+    const char* kindName() const override { return "RoleLayer"; }
+
+    void init();
+    void initHeroAndEnemy();
+    // Places a line-up on its grid (what the build does with the builders' line-ups).
+    void LoadHero(const Lineup& lineup);
+    void LoadEnemy(const Lineup& lineup);
+    void startCombat();
+    // One battle tick.
+    using engine::Node::update;
+    void update();
+    void swopHero(int first, int second);
+    // The column and row of a GridSlot 1 to 9.
+    static std::pair<int, int> getCpIndex(int slot);
+    // The living combatant on a cell; none for an empty cell or a fallen one still fading.
+    std::shared_ptr<RoleSprite> getRole(const CellRef& cell) const;
+    // Whatever combatant stands under the tag, fallen or not.
+    std::shared_ptr<RoleSprite> getRoleNode(int tag) const;
+    // The cell's point on its grid.
+    engine::Vec2 getCp(const CellRef& cell) const;
+    void combatFinish();
+
+    void onEnter() override;
+    void onExit() override;
+
+    // Touch handling of the own grid (public for the harness-free tests).
+    void onTouchBegan(engine::Vec2 point);
+    void onTouchMoved(engine::Vec2 point);
+    void onTouchEnded(engine::Vec2 point);
+
+    std::vector<std::pair<int, int>> swop_train;
+    int swop_time = 0;
+    int click_hero = 0;
+    int click_valid_time = 0;
+    int move_hero = 0;
+    bool bClick = true;
+    engine::Vec2 click_cp;
+
+private:
+    void place(const std::shared_ptr<RoleSprite>& role, int slot, bool benemy);
+    void markCells(const std::vector<std::pair<int, int>>& cells);
+    void showOwnCells(engine::Color3B color, const std::vector<std::pair<int, int>>& cells);
+    bool livingOwn(int tag) const;
+    void swipe(int fromTag, engine::Vec2 to);
+
+    engine::TouchListenerPtr listener_;
+};

@@ -1,0 +1,256 @@
+#include "tools/AttributeTool.h"
+
+#include <cmath>
+
+#include "Global.h"
+#include "commonData/CombatData.h"
+#include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "tools/GameTool.h"
+
+namespace {
+
+ModuleRegistrar<AttributeTool> registrar("src.tools.AttributeTool", [] { return std::make_shared<AttributeTool>(); });
+
+struct PrimarySpec {
+    int code;
+    double CombatantAttributes::*field;
+    const char* base;
+    const char* growth;
+    int64_t ItemRecord::*itemField;
+    const char* stage;
+};
+
+const PrimarySpec PRIMARIES[] = {
+    {ATTRI_TYPE.POWER, &CombatantAttributes::m_power, "B_STR", "D_STR", &ItemRecord::mLiliang, "A_STR"},
+    {ATTRI_TYPE.AGILITY, &CombatantAttributes::m_agility, "B_AGI", "D_AGI", &ItemRecord::mMinjie, "A_AGI"},
+    {ATTRI_TYPE.WIT, &CombatantAttributes::m_wit, "B_INT", "D_INT", &ItemRecord::mZhili, "A_INT"},
+    {ATTRI_TYPE.END, &CombatantAttributes::m_end, "B_END", "D_END", &ItemRecord::mNaili, "A_END"},
+};
+
+struct SecondarySpec {
+    int code;
+    double CombatantAttributes::*field;
+    double CombatantAttributes::*source;
+    double factor;
+    const char* base;
+    const char* growth;
+    const char* equip;
+    const char* stage;
+    double CombatantAttributes::*percent;  // null for HP and MP
+    double CombatantAttributes::*flat;
+};
+
+const SecondarySpec SECONDARIES[] = {
+    {ATTRI_TYPE.MAX_ATK, &CombatantAttributes::m_maxHurt, &CombatantAttributes::m_basic, 1.0, "MAX_DAMAGE",
+     "D_MAXDAMAGE", "MAX_ATK", "A_MAX_ATK", &CombatantAttributes::s_maxHurt, &CombatantAttributes::d_maxHurt},
+    {ATTRI_TYPE.MIN_ATK, &CombatantAttributes::m_minHurt, &CombatantAttributes::m_basic, 0.5, "MIN_DAMAGE",
+     "D_MINDAMAGE", "MIN_ATK", "A_MIN_ATK", &CombatantAttributes::s_minHurt, &CombatantAttributes::d_minHurt},
+    {ATTRI_TYPE.WL_DEF, &CombatantAttributes::wlDef, &CombatantAttributes::m_power, 1.0, "B_PD", "D_PD", "B_PD",
+     "A_PD", &CombatantAttributes::s_wlDef, &CombatantAttributes::d_wlDef},
+    {ATTRI_TYPE.FS_DEF, &CombatantAttributes::fsDef, &CombatantAttributes::m_wit, 1.0, "B_MD", "D_MD", "B_MD",
+     "A_MD", &CombatantAttributes::s_fsDef, &CombatantAttributes::d_fsDef},
+    {ATTRI_TYPE.HIT, &CombatantAttributes::hit, &CombatantAttributes::m_agility, 1.0, "B_HIT", "D_HIT", "B_HIT",
+     "A_HIT", &CombatantAttributes::s_hit, &CombatantAttributes::d_hit},
+    {ATTRI_TYPE.DODGE, &CombatantAttributes::dodge, &CombatantAttributes::m_agility, 0.5, "B_DODGE", "D_DODGE",
+     "B_DODGE", "A_DODGE", &CombatantAttributes::s_dodge, &CombatantAttributes::d_dodge},
+    {ATTRI_TYPE.CRI, &CombatantAttributes::cri, &CombatantAttributes::m_power, 1.0, "B_CRITICAL", "D_CRITICAL",
+     "B_CRITICAL", "A_CRITICAL", &CombatantAttributes::s_cri, &CombatantAttributes::d_cri},
+    {ATTRI_TYPE.TENACITY, &CombatantAttributes::tenacity, &CombatantAttributes::m_end, 1.0, "B_TENACITY",
+     "D_TENACITY", "B_TENACITY", "A_TENACITY", &CombatantAttributes::s_tenacity, &CombatantAttributes::d_tenacity},
+    {ATTRI_TYPE.HP, &CombatantAttributes::mHp, &CombatantAttributes::m_end, 10.0, "B_HP", "D_HP", "B_HP", "A_HP",
+     nullptr, nullptr},
+    {ATTRI_TYPE.MP, &CombatantAttributes::mMp, &CombatantAttributes::m_wit, 1.0, "B_MP", "D_MP", "B_MP", "A_MP",
+     nullptr, nullptr},
+};
+
+const PrimarySpec* primary(int code) {
+    for (const PrimarySpec& p : PRIMARIES)
+        if (p.code == code) return &p;
+    return nullptr;
+}
+
+const SecondarySpec* secondary(int code) {
+    for (const SecondarySpec& s : SECONDARIES)
+        if (s.code == code) return &s;
+    return nullptr;
+}
+
+double column(const HeroInfoRow* row, const char* name) {
+    if (!row) return 0;
+    return row->number(name).value_or(0);
+}
+
+// A buff may push a percentage below -100 %; the attribute then counts as nothing rather
+// than turning negative.
+double factorOf(double fraction) { return std::max(0.0, 1.0 + fraction); }
+
+// The reduction f / (f + 50 lv + 50), with f never below 0 so the divisor stays positive.
+double reduction(double f, int64_t lv) {
+    f = std::max(0.0, f);
+    double divisor = f + 50.0 * double(std::max<int64_t>(lv, 0)) + 50.0;
+    return f / divisor;
+}
+
+}  // namespace
+
+AttributeTool& AttributeTool::shared() {
+    Global& g = Global::instance();
+    if (!g.AttributeTool) g.bind(g.AttributeTool, "src.tools.AttributeTool");
+    return *g.AttributeTool;
+}
+
+void AttributeTool::initAttri(CombatantAttributes& c) const {
+    if (!c.benemy) c.equips = GameTool::shared().getEquipByHero(c.role_id);
+    initBasciAttri(c);
+    initTwoAttri(c);
+    if (COMBAT_DATA.combat_type != 3 || !c.attri.pro) return;
+    // The server's values stand in for the derived ones. A value that is not a finite number
+    // is refused and the derived value stays; an HP of 0 or less would be a unit born dead,
+    // so it is read as 1, and an MP of 0 or less is an empty bar.
+    static double CombatantAttributes::*const ORDER[] = {
+        &CombatantAttributes::m_power, &CombatantAttributes::m_agility, &CombatantAttributes::m_wit,
+        &CombatantAttributes::m_end,   &CombatantAttributes::m_maxHurt, &CombatantAttributes::m_minHurt,
+        &CombatantAttributes::wlDef,   &CombatantAttributes::fsDef,     &CombatantAttributes::hit,
+        &CombatantAttributes::dodge,   &CombatantAttributes::cri,       &CombatantAttributes::tenacity,
+        &CombatantAttributes::mHp,     &CombatantAttributes::mMp,
+    };
+    const std::vector<double>& pro = *c.attri.pro;
+    bool refused = false;
+    for (size_t i = 0; i < pro.size() && i < std::size(ORDER); ++i) {
+        if (!std::isfinite(pro[i])) {
+            refused = true;
+            continue;
+        }
+        c.*ORDER[i] = pro[i];
+    }
+    if (refused) engine::log("battle: a server attribute of hero ", c.role_id, " is not a number; derived value kept");
+    if (c.mHp <= 0) c.mHp = 1;
+    if (c.mMp <= 0) c.mMp = 0;
+    c.mAllHp = c.mHp;
+    c.mAllMp = c.mMp;
+    int rowClass = c.role_info ? c.role_info->OCCUPATION_TYPE : 0;
+    if (const PrimarySpec* p = primary(rowClass)) c.m_basic = c.*(p->field);
+}
+
+void AttributeTool::initBasciAttri(CombatantAttributes& c) const {
+    for (const PrimarySpec& p : PRIMARIES) getBasciAttri(c, p.code);
+}
+
+std::optional<double> AttributeTool::getBasciAttri(CombatantAttributes& c, int code) const {
+    const PrimarySpec* p = primary(code);
+    if (!p) return std::nullopt;
+    double value = column(c.role_info, p->base) + column(c.role_info, p->growth) * double(c.lv) + getAdditions(c, code);
+    c.*(p->field) = value;
+    // A hero of no known row class has no primary for its damage (m_basic stays 0).
+    if (c.role_info && c.role_info->OCCUPATION_TYPE == code) c.m_basic = value;
+    return value;
+}
+
+void AttributeTool::initTwoAttri(CombatantAttributes& c) const {
+    for (const SecondarySpec& s : SECONDARIES) getTwoAttri(c, s.code);
+}
+
+std::optional<double> AttributeTool::getTwoAttri(CombatantAttributes& c, int code) const {
+    const SecondarySpec* s = secondary(code);
+    if (!s) return std::nullopt;
+    double value = c.*(s->source) * s->factor + column(c.role_info, s->base) +
+                   column(c.role_info, s->growth) * double(c.lv) + getAdditions(c, code);
+    c.*(s->field) = value;
+    if (s->percent) {
+        c.*(s->percent) = 0;
+        c.*(s->flat) = 0;
+    } else if (code == ATTRI_TYPE.HP) {
+        c.dHp = 0;
+        c.mAllHp = value;
+    } else {
+        c.mAllMp = value;
+    }
+    return value;
+}
+
+double AttributeTool::getAdditions(const CombatantAttributes& c, int code) const {
+    if (code == ATTRI_TYPE.WL_DEF_EFF || code == ATTRI_TYPE.FS_DEF_EFF) return 0;
+    if (!c.benemy) return getEquipAddAttri(c.equips, code);
+    if (COMBAT_DATA.combat_type != 1) return 0;
+    return getMapAddAttri(rowKey(stageIndex(int(COMBAT_DATA.bMap_id), int(COMBAT_DATA.map_id))), code);
+}
+
+double AttributeTool::getEquipAddAttri(const std::array<int64_t, 6>& worn, int code) const {
+    const PrimarySpec* p = primary(code);
+    const SecondarySpec* s = p ? nullptr : secondary(code);
+    if (!p && !s) return 0;
+    double sum = 0;
+    for (int64_t key : worn) {
+        if (key == 0) continue;
+        auto it = gameData.EQUIPS_MSG.find(key);
+        if (it == gameData.EQUIPS_MSG.end() || !it->second) continue;
+        const ItemRecord& item = *it->second;
+        if (p) {
+            sum += double(item.*(p->itemField));
+        } else if (const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(item.mItemID)) {
+            sum += double(row->number(s->equip).value_or(0));
+        }
+    }
+    return sum;
+}
+
+double AttributeTool::getMapAddAttri(const std::string& stageKey, int code) const {
+    const MapInfoRow* row = COMBAT_INFO.MapInfo.find(stageKey);
+    if (!row) return 0;
+    const char* name = nullptr;
+    if (const PrimarySpec* p = primary(code)) name = p->stage;
+    else if (const SecondarySpec* s = secondary(code)) name = s->stage;
+    if (!name) return 0;
+    return row->addition(name).value_or(0);
+}
+
+double AttributeTool::get(const CombatantAttributes& c, int code) const {
+    auto value = [&](double stored, double percent, double flat) {
+        return stored * factorOf(percent) + flat + getAdditions(c, code);
+    };
+    switch (code) {
+    case ATTRI_TYPE.MAX_ATK: return value(c.m_maxHurt, c.s_maxHurt, c.d_maxHurt);
+    case ATTRI_TYPE.MIN_ATK: return value(c.m_minHurt, c.s_minHurt, c.d_minHurt);
+    case ATTRI_TYPE.HIT: return value(c.hit, c.s_hit, c.d_hit);
+    case ATTRI_TYPE.DODGE: return value(c.dodge, c.s_dodge, c.d_dodge);
+    case ATTRI_TYPE.CRI: return value(c.cri, c.s_cri, c.d_cri);
+    case ATTRI_TYPE.TENACITY: return value(c.tenacity, c.s_tenacity, c.d_tenacity);
+    case ATTRI_TYPE.WL_DEF_EFF: return reduction(c.wlDef * factorOf(c.s_wlDef) + c.d_wlDef, c.lv);
+    case ATTRI_TYPE.FS_DEF_EFF: return reduction(c.fsDef * factorOf(c.s_fsDef) + c.d_fsDef, c.lv);
+    default: return 1;
+    }
+}
+
+int64_t AttributeTool::getCombatNumber(const CombatantAttributes& c) const {
+    size_t skillCount = c.attri.skills ? c.attri.skills->size() : 1;
+    double power = (c.m_power + c.m_agility + c.m_wit) * 10 + (c.m_minHurt + c.m_maxHurt) / 2 + c.mHp * 0.5 + c.mMp +
+                   (c.wlDef + c.fsDef) * 0.8 + c.hit + c.dodge + c.cri + c.tenacity + 500.0 * double(skillCount);
+    if (!std::isfinite(power)) return 0;
+    return int64_t(std::floor(power));
+}
+
+int64_t AttributeTool::getSumCombatNumber() const { return getSumCombatNumber(GameTool::shared().getPlayerLineup()); }
+
+int64_t AttributeTool::getSumCombatNumber(const Lineup& lineup, bool benemy) const {
+    int64_t sum = 0;
+    for (int slot = 1; slot <= 9; ++slot) {
+        auto it = lineup.find(slot);
+        if (it == lineup.end()) continue;
+        if (auto c = derive(it->second.heroId, it->second.attri, benemy)) sum += getCombatNumber(*c);
+    }
+    return sum;
+}
+
+std::optional<CombatantAttributes> AttributeTool::derive(int64_t heroId, const BuildAttri& attri, bool benemy) const {
+    const HeroInfoRow* row = COMBAT_INFO.HeroInfo.find(heroId);
+    if (!row) return std::nullopt;
+    CombatantAttributes c;
+    c.role_id = heroId;
+    c.role_info = row;
+    c.attri = attri;
+    c.benemy = benemy;
+    c.lv = attri.lv;
+    initAttri(c);
+    return c;
+}

@@ -1,0 +1,128 @@
+// What the battle tests share: the shipped design tables loaded once into the process's
+// catalogue, a clean battle record and player mirror per test, a fixed clock (so the role
+// field's reseeding replays), the named-event manager, and a scripted draw source for
+// tests that need a roll to land on a given number.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Global.h"
+#include "combat/CombatTypes.h"
+#include "combat/RoleLayer.h"
+#include "combat/RoleSprite.h"
+#include "commonData/CombatData.h"
+#include "commonData/GameData.h"
+#include "commonData/ImageInfo.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Time.h"
+#include "manager/CallManger.h"
+
+namespace battletest {
+
+inline const std::filesystem::path& sourceDir() {
+    static const std::filesystem::path dir(HEROGRID_SOURCE_DIR);
+    return dir;
+}
+
+inline bool loadTables() {
+    static const bool loaded = [] {
+        std::string error;
+        std::filesystem::path data = sourceDir() / "res" / "data";
+        bool ok = ImageInfo.load(data, &error) && COMBAT_INFO.load(data, &error);
+        if (!ok) ADD_FAILURE() << error;
+        return ok;
+    }();
+    return loaded;
+}
+
+// Draws in the order they are asked for; once the script runs out, the lowest value.
+class ScriptedDraws {
+public:
+    explicit ScriptedDraws(std::vector<int64_t> values = {}) : values_(values.begin(), values.end()) {
+        battle::setDrawSource([this](int64_t lo, int64_t hi) {
+            asked.push_back({lo, hi});
+            if (values_.empty()) return lo;
+            int64_t v = values_.front();
+            values_.pop_front();
+            return v;
+        });
+    }
+    ~ScriptedDraws() { battle::setDrawSource({}); }
+    void push(int64_t v) { values_.push_back(v); }
+    std::vector<std::pair<int64_t, int64_t>> asked;
+
+private:
+    std::deque<int64_t> values_;
+};
+
+// A clean battle record, player mirror and event table for one test.
+class BattleEnv {
+public:
+    BattleEnv() {
+        engine::setConsoleLogging(false);
+        loadTables();
+        engine::Resources::instance().setRoot(sourceDir());
+        if (!Global::instance().CallManger) Global::instance().CallManger = std::make_shared<CallManger>();
+        COMBAT_DATA = CombatData{};
+        gameData = GameData{};
+        battle::setDrawSource({});
+        engine::Clock::setFixedEpochSeconds(1'400'000'000);
+    }
+    ~BattleEnv() {
+        COMBAT_DATA = CombatData{};
+        gameData = GameData{};
+        battle::setDrawSource({});
+        engine::Clock::clearFixed();
+        engine::setConsoleLogging(true);
+    }
+    BattleEnv(const BattleEnv&) = delete;
+    BattleEnv& operator=(const BattleEnv&) = delete;
+};
+
+// The leader (hero 1) on `pos` at `level` with one equipped skill.
+inline void setPlayer(int64_t pos = 1, int64_t level = 10, const std::string& skill = "ID_1") {
+    PlayerRecord user;
+    user.mRoleName = "tester";
+    user.mFraction = 1;
+    user.heroid = 1;
+    user.mLevel = level;
+    user.mPos = pos;
+    gameData.USER_MSG = user;
+    gameData.USER_SKILL_MSG = {SkillRecord{skill, 0, true}};
+}
+
+inline std::shared_ptr<HeroRecord> partner(int64_t slot, int64_t heroId, int64_t level, const std::string& skill) {
+    auto h = std::make_shared<HeroRecord>();
+    h->id = slot;
+    h->heroid = heroId;
+    h->Level = level;
+    h->skills = SkillRecord{skill, 0, false};
+    return h;
+}
+
+inline LineupRecord unit(int64_t heroId, int64_t level = 5) {
+    LineupRecord r;
+    r.heroId = heroId;
+    r.attri.lv = level;
+    return r;
+}
+
+// A role field published as the battle's, not on screen, with the given line-ups.
+inline std::shared_ptr<RoleLayer> fieldWith(const Lineup& own, const Lineup& enemy) {
+    auto field = RoleLayer::create();
+    field->LoadHero(own);
+    field->LoadEnemy(enemy);
+    return field;
+}
+
+}  // namespace battletest
