@@ -145,10 +145,11 @@ Affine Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Rect Node::getBoundingBox() const {
-    Affine t = getNodeToParentTransform();
-    Vec2 pts[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({contentSize_.width, contentSize_.height}),
-                   t.apply({0, contentSize_.height})};
+namespace {
+// Axis-aligned bounds of a node's content rectangle under a transform.
+Rect transformedBounds(const Affine& t, Size size) {
+    Vec2 pts[4] = {t.apply({0, 0}), t.apply({size.width, 0}), t.apply({size.width, size.height}),
+                   t.apply({0, size.height})};
     float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
     for (auto& p : pts) {
         x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
@@ -156,18 +157,11 @@ Rect Node::getBoundingBox() const {
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
+}  // namespace
 
-Rect Node::getWorldBoundingBox() const {
-    Affine t = getNodeToWorldTransform();
-    Vec2 pts[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({contentSize_.width, contentSize_.height}),
-                   t.apply({0, contentSize_.height})};
-    float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
-    for (auto& p : pts) {
-        x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
-    }
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
+Rect Node::getBoundingBox() const { return transformedBounds(getNodeToParentTransform(), contentSize_); }
+
+Rect Node::getWorldBoundingBox() const { return transformedBounds(getNodeToWorldTransform(), contentSize_); }
 
 bool Node::isVisibleOnScreen() const {
     for (const Node* n = this; n; n = n->parent_)
