@@ -1,5 +1,6 @@
 #include "commonData/Records.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/Log.h"
@@ -365,7 +366,8 @@ std::optional<PlayerRecord> PlayerRecord::decode(const Value& v) {
         p.heroid = p.mFraction;
         for (int64_t dungeon = 1; dungeon <= kGuildDungeons; ++dungeon) p.unionGkTimes[dungeon] = kGuildDungeonAttempts;
         for (const UnionFight& f : p.mUnionFightMap) {
-            if (f.mMapID >= 1 && f.mMapID <= kGuildDungeons) p.unionGkTimes[f.mMapID] = kGuildDungeonAttempts - f.mCount;
+            if (f.mMapID >= 1 && f.mMapID <= kGuildDungeons) // A count far out of range must not overflow the subtraction.
+                p.unionGkTimes[f.mMapID] = kGuildDungeonAttempts - std::clamp<int64_t>(f.mCount, -1000000000, 1000000000);
         }
     });
 }

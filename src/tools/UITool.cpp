@@ -18,6 +18,8 @@
 #include "manager/UIManager.h"
 #include "tools/LuaTool.h"
 
+#include <algorithm>
+
 namespace {
 
 engine::TextureSource sourceOf(int source) {
@@ -233,11 +235,20 @@ const EquipInfoRow* UITool::equipRow(int64_t itemId) {
     return row;
 }
 
+namespace {
+// The server's sub-attribute rolls, bounded so that a hostile value cannot overflow a score.
+int64_t subAttributeSum(const ItemRecord& item) {
+    static constexpr int64_t kBound = 1000000000000;  // far beyond any real roll
+    auto bounded = [](int64_t v) { return std::clamp<int64_t>(v, -kBound, kBound); };
+    return bounded(item.mLiliang) + bounded(item.mMinjie) + bounded(item.mZhili);
+}
+}  // namespace
+
 int64_t UITool::EquipMainCount(const ItemRecord& item) {
     const EquipInfoRow* row = equipRow(item.mItemID);
     if (!row) return 0;
     // In halves, so (MIN_ATK + MAX_ATK) / 2 and B_HP / 2 stay exact until the one floor.
-    int64_t halves = int64_t(row->MIN_ATK) + row->MAX_ATK + 20 * (item.mLiliang + item.mMinjie + item.mZhili) +
+    int64_t halves = int64_t(row->MIN_ATK) + row->MAX_ATK + 20 * subAttributeSum(item) +
                      row->B_HP +
                      2 * (int64_t(row->B_MP) + row->B_HIT + row->B_PD + row->B_MD + row->B_DODGE + row->B_CRITICAL +
                           row->B_TENACITY);
@@ -251,7 +262,7 @@ int64_t UITool::EquipMaxMainCount(const ItemRecord& item) {
     // In two-hundredths: the halves above times the factor in hundredths.
     int64_t scaled = (int64_t(row->MIN_ATK) + row->MAX_ATK + row->B_HP) * f +
                      2 * (int64_t(row->B_MP) + row->B_HIT + row->B_PD + row->B_MD) * f;
-    int64_t plain = 2000 * (item.mLiliang + item.mMinjie + item.mZhili) +
+    int64_t plain = 2000 * subAttributeSum(item) +
                     200 * (int64_t(row->B_DODGE) + row->B_CRITICAL + row->B_TENACITY);
     return floorDiv(scaled + plain, 200);
 }
