@@ -129,7 +129,6 @@ void registerDesignTables() {
 void registerStandInScreens() {
     using Kind = StandInLayer::Kind;
     const std::pair<const char*, const char*> mainSlot[] = {
-        {"src.ui.home.HomeLayer", "HomeLayer"},
         {"src.ui.combatArray.CombatArrayLayer", "CombatArrayLayer"},
         {"src.ui.packsack.PacksackLayer", "PacksackLayer"},
         {"src.ui.store.StoreLayer", "StoreLayer"},
@@ -158,8 +157,6 @@ void registerStandInScreens() {
         {"src.ui.mail.MailMsgLayer", "MailMsgLayer"},
         {"src.combatFinish.FailedLayer", "FailedLayer"},
         {"src.combatFinish.OnHookFinishLayer", "OnHookFinishLayer"},
-        {"src.ui.signIn.SignInLayer", "SignInLayer"},
-        {"src.ui.control.SystemControlLayer", "SystemControlLayer"},
         {"src.ui.skill.SkillUpgradeLayer", "SkillUpgradeLayer"},
         {"src.ui.rapidCombat.RapidCombatLayer", "RapidCombatLayer"},
         {"src.ui.combatArray.TrainLayer", "TrainLayer"},
@@ -182,7 +179,6 @@ void registerStandInScreens() {
         {"src.ui.store.StoreEquipSxLayer", "StoreEquipSxLayer"},
     };
     for (auto [path, name] : closable) StandInLayer::registerIfAbsent(path, name, Kind::Closable);
-    StandInLayer::registerIfAbsent("src.combat.CombatScene", "CombatScene", Kind::Scene);
 }
 
 // One step: its observer call, then the step; a failed step names itself.

@@ -1,0 +1,38 @@
+#include "menu/ComBgLayer.h"
+
+#include "Global.h"
+#include "commonData/GameData.h"
+#include "engine/Log.h"
+#include "manager/UIManager.h"
+#include "tools/UITool.h"
+
+namespace {
+const ModuleRegistrar<ScreenClass> registrar("src.menu.ComBgLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return ComBgLayer::create(); });
+});
+}  // namespace
+
+std::shared_ptr<ComBgLayer> ComBgLayer::create() {
+    auto layer = std::make_shared<ComBgLayer>();
+    layer->init();
+    return layer;
+}
+
+bool ComBgLayer::init() {
+    setName("ComBgLayer");
+    int64_t heroId = gameData.USER_MSG ? gameData.USER_MSG->heroid : 0;
+    auto figure = UITool::createRoleBackground(heroId);
+    figure->setPosition(384, 568);
+    addChild(figure);
+    return true;
+}
+
+void ComBgLayer::onEnter() {
+    engine::Layer::onEnter();
+    engine::log("ComBgLayer enter");
+}
+
+void ComBgLayer::onExit() {
+    engine::log("ComBgLayer exit");
+    engine::Layer::onExit();
+}

@@ -1,0 +1,17 @@
+// The common background the home screen lays under its widgets: the leader's full figure
+// with its two looping sparkles, centred on the canvas. It reads the leader's hero id
+// when it is built and holds nothing else.
+#pragma once
+
+#include <memory>
+
+#include "engine/Scene.h"
+
+class ComBgLayer : public engine::Layer {
+public:
+    static std::shared_ptr<ComBgLayer> create();
+    bool init();
+
+    void onEnter() override;
+    void onExit() override;
+};

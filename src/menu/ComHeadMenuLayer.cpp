@@ -1,0 +1,252 @@
+#include "menu/ComHeadMenuLayer.h"
+
+#include <algorithm>
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/CombatData.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "commonData/UpgradeExp.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "engine/Log.h"
+#include "manager/CallManger.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "tools/AttributeTool.h"
+#include "tools/UITool.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.menu.ComHeadMenuLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return ComHeadMenuLayer::create(); });
+});
+
+const engine::Color4B kYellow(255, 255, 0, 255);
+const char* const kBuyImage = "res/image/conmmon_goumaianniu.png";
+
+// Rows of the bar, from the top edge down.
+constexpr float kExpY = 1122;
+constexpr float kNameRowY = 1075;
+constexpr float kCountRowY = kNameRowY - 48;
+constexpr float kBattleY = 960;
+
+const PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
+
+engine::SpritePtr addSprite(engine::Node& parent, const std::string& file, engine::Vec2 at, float scale = 1) {
+    auto sprite = engine::Sprite::create(file);
+    sprite->setPosition(at);
+    sprite->setScale(scale);
+    parent.addChild(sprite);
+    return sprite;
+}
+
+engine::LabelPtr addLabel(engine::Node& parent, const std::string& text, float size, engine::Vec2 at,
+                          engine::Vec2 anchor = engine::Vec2(0, 0.5f)) {
+    auto label = UITool::createLabel(text, size);
+    label->setAnchorPoint(anchor);
+    label->setPosition(at);
+    parent.addChild(label);
+    return label;
+}
+
+void openKey(std::string_view key) {
+    if (auto ui = Global::instance().UIManager) ui->openui(key);
+}
+
+}  // namespace
+
+std::shared_ptr<ComHeadMenuLayer> ComHeadMenuLayer::create() {
+    auto layer = std::make_shared<ComHeadMenuLayer>();
+    layer->init();
+    return layer;
+}
+
+bool ComHeadMenuLayer::init() {
+    setName("ComHeadMenuLayer");
+    const PlayerRecord* p = player();
+
+    // Experience bar along the top edge.
+    engine::Vec2 trough = entry::fitTop(384, kExpY);
+    addSprite(*this, "res/image/home_jingyancao.png", trough);
+    expFill_ = addSprite(*this, "res/image/home_jingyanjindutiao.png", engine::Vec2(trough.x - kFillFromCentre, trough.y));
+    expFill_->setAnchorPoint(engine::Vec2(0, 0.5f));
+    expText_ = addLabel(*this, "", 16, trough, engine::Vec2(0.5f, 0.5f));
+    updataEXP({});
+
+    // The frames of both rows first, so nothing of a row's content hides under the
+    // other row's frames.
+    engine::Vec2 nameRow = entry::fitTop(384, kNameRowY);
+    engine::Vec2 countRow = entry::fitTop(384, kCountRowY);
+    addSprite(*this, "res/image/home_xingmingkuang.png", engine::Vec2(192, nameRow.y))->setFlippedX(true);
+    addSprite(*this, "res/image/home_xingmingkuang.png", engine::Vec2(576, nameRow.y));
+    addSprite(*this, "res/image/conmmon_shuliangkuang.png", engine::Vec2(192, countRow.y))->setFlippedX(true);
+    addSprite(*this, "res/image/conmmon_shuliangkuang.png", engine::Vec2(576, countRow.y));
+
+    // Name row: level badge, name, diamonds with their buy button, VIP frame.
+    addSprite(*this, "res/image/home_dengjidi.png", engine::Vec2(40, nameRow.y));
+    level_ = engine::LabelAtlas::create("", "res/fonts/conmmon_shuzi2.png", 13, 16, '0');
+    level_->setPosition(40, nameRow.y);
+    addChild(level_);
+    updataLv({});
+    addLabel(*this, p ? p->mRoleName : "", 20, engine::Vec2(84, nameRow.y));
+    addSprite(*this, "res/image/conmmon_zuanshiicon.png", engine::Vec2(450, nameRow.y), 0.8f);
+    diamond_ = addLabel(*this, "", 20, engine::Vec2(482, nameRow.y));
+    diamond_->setTextColor(kYellow);
+    updataDiamond({});
+    auto buyDiamonds = UITool::createBut(kBuyImage, "res/image/conmmon_goumaianniu_2.png", 0, nullptr);
+    buyDiamonds->setPosition(650, nameRow.y);
+    addChild(buyDiamonds);
+    addSprite(*this, "res/image/conmmon_vip.png", engine::Vec2(724, nameRow.y));
+    vip_ = engine::LabelAtlas::create("", "res/fonts/conmmon_shuzi1.png", 13, 16, '0');
+    vip_->setPosition(736, nameRow.y);
+    addChild(vip_);
+    updataVIP({});
+
+    // Count row, 48 points lower: class icon and combat power, gold with its buy button.
+    addSprite(*this, "res/image/home_zhiyetubiao1.png", engine::Vec2(56, countRow.y), 0.8f);
+    int64_t power = AttributeTool::shared().getSumCombatNumber();
+    power_ = addLabel(*this, "战力:" + std::to_string(power), 18, engine::Vec2(96, countRow.y));
+    power_->setTextColor(kYellow);
+    addSprite(*this, "res/image/conmmon_jinbiicon.png", engine::Vec2(450, countRow.y), 0.8f);
+    gold_ = addLabel(*this, "", 18, engine::Vec2(482, countRow.y));
+    gold_->setTextColor(kYellow);
+    updataGold({});
+    auto buyGold = UITool::createBut(kBuyImage, "res/image/conmmon_goumaianniu_2.png", 0, nullptr);
+    buyGold->setPosition(650, countRow.y);
+    addChild(buyGold);
+
+    battle_ = UITool::createBut("res/image/home_zhandouanniu.png", "res/image/home_zhandouanniu_2.png", 0,
+                                entry::onTap(replayBattle));
+    battle_->setPosition(entry::fitTop(384, kBattleY));
+    addChild(battle_);
+    return true;
+}
+
+void ComHeadMenuLayer::onEnter() {
+    engine::Layer::onEnter();
+    auto calls = Global::instance().CallManger;
+    if (!calls) return;
+    auto self = std::static_pointer_cast<ComHeadMenuLayer>(shared_from_this());
+    calls->registerFn("updataGold", self, &ComHeadMenuLayer::updataGold);
+    calls->registerFn("updataDiamond", self, &ComHeadMenuLayer::updataDiamond);
+    calls->registerFn("updataEXP", self, &ComHeadMenuLayer::updataEXP);
+    calls->registerFn("updataLv", self, &ComHeadMenuLayer::updataLv);
+    calls->registerFn("updataVIP", self, &ComHeadMenuLayer::updataVIP);
+}
+
+void ComHeadMenuLayer::onExit() {
+    if (auto calls = Global::instance().CallManger) {
+        for (const char* name : kEvents) calls->unRegisterFn(name);
+    }
+    engine::Layer::onExit();
+}
+
+// --- event handlers ---------------------------------------------------------------------
+
+void ComHeadMenuLayer::updataGold(const Args&) {
+    const PlayerRecord* p = player();
+    gold_->setString(std::to_string(p ? p->mGold : 0));
+}
+
+void ComHeadMenuLayer::updataDiamond(const Args&) {
+    const PlayerRecord* p = player();
+    diamond_->setString(std::to_string(p ? p->mDiamond : 0));
+}
+
+void ComHeadMenuLayer::updataEXP(const Args&) {
+    const PlayerRecord* p = player();
+    int64_t exp = p ? p->mExp : 0;
+    int64_t max = UPGRADE_EXP[p ? p->mLevel : 1];
+    double share = max > 0 ? std::clamp(double(exp) / double(max), 0.0, 1.0) : 1.0;
+    expFill_->setScaleX(float(share));
+    expText_->setString(std::to_string(exp) + "/" + std::to_string(max));
+}
+
+void ComHeadMenuLayer::updataLv(const Args&) {
+    const PlayerRecord* p = player();
+    level_->setString(std::to_string(p ? p->mLevel : 1));
+}
+
+void ComHeadMenuLayer::updataVIP(const Args&) {
+    const PlayerRecord* p = player();
+    vip_->setString(std::to_string(p ? p->mVIPLevel : 0));
+}
+
+// --- the battle button --------------------------------------------------------------------
+
+void ComHeadMenuLayer::replayBattle() {
+    const PlayerRecord* p = player();
+    if (!p) return;
+    switch (COMBAT_DATA.combat_type) {
+    case 1: replayStage(COMBAT_DATA.bMap_id, COMBAT_DATA.map_id); return;
+    case 2: {
+        // The challenge screen only ever starts the current level; a level passed since
+        // would be refused by the server, so the replay fights the current one.
+        int64_t level = p->mCurTiaoZhanID;
+        if (!COMBAT_INFO.SpPveInfo.find(level)) {
+            UITool::hintByStr("挑战关卡已全部通关");
+            return;
+        }
+        COMBAT_DATA.tiaozhan_id = level;
+        openKey("combat");
+        return;
+    }
+    case 3: replayArena(); return;
+    case 4: {
+        auto left = p->unionGkTimes.find(COMBAT_DATA.union_map_id);
+        if (left == p->unionGkTimes.end() || left->second <= 0) {
+            UITool::hint(284);
+            return;
+        }
+        openKey("combat");
+        return;
+    }
+    default:
+        // The guided first battle is never replayed: the first stage takes its place.
+        replayStage(1, 1);
+        return;
+    }
+}
+
+void ComHeadMenuLayer::replayStage(int64_t chapter, int64_t stage) {
+    const PlayerRecord* p = player();
+    if (!p || p->mMapData.timesAt(chapter, stage) <= 0) {
+        UITool::hintByStr("剩余挑战次数不足");
+        return;
+    }
+    COMBAT_DATA.combat_type = 1;
+    COMBAT_DATA.bMap_id = chapter;
+    COMBAT_DATA.map_id = stage;
+    openKey("combat");
+}
+
+void ComHeadMenuLayer::replayArena() {
+    const PlayerRecord* p = player();
+    if (!p || p->mPvpDekaronNum <= 0) {
+        UITool::hint(284);
+        return;
+    }
+    if (COMBAT_DATA.pvp_rank <= 0) {
+        UITool::hint(290);
+        return;
+    }
+    auto net = Global::instance().netManager;
+    if (!net) return;
+    // A fresh opponent for the rank: the last fight's record is spent.
+    net->send2Center(
+        [](int, const engine::Value::List& values) {
+            bool refused = values.size() == 1 && values[0].isBool() && !values[0].asBool();
+            auto record = refused || values.empty() ? std::nullopt : ArenaFightRecord::decode(values[0]);
+            if (!record) {
+                engine::log("top bar: arena fight reply refused or malformed");
+                UITool::hint(Errors::kGenericFailure);
+                return;
+            }
+            COMBAT_DATA.pvpMsg = std::move(*record);
+            COMBAT_DATA.combat_type = 3;
+            if (gameData.BMAIN_SCENE) openKey("combat");
+        },
+        MSG_ID::protoFight, {engine::Value(COMBAT_DATA.pvp_rank), engine::Value(1)});
+}

@@ -1,0 +1,91 @@
+#include "menu/ComMenuLayer.h"
+
+#include "Global.h"
+#include "commonData/GameData.h"
+#include "engine/Log.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "tools/UITool.h"
+
+namespace {
+
+struct Tab {
+    const char* image;
+    const char* key;
+    int redDot;  // RedDotSlot, 0 for none
+};
+
+constexpr Tab kTabTable[ComMenuLayer::kTabs] = {
+    {"res/image/conmmon_zhuyeanniu.png", "home", 0},
+    {"res/image/conmmon_zhandouanniu.png", "map_big", 0},
+    {"res/image/conmmon_zhenronganniu.png", "combatArray", 1},
+    {"res/image/conmmon_beibaoanniu.png", "pack", 4},
+    {"res/image/conmmon_jinenganniu.png", "skill", 5},
+    {"res/image/conmmon_shangchenganniu.png", "store", 6},
+};
+
+const ModuleRegistrar<ScreenClass> registrar("src.menu.ComMenuLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        std::optional<int> tab;
+        if (auto n = argInt(args, 0)) tab = int(*n);
+        return ComMenuLayer::create(tab);
+    });
+});
+
+}  // namespace
+
+std::shared_ptr<ComMenuLayer> ComMenuLayer::create(std::optional<int> tab) {
+    auto layer = std::make_shared<ComMenuLayer>();
+    layer->init(tab);
+    return layer;
+}
+
+bool ComMenuLayer::init(std::optional<int> tab) {
+    setName("ComMenuLayer");
+    if (tab && (*tab < 1 || *tab > kTabs)) tab.reset();
+    tab_ = tab;
+
+    auto strip = UITool::create9Sprite("res/image/conmmon_tonglandiban.png", 768, 90);
+    strip->setPosition(entry::fitBottom(384, 45));
+    addChild(strip);
+
+    for (int i = 1; i <= kTabs; ++i) {
+        const Tab& t = kTabTable[i - 1];
+        auto button = UITool::createBut(t.image, entry::pressedImage(t.image), 0, entry::onTap([i] { openTab(i); }));
+        button->setPosition(entry::fitBottom(tabX(i), kTabY));
+        button->setName(t.key);
+        addChild(button);
+        if (t.redDot != 0) UITool::AddredPoint(button, gameData.NEW_HONGDIAN.get(t.redDot));
+        buttons_[size_t(i - 1)] = button;
+    }
+
+    if (tab_) {
+        const engine::ButtonPtr& current = buttons_[size_t(*tab_ - 1)];
+        current->setHighlighted(true);
+        current->setTouchEnabled(false);
+    }
+    return true;
+}
+
+engine::ButtonPtr ComMenuLayer::tabButton(int tab) const {
+    if (tab < 1 || tab > kTabs) return nullptr;
+    return buttons_[size_t(tab - 1)];
+}
+
+void ComMenuLayer::openTab(int tab) {
+    const Tab& t = kTabTable[tab - 1];
+    if (auto ui = Global::instance().UIManager) ui->openui(t.key);
+    // Cleared only after the key has built the next screen, whose menu still shows the
+    // dot on its own (pressed) tab; the menu after that shows none.
+    if (t.redDot != 0) gameData.NEW_HONGDIAN.set(t.redDot, 0);
+}
+
+void ComMenuLayer::onEnter() {
+    engine::Layer::onEnter();
+    engine::log("ComMenuLayer enter");
+}
+
+void ComMenuLayer::onExit() {
+    engine::log("ComMenuLayer exit");
+    engine::Layer::onExit();
+}

@@ -1,0 +1,117 @@
+#include "splash/LogInLayer.h"
+
+#include "Global.h"
+#include "manager/LocalDataManager.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "net/WaitDialog.h"
+#include "splash/RegisterLayer.h"
+#include "tools/UITool.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.splash.LogInLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return LogInLayer::create(); });
+});
+
+constexpr float kFieldWidth = 300;
+constexpr float kFieldHeight = 44;
+
+}  // namespace
+
+std::shared_ptr<LogInLayer> LogInLayer::create() {
+    auto layer = std::make_shared<LogInLayer>();
+    layer->init();
+    return layer;
+}
+
+bool LogInLayer::init() {
+    setName("LogInLayer");
+    if (!entry::isDesktopChannel()) return true;
+
+    auto settings = Global::instance().LocalDataManager;
+    account_ = addFieldRow(*this, "account", "please_input_account", kAccountRowY, false);
+    password_ = addFieldRow(*this, "password", "please_input_password", kAccountRowY - kRowGap, true);
+    if (settings) {
+        account_->setString(settings->getStringForKey(LocalDataManager::kUserName));
+        password_->setString(settings->getStringForKey(LocalDataManager::kUserPassword));
+    }
+
+    std::weak_ptr<LogInLayer> weak = std::static_pointer_cast<LogInLayer>(shared_from_this());
+    addFormButton(*this, "register_str", kLeftButtonX, kButtonsY, [weak] {
+        if (auto self = weak.lock()) self->openRegister();
+    });
+    addFormButton(*this, "login_str", kRightButtonX, kButtonsY, [weak] {
+        if (auto self = weak.lock()) self->logIn(self->account_->getString(), self->password_->getString());
+    });
+    return true;
+}
+
+engine::TextFieldPtr LogInLayer::addFieldRow(engine::Node& parent, const char* labelKey, const char* placeholderKey,
+                                             float y, bool masked) {
+    auto label = UITool::createLabel(entry::text(labelKey), 30);
+    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    label->setPosition(kLabelX, y);
+    parent.addChild(label);
+
+    auto field = engine::TextField::create(entry::text(placeholderKey), UITool::fontFile(), 30);
+    field->setMaxLength(kFieldLength);
+    field->setPasswordEnabled(masked);
+    field->setTextHorizontalAlignment(engine::TextHAlignment::Left);
+    field->setTouchSize(engine::Size(kFieldWidth, kFieldHeight));
+    field->setAnchorPoint(engine::Vec2(0, 0.5f));
+    field->setPosition(kLabelX + label->getContentSize().width, y);
+    parent.addChild(field);
+    return field;
+}
+
+engine::ButtonPtr LogInLayer::addFormButton(engine::Node& parent, const char* captionKey, float x, float y,
+                                            std::function<void()> action) {
+    auto button = UITool::createBut("res/image/home_qianwanganniu.png", "res/image/home_qianwanganniu_2.png", 0,
+                                    entry::onTap(std::move(action)));
+    button->setTitleFontName(UITool::fontFile());
+    button->setTitleFontSize(20);
+    button->setTitleText(entry::text(captionKey));
+    button->setPosition(x, y);
+    parent.addChild(button);
+    return button;
+}
+
+void LogInLayer::logIn(const std::string& account, const std::string& password) {
+    // Only the empty text counts as empty: blanks are sent as typed.
+    if (account.empty()) {
+        UITool::hintByStr(entry::text("please_input_account"));
+        return;
+    }
+    if (password.empty()) {
+        UITool::hintByStr(entry::text("please_input_password"));
+        return;
+    }
+    loginAccount(account, password);
+}
+
+void LogInLayer::loginAccount(const std::string& account, const std::string& password) {
+    auto net = Global::instance().netManager;
+    if (!net) return;
+    net->login(
+        [account, password](int64_t, int64_t status) {
+            if (status != 1) {
+                UITool::hintByStr(entry::text("login_failed"));
+                return;
+            }
+            if (auto settings = Global::instance().LocalDataManager) {
+                settings->setStringForKey(LocalDataManager::kUserName, account);
+                settings->setStringForKey(LocalDataManager::kUserPassword, password);
+            }
+            add_wait_dialog();
+        },
+        account, password);
+}
+
+void LogInLayer::openRegister() {
+    engine::Node* parent = getParent();
+    if (!parent) return;
+    parent->addChild(RegisterLayer::create());
+    removeFromParent();
+}

@@ -1,0 +1,148 @@
+#include "ui/control/SystemControlLayer.h"
+
+#include "Global.h"
+#include "commonData/GameData.h"
+#include "dialog/KillMessageDialog.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/MusicManager.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "native/kz.h"
+#include "splash/SplashScene.h"
+#include "tools/UITool.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.control.SystemControlLayer", [] {
+    return std::make_shared<ScreenClass>(
+        [](const ScreenArgs&) -> engine::NodePtr { return SystemControlLayer::create(); });
+});
+
+// The frame: 508 by 408, centred on the canvas.
+constexpr float kFrameWidth = 508;
+constexpr float kFrameHeight = 408;
+constexpr float kFrameTop = 568 + kFrameHeight / 2;
+constexpr float kMusicRowY = 660;
+constexpr float kSoundRowY = 560;
+constexpr float kIconX = 250;
+constexpr float kSwitchX = 500;
+constexpr float kSwitchAccountY = 440;
+
+}  // namespace
+
+std::shared_ptr<SystemControlLayer> SystemControlLayer::create() {
+    auto layer = std::make_shared<SystemControlLayer>();
+    layer->init();
+    return layer;
+}
+
+bool SystemControlLayer::init() {
+    setName("SystemControlLayer");
+    addChild(KillMessageDialog::create(0x88));
+    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
+    frame->setPosition(384, 568);
+    addChild(frame);
+    auto plate = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
+    plate->setPosition(384, kFrameTop);
+    addChild(plate);
+    auto title = UITool::createLabel("设置", 24);
+    title->setPosition(384, kFrameTop);
+    addChild(title);
+
+    std::weak_ptr<SystemControlLayer> weak = std::static_pointer_cast<SystemControlLayer>(shared_from_this());
+    close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
+                               entry::onTap([weak] {
+                                   if (auto self = weak.lock()) self->removeFromParent();
+                               }));
+    close_->setPosition(384 + kFrameWidth / 2, kFrameTop);
+    addChild(close_);
+
+    auto music = Global::instance().MusicManager;
+    struct Row {
+        const char* icon;
+        const char* on;
+        const char* off;
+        float y;
+        bool isOn;
+        void (SystemControlLayer::*toggle)();
+        engine::ButtonPtr SystemControlLayer::*slot;
+    };
+    const Row rows[] = {
+        {"res/image/shezhi/shezhi_yinyuetubiao.png", "res/image/shezhi/shezhi_yinyuekaianniu.png",
+         "res/image/shezhi/shezhi_yinyueguananniu.png", kMusicRowY, music ? music->bBackGroundMusic : true,
+         &SystemControlLayer::toggleMusic, &SystemControlLayer::music_},
+        {"res/image/shezhi/shezhi_yinxiaotubiao.png", "res/image/shezhi/shezhi_yinxiaokaianniu.png",
+         "res/image/shezhi/shezhi_yinxiaoguananniu.png", kSoundRowY, music ? music->bSound : true,
+         &SystemControlLayer::toggleSound, &SystemControlLayer::sound_},
+    };
+    for (const Row& row : rows) {
+        auto icon = engine::Sprite::create(row.icon);
+        icon->setPosition(kIconX, row.y);
+        addChild(icon);
+        auto toggle = row.toggle;
+        // One button per switch: its pressed image is the off image, kept while off.
+        auto button = UITool::createBut(row.on, row.off, 0, entry::onTap([weak, toggle] {
+            if (auto self = weak.lock()) ((*self).*toggle)();
+        }));
+        button->setPosition(kSwitchX, row.y);
+        button->setHighlighted(!row.isOn);
+        addChild(button);
+        this->*row.slot = button;
+    }
+
+    switchAccount_ = UITool::createBut("res/image/home_qianwanganniu.png", "res/image/home_qianwanganniu_2.png", 0,
+                                       entry::onTap([weak] {
+                                           if (auto self = weak.lock()) self->switchAccount();
+                                       }));
+    switchAccount_->setTitleFontName(UITool::fontFile());
+    switchAccount_->setTitleFontSize(24);
+    switchAccount_->setTitleText("切换账号");
+    switchAccount_->setPosition(384, kSwitchAccountY);
+    addChild(switchAccount_);
+    return true;
+}
+
+void SystemControlLayer::toggleMusic() {
+    auto music = Global::instance().MusicManager;
+    if (!music) return;
+    if (music->bBackGroundMusic) {
+        music_->setHighlighted(true);
+        music->pauseBackgroundMusic();
+    } else {
+        music_->setHighlighted(false);
+        music->resumeBackgroundMusic();
+    }
+}
+
+void SystemControlLayer::toggleSound() {
+    auto music = Global::instance().MusicManager;
+    if (!music) return;
+    if (music->bSound) {
+        sound_->setHighlighted(true);
+        music->stopAllEffects();
+    } else {
+        sound_->setHighlighted(false);
+        music->openAllEffects();
+    }
+}
+
+void SystemControlLayer::switchAccount() {
+    removeFromParent();
+    engine::Director::instance().replaceScene(SplashScene::create(SplashScene::kLoginMode));
+    // The desktop login form takes the next account itself; a phone channel's account
+    // service has to be asked to switch.
+    if (!entry::isDesktopChannel())
+        kz::ExTool::getInstance()->callJava(gameData.AUTH_CLASS_PATH, "doSdkSwitchAccount", "flase");
+}
+
+void SystemControlLayer::onEnter() {
+    engine::Layer::onEnter();
+    engine::log("SystemControlLayer enter");
+}
+
+void SystemControlLayer::onExit() {
+    engine::log("SystemControlLayer exit");
+    engine::Layer::onExit();
+}

@@ -1,0 +1,117 @@
+#include "ui/home/HomeLayer.h"
+
+#include "Global.h"
+#include "commonData/GameData.h"
+#include "engine/Log.h"
+#include "guide/GuideInfo.h"
+#include "guide/GuideManager.h"
+#include "manager/CallManger.h"
+#include "manager/UIManager.h"
+#include "menu/ComBgLayer.h"
+#include "menu/ComHeadMenuLayer.h"
+#include "menu/EntryWidgets.h"
+#include "tools/UITool.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.home.HomeLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return HomeLayer::create(); });
+});
+
+void openKey(const char* key) {
+    if (auto ui = Global::instance().UIManager) ui->openui(key);
+}
+
+struct HomeButton {
+    const char* name;
+    const char* image;
+    engine::Vec2 (*place)(int index);
+    int index;
+    const char* key;     // the key opened, none for the buttons that only click
+    const char* refusal; // the hint below the gate level, none for ungated buttons
+    int redDot;          // RedDotSlot, 0 for none
+};
+
+engine::Vec2 bottomRow(int place) { return entry::fitBottom(HomeLayer::bottomRowX(place), HomeLayer::kBottomRowY); }
+engine::Vec2 leftColumn(int place) { return entry::fitTop(100, 1000.0f - 100.0f * float(place)); }
+engine::Vec2 rightColumn(int place) { return entry::fitTop(668, 1000.0f - 100.0f * float(place)); }
+
+const HomeButton kButtons[] = {
+    {"activity", "res/image/home_huodonganniu.png", bottomRow, 1, nullptr, nullptr, 0},
+    {"guild", "res/image/home_juntuananniu.png", bottomRow, 2, "juntuan", "公会20级开放", 0},
+    {"arena", "res/image/home_jingjichanganniu.png", bottomRow, 3, "pvp_ui", "竞技场20级开放", 0},
+    {"challenge", "res/image/home_tiaozhananniu.png", bottomRow, 4, "dekaron", nullptr, 0},
+    {"smelt", "res/image/home_rongliananniu.png", bottomRow, 5, "smelt", nullptr, 0},
+    {"rank", "res/image/home_paihangbanganniu.png", bottomRow, 6, "rank", nullptr, 0},
+    {"task", "res/image/home_renwuanniu.png", leftColumn, 1, "task", nullptr, 7},
+    {"signIn", "res/image/home_libaoanniu.png", leftColumn, 2, "signIn", nullptr, 10},
+    {"mail", "res/image/home_youjiananniu.png", leftColumn, 3, "mail", nullptr, 11},
+    {"topUp", "res/image/home_chongzhianniu.png", rightColumn, 1, nullptr, nullptr, 0},
+    {"control", "res/image/home_xitonganniu.png", rightColumn, 2, "control", nullptr, 0},
+};
+
+}  // namespace
+
+std::shared_ptr<HomeLayer> HomeLayer::create() {
+    auto layer = std::make_shared<HomeLayer>();
+    layer->init();
+    return layer;
+}
+
+bool HomeLayer::init() {
+    setName("HomeLayer");
+    // A refresh starts from nothing: the old top bar leaves (and unregisters its events)
+    // before the new one arrives and registers them again.
+    removeAllChildren();
+    addChild(ComBgLayer::create());
+    UITool::addComMenu(shared_from_this(), 1);
+    addChild(ComHeadMenuLayer::create());
+
+    for (const HomeButton& b : kButtons) {
+        const char* key = b.key;
+        const char* refusal = b.refusal;
+        auto button = UITool::createBut(b.image, entry::pressedImage(b.image), 0, entry::onTap([key, refusal] {
+            if (!key) return;
+            if (refusal) openGated(key, refusal);
+            else openKey(key);
+        }));
+        button->setName(b.name);
+        button->setPosition(b.place(b.index));
+        addChild(button);
+        if (b.redDot != 0) UITool::AddredPoint(button, gameData.NEW_HONGDIAN.get(b.redDot));
+    }
+    return true;
+}
+
+engine::ButtonPtr HomeLayer::button(const std::string& name) const {
+    for (const auto& child : getChildren()) {
+        if (child->getName() == name) return std::dynamic_pointer_cast<engine::Button>(child);
+    }
+    return nullptr;
+}
+
+void HomeLayer::openGated(const char* key, const char* refusal) {
+    int64_t level = gameData.USER_MSG ? gameData.USER_MSG->mLevel : 1;
+    if (level < kGateLevel) {
+        UITool::hintByStr(refusal);
+        return;
+    }
+    openKey(key);
+}
+
+void HomeLayer::onEnter() {
+    engine::Layer::onEnter();
+    GuideManager::instance().pushWin(WinID::MainCity);
+    if (auto calls = Global::instance().CallManger) {
+        std::weak_ptr<HomeLayer> weak = std::static_pointer_cast<HomeLayer>(shared_from_this());
+        calls->registerFn("updataHome", std::weak_ptr<void>(weak.lock()), [weak](const CallManger::Args&) {
+            if (auto self = weak.lock()) self->init();
+        });
+    }
+}
+
+void HomeLayer::onExit() {
+    GuideManager::instance().popWin(WinID::MainCity);
+    if (auto calls = Global::instance().CallManger) calls->unRegisterFn("updataHome");
+    engine::Layer::onExit();
+}

@@ -1,0 +1,368 @@
+#include "ScriptRunner.h"
+
+#include <sodium.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "AppStartup.h"
+#include "commonData/channel/CHANNEL_WIN32_INFO.h"
+#include "commonData/channel/ChannelInfo.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/UserDefault.h"
+#include "engine/testing/Harness.h"
+#include "manager/LocalDataManager.h"
+#include "native/kz.h"
+#include "server/Player.h"
+#include "server/Server.h"
+#include "tools/GameRandom.h"
+
+namespace script {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFramesPerSecond = 60;
+// A bound on pumping the links within one frame, so a fault ends the run rather than
+// hanging it (some 4 s of waiting in all).
+constexpr int kMaxPumpRounds = 20000;
+
+std::optional<engine::LocalDate> parseDate(const std::string& text) {
+    if (text.size() != 8) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    engine::LocalDate d{std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)), std::stoi(text.substr(6, 2))};
+    if (!engine::Clock::isValid(d)) return std::nullopt;
+    return d;
+}
+
+// Noon of the local date, so time zones and a long run never cross midnight.
+int64_t noonOf(const engine::LocalDate& d) {
+    std::tm t{};
+    t.tm_year = d.year - 1900;
+    t.tm_mon = d.month - 1;
+    t.tm_mday = d.day;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return int64_t(std::mktime(&t));
+}
+
+std::optional<long> wholeNumber(const char* text, long lo, long hi) {
+    try {
+        size_t used = 0;
+        long v = std::stol(text, &used);
+        if (used != std::char_traits<char>::length(text) || v < lo || v > hi) return std::nullopt;
+        return v;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+class Runner {
+public:
+    explicit Runner(const Options& options) : options_(options) {}
+
+    int run(const std::vector<Command>& commands) {
+        if (!prepareFolder()) return 2;
+        openLog();
+        int code = boot(commands) ? play(commands) : 2;
+        shutdown();
+        return code;
+    }
+
+private:
+    // --- set-up ------------------------------------------------------------------------------
+
+    bool prepareFolder() {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.outDir, ec);
+        if (ec || !std::filesystem::is_directory(options_.outDir)) {
+            std::cerr << "herogrid-script: cannot use the output folder " << options_.outDir << "\n";
+            return false;
+        }
+        // A fresh state: no settings and no password key from an earlier run.
+        store_ = options_.outDir / "UserDefault.json";
+        std::filesystem::remove(store_, ec);
+        engine::UserDefault::instance().setFile(store_);
+        std::filesystem::remove(LocalDataManager::keyFile(), ec);
+        return true;
+    }
+
+    void openLog() {
+        log_.open(options_.outDir / "log.txt", std::ios::trunc);
+        engine::setConsoleLogging(false);
+        // The server's HTTP threads log too.
+        engine::setLogSink([this](std::string_view line) {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            log_ << line << '\n';
+            log_.flush();
+        });
+    }
+
+    bool boot(const std::vector<Command>& commands) {
+        engine::LocalDate date = engine::Clock::today();
+        if (!options_.date.empty()) date = *parseDate(options_.date);
+        engine::Clock::setFixedLocalDate(date);
+        base_ = noonOf(date);
+        epoch_ = base_;
+        engine::Clock::setFixedEpochSeconds(base_);
+
+        herogrid::server::ServerOptions serverOptions;
+        serverOptions.loginPort = serverOptions.registerPort = serverOptions.gamePort = serverOptions.centerPort = 0;
+        serverOptions.designFolder = engine::Resources::instance().root() / "res" / "data";
+        serverOptions.fastHashing = true;
+        serverOptions.clock = [this] { return epoch_.load(); };
+        server_ = std::make_unique<herogrid::server::Server>(std::move(serverOptions));
+        if (!server_->start()) {
+            std::cerr << "herogrid-script: the local server did not start\n";
+            return false;
+        }
+        for (const Command& c : commands) {
+            if (c.kind == Command::Kind::Account && !createAccount(c)) return false;
+        }
+
+        // The client's channel, pointed at this server before start-up hands it over.
+        ChannelInfo channel = CHANNEL_WIN32_INFO();
+        channel.ADDRESS = withClosingSlash(server_->loginAddress());
+        channel.REGISTER_ADDRESS = withClosingSlash(server_->registerAddress());
+        channel.CONNECT_ADDRESS = server_->gameAddress();
+        setChannelOverrideForTests(channel);
+
+        harness_ = std::make_unique<engine::Harness>(engine::BackendKind::Offscreen,
+                                                     engine::Size(float(options_.width), float(options_.height)));
+        engine::Audio::instance().init(false);
+        StartupResult started = runStartup();
+        if (!started.ok) {
+            std::cerr << "herogrid-script: start-up failed: " << started.error << "\n";
+            return false;
+        }
+        GameRandom::instance().seed(options_.seed);
+        engine::Random::instance().seed(options_.seed);
+        return true;
+    }
+
+    bool createAccount(const Command& c) {
+        const std::string& name = c.words[0];
+        const std::string& password = c.words[1];
+        char hash[crypto_pwhash_STRBYTES];
+        if (sodium_init() < 0 || crypto_pwhash_str(hash, password.c_str(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
+                                                   crypto_pwhash_MEMLIMIT_MIN) != 0) {
+            std::cerr << "herogrid-script: line " << c.line << ": the password could not be hashed\n";
+            return false;
+        }
+        auto& store = server_->store();
+        auto userId = store.createAccount(name, hash);
+        if (!userId) {
+            std::cerr << "herogrid-script: line " << c.line << ": the account " << name << " exists already\n";
+            return false;
+        }
+        auto& world = server_->world();
+        herogrid::server::Player role =
+            herogrid::server::newRole(*userId, name, 1, world.today(), world.now(), world.design());
+        herogrid::server::at(role.record, "mLevel") = int64_t(c.numbers[0]);
+        *store.player(*userId) = std::move(role);
+        store.markDirty();
+        return true;
+    }
+
+    void shutdown() {
+        harness_.reset();
+        if (server_) server_->stop();
+        engine::Audio::instance().shutdown();
+        setChannelOverrideForTests(std::nullopt);
+        engine::setLogSink(nullptr);
+        engine::setConsoleLogging(true);
+    }
+
+    // --- frames -----------------------------------------------------------------------------
+
+    // Both sides settle before the frame, so network and game time never race.
+    void pump() {
+        auto* net = kz::NewNetManager::getInstance();
+        for (int round = 0; round < kMaxPumpRounds; ++round) {
+            bool any = net->poll();
+            any |= server_->poll();
+            if (!any && net->isIdle() && server_->isIdle()) return;
+            if (!any) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        engine::log("herogrid-script: the links did not settle within a frame");
+    }
+
+    void frame() {
+        pump();
+        ++frames_;
+        epoch_ = base_ + int64_t(frames_ / kFramesPerSecond);
+        engine::Clock::setFixedEpochSeconds(epoch_.load());
+        engine::Director::instance().step(kFrame);
+    }
+
+    void frames(double seconds) {
+        long count = std::lround(seconds * kFramesPerSecond);
+        for (long i = 0; i < count; ++i) frame();
+    }
+
+    void touch(engine::Director::TouchPhase phase, engine::Vec2 at) {
+        engine::Director::instance().queueTouch(phase, at);
+        frame();
+    }
+
+    void tapAt(engine::Vec2 at) {
+        touch(engine::Director::TouchPhase::Began, at);
+        touch(engine::Director::TouchPhase::Ended, at);
+    }
+
+    // --- commands -----------------------------------------------------------------------------
+
+    int play(const std::vector<Command>& commands) {
+        for (const Command& c : commands) {
+            std::string failure = execute(c);
+            if (failure.empty()) continue;
+            std::string message = options_.script.string() + ":" + std::to_string(c.line) + ": " + c.source + ": " + failure;
+            engine::log("herogrid-script: ", message);
+            std::cerr << message << "\n";
+            if (c.kind == Command::Kind::Expect || c.kind == Command::Kind::ExpectNot ||
+                c.kind == Command::Kind::Until || c.kind == Command::Kind::TapText) {
+                std::cerr << "visible texts:\n";
+                for (const auto& t : harness_->visibleTexts()) std::cerr << "  " << t.text << "\n";
+            }
+            return 1;
+        }
+        return 0;
+    }
+
+    // Empty when the command passed, else why it failed.
+    std::string execute(const Command& c) {
+        using Kind = Command::Kind;
+        switch (c.kind) {
+        case Kind::Account: return {};
+        case Kind::Wait: frames(c.numbers[0]); return {};
+        case Kind::Tap: tapAt(engine::Vec2(float(c.numbers[0]), float(c.numbers[1]))); return {};
+        case Kind::TapText: {
+            auto found = harness_->findText(c.text);
+            if (!found) return "no visible text is exactly \"" + c.text + "\"";
+            tapAt(engine::Vec2(found->box.midX(), found->box.midY()));
+            return {};
+        }
+        case Kind::Drag: {
+            engine::Vec2 from(float(c.numbers[0]), float(c.numbers[1])), to(float(c.numbers[2]), float(c.numbers[3]));
+            touch(engine::Director::TouchPhase::Began, from);
+            long steps = std::max(1L, std::lround(c.numbers[4] * kFramesPerSecond));
+            for (long i = 1; i <= steps; ++i)
+                touch(engine::Director::TouchPhase::Moved, from + (to - from) * (float(i) / float(steps)));
+            touch(engine::Director::TouchPhase::Ended, to);
+            return {};
+        }
+        case Kind::Type:
+            engine::Director::instance().queueText(c.text);
+            frame();
+            return {};
+        case Kind::Key:
+            engine::Director::instance().queueKey(c.text == "enter" ? engine::Director::Key::Enter
+                                                                    : engine::Director::Key::Backspace);
+            frame();
+            return {};
+        case Kind::Shot: {
+            auto file = options_.outDir / (c.text + ".png");
+            if (!harness_->saveFrame(file.string())) return "the frame could not be saved to " + file.string();
+            return {};
+        }
+        case Kind::Texts: {
+            std::ofstream out(options_.outDir / (c.text + ".txt"), std::ios::trunc);
+            for (const auto& t : harness_->visibleTexts()) out << t.text << '\n';
+            if (!out) return "the texts could not be written";
+            return {};
+        }
+        case Kind::Expect:
+            if (!harness_->hasTextContaining(c.text)) return "no visible text contains \"" + c.text + "\"";
+            return {};
+        case Kind::ExpectNot:
+            if (harness_->hasTextContaining(c.text)) return "a visible text contains \"" + c.text + "\"";
+            return {};
+        case Kind::Until: {
+            long limit = std::lround(c.numbers[0] * kFramesPerSecond);
+            for (long i = 0; i <= limit; ++i) {
+                if (harness_->hasTextContaining(c.text)) return {};
+                if (i < limit) frame();
+            }
+            return "no visible text contained \"" + c.text + "\" within " + std::to_string(c.numbers[0]) + " s";
+        }
+        }
+        return "unknown command";
+    }
+
+    const Options& options_;
+    std::filesystem::path store_;
+    std::ofstream log_;
+    std::mutex logMutex_;
+    std::unique_ptr<herogrid::server::Server> server_;
+    std::unique_ptr<engine::Harness> harness_;
+    int64_t base_ = 0;
+    std::atomic<int64_t> epoch_{0};
+    uint64_t frames_ = 0;
+};
+
+}  // namespace
+
+bool parseArguments(int argc, char** argv, Options& options, std::string& error) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--size") {
+            if (i + 2 >= argc) return error = "--size takes W H", false;
+            auto w = wholeNumber(argv[i + 1], 16, 8192), h = wholeNumber(argv[i + 2], 16, 8192);
+            if (!w || !h) return error = "--size takes two whole numbers from 16 to 8192", false;
+            options.width = int(*w);
+            options.height = int(*h);
+            i += 2;
+        } else if (arg == "--seed") {
+            if (i + 1 >= argc) return error = "--seed takes N", false;
+            auto n = wholeNumber(argv[i + 1], 0, 4294967295L);
+            if (!n) return error = "--seed takes a whole number from 0 to 4294967295", false;
+            options.seed = uint32_t(*n);
+            ++i;
+        } else if (arg == "--date") {
+            if (i + 1 >= argc || !parseDate(argv[i + 1])) return error = "--date takes a real date as YYYYMMDD", false;
+            options.date = argv[++i];
+        } else if (!arg.empty() && arg[0] == '-') {
+            return error = "unknown option " + arg, false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) return error = "SCRIPT and OUTDIR are required", false;
+    options.script = positional[0];
+    options.outDir = positional[1];
+    return true;
+}
+
+int run(const Options& options) {
+    std::ifstream in(options.script);
+    if (!in) {
+        std::cerr << "herogrid-script: cannot read " << options.script << "\n";
+        return 2;
+    }
+    std::stringstream source;
+    source << in.rdbuf();
+    Parsed parsed = parse(source.str());
+    if (!parsed.error.empty()) {
+        std::cerr << options.script.string() << ": " << parsed.error << "\n";
+        return 2;
+    }
+    Runner runner(options);
+    return runner.run(parsed.commands);
+}
+
+}  // namespace script
