@@ -4,14 +4,41 @@
 #include "combat/RoleLayer.h"
 #include "commonData/CombatData.h"
 #include "commonData/Strings.h"
+#include "dialog/ConfirmDialog.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
+#include "manager/ScreenAdapterManager.h"
+#include "tools/GameTool.h"
 #include "tools/LuaTool.h"
 #include "tools/UITool.h"
 
 namespace {
 constexpr const char* kTimerKey = "CombatMenuLayer.timer";
-const char* const kEvents[] = {"updateSwopItem", "updateCombatMenu", "leaderDie"};
+const char* const kEvents[] = {"updateSwopItem", "updateCombatMenu", "leaderDie", "combat_addGold"};
+const engine::Color4B kYellow(255, 255, 0, 255);
+const engine::Color4B kBrown(84, 24, 0, 255);
+constexpr float kCoinSeconds = 0.5f;
+
+engine::SpritePtr centred(const std::string& image, engine::Vec2 at) {
+    auto sprite = engine::Sprite::create(image);
+    sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    sprite->setPosition(at);
+    return sprite;
+}
+
+engine::LabelPtr counter(const std::string& text, float size, engine::Color4B color) {
+    auto label = UITool::createLabel(text, size);
+    label->setTextColor(color);
+    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    return label;
+}
+
+void leaveBattle() {
+    engine::Director& director = engine::Director::instance();
+    if (director.sceneStackSize() > 1) director.popScene();
+}
 }  // namespace
 
 std::shared_ptr<CombatMenuLayer> CombatMenuLayer::create() {
@@ -22,37 +49,130 @@ std::shared_ptr<CombatMenuLayer> CombatMenuLayer::create() {
 
 void CombatMenuLayer::init() { buildLayout(); }
 
+engine::Vec2 CombatMenuLayer::fit(float x, float y, float dx, float dy) const {
+    if (auto adcp = Global::instance().ADcp) return adcp->fitPoint(x, y, engine::Vec2(dx, dy));
+    return engine::Vec2(x, y);
+}
+
+engine::Vec2 CombatMenuLayer::fitY(float x, float y, float dy) const {
+    if (auto adcp = Global::instance().ADcp) return adcp->fitPointY(x, y, engine::Vec2(0, dy));
+    return engine::Vec2(x, y);
+}
+
 void CombatMenuLayer::buildLayout() {
     removeAllChildren();
     swapTokens_.clear();
     timeLabel_.reset();
-    if (COMBAT_DATA.combat_type == 3) return;
-    auto box = engine::Sprite::create("res/image/combat/combat_time_box.png");
-    box->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    box->setPosition(640, 1109);
-    addChild(box);
-    timeLabel_ = UITool::createLabel(countdownText(COMBAT_DATA.remain_time), 26);
-    timeLabel_->setTextColor(engine::Color4B(255, 255, 0, 255));
-    timeLabel_->setAnchorPoint(engine::Vec2(0, 0.5f));
-    timeLabel_->setPosition(640 - 10 - timeLabel_->getContentSize().width / 2, 1109);
-    addChild(timeLabel_);
+    goldLabel_.reset();
+    chestLabel_.reset();
+    leave_.reset();
+    switch (COMBAT_DATA.combat_type) {
+    case 2: buildPveLayout(230, 700, true); break;
+    case 3: buildPvpLayout(); break;
+    default: buildPveLayout(210, 640, false); break;
+    }
     updateSwopItem();
+}
+
+void CombatMenuLayer::buildPveLayout(float goldX, float timeX, bool withLeave) {
+    using namespace engine;
+    if (withLeave) addLeaveButton();
+    auto chest = centred("res/image/combat/combat_baoxiang_box.png", fit(58, 1109, 1, -1));
+    addChild(chest);
+    chestLabel_ = counter(std::to_string(COMBAT_DATA.combat_chest_number), 26, Color4B(255, 255, 255, 255));
+    chestLabel_->setPosition(chest->getPosition() + Vec2(5, 0));
+    addChild(chestLabel_);
+    auto gold = centred("res/image/combat/combat_gold_box.png", fit(goldX, 1109, 1, -1));
+    addChild(gold);
+    goldLabel_ = counter(std::to_string(COMBAT_DATA.combat_gold_number), 26, Color4B(255, 255, 255, 255));
+    goldLabel_->setPosition(gold->getPosition());
+    addChild(goldLabel_);
+    auto time = centred("res/image/combat/combat_time_box.png", fit(timeX, 1109, -1, -1));
+    addChild(time);
+    timeLabel_ = counter(countdownText(COMBAT_DATA.remain_time), 26, kYellow);
+    timeLabel_->setPosition(time->getPosition() - Vec2(10, 0));
+    addChild(timeLabel_);
+}
+
+void CombatMenuLayer::buildPvpLayout() {
+    using namespace engine;
+    addLeaveButton();
+    auto time = centred("res/image/combat_time_box.png", fit(58, 1109, 1, -1));
+    addChild(time);
+    timeLabel_ = counter(countdownText(COMBAT_DATA.remain_time), 22, kBrown);
+    timeLabel_->setPosition(fit(40, 1105, 1, -1));
+    addChild(timeLabel_);
+    auto nameBox = centred("res/image/combat_map_name_box.png", fitY(384, 1109, -1));
+    addChild(nameBox);
+    auto name = counter(GameTool::shared().getCombatMapInfo().NAME, 22, kBrown);
+    name->setPosition(nameBox->getPosition());
+    name->setName("map_name");
+    addChild(name);
+}
+
+void CombatMenuLayer::addLeaveButton() {
+    std::weak_ptr<CombatMenuLayer> weak = std::static_pointer_cast<CombatMenuLayer>(shared_from_this());
+    leave_ = UITool::createBut("res/image/combat_back_btu_0.png", "res/image/combat_back_btu_1.png", 0,
+                               [weak](engine::Button&, engine::TouchPhase phase) {
+                                   if (phase != engine::TouchPhase::Ended) return;
+                                   if (auto self = weak.lock()) self->onLeave();
+                               });
+    // Measured from the top edge, which keeps it on screen whatever the screen's shape
+    // (from the bottom it would leave through a cropped top strip).
+    leave_->setPosition(fit(737, 1109, -1, -1));
+    leave_->setName("leave");
+    addChild(leave_);
+}
+
+void CombatMenuLayer::onLeave() {
+    if (COMBAT_DATA.combat_type == 2) {
+        leaveBattle();
+        return;
+    }
+    if (COMBAT_DATA.combat_type != 3) return;
+    Node* container = getParent();
+    if (!container || container->getChildByTag(kLeaveConfirmTag)) return;
+    auto box = ConfirmDialog::create(std::string("你确定要提前结束战斗吗？"), engine::Color3B(255, 0, 0));
+    box->setYesbtn([](engine::Button&, engine::TouchPhase phase) {
+        if (phase == engine::TouchPhase::Ended) leaveBattle();
+    });
+    box->setNobtn();
+    container->addChild(box, kLeaveConfirmZ, kLeaveConfirmTag);
 }
 
 void CombatMenuLayer::updateSwopItem() {
     for (auto& token : swapTokens_) token->removeFromParent();
     swapTokens_.clear();
     if (COMBAT_DATA.combat_type == 3) return;
+    engine::Vec2 origin = fit(50, 300, 1, 1);
     for (int i = 1; i <= COMBAT_DATA.swop_times; ++i) {
-        auto token = engine::Sprite::create("res/image/combat/fight_zhandoucishu.png");
-        token->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        token->setPosition(50, float(300 + 50 * i));
+        auto token = centred("res/image/combat/fight_zhandoucishu.png", origin + engine::Vec2(0, float(50 * i)));
         addChild(token);
         swapTokens_.push_back(token);
     }
 }
 
+void CombatMenuLayer::addGold(engine::Vec2 from, int count) {
+    using namespace engine;
+    if (!goldLabel_) return;
+    std::weak_ptr<CombatMenuLayer> weak = std::static_pointer_cast<CombatMenuLayer>(shared_from_this());
+    for (int i = 0; i < std::max(0, count); ++i) {
+        auto coin = centred("res/image/conmmon_jinbiicon.png", from);
+        addChild(coin);
+        coin->runAction(Sequence::create({DelayTime::create(0.05f * float(i)),
+                                          MoveTo::create(kCoinSeconds, goldLabel_->getPosition()),
+                                          CallFunc::create([weak] {
+                                              auto self = weak.lock();
+                                              if (!self || !self->goldLabel_) return;
+                                              ++COMBAT_DATA.combat_gold_number;
+                                              self->goldLabel_->setString(std::to_string(COMBAT_DATA.combat_gold_number));
+                                          }),
+                                          RemoveSelf::create()}));
+    }
+}
+
 std::string CombatMenuLayer::countdownText(int remainTime) {
+    // A countdown the tick took below 0 before this timer saw it still reads 00:00.
     int seconds = std::max(0, remainTime) / 10;
     const TextEntry& entry = Global::instance().getStr("combat_remain_time");
     std::string format = entry.text().find('%') != std::string::npos ? entry.text() : std::string("%02d:%02d");
@@ -83,6 +203,13 @@ void CombatMenuLayer::onEnter() {
             if (auto self = weak.lock()) self->buildLayout();
         });
         calls->registerFn("leaderDie", owner, [](const CallManger::Args&) { engine::log("battle: the leader fell"); });
+        calls->registerFn("combat_addGold", owner, [weak](const CallManger::Args& args) {
+            auto self = weak.lock();
+            if (!self) return;
+            float x = float(args.size() > 0 ? args[0].asReal() : 0), y = float(args.size() > 1 ? args[1].asReal() : 0);
+            int count = int(args.size() > 2 ? args[2].asInt(1) : 1);
+            self->addGold(engine::Vec2(x, y), count);
+        });
     }
     schedule([this](float) { update(); }, kTick, kTimerKey);
 }

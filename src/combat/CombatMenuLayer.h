@@ -1,8 +1,8 @@
-// The battle menu (`CombatMenuLayer`), the top layer of the battle: for now a stand-in
-// that shows the countdown and the swap tokens and, on its own 0.1-second timer, ends the
-// battle once the countdown has run out. The full heads-up display (counters, the leave
-// button of the challenge and the arena, its confirmation) replaces it with the battle
-// end's work; the time-out rule lives in `checkTimeOut` so it carries over unchanged.
+// The battle menu (`CombatMenuLayer`), the top layer of the battle: the countdown, the
+// swaps left as tokens, the gold and chest counters, and the leave button of the special
+// challenge (leaves at once) and of the arena (asks first). Its layout follows the combat
+// type. Its own 0.1-second timer shows the countdown and ends a running battle once the
+// countdown has run out; a battle left through the leave button reports nothing.
 #pragma once
 
 #include <memory>
@@ -11,15 +11,19 @@
 
 #include "engine/Label.h"
 #include "engine/Scene.h"
+#include "engine/ui/Button.h"
 
 class CombatMenuLayer : public engine::Layer {
 public:
     static constexpr float kTick = 0.1f;
+    static constexpr int kLeaveConfirmTag = 579;
+    static constexpr int kLeaveConfirmZ = 100;
 
     static std::shared_ptr<CombatMenuLayer> create();
     const char* kindName() const override { return "CombatMenuLayer"; }
 
     void init();
+    // Removes every child and builds the layout of the current combat type.
     void buildLayout();
     void updateSwopItem();
     // One step of the menu's timer.
@@ -27,13 +31,33 @@ public:
     void update();
     // Ends a running battle whose countdown is at 0 or below; true when it did.
     static bool checkTimeOut();
-    // "mm:ss" of a countdown in tenths of a second, never below "00:00".
+    // The countdown text of a countdown in tenths of a second, never below "00:00".
     static std::string countdownText(int remainTime);
+    // Coins flying from a point to the gold counter, each raising it by one on arrival.
+    void addGold(engine::Vec2 from, int count);
+
+    // The leave button's action: the challenge leaves at once, the arena asks first.
+    void onLeave();
+
+    const engine::LabelPtr& timeLabel() const { return timeLabel_; }
+    const engine::LabelPtr& goldLabel() const { return goldLabel_; }
+    const engine::LabelPtr& chestLabel() const { return chestLabel_; }
+    const engine::ButtonPtr& leaveButton() const { return leave_; }
+    size_t swapTokenCount() const { return swapTokens_.size(); }
 
     void onEnter() override;
     void onExit() override;
 
 private:
+    void buildPveLayout(float goldX, float timeX, bool withLeave);
+    void buildPvpLayout();
+    void addLeaveButton();
+    engine::Vec2 fit(float x, float y, float dx, float dy) const;
+    engine::Vec2 fitY(float x, float y, float dy) const;
+
     engine::LabelPtr timeLabel_;
+    engine::LabelPtr goldLabel_;
+    engine::LabelPtr chestLabel_;
+    engine::ButtonPtr leave_;
     std::vector<engine::NodePtr> swapTokens_;
 };

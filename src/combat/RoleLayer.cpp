@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "Global.h"
+#include "arenaprotocol.h"
+#include "combat/BattleResult.h"
+#include "commonData/Errors.h"
 #include "combat/RoleSprite.h"
 #include "commonData/CombatData.h"
 #include "commonData/combatInfo/CombatInfo.h"
@@ -10,14 +13,19 @@
 #include "engine/Time.h"
 #include "guide/GuideManager.h"
 #include "manager/CallManger.h"
+#include "manager/UIManager.h"
+#include "net/NetManager.h"
 #include "tools/GameRandom.h"
 #include "tools/GameTool.h"
 #include "tools/LuaTool.h"
 #include "tools/TalentTool.h"
+#include "tools/UITool.h"
 
 namespace {
 
 constexpr int kResultPanelTag = 135;
+constexpr int kResultPanelZ = 100;
+constexpr int64_t ERROR_CODE_GENERIC_FAILURE = Errors::kGenericFailure;
 constexpr const char* kTickKey = "RoleLayer.tick";
 constexpr int kGuideResumeTime = 1750;
 
@@ -353,11 +361,108 @@ void RoleLayer::onExit() {
 }
 
 // --- battle end -------------------------------------------------------------------------
-// Stand-in until the battle end with its stars, result messages and panels: a finished
-// battle leaves the scene at once, whatever its outcome.
+
+namespace {
+
+NetManager* net() { return Global::instance().netManager.get(); }
+
+// The battle scene is left for the main scene when it is the one on screen.
+void popBattleScene(const std::weak_ptr<engine::Node>& container) {
+    auto node = container.lock();
+    if (!node) return;
+    engine::Node* scene = node->getRootNode();
+    if (scene && scene == engine::Director::instance().getRunningScene()) engine::Director::instance().popScene();
+}
+
+// A result panel goes onto the battle container only while the battle scene is still up;
+// a reply that comes later has done its mirror work already and shows nothing.
+void showResultPanel(const std::weak_ptr<engine::Node>& container, const char* modulePath, ScreenArgs args) {
+    auto node = container.lock();
+    if (!node || node->getRootNode() != engine::Director::instance().getRunningScene()) return;
+    auto cls = UIManager::screenClass(modulePath);
+    if (!cls) return;
+    if (engine::NodePtr panel = cls->create(args)) node->addChild(panel, kResultPanelZ, kResultPanelTag);
+}
+
+// A refused or unusable result leaves the mirror as it was; the player is told and taken
+// back, since the battle has no other way out once it has ended.
+void onRefusedResult(const std::weak_ptr<engine::Node>& container) {
+    engine::log("battle: the server refused the result");
+    UITool::hint(ERROR_CODE_GENERIC_FAILURE);
+    popBattleScene(container);
+}
+
+}  // namespace
+
 void RoleLayer::combatFinish() {
     engine::log("battle: finished, own ", COMBAT_DATA.hero_sum, " enemy ", COMBAT_DATA.enemy_sum, " time ",
                 COMBAT_DATA.remain_time);
-    Node* scene = getRootNode();
-    if (scene && scene == engine::Director::instance().getRunningScene()) engine::Director::instance().popScene();
+    std::weak_ptr<engine::Node> container =
+        getParent() ? getParent()->weak_from_this() : std::weak_ptr<engine::Node>(weak_from_this());
+    int type = COMBAT_DATA.combat_type;
+    if (type == 5) {
+        popBattleScene(container);
+        return;
+    }
+    int stars = battleresult::rateStars(COMBAT_DATA.remain_time, COMBAT_DATA.hero_sum, COMBAT_DATA.all_hero_sum);
+    last_stars = stars;
+    NetManager* link = net();
+    if (stars == 0) {
+        if (auto ui = Global::instance().UIManager) ui->openui("failed");
+        if (type == 3) {
+            applyFn("PvpLayer_updata");
+            if (link) link->send2Center(nullptr, MSG_ID::protoResult, {engine::Value(COMBAT_DATA.pvp_rank), engine::Value(false)});
+        } else if (type == 4) {
+            battleresult::useUnionAttempt(COMBAT_DATA.union_map_id);
+            if (link) link->send(nullptr, MSG_ID::protoUnionFight, {engine::Value(COMBAT_DATA.union_map_id), engine::Value(0)});
+        }
+        return;
+    }
+    if (!link) {
+        engine::log("battle: no server link; the result is not reported");
+        return;
+    }
+    // The reply callbacks read the battle's ids now: a later battle may change them.
+    int64_t chapter = COMBAT_DATA.bMap_id, stage = COMBAT_DATA.map_id;
+    switch (type) {
+    case 1:
+        link->send([container, chapter, stage, stars](int, const engine::Value::List& values) {
+            if (battleresult::refused(values, 0)) return onRefusedResult(container);
+            engine::Value reward = values[0];
+            reward.set("star", engine::Value(stars));
+            battleresult::recordStageWin(chapter, stage, stars);
+            showResultPanel(container, "src.combatFinish.PveFinishLayer", {reward});
+        }, MSG_ID::protoCombatFinish,
+                   {engine::Value((chapter - 1) * 10 + stage), engine::Value(chapter), engine::Value(stage),
+                    engine::Value(stars)});
+        return;
+    case 2:
+        link->send([container](int, const engine::Value::List& values) {
+            if (battleresult::refused(values, 3) || !battleresult::recordChallengeWin(values))
+                return onRefusedResult(container);
+            engine::Value reward = values[3];
+            reward.set("star", engine::Value(3));
+            showResultPanel(container, "src.combatFinish.SpPveFinishLayer", {reward});
+        }, MSG_ID::protoTiaoZhan, {engine::Value(COMBAT_DATA.tiaozhan_id)});
+        return;
+    case 3:
+        link->send2Center([container](int, const engine::Value::List& values) {
+            if (battleresult::refused(values, 1)) return onRefusedResult(container);
+            engine::log("battle: arena result, times ", values[0].toText().value_or("?"));
+            applyFn("PvpLayer_updata");
+            showResultPanel(container, "src.combatFinish.PvpFinishLayer", {values[1]});
+        }, MSG_ID::protoResult, {engine::Value(COMBAT_DATA.pvp_rank), engine::Value(true)});
+        return;
+    case 4: {
+        int64_t dungeon = COMBAT_DATA.union_map_id;
+        link->send([container, dungeon](int, const engine::Value::List& values) {
+            // The dungeon's reply carries nothing; only a single false is a refusal.
+            if (values.size() == 1 && values[0].isBool() && !values[0].asBool()) return onRefusedResult(container);
+            showResultPanel(container, "src.combatFinish.UnionPveFinishLayer", {});
+            battleresult::useUnionAttempt(dungeon);
+        }, MSG_ID::protoUnionFight, {engine::Value(dungeon), engine::Value(stars)});
+        return;
+    }
+    default: engine::log("battle: combat type ", type, " reports nothing"); return;
+    }
 }

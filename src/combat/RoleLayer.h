@@ -3,7 +3,8 @@
 // turn token that lets one combatant act at a time, and lets the player swap own
 // combatants by tap, drag or swipe. It publishes itself as `COMBAT_DATA.roles_layer`,
 // through which the battle tools find the combatants. The end of a battle goes through
-// `combatFinish`; the time-out is raised by the battle menu's own timer.
+// `combatFinish`, which rates and reports it and puts up its panel; the time-out is
+// raised by the battle menu's own timer.
 #pragma once
 
 #include <memory>
@@ -48,7 +49,11 @@ public:
     std::shared_ptr<RoleSprite> getRoleNode(int tag) const;
     // The cell's point on its grid.
     engine::Vec2 getCp(const CellRef& cell) const;
+    // Rates the ended battle, reports it with its type's result message and puts up the
+    // failure panel at once or the result panel when the server confirms the win.
     void combatFinish();
+    // The stars of the last `combatFinish` (0 lost), -1 before it.
+    int last_stars = -1;
 
     void onEnter() override;
     void onExit() override;

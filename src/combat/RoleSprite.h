@@ -44,6 +44,7 @@ public:
     static constexpr int kFlashActionTag = 4401;
     static constexpr int kDeathActionTag = 4402;
     static constexpr int kDashActionTag = 4403;
+    static constexpr int kDodgePulseTag = 5612;
 
     // A combatant with its attributes derived, not yet placed; nothing when the hero row is
     // missing or its basic attack names no skill row (such a unit cannot fight).
@@ -92,6 +93,8 @@ public:
     bool control = false;
     bool silence = false;
     bool bati = false;
+    // Temporary life of the life buff; kept for the figures, never spent by damage.
+    double dHp = 0;
     // Reflection: (0 any attacker or 1 only row class 1, share of the damage sent back).
     std::pair<int, double> fantan{0, 0.0};
     bool bAtk = false;

@@ -1,5 +1,7 @@
 #include "tools/LuaTool.h"
 
+#include "engine/Time.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -341,14 +343,9 @@ LuaTool::HoursMinutesSeconds LuaTool::secondTohsm(double seconds) {
     return out;
 }
 
-std::string LuaTool::getYMD() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[16];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d", &local);
-    return buffer;
-}
+// The engine's clock, so a date fixed for a test or a scripted run reaches every
+// daily rule.
+std::string LuaTool::getYMD() { return engine::Clock::todayYmd(); }
 
 int64_t LuaTool::floorTimesHundredths(int64_t value, int64_t hundredths) {
     __int128 product = __int128(value) * hundredths;

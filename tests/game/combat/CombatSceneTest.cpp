@@ -2,10 +2,11 @@
 // each combat type, the combatants on their grid cells, the cell boards' stacked danger
 // warnings and marks, the events that live only while the scene is up, the countdown,
 // and a stage battle opened through the router's module path, fought on screen to the
-// end, where the stand-in end pops it (also by time-out).
+// end, where the battle end rates it (also by time-out).
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "combat/BattleResult.h"
 #include "combat/CombatBgLayer.h"
 #include "combat/CombatLayer.h"
 #include "combat/CombatMenuLayer.h"
@@ -200,13 +201,19 @@ TEST(CombatScene, AStageBattleIsFoughtOnScreenToItsEnd) {
     UIManager::pushScene(cls->create());
     h.step();
     ASSERT_NE(dynamic_cast<CombatScene*>(engine::Director::instance().getRunningScene()), nullptr);
+    auto scene = dynamic_cast<CombatScene*>(engine::Director::instance().getRunningScene());
+    auto field = scene->combatLayer()->roleLayer();
     int frames = 0;
-    while (engine::Director::instance().sceneStackSize() > 1 && frames < 60 * 200) {
+    while (COMBAT_DATA.b_combating && frames < 60 * 200) {
         h.step();
         ++frames;
     }
-    EXPECT_EQ(engine::Director::instance().sceneStackSize(), 1u) << "the stand-in end popped the battle";
     EXPECT_FALSE(COMBAT_DATA.b_combating);
+    EXPECT_EQ(field->last_stars, COMBAT_DATA.hero_sum > 0 && COMBAT_DATA.remain_time > 0
+                                     ? battleresult::rateStars(COMBAT_DATA.remain_time, COMBAT_DATA.hero_sum,
+                                                               COMBAT_DATA.all_hero_sum)
+                                     : 0)
+        << "the end rated the battle once";
     EXPECT_TRUE(COMBAT_DATA.hero_sum <= 0 || COMBAT_DATA.enemy_sum <= 0 || COMBAT_DATA.remain_time <= 0);
     EXPECT_GE(COMBAT_DATA.hero_sum, 0);
     EXPECT_GE(COMBAT_DATA.enemy_sum, 0);
@@ -231,7 +238,7 @@ TEST(CombatScene, TheMenusTimerEndsABattleThatRanOutOfTime) {
     EXPECT_FALSE(COMBAT_DATA.b_combating) << "the menu's timer runs after the tick in the same frame";
     h.advance(0.3f);
     EXPECT_EQ(COMBAT_DATA.remain_time, 0) << "no tick after the end";
-    EXPECT_EQ(engine::Director::instance().sceneStackSize(), 1u);
+    EXPECT_EQ(field->last_stars, 0) << "a time-out is a loss with both sides standing";
     EXPECT_GT(COMBAT_DATA.hero_sum, 0);
     EXPECT_GT(COMBAT_DATA.enemy_sum, 0);
 }
@@ -241,7 +248,8 @@ TEST(BattleLoop, EmptySidesEndTheBattleOnTheFirstTick) {
     struct Case {
         const char* name;
         bool own, enemy;
-    } cases[] = {{"no own units", false, true}, {"no enemies", true, false}, {"neither", false, false}};
+        int stars;
+    } cases[] = {{"no own units", false, true, 0}, {"no enemies", true, false, 3}, {"neither", false, false, 0}};
     for (const Case& k : cases) {
         COMBAT_DATA = CombatData{};
         gameData = GameData{};
@@ -250,13 +258,13 @@ TEST(BattleLoop, EmptySidesEndTheBattleOnTheFirstTick) {
         COMBAT_DATA.tiaozhan_id = k.enemy ? 1 : 999;
         engine::Harness h;
         h.run(engine::Scene::create());
-        engine::Director::instance().pushScene(CombatScene::create());
+        auto scene = CombatScene::create();
+        engine::Director::instance().pushScene(scene);
         h.step();
         h.advance(0.15f);
         EXPECT_FALSE(COMBAT_DATA.b_combating) << k.name;
         EXPECT_EQ(COMBAT_DATA.remain_time, 1799) << k.name << ": ended on the first tick";
-        h.step();
-        EXPECT_EQ(engine::Director::instance().sceneStackSize(), 1u) << k.name;
+        EXPECT_EQ(scene->combatLayer()->roleLayer()->last_stars, k.stars) << k.name;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "LogCapture.h"
 #include "tools/LuaTool.h"
+#include "engine/Time.h"
 
 namespace {
 
@@ -165,6 +166,11 @@ TEST(Time, LocalDateIsEightDigits) {
     localtime_r(&now, &local);
     // The year part, which a midnight between the two reads cannot change in practice.
     EXPECT_EQ(ymd.substr(0, 4), std::to_string(local.tm_year + 1900));
+    // A date fixed on the engine's clock (tests, the scripted runner) is the date every
+    // daily rule sees.
+    ASSERT_TRUE(engine::Clock::setFixedLocalDate(engine::LocalDate{2026, 2, 9}));
+    EXPECT_EQ(LuaTool::getYMD(), "20260209");
+    engine::Clock::clearFixed();
 }
 
 TEST(Format, FillsDirectivesAndNeverBreaksOnBadValues) {

@@ -1,0 +1,77 @@
+#include "combatFinish/FailedLayer.h"
+
+#include "Global.h"
+#include "combatFinish/FinishFrame.h"
+#include "commonData/CombatData.h"
+#include "commonData/GameData.h"
+#include "manager/CallManger.h"
+#include "manager/UIManager.h"
+#include "native/kz.h"
+#include "tools/UITool.h"
+
+namespace {
+const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.FailedLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return FailedLayer::create(); });
+});
+
+// A shortcut: remember the screen to open, let the chapter panel hear it, leave the battle.
+engine::Button::Callback shortcut(int returnScreen) {
+    return [returnScreen](engine::Button&, engine::TouchPhase phase) {
+        if (phase != engine::TouchPhase::Ended) return;
+        COMBAT_DATA.next_ui = returnScreen;
+        if (auto calls = Global::instance().CallManger) calls->applyFn("small_map_updata", {});
+        finishframe::popBattleScene();
+    };
+}
+}  // namespace
+
+std::shared_ptr<FailedLayer> FailedLayer::create() {
+    auto layer = std::make_shared<FailedLayer>();
+    layer->init();
+    return layer;
+}
+
+void FailedLayer::init() {
+    using namespace engine;
+    finishframe::build(*this, false, 0);
+    auto band = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 540, 106);
+    band->setAnchorPoint(Vec2(0.5f, 0.5f));
+    band->setPosition(384, 570);
+    addChild(band);
+    auto advice = UITool::createLabel("您可以通过以下途径提高战斗力", 30);
+    advice->setAnchorPoint(Vec2(0.5f, 0.5f));
+    advice->setPosition(384, 570);
+    addChild(advice);
+    struct Shortcut {
+        const char* image;
+        const char* pressed;
+        float x;
+        int screen;
+        const char* name;
+    };
+    const Shortcut shortcuts[] = {
+        {"res/image/conmmon_zhenronganniu.png", "res/image/conmmon_zhenronganniu_2.png", 214, 3, "lineup"},
+        {"res/image/conmmon_jinenganniu.png", "res/image/conmmon_jinenganniu_2.png", 384, 5, "skills"},
+        {"res/image/conmmon_shangchenganniu.png", "res/image/conmmon_shangchenganniu_2.png", 554, 6, "store"},
+    };
+    for (const Shortcut& s : shortcuts) {
+        auto button = UITool::createBut(s.image, s.pressed, 0, shortcut(s.screen));
+        button->setPosition(s.x, 430);
+        button->setName(s.name);
+        addChild(button, finishframe::kButtonZ);
+    }
+    finishframe::addOkButton(*this, 310);
+    if (COMBAT_DATA.combat_type == 1)
+        kz::ExTool::getInstance()->callJava(gameData.AUTH_CLASS_PATH, "bFailLevel",
+                                            std::to_string(COMBAT_DATA.bMap_id) + "_" + std::to_string(COMBAT_DATA.map_id));
+}
+
+void FailedLayer::onEnter() {
+    engine::Layer::onEnter();
+    engine::log("FailedLayer: enter");
+}
+
+void FailedLayer::onExit() {
+    engine::log("FailedLayer: exit");
+    engine::Layer::onExit();
+}

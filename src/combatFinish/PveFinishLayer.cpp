@@ -1,0 +1,62 @@
+#include "combatFinish/PveFinishLayer.h"
+
+#include "Global.h"
+#include "combatFinish/FinishFrame.h"
+#include "commonData/CombatData.h"
+#include "commonData/GameData.h"
+#include "commonData/Records.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "manager/UIManager.h"
+#include "native/kz.h"
+#include "tools/UITool.h"
+
+namespace {
+const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.PveFinishLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        return PveFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
+    });
+});
+}  // namespace
+
+std::shared_ptr<PveFinishLayer> PveFinishLayer::create(const engine::Value& reward) {
+    auto layer = std::make_shared<PveFinishLayer>();
+    layer->init(reward);
+    return layer;
+}
+
+void PveFinishLayer::init(const engine::Value& reward) {
+    int stars = int(std::clamp<int64_t>(finishframe::amountOf(reward, "star"), 0, 3));
+    finishframe::build(*this, true, stars);
+    finishframe::addAmount(*this, "res/image/conmmon_jinbiicon.png", 1, finishframe::amountOf(reward, "gold"), 300, 670);
+    finishframe::addAmount(*this, "res/image/conmmon_jingyanicon.png", 1.5f, finishframe::amountOf(reward, "exp"), 500,
+                           670);
+    finishframe::addLevelUps(*this, reward["upgrade"]);
+    // An id naming no equipment row (0 among them) means nothing dropped.
+    auto equip = reward["equip"].toInt();
+    if (const EquipInfoRow* row = equip ? COMBAT_INFO.EquipInfo.find(*equip) : nullptr) {
+        finishframe::addHeading(*this, "装备掉落", 470);
+        ItemRecord item;
+        item.mType = 1;
+        item.mItemID = row->ID;
+        item.mColor = row->COLOR;
+        if (engine::NodePtr goods = UITool::createGoods(item)) {
+            goods->setPosition(384, 400);
+            goods->setName("drop");
+            addChild(goods);
+        }
+    }
+    finishframe::addOkButton(*this, 290);
+    if (COMBAT_DATA.combat_type == 1)
+        kz::ExTool::getInstance()->callJava(gameData.AUTH_CLASS_PATH, "bFinishLevel",
+                                            std::to_string(COMBAT_DATA.bMap_id) + "_" + std::to_string(COMBAT_DATA.map_id));
+}
+
+void PveFinishLayer::onEnter() {
+    engine::Layer::onEnter();
+    engine::log("PveFinishLayer: enter");
+}
+
+void PveFinishLayer::onExit() {
+    engine::log("PveFinishLayer: exit");
+    engine::Layer::onExit();
+}

@@ -1,0 +1,37 @@
+#include "combatFinish/PvpFinishLayer.h"
+
+#include "Global.h"
+#include "combatFinish/FinishFrame.h"
+#include "manager/UIManager.h"
+
+namespace {
+const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.PvpFinishLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        return PvpFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
+    });
+});
+}  // namespace
+
+std::shared_ptr<PvpFinishLayer> PvpFinishLayer::create(const engine::Value& award) {
+    auto layer = std::make_shared<PvpFinishLayer>();
+    layer->init(award);
+    return layer;
+}
+
+void PvpFinishLayer::init(const engine::Value& award) {
+    finishframe::build(*this, true, 3);
+    finishframe::addAmount(*this, "res/image/conmmon_weiwangicon.png", 1, finishframe::amountOf(award, "sw"), 244, 670);
+    finishframe::addAmount(*this, "res/image/conmmon_zuanshiicon.png", 1, finishframe::amountOf(award, "zs"), 384, 670);
+    finishframe::addAmount(*this, "res/image/conmmon_jinbiicon.png", 1, finishframe::amountOf(award, "jb"), 524, 670);
+    finishframe::addOkButton(*this, 290);
+}
+
+void PvpFinishLayer::onEnter() {
+    engine::Layer::onEnter();
+    engine::log("PvpFinishLayer: enter");
+}
+
+void PvpFinishLayer::onExit() {
+    engine::log("PvpFinishLayer: exit");
+    engine::Layer::onExit();
+}

@@ -1,0 +1,61 @@
+#include "combatFinish/SpPveFinishLayer.h"
+
+#include "Global.h"
+#include "combatFinish/FinishFrame.h"
+#include "commonData/Records.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "manager/UIManager.h"
+#include "tools/UITool.h"
+
+namespace {
+const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.SpPveFinishLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        return SpPveFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
+    });
+});
+}  // namespace
+
+std::shared_ptr<SpPveFinishLayer> SpPveFinishLayer::create(const engine::Value& reward) {
+    auto layer = std::make_shared<SpPveFinishLayer>();
+    layer->init(reward);
+    return layer;
+}
+
+void SpPveFinishLayer::init(const engine::Value& reward) {
+    int stars = int(std::clamp<int64_t>(finishframe::amountOf(reward, "star"), 0, 3));
+    finishframe::build(*this, true, stars);
+    finishframe::addAmount(*this, "res/image/conmmon_jinbiicon.png", 1, finishframe::amountOf(reward, "gold"), 300, 670);
+    finishframe::addAmount(*this, "res/image/conmmon_jingyanicon.png", 1.5f, finishframe::amountOf(reward, "exp"), 500,
+                           670);
+    finishframe::addLevelUps(*this, reward["upgrade"]);
+    finishframe::addHeading(*this, "掉落物品", 470);
+    const engine::Value::List& drops = reward["equip"].asList();
+    std::vector<float> xs = finishframe::rowPositions(std::min<size_t>(drops.size(), 5));
+    for (size_t i = 0; i < xs.size(); ++i) {
+        auto propId = drops[i][2].toInt();
+        const PropInfoRow* row = propId ? COMBAT_INFO.PropInfo.find(*propId) : nullptr;
+        // The row of drops ends at the first prop the table lacks.
+        if (!row) break;
+        ItemRecord item;
+        item.mType = 2;
+        item.mItemID = row->ID;
+        item.mColor = row->COLOR;
+        item.mItemNum = drops[i][3].toInt().value_or(0);
+        if (engine::NodePtr goods = UITool::createGoods(item)) {
+            goods->setPosition(xs[i], 400);
+            goods->setName("drop");
+            addChild(goods);
+        }
+    }
+    finishframe::addOkButton(*this, 290);
+}
+
+void SpPveFinishLayer::onEnter() {
+    engine::Layer::onEnter();
+    engine::log("SpPveFinishLayer: enter");
+}
+
+void SpPveFinishLayer::onExit() {
+    engine::log("SpPveFinishLayer: exit");
+    engine::Layer::onExit();
+}

@@ -1,0 +1,61 @@
+#include "combatFinish/UnionPveFinishLayer.h"
+
+#include "Global.h"
+#include "combatFinish/FinishFrame.h"
+#include "commonData/CombatData.h"
+#include "commonData/Records.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "manager/UIManager.h"
+#include "tools/UITool.h"
+
+namespace {
+const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.UnionPveFinishLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return UnionPveFinishLayer::create(); });
+});
+}  // namespace
+
+std::shared_ptr<UnionPveFinishLayer> UnionPveFinishLayer::create() {
+    auto layer = std::make_shared<UnionPveFinishLayer>();
+    layer->init();
+    return layer;
+}
+
+void UnionPveFinishLayer::init() {
+    finishframe::build(*this, true, 3);
+    const UnionPveInfoRow* row = COMBAT_INFO.UnionPveInfo.find(COMBAT_DATA.union_map_id);
+    if (!row) {
+        engine::logOnce("finish-no-dungeon-" + std::to_string(COMBAT_DATA.union_map_id),
+                        "result panel: the guild dungeon has no design row");
+        finishframe::addOkButton(*this, 290);
+        return;
+    }
+    finishframe::addAmount(*this, "res/image/conmmon_jinbiicon.png", 1, row->GLOD, 300, 670);
+    finishframe::addAmount(*this, "res/image/conmmon_weiwangicon.png", 1.5f, row->C_VALUE, 500, 670);
+    finishframe::addHeading(*this, "掉落物品", 470);
+    std::vector<float> xs = finishframe::rowPositions(std::min<size_t>(row->GOODS_ID.size(), 5));
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const PropInfoRow* prop = COMBAT_INFO.PropInfo.find(row->GOODS_ID[i]);
+        if (!prop) break;
+        ItemRecord item;
+        item.mType = 2;
+        item.mItemID = prop->ID;
+        item.mColor = prop->COLOR;
+        item.mItemNum = i < row->GOODS_SUM.size() ? row->GOODS_SUM[i] : 0;
+        if (engine::NodePtr goods = UITool::createGoods(item)) {
+            goods->setPosition(xs[i], 400);
+            goods->setName("drop");
+            addChild(goods);
+        }
+    }
+    finishframe::addOkButton(*this, 290);
+}
+
+void UnionPveFinishLayer::onEnter() {
+    engine::Layer::onEnter();
+    engine::log("UnionPveFinishLayer: enter");
+}
+
+void UnionPveFinishLayer::onExit() {
+    engine::log("UnionPveFinishLayer: exit");
+    engine::Layer::onExit();
+}
