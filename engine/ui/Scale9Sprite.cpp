@@ -118,6 +118,18 @@ void Scale9Sprite::draw(Renderer& renderer, const Affine& world, const DrawState
     if (alpha <= 0) return;
     const Texture* tex = texture_.get();
     TexturePtr grey;
+    if (texture_->isPlaceholder()) {
+        Size want(std::max(1.0f, std::round(s.width)), std::max(1.0f, std::round(s.height)));
+        if (!sizedPlaceholder_ || sizedPlaceholder_->size() != want)
+            sizedPlaceholder_ = Resources::instance().makePlaceholder(name_, want);
+        tex = sizedPlaceholder_.get();
+        if (gray_ && (grey = sizedPlaceholder_->greyCopy())) tex = grey.get();
+        Color4B color(state.color, uint8_t(std::min(alpha, 255.0f)));
+        const Vec2 corners[4] = {world.apply({0, 0}), world.apply({s.width, 0}), world.apply({s.width, s.height}),
+                                 world.apply({0, s.height})};
+        renderer.drawQuad(tex, corners, color, 0, 0, 1, 1);
+        return;
+    }
     if (gray_ && (grey = texture_->greyCopy())) tex = grey.get();
 
     float cols[3], rows[3];

@@ -57,6 +57,9 @@ private:
     void setImage(TexturePtr texture, Rect rect, const std::string& name);
 
     TexturePtr texture_;
+    // Missing art: a placeholder made at the drawn size, so its frame and name stay
+    // legible instead of being stretched through the nine slices.
+    TexturePtr sizedPlaceholder_;
     Rect rect_;
     std::string name_;
     NineInsets insets_;
