@@ -4,13 +4,9 @@
 #include "server/Rules.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace herogrid::server {
 namespace {
-
-std::string rowKey(int64_t id) { return "ID_" + std::to_string(id); }
 
 // The number after "ID_", if the key has that form.
 std::optional<int64_t> keyNumber(const std::string& key) {
@@ -18,68 +14,37 @@ std::optional<int64_t> keyNumber(const std::string& key) {
     return Value(key.substr(3)).toInt();
 }
 
-}  // namespace
-
-void DesignTables::load(const std::filesystem::path& dataFolder) {
-    for (const char* name : {"HeroInfo", "SkillInfo", "TalentInfo", "EquipInfo", "GemInfo"}) {
-        auto file = dataFolder / (std::string(name) + ".json");
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) continue;
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        auto parsed = Value::fromJson(text.str());
-        if (!parsed || (!parsed->isMap() && !parsed->isList())) {
-            engine::log("server: design table ", file.string(), " is unreadable; rules use their defaults");
-            continue;
-        }
-        setTable(name, *parsed);
-    }
-}
-
-void DesignTables::setTable(const std::string& name, const Value& table) {
-    Value byKey = Value(Value::Map{});
-    const Value& columns = table["columns"];
-    if (columns.isList() && table["rows"].isList()) {
-        // Columnar: a list of column names and rows of values in that order.
-        for (const auto& values : table["rows"].asList()) {
-            Value row;
-            for (size_t i = 1; i <= columns.size() && i <= values.size(); ++i)
-                if (columns[int64_t(i)].isText()) at(row, columns[int64_t(i)].asText()) = values[int64_t(i)];
-            if (row["key"].isText()) at(byKey, row["key"].asText()) = std::move(row);
-        }
-    } else if (table.isList()) {
-        for (const auto& row : table.asList())
-            if (row["key"].isText()) at(byKey, row["key"].asText()) = row;
-    } else {
-        byKey = table;
-    }
-    tables_[name] = std::move(byKey);
-}
-
-namespace {
-
-std::vector<int64_t> heroesOfType(const Value* table, int64_t type) {
+std::vector<int64_t> heroesOfType(const HeroInfoTable& table, int type) {
     std::vector<int64_t> ids;
-    if (!table) return ids;
-    for (const auto& [key, row] : table->asMap())
-        if (num(row, "HERO_TYPE") == type && num(row, "ID") > 0) ids.push_back(num(row, "ID"));
+    for (const HeroInfoRow* r : table.scan([type](const HeroInfoRow& row) { return row.HERO_TYPE == type && row.ID > 0; }))
+        ids.push_back(r->ID);
     std::sort(ids.begin(), ids.end());
     return ids;
 }
 
 }  // namespace
 
+bool DesignTables::load(const std::filesystem::path& dataFolder) {
+    CombatInfo combat;
+    SignInInfo signIn;
+    std::string error;
+    if (!combat.load(dataFolder, &error) || !signIn.load(dataFolder, &error)) {
+        engine::log("server: the design tables are unreadable (", error, "); rules use their own figures");
+        return false;
+    }
+    combat_ = std::move(combat);
+    signIn_ = std::move(signIn);
+    return true;
+}
+
 std::vector<int64_t> DesignTables::leaderHeroes() const {
-    auto t = tables_.find("HeroInfo");
-    auto ids = heroesOfType(t == tables_.end() ? nullptr : &t->second, 1);
+    auto ids = heroesOfType(combat_.HeroInfo, 1);
     if (ids.empty()) ids.assign(rules::kLeaderHeroIds.begin(), rules::kLeaderHeroIds.end());
     return ids;
 }
 
 std::vector<int64_t> DesignTables::partnerHeroes() const {
-    auto t = tables_.find("HeroInfo");
-    auto ids = heroesOfType(t == tables_.end() ? nullptr : &t->second, 2);
+    auto ids = heroesOfType(combat_.HeroInfo, 2);
     if (ids.empty()) ids.assign(rules::kPartnerHeroIds.begin(), rules::kPartnerHeroIds.end());
     return ids;
 }
@@ -87,10 +52,10 @@ std::vector<int64_t> DesignTables::partnerHeroes() const {
 std::vector<std::string> DesignTables::leaderSkills(int64_t heroId) const {
     std::vector<std::string> keys;
     auto first = keyNumber(heroSkill(heroId));
-    if (first && tables_.count("SkillInfo")) {
+    if (first && !combat_.SkillInfo.empty()) {
         for (int64_t n = *first; n < *first + 4; ++n) {
-            const Value* r = row("SkillInfo", rowKey(n));
-            if (r && num(*r, "LEVEL", 1) == 1) keys.push_back(rowKey(n));
+            const SkillInfoRow* r = combat_.SkillInfo.find(n);
+            if (r && r->LEVEL == 1) keys.push_back(rowKey(n));
         }
     }
     if (keys.empty()) {
@@ -100,37 +65,28 @@ std::vector<std::string> DesignTables::leaderSkills(int64_t heroId) const {
     return keys;
 }
 
-const Value* DesignTables::row(const std::string& table, const std::string& key) const {
-    auto t = tables_.find(table);
-    if (t == tables_.end()) return nullptr;
-    const Value* r = t->second.find(key);
-    return r && r->isMap() ? r : nullptr;
-}
-
 int64_t DesignTables::heroPrice(int64_t heroId) const {
-    if (const Value* r = row("HeroInfo", rowKey(heroId))) return num(*r, "GLOD", 5000);
+    if (const HeroInfoRow* r = combat_.HeroInfo.find(heroId)) return r->GLOD;
     return 5000;
 }
 
 int64_t DesignTables::heroClass(int64_t heroId) const {
-    if (const Value* r = row("HeroInfo", rowKey(heroId))) {
-        int64_t c = num(*r, "OCCUPATION_TYPE", 1);
-        if (c >= 1 && c <= 3) return c;
-    }
+    if (const HeroInfoRow* r = combat_.HeroInfo.find(heroId))
+        if (r->OCCUPATION_TYPE >= 1 && r->OCCUPATION_TYPE <= 3) return r->OCCUPATION_TYPE;
     return (heroId - 1) % 3 + 1;
 }
 
 std::string DesignTables::heroSkill(int64_t heroId) const {
-    if (const Value* r = row("HeroInfo", rowKey(heroId)))
-        if ((*r)["SKILL_ATK"].isText()) return (*r)["SKILL_ATK"].asText();
+    if (const HeroInfoRow* r = combat_.HeroInfo.find(heroId))
+        if (!r->SKILL_ATK.empty()) return r->SKILL_ATK;
     return rowKey(heroId);
 }
 
 std::vector<std::string> DesignTables::heroTalents(int64_t heroId) const {
     std::vector<std::string> keys;
-    if (const Value* r = row("HeroInfo", rowKey(heroId))) {
-        for (const auto& k : (*r)["TALENT_IDS"].asList())
-            if (k.isText() && k.asText() != "ID_0") keys.push_back(k.asText());
+    if (const HeroInfoRow* r = combat_.HeroInfo.find(heroId)) {
+        for (const auto& k : r->TALENT_IDS)
+            if (k != NO_ROW) keys.push_back(k);
         if (!keys.empty()) return keys;
     }
     for (int64_t i = 1; i <= 3; ++i) keys.push_back(rowKey(heroId * 10 + i));
@@ -139,10 +95,7 @@ std::vector<std::string> DesignTables::heroTalents(int64_t heroId) const {
 
 std::string DesignTables::nextSkillKey(const std::string& key, int64_t level) const {
     if (level >= 5) return {};
-    if (const Value* r = row("SkillInfo", key)) {
-        const std::string& next = (*r)["NEXT_ID"].asText();
-        return next == "ID_0" ? std::string() : next;
-    }
+    if (const SkillInfoRow* r = combat_.SkillInfo.find(key)) return r->NEXT_ID == NO_ROW ? std::string() : r->NEXT_ID;
     // "ID_n" is level 1; "ID_n01" to "ID_n04" are levels 2 to 5.
     if (level <= 1) return key + "01";
     if (key.size() < 2) return {};
@@ -150,18 +103,16 @@ std::string DesignTables::nextSkillKey(const std::string& key, int64_t level) co
 }
 
 std::string DesignTables::nextTalentKey(const std::string& key) const {
-    if (const Value* r = row("TalentInfo", key)) {
-        const std::string& next = (*r)["NEXT_ID"].asText();
-        return next == "ID_0" || num(*r, "LEVEL", 1) >= 10 ? std::string() : next;
-    }
+    if (const TalentInfoRow* r = combat_.TalentInfo.find(key))
+        return r->NEXT_ID == NO_ROW || r->LEVEL >= rules::kTalentTopLevel ? std::string() : r->NEXT_ID;
     int64_t level = talentLevel(key);
-    if (level >= 10) return {};
+    if (level >= rules::kTalentTopLevel) return {};
     if (level == 1) return key + "001";
     return key.substr(0, key.size() - 3) + "00" + std::to_string(level);
 }
 
 int64_t DesignTables::talentLevel(const std::string& key) const {
-    if (const Value* r = row("TalentInfo", key)) return num(*r, "LEVEL", 1);
+    if (const TalentInfoRow* r = combat_.TalentInfo.find(key)) return r->LEVEL;
     // "ID_n001" to "ID_n009" are levels 2 to 10 of talent n; talent numbers stay below 1000.
     auto n = keyNumber(key);
     if (!n || *n < 1000) return 1;
@@ -169,17 +120,16 @@ int64_t DesignTables::talentLevel(const std::string& key) const {
 }
 
 int64_t DesignTables::gemLevel(int64_t gemId) const {
-    if (const Value* r = row("GemInfo", rowKey(gemId))) return num(*r, "LEVEL", 1);
+    if (const GemInfoRow* r = combat_.GemInfo.find(gemId)) return r->LEVEL;
     return gemId >= 1 && gemId <= 45 ? (gemId - 1) % 15 + 1 : 0;
 }
 
 int64_t DesignTables::gemStep(int64_t gemId, int64_t step) const {
     int64_t target = gemId + step;
-    if (tables_.count("GemInfo")) {
-        const Value* from = row("GemInfo", rowKey(gemId));
-        const Value* to = row("GemInfo", rowKey(target));
-        if (!from || !to || num(*to, "TYPE") != num(*from, "TYPE") || num(*to, "LEVEL") != num(*from, "LEVEL") + step)
-            return 0;
+    if (!combat_.GemInfo.empty()) {
+        const GemInfoRow* from = combat_.GemInfo.find(gemId);
+        const GemInfoRow* to = combat_.GemInfo.find(target);
+        if (!from || !to || to->TYPE != from->TYPE || to->LEVEL != from->LEVEL + step) return 0;
         return target;
     }
     int64_t level = gemLevel(gemId) + step;
@@ -187,21 +137,83 @@ int64_t DesignTables::gemStep(int64_t gemId, int64_t step) const {
 }
 
 int64_t DesignTables::equipSlot(int64_t equipId) const {
-    if (const Value* r = row("EquipInfo", rowKey(equipId))) {
-        int64_t t = num(*r, "TYPE", 1);
-        if (t >= 1 && t <= 6) return t;
-    }
+    if (const EquipInfoRow* r = combat_.EquipInfo.find(equipId))
+        if (r->TYPE >= 1 && r->TYPE <= 6) return r->TYPE;
     return (equipId - 1) % 6 + 1;
 }
 
 int64_t DesignTables::equipClass(int64_t equipId) const {
-    if (const Value* r = row("EquipInfo", rowKey(equipId))) return num(*r, "O_TYPE", 4);
+    if (const EquipInfoRow* r = combat_.EquipInfo.find(equipId)) return r->O_TYPE;
     return 4;
 }
 
 int64_t DesignTables::equipColor(int64_t equipId) const {
-    if (const Value* r = row("EquipInfo", rowKey(equipId))) return num(*r, "COLOR", 1);
+    if (const EquipInfoRow* r = combat_.EquipInfo.find(equipId)) return r->COLOR;
     return (equipId - 1) / 6 % 5 + 1;
+}
+
+int64_t DesignTables::equipId(const std::string& key) const {
+    const EquipInfoRow* r = key == NO_ROW ? nullptr : combat_.EquipInfo.find(key);
+    return r ? r->ID : 0;
+}
+
+int64_t DesignTables::propId(const std::string& key) const {
+    const PropInfoRow* r = key == NO_ROW ? nullptr : combat_.PropInfo.find(key);
+    return r ? r->ID : 0;
+}
+
+std::optional<DesignTables::SignInReward> DesignTables::signInReward(int64_t day) const {
+    SignInReward reward;
+    if (signIn_.empty()) {
+        if (day < 1 || day > rules::kSignInDays) return std::nullopt;
+        reward.gold = rules::signInGold(day);
+        reward.diamonds = rules::signInDiamonds(day);
+        return reward;
+    }
+    // Only the days the calendar shows count, as the popup counts them up from day 1.
+    if (day < 1 || day > signInDays()) return std::nullopt;
+    const SignInInfoRow* r = signIn_.find(day);
+    if (r->GOLD) reward.gold = *r->GOLD;
+    else if (r->DIAMOND) reward.diamonds = *r->DIAMOND;
+    else if (r->PROP && r->NUM) {
+        reward.propId = propId(*r->PROP);
+        reward.count = *r->NUM;
+        if (reward.propId == 0 || reward.count <= 0) return std::nullopt;
+    }
+    return reward;
+}
+
+int64_t DesignTables::signInDays() const {
+    return signIn_.empty() ? rules::kSignInDays : int64_t(signIn_.countUp().size());
+}
+
+std::vector<const ShopInfoRow*> DesignTables::shopGoods(int64_t shopType, int64_t level) const {
+    return combat_.ShopInfo.scan([&](const ShopInfoRow& r) {
+        if (r.TYPE != shopType || level < r.LEVEL_MIN || level > r.LEVEL_MAX) return false;
+        return shopType == 2 ? propId(r.ITEM_ID) > 0 : equipId(r.EQUIP_ID) > 0;
+    });
+}
+
+Value DesignTables::unionStock() const {
+    Value stock = Value(Value::Map{});
+    for (const auto& e : combat_.UnionStoreInfo) {
+        std::string item;
+        if (e.row.sellsProp()) {
+            if (!e.row.ITEM_ID.empty() && propId(e.row.ITEM_ID.front()) > 0) item = e.row.ITEM_ID.front();
+        } else {
+            for (const auto& k : e.row.EPUIQ_ID)
+                if (equipId(k) > 0) {
+                    item = k;
+                    break;
+                }
+        }
+        if (item.empty()) continue;
+        Value entry;
+        at(entry, "itemid") = item;
+        at(entry, "number") = e.row.NUMBER;
+        at(stock, e.key) = std::move(entry);
+    }
+    return stock;
 }
 
 }  // namespace herogrid::server

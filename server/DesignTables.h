@@ -1,13 +1,16 @@
-// The few design-table figures the stand-in server's rules need (hero prices and
-// classes, skill and talent level chains, equipment slots), read from the client's own
-// data files under res/data when they are there, with fallbacks that follow the tables'
-// documented key patterns when they are not. Read once at start; never changes.
+// The stand-in server's own copy of the client's typed design tables (the catalogue and
+// the sign-in calendar), loaded once at start from res/data and never changed, with the
+// few lookups the rules need (hero prices and classes, skill and talent level chains,
+// equipment slots, sign-in rewards, the goods of the shops). The server keeps its own
+// instance rather than the client's global one: tests run both in one process.
 #pragma once
 
+#include "commonData/combatInfo/CombatInfo.h"
+#include "commonData/combatInfo/SignInInfo.h"
 #include "server/Doc.h"
 
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,15 +18,16 @@ namespace herogrid::server {
 
 class DesignTables {
 public:
-    // Reads every "<Table>.json" the rules use from `dataFolder`; a missing or broken
-    // file leaves that table empty (one log line). A table is {"columns": [...], "rows":
-    // [[...], ...]} with a "key" column, a list of rows each naming its own "key", or an
-    // object from row key to row.
-    void load(const std::filesystem::path& dataFolder);
-    // Tests put rows in directly (either form).
-    void setTable(const std::string& name, const Value& rows);
+    // Reads the catalogue and the sign-in calendar from `dataFolder`, all or nothing: on
+    // the first fault (logged with file, row and column) the server keeps no table and
+    // the rules fall back to their own figures, so a broken folder never half-applies.
+    bool load(const std::filesystem::path& dataFolder);
 
-    const Value* row(const std::string& table, const std::string& key) const;
+    const CombatInfo& combat() const { return combat_; }
+    const SignInInfo& signIn() const { return signIn_; }
+    // Tests load single tables from a small fixture folder into these.
+    CombatInfo& combat() { return combat_; }
+    SignInInfo& signIn() { return signIn_; }
 
     // The heroes a new player may lead, and the partners a role can recruit, in id order
     // (HeroInfo HERO_TYPE 1 and 2; the rules' own lists without the table).
@@ -48,8 +52,37 @@ public:
     int64_t equipClass(int64_t equipId) const;  // O_TYPE: RowClass or 4
     int64_t equipColor(int64_t equipId) const;  // Rarity 1 to 5
 
+    // The ids of the EquipInfo and PropInfo rows a key names; 0 for no row, so goods
+    // that the client could not draw are never sold or given.
+    int64_t equipId(const std::string& key) const;
+    int64_t propId(const std::string& key) const;
+
+    // What signing in on `day` pays: exactly the calendar row's one reward. Without the
+    // calendar, the rules' own figures. Nothing for a day the calendar lacks, or a prop
+    // day whose prop has no row.
+    struct SignInReward {
+        int64_t gold = 0;
+        int64_t diamonds = 0;
+        int64_t propId = 0;  // PropInfo id of a prop day
+        int64_t count = 0;
+    };
+    std::optional<SignInReward> signInReward(int64_t day) const;
+    // Days in the sign-in cycle: the calendar's, counted up from day 1.
+    int64_t signInDays() const;
+
+    // The ShopInfo entries a shop of `shopType` may offer a leader of `level`: the
+    // entries of that shop whose level range holds the level and whose goods have a row
+    // (equipment for shops 1 and 3, a prop for shop 2), in key order.
+    std::vector<const ShopInfoRow*> shopGoods(int64_t shopType, int64_t level) const;
+
+    // A guild store stock (the player record's `mUnionShopTable`) as the table opens it:
+    // every UnionStoreInfo entry with its day's NUMBER, a prop entry with its prop and an
+    // equipment entry with the first piece of its pool that has a row.
+    Value unionStock() const;
+
 private:
-    std::map<std::string, Value> tables_;
+    CombatInfo combat_;
+    SignInInfo signIn_;
 };
 
 }  // namespace herogrid::server

@@ -35,6 +35,16 @@ int64_t rankOf(Context& c, int64_t userId) {
     return int64_t(b.size());
 }
 
+// The rank a bot holds now; 0 when it is not on the board.
+int64_t rankOfBot(Context& c, int64_t bot) {
+    int64_t rank = 0;
+    for (const auto& v : board(c).asList()) {
+        ++rank;
+        if (v.asInt() == -bot) return rank;
+    }
+    return 0;
+}
+
 // A rough combat power the boards can sort by; the client's own figure is finer.
 int64_t power(const Player& p) {
     int64_t n = 1000 * p.level();
@@ -152,9 +162,14 @@ void fight(Context& c) {
     if (!target || !mode || num(c.player.record, "mPvpDekaronNum") <= 0) return c.refuse();
     int64_t own = rankOf(c, c.player.userId);
     int64_t rank = *target;
-    if (*mode == 2) {  // revenge: the target is the attacker's user id
-        if (*target == c.player.userId || !c.world.store().player(*target)) return c.refuse();
-        rank = rankOf(c, *target);
+    if (*mode == 2) {  // revenge: the target is the attacker's user id, a player's or a bot's
+        if (auto bot = rules::arenaBotOfUserId(*target)) {
+            rank = rankOfBot(c, *bot);
+        } else {
+            const Player* attacker = c.world.store().player(*target);
+            if (*target == c.player.userId || !attacker || !attacker->hasRole) return c.refuse();
+            rank = rankOf(c, *target);
+        }
     }
     if (rank < 1 || rank > int64_t(board(c).size()) || rank == own) return c.refuse();
     at(c.session.pending, "arenaRank") = rank;
@@ -265,19 +280,20 @@ void rankingList(Context& c) {
     c.reply({Value(true), Value(*type), std::move(rows), Value("")});
 }
 
-// Prestige exchange: entries 1 to 10 are equipment, 11 to 16 props.
+// Prestige exchange: the PvpShopInfo entry's price and goods, as the exchange tab shows
+// them; entries 1 to 10 are equipment (EPUIQ_ID), 11 to 16 props (ITEM_ID).
 void exchangePrestige(Context& c) {
     auto key = c.textArg(0, 16);
     auto kind = c.intArg(1, 1, 2);
     Value no = key ? Value(*key) : Value("");
-    std::optional<int64_t> n = key && key->rfind("ID_", 0) == 0 ? Value(key->substr(3)).toInt() : std::nullopt;
-    if (!n || *n < 1 || *n > 16 || !kind || *kind != (*n <= 10 ? 1 : 2)) return c.reply({no, Value(0)});
-    int64_t price = 100 * *n;
+    const PvpShopInfoRow* entry = key ? c.design().combat().PvpShopInfo.find(*key) : nullptr;
+    if (!entry || entry->ID < 1 || entry->ID > 16 || !kind || *kind != (entry->ID <= 10 ? 1 : 2))
+        return c.reply({no, Value(0)});
+    int64_t goods = *kind == 1 ? c.design().equipId(entry->EPUIQ_ID) : c.design().propId(entry->ITEM_ID);
     int64_t left = num(c.player.record["mPvpBuyItemCount"], *key);
-    if (left <= 0 || !c.payPrestige(price)) return c.reply({no, Value(0)});
+    if (goods <= 0 || left <= 0 || !c.payPrestige(entry->NEED_PRESTIGE)) return c.reply({no, Value(0)});
     at(at(c.player.record, "mPvpBuyItemCount"), *key) = left - 1;
-    if (*kind == 1) c.giveItem(1, *n);
-    else c.giveItem(2, *n - 10);
+    c.giveItem(*kind, goods);
     c.changed();
     c.reply({no, Value(1)});
 }

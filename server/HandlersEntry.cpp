@@ -1,6 +1,7 @@
 // Sign-in, task and liveness-chest claims, and the mail box.
 
 #include "arenaprotocol.h"
+#include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
 
@@ -11,13 +12,17 @@ void sign(Context& c) {
     Value& r = c.player.record;
     int64_t count = num(r, "mSignCount");
     std::string today = c.today();
-    if (r["mSignDate"].toText().value_or("") == today || count >= rules::kSignInDays) return c.refuse();
+    if (r["mSignDate"].toText().value_or("") == today || count >= c.design().signInDays()) return c.refuse();
+    // The day pays what the popup shows for it, the calendar row's one reward.
+    auto reward = c.design().signInReward(count + 1);
+    if (!reward) return c.refuse();
     ++count;
     int64_t date = Value(today).toInt().value_or(0);
     at(r, "mSignCount") = count;
     at(r, "mSignDate") = date;
-    c.gain("mGold", rules::signInGold(count));
-    c.gain("mDiamond", rules::signInDiamonds(count));
+    c.gain("mGold", reward->gold);
+    c.gain("mDiamond", reward->diamonds);
+    if (reward->propId > 0) c.giveItem(2, reward->propId, reward->count);
     c.changed();
     c.reply({Value(date), Value(count)});
 }
@@ -28,6 +33,26 @@ Value* findTask(Player& p, int64_t id) {
     return it == m.end() ? nullptr : &it->second;
 }
 
+// A claimed leader-level achievement hands on to the next of its chain, claimable at
+// once when the leader is there already. (The other chains wait for the counts of their
+// own kinds, which this server does not keep.)
+void openNextLevelAchievement(Context& c, int64_t claimed) {
+    auto chain = levelAchievements(c.design());
+    auto level = [&](int64_t id) -> std::optional<int64_t> {
+        for (const auto& [task, needed] : chain)
+            if (task == id) return needed;
+        return std::nullopt;
+    };
+    if (!level(claimed)) return;
+    auto next = nextAchievement(c.design(), claimed);
+    auto needed = next ? level(*next) : std::nullopt;
+    if (!needed || findTask(c.player, *next)) return;
+    Value t;
+    at(t, "mTaskState") = c.player.level() >= *needed ? 2 : 1;
+    atKey(c.player.tasks, *next) = t;
+    c.push(MSG_ID::protoCreateTask, {Value(*next), t});
+}
+
 void claimTask(Context& c) {
     auto id = c.intArg(0, 1, 100000);
     Value* t = id ? findTask(c.player, *id) : nullptr;
@@ -35,7 +60,8 @@ void claimTask(Context& c) {
     at(*t, "mTaskState") = 3;
     c.push(MSG_ID::protoUpdateTaskState, {Value(*id), Value(3)});
     c.gain("mGold", rules::kTaskGold);
-    if (*id < 100) c.gainLiveness(rules::kTaskLiveness);
+    if (*id < 100) c.gainLiveness(dailyTaskLiveness(c.design(), *id));
+    openNextLevelAchievement(c, *id);
     c.changed();
     c.reply({Value(*id), Value(1)});
 }
@@ -114,11 +140,13 @@ void takeAllMailItems(Context& c) {
     c.reply({std::move(taken)});
 }
 
+// A mail whose attachment has not been taken is kept: deleting it would lose the gift.
 void deleteMail(Context& c) {
     auto index = c.intArg(0, 1, INT32_MAX);
     auto& mails = c.player.mails.list();
     for (auto it = mails.begin(); index && it != mails.end(); ++it) {
         if (num(*it, "mIndex") != *index) continue;
+        if (num(*it, "mIsHaveItem") == 1 && num(*it, "mGetItem") == 0) break;
         mails.erase(it);
         c.changed();
         return c.reply({Value(*index)});

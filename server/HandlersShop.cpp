@@ -124,26 +124,40 @@ void forge(Context& c) {
     c.reply({forgeTable(c)[*type], Value(*type), Value(have - cost), Value("")});
 }
 
-// Offers: gold shop "ID_1".."ID_n" equipment rows, diamond shop props, discount shop a mix
-// of currencies. Prices follow the row number (the shop table's own prices when the
-// server reads that table).
+// Offers are ShopInfo entries of the shop's own type and the leader's level range, taken
+// in turn from a point the roll moves, so a refresh gives other goods and a replay the
+// same. The goods and prices are the entry's, as the shop screens draw them.
 Value shopOffers(Context& c, int64_t type) {
     int64_t roll = nextRoll(c.player);
+    auto goods = c.design().shopGoods(type, c.player.level());
     Value offers = Value(Value::List{});
-    for (size_t i = 0; i < kShopOffers; ++i) {
-        int64_t row = (roll * 5 + int64_t(i) * 3 + type) % 24 + 1;
+    for (size_t i = 0; i < kShopOffers && i < goods.size(); ++i) {
+        const ShopInfoRow& row = *goods[size_t(roll * 5 + int64_t(i)) % goods.size()];
+        int64_t money = type == 2 ? 2 : 1;
+        // The discount shop alternates its currencies, keeping to one the entry has a price in.
+        if (type == 3) money = (i % 2 == 1 && row.DIAMOND > 0) || row.GLOD <= 0 ? 2 : 1;
         Value o;
-        at(o, "ItemId") = "ID_" + std::to_string(row);
+        at(o, "ItemId") = rowKey(row.ID);
         at(o, "State") = type == 1 ? 1 : 5;
-        at(o, "MoneyType") = type == 2 ? 2 : type == 3 ? int64_t(1 + i % 2) : 1;
+        at(o, "MoneyType") = money;
         offers.push(std::move(o));
     }
     return offers;
 }
 
+// Saved offers that name no entry of their shop (the table changed since) are drawn anew.
+bool offersFit(Context& c, int64_t type, const Value& offers) {
+    if (!offers.isList()) return false;
+    for (const auto& o : offers.asList()) {
+        const ShopInfoRow* row = o["ItemId"].isText() ? c.design().combat().ShopInfo.find(o["ItemId"].asText()) : nullptr;
+        if (!row || row->TYPE != type) return false;
+    }
+    return true;
+}
+
 Value& shop(Context& c, int64_t type) {
     Value& s = at(c.player.shop, "shop" + std::to_string(type));
-    if (!s.isList()) {
+    if (!offersFit(c, type, s)) {
         s = shopOffers(c, type);
         c.changed();
     }
@@ -159,7 +173,8 @@ void loadShop(Context& c) {
 
 void refreshShop(Context& c, int64_t type) {
     auto arg = c.intArg(0, type, type);
-    if (!arg || num(c.player.record, "mCleanShopDatetimes") <= 0 || !c.pay("mDiamond", kShopRefreshDiamonds))
+    if (!arg || num(c.player.record, "mCleanShopDatetimes") <= 0 ||
+        c.design().shopGoods(type, c.player.level()).empty() || !c.pay("mDiamond", kShopRefreshDiamonds))
         return c.refuse();
     add(c.player.record, "mCleanShopDatetimes", -1);
     shop(c, type) = shopOffers(c, type);
@@ -170,8 +185,8 @@ void refreshShop(Context& c, int64_t type) {
 void refreshGoldShop(Context& c) { refreshShop(c, 1); }
 void refreshDiscountShop(Context& c) { refreshShop(c, 3); }
 
-int64_t rowNumber(const std::string& key) { return key.rfind("ID_", 0) == 0 ? Value(key.substr(3)).toInt().value_or(0) : 0; }
-
+// A purchase costs the entry's price in the offer's currency (GLOD or DIAMOND) and gives
+// the entry's goods, the very figures the shop showed.
 void buy(Context& c) {
     auto type = c.intArg(0, 1, 3);
     auto position = c.intArg(1, 1, int64_t(kShopOffers));
@@ -179,18 +194,20 @@ void buy(Context& c) {
     auto itemKey = c.textArg(3, 16);
     auto currency = c.intArg(4, 1, 2);
     if (!type || !position || !kind || !itemKey || !currency) return c.reply({Value(0)});
-    Value& offer = at(shop(c, *type), *position);
+    Value& offers = shop(c, *type);
+    if (*position > int64_t(offers.size())) return c.reply({Value(0)});
+    Value& offer = at(offers, *position);
     int64_t expectedKind = *type == 2 ? 2 : 1;
     int64_t expectedCurrency = *type == 3 ? num(offer, "MoneyType", 1) : (*type == 2 ? 2 : 1);
-    int64_t row = rowNumber(*itemKey);
-    if (offer["ItemId"].asText() != *itemKey || *kind != expectedKind || *currency != expectedCurrency ||
-        num(offer, "State") <= 0 || row <= 0)
+    const ShopInfoRow* row = c.design().combat().ShopInfo.find(*itemKey);
+    if (!row || offer["ItemId"].asText() != *itemKey || *kind != expectedKind || *currency != expectedCurrency ||
+        num(offer, "State") <= 0)
         return c.reply({Value(0)});
-    int64_t price = *currency == 2 ? 10 * row : 1000 * row;
-    if (!c.pay(*currency == 2 ? "mDiamond" : "mGold", price)) return c.reply({Value(0)});
+    int64_t goods = *kind == 1 ? c.design().equipId(row->EQUIP_ID) : c.design().propId(row->ITEM_ID);
+    int64_t price = *currency == 2 ? row->DIAMOND : row->GLOD;
+    if (goods <= 0 || !c.pay(*currency == 2 ? "mDiamond" : "mGold", price)) return c.reply({Value(0)});
     at(offer, "State") = *type == 1 ? 0 : num(offer, "State") - 1;
-    if (*kind == 1) c.giveItem(1, row);
-    else c.giveItem(2, (row - 1) % 7 + 1);
+    c.giveItem(*kind, goods);
     c.completeTask(4);
     c.changed();
     c.reply({Value(1)});

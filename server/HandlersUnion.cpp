@@ -10,6 +10,8 @@
 #include "server/Store.h"
 #include "server/World.h"
 
+#include <algorithm>
+
 namespace herogrid::server {
 namespace {
 
@@ -297,18 +299,31 @@ void contribute(Context& c) {
     c.changed();
 }
 
+// The exchange store sells what the player's stock (`mUnionShopTable`) holds under an
+// entry, for the UnionStoreInfo entry's PRICE in contribution: a prop entry its prop
+// (the first of ITEM_ID), an equipment entry the piece of its pool the stock names.
 void buyItem(Context& c) {
     Value* g = ownGuild(c, 0);
     auto entry = c.intArg(1, 1, 1000);
     auto kind = c.intArg(2, 1, 2);
     auto itemId = c.intArg(3, 1, 100000);
-    if (!g || !entry || !kind || !itemId || *kind != (*entry <= 11 ? 2 : 1)) return;
+    const UnionStoreInfoRow* row = entry ? c.design().combat().UnionStoreInfo.find(*entry) : nullptr;
+    if (!g || !row || !kind || !itemId || *kind != (row->sellsProp() ? 2 : 1)) return;
+    std::string key = rowKey(*entry);
+    const Value& stocked = c.player.record["mUnionShopTable"][key];
+    const std::string& stockedItem = stocked["itemid"].asText();
+    const auto& pool = row->EPUIQ_ID;
+    bool offered = row->sellsProp()
+                       ? !row->ITEM_ID.empty() && *itemId == c.design().propId(row->ITEM_ID.front())
+                       : *itemId == c.design().equipId(stockedItem) &&
+                             std::find(pool.begin(), pool.end(), stockedItem) != pool.end();
+    if (!offered || num(stocked, "number") <= 0) return;
     Value& mine = atKey(at(*g, "members"), c.player.userId);
-    int64_t price = 10 * *entry;
+    int64_t price = row->PRICE;
     if (mine.asInt() < price) return;
     mine = Value(mine.asInt() - price);
     add(c.player.record, "mUnionContribution", -price);
-    std::string key = "ID_" + std::to_string(*entry);
+    add(at(at(c.player.record, "mUnionShopTable"), key), "number", -1);
     Value& bought = at(at(c.player.record, "mUnionStoreItem"), key);
     bought = Value(bought.toInt().value_or(0) + 1);
     c.giveItem(*kind, *itemId, 1);

@@ -4,6 +4,8 @@
 #include "server/Rules.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <iterator>
 
 namespace herogrid::server {
@@ -78,6 +80,60 @@ Value task(int64_t state) {
     Value t;
     at(t, "mTaskState") = state;
     return t;
+}
+
+// A mail in its full form; `gift` is its `mOtherData` (nil for none), `attachment` whether
+// it carries something to take.
+Value mailRecord(int64_t& nextIndex, const char* title, const char* sender, int64_t date, int64_t type,
+                 const char* head, const char* content, Value gift, bool attachment) {
+    Value mail;
+    int64_t index = nextIndex++;
+    at(mail, "mIndex") = index;
+    at(mail, "mMailID") = index;
+    at(mail, "mTitle") = title;
+    at(mail, "mSenderName") = sender;
+    at(mail, "mDate") = date;
+    at(mail, "mIsOpen") = 0;
+    at(mail, "mIsHaveItem") = attachment ? 1 : 0;
+    at(mail, "mGetItem") = 0;
+    at(mail, "mContent") = content;
+    at(mail, "mContentHead") = head;
+    at(mail, "mType") = type;
+    if (!gift.isNil()) at(mail, "mOtherData") = std::move(gift);
+    return mail;
+}
+
+Value gift(int64_t gold, int64_t diamond, int64_t prestige, std::initializer_list<std::array<int64_t, 3>> items) {
+    Value g;
+    at(g, "mGold") = gold;
+    at(g, "mDiamond") = diamond;
+    at(g, "mPrestige") = prestige;
+    Value list = Value(Value::List{});
+    for (const auto& [itemId, kind, count] : items)
+        list.push(Value(Value::List{Value(itemId), Value(kind), Value(count)}));
+    at(g, "mItemList") = std::move(list);
+    return g;
+}
+
+// A new role's mail box: one mail of every kind the mail screens show. The welcome mail
+// and the supplies are sent in the same second, so their indexes decide their order.
+Value newRoleMails(int64_t& nextIndex, int64_t now) {
+    constexpr int64_t kDay = 24 * 3600;
+    Value mails = Value(Value::List{});
+    mails.push(mailRecord(nextIndex, "欢迎", "系统", now, 0, "亲爱的", "欢迎来到游戏，请收下这份礼物。",
+                          gift(5000, 100, 0, {{rules::kSkillPotion, 2, 2}}), true));
+    mails.push(mailRecord(nextIndex, "系统公告", "系统", now - kDay, 0, "亲爱的",
+                          "每日签到、完成任务和领取活跃宝箱都能获得丰厚奖励，记得每天上线看看。", Value(), false));
+    mails.push(mailRecord(nextIndex, "新手补给", "系统", now, 0, "亲爱的", "一份新手补给，助你踏上征程。",
+                          gift(0, 50, 0, {{rules::kSmallExpPotion, 2, 3}, {1, 3, 2}, {4, 1, 1}}), true));
+    mails.push(mailRecord(nextIndex, "竞技场奖励", "竞技场", now - 2 * 3600, 1, "亲爱的",
+                          "这是你在竞技场中获得的排名奖励。", gift(2000, 0, 200, {}), true));
+    Value attacker;
+    at(attacker, "mUserID") = rules::arenaBotUserId(rules::kRevengeMailBot);
+    std::string report = "挑战者" + std::to_string(rules::kRevengeMailBot) + "在竞技场中向你发起挑战并获得了胜利，快去复仇吧！";
+    mails.push(mailRecord(nextIndex, "竞技场战报", "竞技场", now - 3600, 1, "尊敬的", report.c_str(),
+                          std::move(attacker), false));
+    return mails;
 }
 
 }  // namespace
@@ -259,27 +315,53 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     for (int64_t id = 1; id <= 7; ++id) atKey(p.tasks, id) = task(1);
     atKey(p.tasks, 100) = task(1);
     atKey(p.tasks, 101) = task(1);
+    // The first of the leader-level chain; its followers come as it is claimed.
+    if (auto chain = levelAchievements(design); !chain.empty()) atKey(p.tasks, chain.front().first) = task(1);
 
-    Value mail;
-    at(mail, "mIndex") = p.nextMailIndex++;
-    at(mail, "mMailID") = 1;
-    at(mail, "mTitle") = "欢迎";
-    at(mail, "mSenderName") = "系统";
-    at(mail, "mDate") = now;
-    at(mail, "mIsOpen") = 0;
-    at(mail, "mIsHaveItem") = 1;
-    at(mail, "mGetItem") = 0;
-    at(mail, "mContent") = "欢迎来到游戏，请收下这份礼物。";
-    at(mail, "mContentHead") = "亲爱的";
-    at(mail, "mType") = 0;
-    Value gift;
-    at(gift, "mGold") = 5000;
-    at(gift, "mDiamond") = 100;
-    at(gift, "mPrestige") = 0;
-    at(gift, "mItemList") = Value(Value::List{Value(Value::List{Value(rules::kSkillPotion), Value(2), Value(2)})});
-    at(mail, "mOtherData") = std::move(gift);
-    p.mails = Value(Value::List{std::move(mail)});
+    p.mails = newRoleMails(p.nextMailIndex, now);
     return p;
+}
+
+int64_t dailyTaskLiveness(const DesignTables& design, int64_t taskId) {
+    const DayTaskInfoRow* row = design.combat().DayTaskInfo.find(taskId);
+    return row ? row->LIVENESS : rules::dailyTaskLiveness(taskId);
+}
+
+std::vector<std::pair<int64_t, int64_t>> levelAchievements(const DesignTables& design) {
+    constexpr int kLeaderLevel = 4;  // AchievementType
+    const auto& table = design.combat().AchievementsTaskInfo;
+    if (table.empty()) return {rules::kLevelAchievements.begin(), rules::kLevelAchievements.end()};
+    std::vector<std::pair<int64_t, int64_t>> chain;
+    for (const auto& entry : table)
+        if (entry.row.TYPE == kLeaderLevel) chain.emplace_back(entry.row.ID, entry.row.NUMBER);
+    return chain;
+}
+
+std::optional<int64_t> nextAchievement(const DesignTables& design, int64_t taskId) {
+    const auto& table = design.combat().AchievementsTaskInfo;
+    if (table.empty()) {
+        const auto& chain = rules::kLevelAchievements;
+        for (size_t i = 0; i + 1 < chain.size(); ++i)
+            if (chain[i].first == taskId) return chain[i + 1].first;
+        return std::nullopt;
+    }
+    const AchievementsTaskInfoRow* row = table.find(taskId);
+    if (!row || row->NEXT_ID.empty() || row->NEXT_ID.front() == NO_ROW) return std::nullopt;
+    const AchievementsTaskInfoRow* next = table.find(row->NEXT_ID.front());
+    if (!next) return std::nullopt;
+    return next->ID;
+}
+
+std::vector<int64_t> completeLevelAchievements(Player& p, const DesignTables& design) {
+    std::vector<int64_t> done;
+    for (const auto& [id, level] : levelAchievements(design)) {
+        auto& tasks = p.tasks.map();
+        auto it = tasks.find(Value::Key(id));
+        if (it == tasks.end() || num(it->second, "mTaskState") != 1 || p.level() < level) continue;
+        at(it->second, "mTaskState") = 2;
+        done.push_back(id);
+    }
+    return done;
 }
 
 bool renewDay(Player& p, const std::string& today) {

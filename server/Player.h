@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace herogrid::server {
 
@@ -60,6 +62,17 @@ struct Player {
 // the first stage open, a welcome mail.
 Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId, const std::string& today,
                int64_t now, const DesignTables& design);
+
+// The liveness a claimed daily task gives: its DayTaskInfo row's, the rules' copy
+// without the table.
+int64_t dailyTaskLiveness(const DesignTables& design, int64_t taskId);
+// The leader-level achievements (AchievementsTaskInfo TYPE 4) as {id, level} in key
+// order, the rules' copy without the table; and the next achievement of a chain, if any.
+std::vector<std::pair<int64_t, int64_t>> levelAchievements(const DesignTables& design);
+std::optional<int64_t> nextAchievement(const DesignTables& design, int64_t taskId);
+// Makes every leader-level achievement in progress whose level the leader has reached
+// claimable; returns their ids (the caller pushes them if the player is online).
+std::vector<int64_t> completeLevelAchievements(Player& p, const DesignTables& design);
 
 // Renews the daily allowances (attempts, sweeps, resets, arena counts, liveness, daily
 // tasks) when `today` is not the day they were last renewed. True if it did.

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace herogrid::server::rules {
 
@@ -72,7 +74,18 @@ inline constexpr std::array<int64_t, 4> kLivenessThresholds{20, 40, 70, 100};
 inline int64_t livenessChestGold(int64_t chest) { return 2000 * chest; }
 // Task rewards.
 inline constexpr int64_t kTaskGold = 1000;
-inline constexpr int64_t kTaskLiveness = 10;  // a claimed daily task's liveness
+inline constexpr int64_t kTaskLiveness = 10;  // a claimed daily task's liveness, unless listed below
+// Without the design tables: the liveness of daily tasks 1 to 7 (DayTaskInfo LIVENESS,
+// which the task screen shows; together they reach the last chest's 100) ...
+inline constexpr std::array<int64_t, 7> kDailyTaskLiveness{10, 10, 10, 20, 20, 20, 10};
+inline int64_t dailyTaskLiveness(int64_t taskId) {
+    return taskId >= 1 && taskId <= int64_t(kDailyTaskLiveness.size()) ? kDailyTaskLiveness[size_t(taskId - 1)]
+                                                                         : kTaskLiveness;
+}
+// ... and the leader-level achievements (AchievementsTaskInfo TYPE 4) with the level
+// that completes each; one chain, each followed by the next of the list.
+inline constexpr std::array<std::pair<int64_t, int64_t>, 6> kLevelAchievements{
+    {{118, 10}, {119, 20}, {120, 30}, {121, 40}, {122, 50}, {123, 60}}};
 inline constexpr int64_t kStarChestDiamonds = 20;
 
 // Props with a fixed meaning (PropInfo ids).
@@ -90,6 +103,17 @@ inline constexpr int64_t kTalentTopLevel = 10;
 inline constexpr int64_t kArenaBots = 50;
 inline constexpr int64_t kArenaWinPrestige = 50;
 inline constexpr int64_t kArenaWinGold = 1000;
+// A revenge mail names its attacker by user id; a bot's is this base plus its number,
+// far above the ids of real accounts.
+inline constexpr int64_t kArenaBotUserIdBase = 1000000000;
+inline constexpr int64_t arenaBotUserId(int64_t bot) { return kArenaBotUserIdBase + bot; }
+inline std::optional<int64_t> arenaBotOfUserId(int64_t userId) {
+    int64_t bot = userId - kArenaBotUserIdBase;
+    if (bot < 1 || bot > kArenaBots) return std::nullopt;
+    return bot;
+}
+// The bot whose arena report waits in a new role's mail box.
+inline constexpr int64_t kRevengeMailBot = kArenaBots;
 
 // Role names: at most this many characters (the form's own limit is the client's).
 inline constexpr size_t kRoleNameMaxChars = 12;

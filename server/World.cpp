@@ -283,6 +283,7 @@ void World::grantIdleResult(Player& p) {
 
 void World::enterRoad(Session& s, Player& p) {
     renewDay(p, today());
+    completeLevelAchievements(p, design_);
     grantIdleResult(p);
     p.lastSeen = now();
     Value roster;

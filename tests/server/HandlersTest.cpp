@@ -143,7 +143,9 @@ TEST_F(Handlers, TasksAndChestsAreClaimedOnce) {
 
 TEST_F(Handlers, TheWelcomeMailGivesItsAttachmentOnce) {
     auto mails = Harness::value(send(MSG_ID::protoLoadMail, {}, true), MSG_ID::protoLoadMail, 0);
-    ASSERT_EQ(mails.size(), 1u);
+    // The welcome mail stands first among the new role's five.
+    ASSERT_EQ(mails.size(), 5u);
+    ASSERT_EQ(mails[1]["mTitle"], Value("欢迎"));
     Value index = mails[1]["mIndex"];
     EXPECT_EQ(mails[1]["mIsOpen"], Value(0));
     Value opened = Harness::value(send(MSG_ID::protoOpenMail, {index}, true), MSG_ID::protoOpenMail, 0);

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "native/LinkProtocol.h"
 #include "native/kz.h"
+#include "server/DesignTables.h"
 #include "server/Server.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,20 @@ public:
         net = makeClient();
     }
     Harness() : Harness(ephemeral(&clock)) {}
+
+    // The client's shipped design tables, and one copy of them loaded for tests to read
+    // their expectations from; empty (and `load` false) in a tree without them.
+    static std::filesystem::path shippedDesignFolder() {
+        return std::filesystem::path(HEROGRID_SOURCE_DIR) / "res" / "data";
+    }
+    static const server::DesignTables& shippedDesign() {
+        static const server::DesignTables tables = [] {
+            server::DesignTables t;
+            t.load(shippedDesignFolder());
+            return t;
+        }();
+        return tables;
+    }
 
     ~Harness() {
         net.reset();

@@ -576,11 +576,17 @@ def talent_keys_of(hero_id):
 
 
 def hero(hero_id, name, describe, cls, hero_type, order, avatar, com_atk, skill_atk, odds, s_mp, glod, m=1.0,
-         hp_m=1.0):
+         hp_m=1.0, base_m=None):
+    """`m` scales every attribute column; `base_m`, when given, replaces it for the base
+    columns alone, so a unit can start feeble and still grow at the usual rate."""
     row = {"key": key(hero_id), "ID": hero_id, "NAME": name, "DESCRIBE": describe, "OCCUPATION_TYPE": cls,
            "OCCUPATION_NUMBER": order, "HERO_TYPE": hero_type, "TALENT_IDS": talent_keys_of(hero_id)}
     for col, base in zip(STAT_COLUMNS, CLASS_STATS[cls]):
-        factor = hp_m * m if col in ("B_HP", "D_HP") else m
+        factor = m
+        if base_m is not None and (col.startswith("B_") or col in ("MIN_DAMAGE", "MAX_DAMAGE")):
+            factor = base_m
+        if col in ("B_HP", "D_HP"):
+            factor *= hp_m
         row[col] = max(1, rnd(base * factor))
     row.update({
         "COM_ATK": com_atk, "SKILL_ATK": skill_atk, "SKILL_ODDS": odds, "S_MP": s_mp,
@@ -591,6 +597,21 @@ def hero(hero_id, name, describe, cls, hero_type, order, avatar, com_atk, skill_
     HEROES.append(row)
     HERO_NAMES[hero_id] = name
     CLASS_OF[hero_id] = cls
+
+
+# Monsters grow per level like the rest, but their base columns depend on the chapter
+# whose pool they belong to. A stage's attribute additions already make its enemies
+# strong at levels 1 to 3 (and count twice in attack and hit), so the first chapter's
+# monsters bring next to nothing of their own: a new player's starting team can clear
+# the opening stages, and the curve from there comes from stage levels and additions.
+MONSTER_SCALE = [tuple(float(x) for x in os.environ.get("MS%d" % i, d).split(",")) for i, d in enumerate(["0.05,0.2", "0.4,0.6", "0.7,1", "0.85,1", "1,1"])]
+
+
+def monster_chapter(hero_id):
+    for c, pool in enumerate(CHAPTER_MONSTERS, 1):
+        if hero_id in pool:
+            return c
+    return len(CHAPTER_MONSTERS)
 
 
 CLASS_ATTACK = {1: "ID_31", 2: "ID_32", 3: "ID_33"}
@@ -614,8 +635,9 @@ def build_heroes():
         hero(hero_id, name, describe, cls, 2, next_order(cls), avatar, CLASS_ATTACK[cls], skill_atk, 100, 1, glod, m)
     for i, (hero_id, name, cls, skill_atk) in enumerate(MONSTERS):
         m = 0.6 + 0.1 * (i % 4)
+        base, growth = MONSTER_SCALE[monster_chapter(hero_id) - 1]
         hero(hero_id, name, name + "，" + MONSTER_DESCRIBE[cls], cls, 3, next_order(cls), key(11 + i % 15),
-             MONSTER_ATTACK[cls], skill_atk, 40, 2, 0, m)
+             MONSTER_ATTACK[cls], skill_atk, 40, 2, 0, growth * m, base_m=base * m)
     for i, (hero_id, name, cls, skill_atk) in enumerate(BOSSES):
         hero(hero_id, name, "称霸一方的首领%s，实力远超寻常怪物。" % name, cls, 4, next_order(cls), key(26 + i % 5),
              "ID_36", skill_atk, 80, 1, 0, 1.3, 3.0)

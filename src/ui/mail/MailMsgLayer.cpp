@@ -1,0 +1,257 @@
+#include "ui/mail/MailMsgLayer.h"
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/CombatData.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "dialog/KillMessageDialog.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/CallManger.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "tools/UITool.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.mail.MailMsgLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        auto record = argValue(args, 0);
+        auto mail = record ? MailRecord::decode(*record, MailRecord::Form::Opened) : std::nullopt;
+        if (!mail) {
+            engine::log("mail: the opened mail is unusable; its detail stays closed");
+            return nullptr;
+        }
+        return MailMsgLayer::create(std::move(*mail));
+    });
+});
+
+constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";
+constexpr float kFontSize = 26;
+constexpr int kPvp = 3;
+// The revenge mode of the fight request (the arena screen's challenge is 1).
+constexpr int kRevengeMode = 2;
+
+// The frame: 612 by 800, centred on the canvas.
+constexpr float kFrameWidth = 612;
+constexpr float kFrameHeight = 800;
+constexpr float kFrameTop = 568 + kFrameHeight / 2;
+constexpr float kTitleBandY = 915;
+constexpr float kContentY = 705;
+constexpr float kSalutationY = 845;
+constexpr float kTextLeft = 110;
+constexpr float kBodyLeft = 134;
+constexpr float kBodyTop = 820;
+constexpr float kBodyWidth = 500;
+constexpr float kBodyHeight = 180;
+constexpr float kTextRight = 650;
+constexpr float kSenderY = 590;
+constexpr float kDateY = 556;
+constexpr float kAttachmentY = 440;
+constexpr float kHeadingY = 495;
+// Each amount's icon ends where its number begins.
+constexpr float kAmountX[3] = {330, 450, 570};
+constexpr float kStripBottom = 370;
+constexpr float kBottomBandY = 250;
+constexpr float kLeftX = 234, kMiddleX = 384, kRightX = 534;
+
+bool isRefusal(const engine::Value::List& values) {
+    return values.size() == 1 && values[0].isBool() && !values[0].asBool();
+}
+
+engine::LabelPtr text(const std::string& s, engine::Vec2 anchor, float x, float y) {
+    auto label = UITool::createLabel(s, kFontSize);
+    label->setAnchorPoint(anchor);
+    label->setPosition(x, y);
+    return label;
+}
+
+std::string pressed(const std::string& image) { return entry::pressedImage(image); }
+
+}  // namespace
+
+std::shared_ptr<MailMsgLayer> MailMsgLayer::create(MailRecord mail) {
+    auto layer = std::make_shared<MailMsgLayer>();
+    layer->init(std::move(mail));
+    return layer;
+}
+
+bool MailMsgLayer::init(MailRecord mail) {
+    setName("MailMsgLayer");
+    mail_ = std::move(mail);
+    build();
+    return true;
+}
+
+void MailMsgLayer::build() {
+    removeAllChildren();
+    strip_.reset();
+    addChild(KillMessageDialog::create(0x88));
+    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
+    frame->setPosition(384, 568);
+    addChild(frame);
+    auto titleBand = UITool::create9Sprite(kPlate, 574, 70);
+    titleBand->setPosition(384, kTitleBandY);
+    addChild(titleBand);
+    auto content = UITool::create9Sprite(kPlate, 574, 330);
+    content->setPosition(384, kContentY);
+    addChild(content);
+    auto bottomBand = UITool::create9Sprite(kPlate, 574, 100);
+    bottomBand->setPosition(384, kBottomBandY);
+    addChild(bottomBand);
+
+    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    auto corner = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
+                                    entry::onTap([weak] {
+                                        if (auto self = weak.lock()) self->close();
+                                    }));
+    corner->setName("corner");
+    corner->setPosition(384 + kFrameWidth / 2 - 24, kFrameTop - 10);
+    addChild(corner);
+
+    addChild(text(mail_.mTitle, engine::Vec2(0.5f, 0.5f), 384, kTitleBandY));
+    std::string roleName = gameData.USER_MSG ? gameData.USER_MSG->mRoleName : std::string();
+    addChild(text(mail_.mContentHead + roleName + "：", engine::Vec2(0, 0.5f), kTextLeft, kSalutationY));
+    auto body = text("        " + mail_.mContent, engine::Vec2(0, 1), kBodyLeft, kBodyTop);
+    body->setDimensions(kBodyWidth, kBodyHeight);
+    body->setHorizontalAlignment(engine::TextHAlignment::Left);
+    addChild(body);
+    addChild(text(mail_.mSenderName, engine::Vec2(1, 0.5f), kTextRight, kSenderY));
+    addChild(text(mailDateText(mail_.mDate), engine::Vec2(1, 0.5f), kTextRight, kDateY));
+
+    bool attachment = mail_.mIsHaveItem == 1;
+    bool revenge = mail_.isRevengeMail();
+    if (attachment) mailfujian();
+    if (attachment) {
+        addButton("take", "res/image/youjian/youjian_lingquanniu.png", kMiddleX, &MailMsgLayer::lingqufujian);
+    } else {
+        addButton("delete", "res/image/youjian/youjian_shanchuanniu.png", kLeftX, &MailMsgLayer::deleteMail);
+    }
+    if (revenge) {
+        addButton("revenge", "res/image/youjian/youjian_fuchouanniu.png", kRightX, &MailMsgLayer::fuchou);
+    } else if (!attachment) {
+        addButton("close", "res/image/youjian/youjian_guanbianniu.png", kRightX, &MailMsgLayer::close);
+    }
+}
+
+engine::ButtonPtr MailMsgLayer::addButton(const std::string& name, const std::string& image, float x,
+                                          void (MailMsgLayer::*action)()) {
+    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    auto button = UITool::createBut(image, pressed(image), 0, entry::onTap([weak, action] {
+                                        if (auto self = weak.lock()) ((*self).*action)();
+                                    }));
+    button->setName(name);
+    button->setPosition(x, kBottomBandY);
+    addChild(button);
+    return button;
+}
+
+void MailMsgLayer::mailfujian() {
+    auto band = UITool::create9Sprite(kPlate, 574, 170);
+    band->setPosition(384, kAttachmentY);
+    addChild(band);
+    addChild(text("附件内容：", engine::Vec2(0, 0.5f), kTextLeft, kHeadingY));
+
+    MailAttachment gift = mail_.mOtherData.value_or(MailAttachment{});
+    const std::pair<const char*, int64_t> amounts[3] = {{"res/image/conmmon_jinbiicon.png", gift.mGold},
+                                                        {"res/image/conmmon_zuanshiicon.png", gift.mDiamond},
+                                                        {"res/image/conmmon_weiwangicon.png", gift.mPrestige}};
+    for (size_t i = 0; i < 3; ++i) {
+        auto icon = engine::Sprite::create(amounts[i].first);
+        icon->setScale(0.8f);
+        icon->setAnchorPoint(engine::Vec2(1, 0.5f));
+        icon->setPosition(kAmountX[i], kHeadingY);
+        addChild(icon);
+        addChild(text("x" + std::to_string(amounts[i].second), engine::Vec2(0, 0.5f), kAmountX[i] + 4, kHeadingY));
+    }
+
+    strip_ = engine::ListView::create(engine::Size(kStripWidth, kStripHeight), engine::ScrollDirection::Horizontal);
+    strip_->setBounceEnabled(false);
+    strip_->setPosition(kBodyLeft, kStripBottom);
+    addChild(strip_);
+    const float cellWidth = kStripWidth / kCellsInView;
+    for (const MailAttachment::Item& item : gift.mItemList) {
+        auto cell = engine::Node::create();
+        cell->setContentSize(engine::Size(cellWidth, kStripHeight));
+        if (auto goods = UITool::createEquipItem(item.itemId, item.kind, item.count)) {
+            goods->setScale(kCellScale);
+            goods->setPosition(cellWidth / 2, kStripHeight / 2);
+            cell->addChild(goods);
+        }
+        strip_->pushBackCustomItem(cell);
+    }
+}
+
+engine::ButtonPtr MailMsgLayer::button(const std::string& name) const {
+    return std::dynamic_pointer_cast<engine::Button>(getChildByName(name));
+}
+
+// --- the controls ------------------------------------------------------------------------
+
+void MailMsgLayer::close() { removeFromParent(); }
+
+void MailMsgLayer::deleteMail() {
+    int64_t index = mail_.mIndex;
+    // The list sends the deletion and shows its outcome; this panel is done either way.
+    if (auto calls = Global::instance().CallManger) calls->applyFn("mail_delmail", {engine::Value(index)});
+    removeFromParent();
+}
+
+void MailMsgLayer::lingqufujian() {
+    auto net = Global::instance().netManager;
+    if (!net) return;
+    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    net->send2Center(
+        [weak](int, const engine::Value::List& values) {
+            auto taken = values.empty() ? std::nullopt : values[0].toInt();
+            if (isRefusal(values) || !taken) {
+                engine::log("mail: taking the attachment refused or unreadable");
+                UITool::hint(Errors::kGenericFailure);
+                return;
+            }
+            if (auto self = weak.lock()) self->removeFromParent();
+            // The list drops the mail whether or not this panel is still there.
+            if (auto calls = Global::instance().CallManger)
+                calls->applyFn("DelMailForMailTableUpdata", {engine::Value(*taken)});
+        },
+        MSG_ID::protoGetItem, {engine::Value(mail_.mIndex)});
+}
+
+void MailMsgLayer::fuchou() {
+    int64_t challenges = gameData.USER_MSG ? gameData.USER_MSG->mPvpDekaronNum : 0;
+    if (challenges <= 0) {
+        UITool::hintByStr(kNoChallengesLeft);
+        return;
+    }
+    auto net = Global::instance().netManager;
+    if (!net || !mail_.mOtherData || !mail_.mOtherData->mUserID) return;
+    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    net->send2Center(
+        [weak](int, const engine::Value::List& values) {
+            // The battle belongs to the mail it was asked from: once that is closed, or
+            // while the main scene is covered, a late answer starts nothing and leaves
+            // the battle settings as the last battle left them.
+            if (!weak.lock() || !gameData.BMAIN_SCENE) {
+                engine::log("mail: revenge reply after its mail closed; no battle");
+                return;
+            }
+            std::optional<ArenaFightRecord> opponent;
+            std::optional<int64_t> rank;
+            if (!values.empty() && values[0].isMap()) {
+                rank = values[0]["mArenaID"].toInt();
+                if (rank) opponent = ArenaFightRecord::decode(values[0]);
+            }
+            if (!opponent || !rank) {
+                engine::log("mail: revenge reply without an opponent line-up; no battle");
+                UITool::hintByStr(kNoOpponent);
+                return;
+            }
+            COMBAT_DATA.pvpMsg = std::move(*opponent);
+            COMBAT_DATA.combat_type = kPvp;
+            COMBAT_DATA.pvp_rank = *rank;
+            if (auto ui = Global::instance().UIManager) ui->openui("combat");
+        },
+        MSG_ID::protoFight, {engine::Value(*mail_.mOtherData->mUserID), engine::Value(kRevengeMode)});
+}

@@ -1,0 +1,164 @@
+#include "ui/mail/MailRecord.h"
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+using engine::Value;
+
+namespace {
+
+constexpr const char* kRevengeSalutation = "尊敬的";
+
+// Reads the fields of one record and keeps the first fault, naming the field only.
+class FieldReader {
+public:
+    explicit FieldReader(const Value& record) : record_(record) {}
+
+    bool ok() const { return fault_.empty(); }
+    const std::string& fault() const { return fault_; }
+    void fail(const std::string& what) {
+        if (ok()) fault_ = what;
+    }
+
+    const Value* field(const char* name) const {
+        const Value* v = record_.find(name);
+        return v && !v->isNil() ? v : nullptr;
+    }
+
+    void integer(const char* name, int64_t& out, bool required) {
+        if (!ok()) return;
+        const Value* v = field(name);
+        if (!v) {
+            if (required) fail(std::string("field ") + name + " missing");
+            return;
+        }
+        if (auto n = v->toInt()) out = *n;
+        else fail(std::string("field ") + name + ": expected a whole number, got " + v->typeName());
+    }
+    // A 0/1 field, which a server may also send as a flag.
+    void zeroOne(const char* name, int64_t& out) {
+        if (!ok()) return;
+        if (const Value* v = field(name); v && v->isBool()) {
+            out = v->asBool() ? 1 : 0;
+            return;
+        }
+        integer(name, out, true);
+    }
+    void text(const char* name, std::string& out) {
+        if (!ok()) return;
+        const Value* v = field(name);
+        if (!v) return fail(std::string("field ") + name + " missing");
+        if ((v->isText() || v->isNumber()) && v->toText()) out = *v->toText();
+        else fail(std::string("field ") + name + ": expected a text, got " + v->typeName());
+    }
+
+private:
+    const Value& record_;
+    std::string fault_;
+};
+
+std::optional<MailAttachment::Item> decodeItem(const Value& entry) {
+    if (!entry.isList() || entry.size() != 3) return std::nullopt;
+    auto id = entry[1].toInt(), kind = entry[2].toInt(), count = entry[3].toInt();
+    if (!id || !kind || !count || *kind < 1 || *kind > 3) return std::nullopt;
+    return MailAttachment::Item{*id, *kind, *count};
+}
+
+}  // namespace
+
+std::optional<MailAttachment> MailAttachment::decode(const Value& v) {
+    if (!v.isMap()) {
+        engine::log("server data: mail attachment dropped (expected a record, got ", v.typeName(), ")");
+        return std::nullopt;
+    }
+    MailAttachment out;
+    FieldReader r(v);
+    r.integer("mGold", out.mGold, false);
+    r.integer("mDiamond", out.mDiamond, false);
+    r.integer("mPrestige", out.mPrestige, false);
+    int64_t user = 0;
+    if (r.field("mUserID")) {
+        r.integer("mUserID", user, true);
+        if (r.ok()) out.mUserID = user;
+    }
+    const Value* items = r.field("mItemList");
+    // An empty table may arrive as an empty map.
+    bool emptyTable = items && items->isMap() && items->size() == 0;
+    if (r.ok() && items && !emptyTable) {
+        if (!items->isList()) {
+            r.fail(std::string("field mItemList: expected a list, got ") + items->typeName());
+        } else {
+            for (const Value& entry : items->asList()) {
+                auto item = decodeItem(entry);
+                if (!item) {
+                    r.fail("field mItemList: an entry is not [item id, kind 1 to 3, count]");
+                    break;
+                }
+                out.mItemList.push_back(*item);
+            }
+        }
+    }
+    if (!r.ok()) {
+        engine::log("server data: mail attachment dropped (", r.fault(), ")");
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<MailRecord> MailRecord::decode(const Value& v, Form form) {
+    if (!v.isMap()) {
+        engine::log("server data: mail dropped (expected a record, got ", v.typeName(), ")");
+        return std::nullopt;
+    }
+    MailRecord out;
+    FieldReader r(v);
+    r.integer("mIndex", out.mIndex, true);
+    r.integer("mMailID", out.mMailID, true);
+    r.text("mTitle", out.mTitle);
+    r.text("mSenderName", out.mSenderName);
+    r.integer("mDate", out.mDate, true);
+    r.zeroOne("mIsOpen", out.mIsOpen);
+    r.zeroOne("mIsHaveItem", out.mIsHaveItem);
+    r.zeroOne("mGetItem", out.mGetItem);
+    if (form == Form::Opened) {
+        r.text("mContent", out.mContent);
+        r.text("mContentHead", out.mContentHead);
+        r.integer("mType", out.mType, true);
+        const Value* other = r.field("mOtherData");
+        bool needed = out.mIsHaveItem == 1 || out.isRevengeMail();
+        if (r.ok() && other) {
+            out.mOtherData = MailAttachment::decode(*other);
+            if (!out.mOtherData) r.fail("field mOtherData unusable");
+        } else if (r.ok() && needed) {
+            r.fail("field mOtherData missing");
+        }
+        // A revenge names its opponent by the attacker's user id; without it the button
+        // would have nobody to fight.
+        if (r.ok() && out.isRevengeMail() && !out.mOtherData->mUserID) r.fail("field mOtherData.mUserID missing");
+    }
+    if (!r.ok()) {
+        engine::log("server data: mail dropped (", r.fault(), ")");
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<std::vector<MailRecord>> MailRecord::decodeList(const Value& v) {
+    std::vector<MailRecord> mails;
+    if (v.isMap() && v.size() == 0) return mails;
+    if (!v.isList()) {
+        engine::log("server data: mail list dropped (expected a list, got ", v.typeName(), ")");
+        return std::nullopt;
+    }
+    for (const Value& entry : v.asList()) {
+        if (auto mail = decode(entry, Form::Listed)) mails.push_back(std::move(*mail));
+    }
+    return mails;
+}
+
+bool MailRecord::isRevengeMail() const { return mType == 1 && mContentHead == kRevengeSalutation; }
+
+std::string mailDateText(int64_t epochSeconds) {
+    engine::LocalDate d = engine::Clock::localDateOf(epochSeconds);
+    return std::to_string(d.year) + "年" + std::to_string(d.month) + "月" + std::to_string(d.day) + "日";
+}

@@ -1,0 +1,178 @@
+// The mail box end to end against the local server: a new role's mails in display order,
+// an attachment taken through the detail reaching bag and purse only by the server's
+// pushes, taking all, a deletion the server refuses, and the revenge fight of an arena
+// mail, with and without an opponent to fight.
+#include "mail_LocalServerFixture.h"
+
+#include "commonData/CombatData.h"
+#include "commonData/Errors.h"
+#include "commonData/Strings.h"
+#include "server/Rules.h"
+#include "ui/mail/MailLayer.h"
+#include "ui/mail/MailMsgLayer.h"
+
+namespace scenario {
+namespace {
+
+namespace rules = herogrid::server::rules;
+
+class MailBox : public LocalServerGame {
+protected:
+    void SetUp() override {
+        COMBAT_DATA.resetBattleSettings();
+        enterNewRole();
+    }
+    void TearDown() override { COMBAT_DATA.resetBattleSettings(); }
+
+    std::shared_ptr<MailLayer> openBox() {
+        openui("mail");
+        return std::dynamic_pointer_cast<MailLayer>(sceneChild("MailLayer"));
+    }
+    std::shared_ptr<MailMsgLayer> detail() { return std::dynamic_pointer_cast<MailMsgLayer>(sceneChild("MailMsgLayer")); }
+    // The mail of the server's box titled `title`.
+    int64_t indexOf(const std::string& title) {
+        for (const auto& m : serverPlayer().mails.asList())
+            if (m["mTitle"].asText() == title) return m["mIndex"].asInt();
+        ADD_FAILURE() << "no mail titled " << title;
+        return 0;
+    }
+    static std::vector<std::string> titles(const MailLayer& box) {
+        std::vector<std::string> out;
+        for (const auto& m : box.mails()) out.push_back(m.mTitle);
+        return out;
+    }
+    static int64_t propCount(int64_t kind, int64_t itemId) {
+        int64_t n = 0;
+        for (const auto& [key, item] : gameData.PACKS_MSG)
+            if (item->mType == kind && item->mItemID == itemId) n += item->mItemNum;
+        return n;
+    }
+    static size_t equipmentCount(int64_t itemId) {
+        size_t n = 0;
+        for (const auto& [key, item] : gameData.EQUIPS_MSG) n += item->mItemID == itemId;
+        return n;
+    }
+    static std::string errorText(int code) { return *Global::instance().STRINGS->errors->text(code); }
+};
+
+TEST_F(MailBox, ANewRoleFindsOneMailOfEveryKindInDisplayOrder) {
+    EXPECT_EQ(gameData.NEW_HONGDIAN.get(11), 1) << "the login's mail notice";
+    auto box = openBox();
+    ASSERT_NE(box, nullptr);
+    // Unread with attachment, newest first (the two of the same second by index, highest
+    // first), then unread without attachment, newest first.
+    EXPECT_EQ(titles(*box), (std::vector<std::string>{"新手补给", "欢迎", "竞技场奖励", "竞技场战报", "系统公告"}));
+    EXPECT_TRUE(boot->harness().hasTextContaining("您有5封未读邮件"));
+    EXPECT_NE(box->rowButton(indexOf("欢迎"), "take"), nullptr);
+    EXPECT_NE(box->rowButton(indexOf("系统公告"), "delete"), nullptr);
+}
+
+TEST_F(MailBox, TakingAnAttachmentFillsBagAndPurseThroughThePushes) {
+    const PlayerRecord& me = *gameData.USER_MSG;
+    int64_t diamonds = me.mDiamond, potions = propCount(2, 1), gems = propCount(3, 1);
+    size_t quivers = equipmentCount(4);
+    int64_t supplies = indexOf("新手补给");
+
+    auto box = openBox();
+    ASSERT_TRUE(tap(box->row(supplies)));
+    auto mail = detail();
+    ASSERT_NE(mail, nullptr);
+    EXPECT_TRUE(boot->harness().hasTextContaining("x50"));
+    EXPECT_EQ(mail->itemStrip()->getItemCount(), 3u);
+    EXPECT_EQ(me.mDiamond, diamonds) << "opening gives nothing";
+
+    ASSERT_TRUE(tap(mail->button("take")));
+    EXPECT_EQ(detail(), nullptr);
+    EXPECT_EQ(me.mDiamond, diamonds + 50);
+    EXPECT_EQ(propCount(2, 1), potions + 3);
+    EXPECT_EQ(propCount(3, 1), gems + 2);
+    EXPECT_EQ(equipmentCount(4), quivers + 1);
+    EXPECT_TRUE(hinted("恭喜获得钻石：50"));
+    EXPECT_EQ(box->row(supplies), nullptr) << "the list dropped the mail";
+    EXPECT_TRUE(boot->harness().hasTextContaining("您有4封未读邮件"));
+    // The server agrees: the attachment is gone.
+    for (const auto& m : serverPlayer().mails.asList()) {
+        if (m["mIndex"].asInt() != supplies) continue;
+        EXPECT_EQ(m["mGetItem"], Value(1));
+    }
+}
+
+TEST_F(MailBox, TakingAllTakesEveryAttachmentLeft) {
+    const PlayerRecord& me = *gameData.USER_MSG;
+    int64_t gold = me.mGold, prestige = me.mPrestige;
+    auto box = openBox();
+    ASSERT_TRUE(tap(box->button("takeAll")));
+    EXPECT_TRUE(hinted(errorText(142)));
+    EXPECT_EQ(titles(*box), (std::vector<std::string>{"竞技场战报", "系统公告"}));
+    EXPECT_EQ(me.mGold, gold + 5000 + 2000);
+    EXPECT_EQ(me.mPrestige, prestige + 200);
+    // Nothing attached is left: a second take-all has nothing to send.
+    boot->log().clear();
+    ASSERT_TRUE(tap(box->button("takeAll")));
+    EXPECT_TRUE(hinted(errorText(144)));
+}
+
+TEST_F(MailBox, ADeletionTheServerRefusesKeepsTheMail) {
+    auto box = openBox();
+    int64_t welcome = indexOf("欢迎");
+    // Its attachment was never taken, so the server keeps the mail.
+    box->delmail(welcome);
+    pump();
+    EXPECT_TRUE(hinted(errorText(Errors::kGenericFailure)));
+    EXPECT_FALSE(hinted(errorText(143)));
+    EXPECT_NE(box->row(welcome), nullptr);
+    EXPECT_EQ(serverPlayer().mails.size(), 5u);
+
+    int64_t notice = indexOf("系统公告");
+    ASSERT_TRUE(tap(inView(*box->list(), box->rowButton(notice, "delete"))));
+    EXPECT_TRUE(hinted(errorText(143)));
+    EXPECT_EQ(box->row(notice), nullptr);
+    EXPECT_EQ(serverPlayer().mails.size(), 4u);
+    // Opened again, the box shows what the server now holds.
+    box->removeFromParent();
+    box = openBox();
+    EXPECT_EQ(titles(*box), (std::vector<std::string>{"新手补给", "欢迎", "竞技场奖励", "竞技场战报"}));
+}
+
+TEST_F(MailBox, TheArenaReportOffersARevengeOnItsAttacker) {
+    auto box = openBox();
+    ASSERT_TRUE(tap(inView(*box->list(), box->row(indexOf("竞技场战报")))));
+    auto mail = detail();
+    ASSERT_NE(mail, nullptr);
+    EXPECT_NE(mail->button("delete"), nullptr);
+    ASSERT_NE(mail->button("revenge"), nullptr);
+    EXPECT_EQ(mail->button("close"), nullptr);
+    EXPECT_TRUE(boot->harness().hasTextContaining("尊敬的勇者："));
+
+    ASSERT_TRUE(tap(mail->button("revenge")));
+    boot->step();
+    EXPECT_EQ(engine::Director::instance().sceneStackSize(), 2u) << "the battle is pushed";
+    EXPECT_EQ(COMBAT_DATA.combat_type, 3);
+    ASSERT_TRUE(COMBAT_DATA.pvpMsg);
+    EXPECT_EQ(COMBAT_DATA.pvpMsg->mHeroData.mName, "挑战者" + std::to_string(rules::kRevengeMailBot));
+    EXPECT_EQ(COMBAT_DATA.pvp_rank, rules::kRevengeMailBot) << "the bot's rank on a fresh board";
+    EXPECT_FALSE(COMBAT_DATA.pvpMsg->mGeneralData.empty());
+}
+
+TEST_F(MailBox, ARevengeOnAnAttackerWhoIsGoneStartsNothing) {
+    // An arena report whose attacker the server no longer knows.
+    Value other(Value::Map{});
+    other.set("mUserID", 424242);
+    Value mail = serverPlayer().mails[int64_t(5)];
+    mail.set("mIndex", 99);
+    mail.set("mOtherData", other);
+    serverPlayer().mails.push(mail);
+
+    auto box = openBox();
+    ASSERT_TRUE(tap(inView(*box->list(), box->row(99))));
+    ASSERT_NE(detail(), nullptr);
+    ASSERT_TRUE(tap(detail()->button("revenge")));
+    boot->step();
+    EXPECT_TRUE(hinted(MailMsgLayer::kNoOpponent));
+    EXPECT_EQ(engine::Director::instance().sceneStackSize(), 1u);
+    EXPECT_EQ(COMBAT_DATA.combat_type, 1);
+    EXPECT_NE(detail(), nullptr) << "the mail stays open";
+}
+
+}  // namespace
+}  // namespace scenario

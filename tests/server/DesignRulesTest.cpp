@@ -1,0 +1,221 @@
+// The rules that follow the client's design tables, through a real client on loopback:
+// a sign-in pays the calendar row of its day, and a shop purchase, a prestige exchange or
+// a guild-store purchase costs the table's price and gives the table's goods.
+
+#include "Harness.h"
+
+#include "arenaprotocol.h"
+#include "server/DesignTables.h"
+#include "server/Player.h"
+#include "server/Store.h"
+
+namespace {
+
+using engine::Value;
+using herogrid::server::at;
+using herogrid::server::Player;
+using herogrid::test::Event;
+using herogrid::test::Harness;
+
+class DesignRules : public testing::Test {
+protected:
+    void SetUp() override {
+        if (design().combat().HeroInfo.empty()) GTEST_SKIP() << "no design tables in this tree";
+        auto options = Harness::ephemeral(&clock_);
+        options.designFolder = Harness::shippedDesignFolder();
+        h_ = std::make_unique<Harness>(options);
+        h_->enterNewRole("buyer", "pw-buyer", "买家", 1);
+    }
+
+    static const herogrid::server::DesignTables& design() { return Harness::shippedDesign(); }
+    Player& player() { return *h_->server.store().player(h_->server.store().players().begin()->first); }
+    std::vector<Event> send(int id, kz::Args values, bool center = false) {
+        return h_->request(id, std::move(values), center);
+    }
+    // The amounts of every push `id` in `es` whose first value is `field` (money pushes).
+    static std::vector<int64_t> amounts(const std::vector<Event>& es, int id, const char* field) {
+        std::vector<int64_t> out;
+        for (const auto& e : es)
+            if (e.messageId() == id && e.values().size() >= 2 && e.values()[0] == Value(field))
+                out.push_back(e.values()[1].asInt());
+        return out;
+    }
+    // The item records of the bag pushes in `es`.
+    static std::vector<Value> items(const std::vector<Event>& es) {
+        std::vector<Value> out;
+        for (const auto& e : es)
+            if (e.messageId() == MSG_ID::protoObtainItem) out.push_back(e.values()[1]);
+        return out;
+    }
+
+    int64_t clock_ = 1717243200;
+    std::unique_ptr<Harness> h_;
+};
+
+TEST_F(DesignRules, EachSignInPaysExactlyTheCalendarRowOfItsDay) {
+    // Days 1 to 3 of the shipped calendar are gold, diamonds and a prop; 27 to 28 close
+    // the cycle, after which nothing is paid.
+    for (int64_t day : {1, 2, 3, 27, 28}) {
+        SCOPED_TRACE(day);
+        at(player().record, "mSignCount") = day - 1;
+        auto es = send(MSG_ID::protoSign, {});
+        ASSERT_EQ(Harness::replyOf(es, MSG_ID::protoSign).size(), 2u);
+        EXPECT_EQ(Harness::value(es, MSG_ID::protoSign, 1), Value(day));
+        const SignInInfoRow& row = *design().signIn().find(day);
+        EXPECT_EQ(amounts(es, MSG_ID::protoObtainMoney, "mGold"),
+                  row.GOLD ? std::vector<int64_t>{*row.GOLD} : std::vector<int64_t>{});
+        EXPECT_EQ(amounts(es, MSG_ID::protoObtainMoney, "mDiamond"),
+                  row.DIAMOND ? std::vector<int64_t>{*row.DIAMOND} : std::vector<int64_t>{});
+        auto given = items(es);
+        if (row.PROP) {
+            ASSERT_EQ(given.size(), 1u);
+            EXPECT_EQ(given[0]["mType"], Value(2));
+            EXPECT_EQ(given[0]["mItemID"], Value(design().combat().PropInfo.find(*row.PROP)->ID));
+            EXPECT_EQ(given[0]["mItemNum"], Value(*row.NUM));
+        } else {
+            EXPECT_TRUE(given.empty());
+        }
+        clock_ += 24 * 3600;
+    }
+    Value before = player().record;
+    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoSign, {}), MSG_ID::protoSign), (kz::Args{Value(false)}));
+    EXPECT_EQ(player().record, before);
+}
+
+TEST_F(DesignRules, ShopOffersAreEntriesOfTheirShopForTheLeadersLevel) {
+    for (int64_t type : {1, 2, 3}) {
+        SCOPED_TRACE(type);
+        Value offers = Harness::value(send(MSG_ID::protoLoadShopInfo, {Value(type)}), MSG_ID::protoLoadShopInfo, 0);
+        ASSERT_EQ(offers.size(), 8u);
+        for (const auto& o : offers.asList()) {
+            const ShopInfoRow* row = design().combat().ShopInfo.find(o["ItemId"].asText());
+            ASSERT_NE(row, nullptr) << o["ItemId"].asText();
+            EXPECT_EQ(row->TYPE, type);
+            EXPECT_LE(row->LEVEL_MIN, 1);
+            int64_t price = o["MoneyType"].asInt() == 2 ? row->DIAMOND : row->GLOD;
+            EXPECT_GT(price, 0);
+        }
+    }
+}
+
+// A purchase pays the entry's price in the offer's currency and gives its goods; the
+// table of cases covers each shop and each of the discount shop's currencies.
+TEST_F(DesignRules, APurchaseCostsTheTablesPriceAndGivesItsGoods) {
+    Value discount = Harness::value(send(MSG_ID::protoLoadShopInfo, {Value(3)}), MSG_ID::protoLoadShopInfo, 0);
+    ASSERT_EQ(discount.size(), 8u);
+    int64_t goldOffer = 0, diamondOffer = 0;
+    for (int64_t i = 1; i <= 8; ++i) (discount[i]["MoneyType"].asInt() == 2 ? diamondOffer : goldOffer) = i;
+    ASSERT_GT(goldOffer, 0);
+    ASSERT_GT(diamondOffer, 0);
+    struct Case {
+        int64_t type, position, kind;
+    };
+    at(player().record, "mDiamond") = 100000;
+    for (const Case& c : {Case{1, 1, 1}, Case{2, 3, 2}, Case{3, goldOffer, 1}, Case{3, diamondOffer, 1}}) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.position));
+        Value offer = Harness::value(send(MSG_ID::protoLoadShopInfo, {Value(c.type)}), MSG_ID::protoLoadShopInfo, 0)[c.position];
+        const ShopInfoRow& row = *design().combat().ShopInfo.find(offer["ItemId"].asText());
+        int64_t currency = c.type == 3 ? offer["MoneyType"].asInt() : c.type == 2 ? 2 : 1;
+        const char* field = currency == 2 ? "mDiamond" : "mGold";
+        int64_t price = currency == 2 ? row.DIAMOND : row.GLOD;
+        int64_t before = player().money(field);
+        auto es = send(MSG_ID::protoShopBuy, {Value(c.type), Value(c.position), Value(c.kind), offer["ItemId"], Value(currency)});
+        EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoShopBuy), (kz::Args{Value(1)}));
+        EXPECT_EQ(amounts(es, MSG_ID::protoRemoveMoney, field), std::vector<int64_t>{price});
+        EXPECT_EQ(player().money(field), before - price);
+        auto given = items(es);
+        ASSERT_EQ(given.size(), 1u);
+        EXPECT_EQ(given[0]["mType"], Value(c.kind));
+        EXPECT_EQ(given[0]["mItemID"], Value(c.kind == 1 ? design().equipId(row.EQUIP_ID) : design().propId(row.ITEM_ID)));
+    }
+    // The gold shop sells each offer once.
+    Value sold = Harness::value(send(MSG_ID::protoLoadShopInfo, {Value(1)}), MSG_ID::protoLoadShopInfo, 0)[1];
+    EXPECT_EQ(sold["State"], Value(0));
+    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoShopBuy, {Value(1), Value(1), Value(1), sold["ItemId"], Value(1)}),
+                               MSG_ID::protoShopBuy),
+              (kz::Args{Value(0)}));
+}
+
+TEST_F(DesignRules, APurchaseThePlayerCannotAffordChangesNothing) {
+    Value offer = Harness::value(send(MSG_ID::protoLoadShopInfo, {Value(1)}), MSG_ID::protoLoadShopInfo, 0)[2];
+    const ShopInfoRow& row = *design().combat().ShopInfo.find(offer["ItemId"].asText());
+    at(player().record, "mGold") = row.GLOD - 1;
+    Value before = player().record;
+    auto es = send(MSG_ID::protoShopBuy, {Value(1), Value(2), Value(1), offer["ItemId"], Value(1)});
+    EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoShopBuy), (kz::Args{Value(0)}));
+    EXPECT_TRUE(items(es).empty());
+    EXPECT_EQ(player().record, before);
+    // Exactly the price is enough.
+    at(player().record, "mGold") = row.GLOD;
+    es = send(MSG_ID::protoShopBuy, {Value(1), Value(2), Value(1), offer["ItemId"], Value(1)});
+    EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoShopBuy), (kz::Args{Value(1)}));
+    EXPECT_EQ(player().money("mGold"), 0);
+}
+
+TEST_F(DesignRules, APrestigeExchangeCostsTheEntrysPrestigeAndGivesItsGoods) {
+    struct Case {
+        const char* key;
+        int64_t kind, itemId, price;  // the shipped entries 13 and 1
+    };
+    at(player().record, "mPrestige") = 1600;
+    for (const Case& c : {Case{"ID_13", 2, 10, 600}, Case{"ID_1", 1, 17, 1000}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(design().combat().PvpShopInfo.find(c.key)->NEED_PRESTIGE, c.price);
+        auto es = send(MSG_ID::protoDuihuanShengWang, {Value(c.key), Value(c.kind)});
+        EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoDuihuanShengWang), (kz::Args{Value(c.key), Value(1)}));
+        EXPECT_EQ(Harness::value(es, MSG_ID::protoRemovePrestige, 0), Value(c.price));
+        auto given = items(es);
+        ASSERT_EQ(given.size(), 1u);
+        EXPECT_EQ(given[0]["mType"], Value(c.kind));
+        EXPECT_EQ(given[0]["mItemID"], Value(c.itemId));
+    }
+    EXPECT_EQ(player().money("mPrestige"), 0);
+    // Prestige below the price: refused, nothing changed.
+    Value before = player().record;
+    auto es = send(MSG_ID::protoDuihuanShengWang, {Value("ID_12"), Value(2)});
+    EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoDuihuanShengWang), (kz::Args{Value("ID_12"), Value(0)}));
+    EXPECT_EQ(player().record, before);
+}
+
+TEST_F(DesignRules, TheGuildStoreSellsItsStockForTheEntrysPrice) {
+    at(player().record, "mLevel") = 20;
+    auto es = send(MSG_ID::protoCreateUnion, {Value("公会"), Value(1), Value(100), Value(1)}, true);
+    ASSERT_EQ(Harness::value(es, MSG_ID::protoCreateUnion, 0), Value(1));
+    at(player().record, "mUnionShopTable") = design().unionStock();
+    Value& guild = h_->server.store().shared("unions").list()[0];
+    Value& mine = herogrid::server::atKey(at(guild, "members"), player().userId);
+    const UnionStoreInfoRow& entry = *design().combat().UnionStoreInfo.find(12);  // equipment "ID_181", 1500
+    auto buy = [&](int64_t entryId, int64_t kind, int64_t itemId) {
+        return send(MSG_ID::protoUnionBuyItem, {Value(1), Value(entryId), Value(kind), Value(itemId)}, true);
+    };
+    struct Refused {
+        const char* why;
+        int64_t contribution, entry, kind, itemId;
+    };
+    for (const Refused& r : {Refused{"one point short", entry.PRICE - 1, 12, 1, 181},
+                             Refused{"a piece the stock does not name", entry.PRICE, 12, 1, 182},
+                             Refused{"a prop entry's wrong prop", 100000, 1, 2, 2},
+                             Refused{"an entry the table lacks", 100000, 19, 1, 181}}) {
+        SCOPED_TRACE(r.why);
+        mine = Value(r.contribution);
+        Value before = player().record;
+        EXPECT_TRUE(items(buy(r.entry, r.kind, r.itemId)).empty());
+        EXPECT_EQ(player().record, before);
+    }
+    mine = Value(int64_t(entry.PRICE));
+    auto given = items(buy(12, 1, 181));
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0]["mItemID"], Value(181));
+    EXPECT_EQ(mine, Value(0));
+    EXPECT_EQ(player().record["mUnionShopTable"]["ID_12"]["number"], Value(0));
+    // Sold out now, however much contribution the player has.
+    mine = Value(100000);
+    EXPECT_TRUE(items(buy(12, 1, 181)).empty());
+    // A prop entry sells the prop its row names.
+    given = items(buy(1, 2, 1));
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0]["mItemID"], Value(1));
+    EXPECT_EQ(mine, Value(100000 - int64_t(design().combat().UnionStoreInfo.find(1)->PRICE)));
+}
+
+}  // namespace
