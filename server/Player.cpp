@@ -270,8 +270,9 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     at(r, "mTiaoZhan") = rules::kChallengeResetsPerDay;
     at(r, "mPvpDekaronNum") = rules::kArenaChallengesPerDay;
     at(r, "mPvpDekaronCount") = rules::kArenaPurchasesPerDay;
-    Value buyCount;
-    for (int64_t i = 1; i <= 16; ++i) at(buyCount, "ID_" + std::to_string(i)) = 5;
+    // Each prestige exchange entry may be bought as often as its row allows.
+    Value buyCount{Value::Map{}};
+    for (const auto& [key, row] : design.combat().PvpShopInfo.entries()) at(buyCount, key) = int64_t(row.BUY_COUNT);
     at(r, "mPvpBuyItemCount") = std::move(buyCount);
     at(r, "mRonglian") = 0;
     at(r, "mEquipRefresh") = rules::kFreeForgeRefreshes;
@@ -282,7 +283,7 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     at(r, "mUnionName") = "";
     at(r, "mUnionContribution") = 0;
     at(r, "mUnionContributeDate") = 0;
-    at(r, "mUnionShopTable") = Value(Value::Map{});
+    at(r, "mUnionShopTable") = design.unionStock();
     at(r, "mUnionStoreItem") = Value(Value::Map{});
     at(r, "mUnionFightMap") = Value(Value::List{});
 
