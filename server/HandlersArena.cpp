@@ -4,6 +4,7 @@
 #include "arenaprotocol.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
+#include "server/Rewards.h"
 #include "server/Rules.h"
 #include "server/Store.h"
 #include "server/World.h"
@@ -189,18 +190,22 @@ void result(Context& c) {
     add(r, "mPvpDekaronNum", -1);
     c.completeTask(5);
     if (!*won) return c.changed();
-    // A win over a better rank takes that rank.
+    // The award is the one the challenge list showed for this opponent, so it is looked
+    // up from the ranks as they stood before the fight.
     int64_t own = rankOf(c, c.player.userId);
+    ArenaAward paid = arenaWinAward(c.design(), own, *rank);
+    // A win over a better rank takes that rank.
     if (*rank < own) {
         Value& b = board(c);
         std::swap(at(b, *rank), at(b, own));
     }
-    c.gainPrestige(rules::kArenaWinPrestige);
-    c.gain("mGold", rules::kArenaWinGold);
+    c.gainPrestige(paid.sw);
+    c.gain("mDiamond", paid.zs);
+    c.gain("mGold", paid.jb);
     Value award;
-    at(award, "sw") = rules::kArenaWinPrestige;
-    at(award, "zs") = 0;
-    at(award, "jb") = rules::kArenaWinGold;
+    at(award, "sw") = paid.sw;
+    at(award, "zs") = paid.zs;
+    at(award, "jb") = paid.jb;
     c.changed();
     c.reply({r["mPvpDekaronNum"], std::move(award)});
 }

@@ -3,6 +3,7 @@
 #include "arenaprotocol.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
+#include "server/Rewards.h"
 #include "server/Rules.h"
 
 namespace herogrid::server {
@@ -59,11 +60,14 @@ void combatFinish(Context& c) {
     if (!index || !chapter || !stage || !stars || *index != (*chapter - 1) * kStagesPerChapter + *stage) return c.refuse();
     Value& m = campaign(c.player);
     Value& times = at(at(m, "times"), *chapter);
-    if (!stageOpen(c.player, *chapter, *stage) || num(times, *stage) <= 0) return c.refuse();
+    auto figures = stageFigures(c.design(), *index);
+    if (!figures || !stageOpen(c.player, *chapter, *stage) || num(times, *stage) <= 0) return c.refuse();
 
     // The same bookkeeping the client does with the reply.
     at(times, *stage) = num(times, *stage) - 1;
     Value& best = at(at(m, "star"), *chapter);
+    // A stage without stars has never been won: this win is its first clear.
+    bool firstClear = num(best, *stage) <= 0;
     if (*stars > num(best, *stage)) at(best, *stage) = *stars;
     int64_t current = num(m, "bigMapId", 1), open = num(m, "smallMapId", 1);
     if (*stage == kStagesPerChapter && *chapter == current) {
@@ -78,9 +82,9 @@ void combatFinish(Context& c) {
         at(m, "smallMapId") = open + 1;
     }
 
-    Value reward = battleRewards(c, rules::stageGold(*index), rules::stageExp(*index));
-    // Three stars drop a piece of equipment; which one follows the stage.
-    int64_t drop = *stars == 3 ? (*index - 1) % 30 + 1 : 0;
+    Value reward = battleRewards(c, figures->gold, figures->exp);
+    // Only the first clear drops the stage's piece; later wins pay money and experience.
+    int64_t drop = firstClear ? figures->firstDrop : 0;
     if (drop) c.giveItem(1, drop);
     at(reward, "equip") = drop;
     c.completeTask(2);
@@ -138,11 +142,16 @@ std::vector<Value> climb(const Player& p) {
     return {p.record["mCurMaxTiaoZhanID"], p.record["mCurTiaoZhanID"], p.record["mTiaoZhan"]};
 }
 
-Value challengeReward(Context& c, int64_t level) {
-    Value reward = battleRewards(c, rules::challengeGold(level), rules::challengeExp(level));
-    int64_t prop = rules::kRuneStrength + (level - 1) % 3;  // runes 5 to 7 in turn
-    c.giveItem(2, prop, 1);
-    at(reward, "equip") = Value(Value::List{Value(Value::List{Value(0), Value(prop), Value(1)})});
+// Pays a level's figures; the panel reads the goods as [unused, prop id, count] triples.
+Value challengeReward(Context& c, const ChallengeFigures& figures) {
+    Value reward = battleRewards(c, figures.gold, figures.exp);
+    c.gain("mDiamond", figures.diamonds);
+    Value goods = Value(Value::List{});
+    for (const auto& [prop, count] : figures.goods) {
+        c.giveItem(2, prop, count);
+        goods.push(Value(Value::List{Value(0), Value(prop), Value(count)}));
+    }
+    at(reward, "equip") = std::move(goods);
     return reward;
 }
 
@@ -150,7 +159,9 @@ void challengeWon(Context& c) {
     auto level = c.intArg(0, 1, rules::kChallengeLevels);
     Value& r = c.player.record;
     if (!level || *level != num(r, "mCurTiaoZhanID", 1)) return c.refuse();
-    Value reward = challengeReward(c, *level);
+    auto figures = challengeFigures(c.design(), *level);
+    if (!figures) return c.refuse();
+    Value reward = challengeReward(c, *figures);
     at(r, "mCurTiaoZhanID") = *level + 1;
     at(r, "mCurMaxTiaoZhanID") = std::max(num(r, "mCurMaxTiaoZhanID", 1), *level + 1);
     c.completeTask(6);
@@ -174,7 +185,8 @@ void challengeSweep(Context& c) {
     Value& r = c.player.record;
     int64_t current = num(r, "mCurTiaoZhanID", 1), best = num(r, "mCurMaxTiaoZhanID", 1);
     if (best <= 1 || current >= best) return c.refuse();
-    for (int64_t level = current; level < best && level <= rules::kChallengeLevels; ++level) challengeReward(c, level);
+    for (int64_t level = current; level < best && level <= rules::kChallengeLevels; ++level)
+        if (auto figures = challengeFigures(c.design(), level)) challengeReward(c, *figures);
     at(r, "mCurTiaoZhanID") = best;
     c.changed();
     c.reply(climb(c.player));

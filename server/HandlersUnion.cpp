@@ -6,6 +6,7 @@
 #include "arenaprotocol.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
+#include "server/Rewards.h"
 #include "server/Rules.h"
 #include "server/Store.h"
 #include "server/World.h"
@@ -334,7 +335,8 @@ void dungeon(Context& c) {
     auto map = c.intArg(0, 1, 100);
     auto stars = c.intArg(1, 0, 3);
     bool win = stars && *stars > 0;
-    if (!map || !stars || num(c.player.record, "mUnionID") == 0) {
+    auto figures = map ? dungeonFigures(c.design(), *map) : std::nullopt;
+    if (!map || !stars || !figures || num(c.player.record, "mUnionID") == 0) {
         if (win) c.refuse();
         return;
     }
@@ -355,7 +357,20 @@ void dungeon(Context& c) {
     add(*entry, "mCount", 1);
     c.changed();
     if (!win) return;  // a loss is a notify
-    c.gain("mGold", 1000 * *map);
+    // The victory panel shows the dungeon's own row, so that is exactly what is paid.
+    c.gain("mGold", figures->gold);
+    if (figures->contribution > 0) {
+        add(c.player.record, "mUnionContribution", figures->contribution);
+        for (auto& g : guilds(c).list()) {
+            if (num(g, "mUnionID") != num(c.player.record, "mUnionID")) continue;
+            Value& mine = atKey(at(g, "members"), c.player.userId);
+            mine = Value(mine.toInt().value_or(0) + figures->contribution);
+            c.push(MSG_ID::protoUnionMemberContribute,
+                   {Value(indexOfGuild(c, num(g, "mUnionID"))), Value(figures->contribution)});
+            break;
+        }
+    }
+    for (const auto& [prop, count] : figures->goods) c.giveItem(2, prop, count);
     c.reply({});
 }
 

@@ -567,6 +567,7 @@ MONSTER_DESCRIBE = {
 }
 
 HEROES = []
+HEROES_BY_ID = {}
 HERO_NAMES = {}
 CLASS_OF = {}
 
@@ -595,16 +596,17 @@ def hero(hero_id, name, describe, cls, hero_type, order, avatar, com_atk, skill_
         "AVATAR": avatar, "GLOD": glod,
     })
     HEROES.append(row)
+    HEROES_BY_ID[hero_id] = row
     HERO_NAMES[hero_id] = name
     CLASS_OF[hero_id] = cls
 
 
-# Monsters grow per level like the rest, but their base columns depend on the chapter
-# whose pool they belong to. A stage's attribute additions already make its enemies
-# strong at levels 1 to 3 (and count twice in attack and hit), so the first chapter's
-# monsters bring next to nothing of their own: a new player's starting team can clear
-# the opening stages, and the curve from there comes from stage levels and additions.
-MONSTER_SCALE = [tuple(float(x) for x in os.environ.get("MS%d" % i, d).split(",")) for i, d in enumerate(["0.05,0.2", "0.4,0.6", "0.7,1", "0.85,1", "1,1"])]
+# A monster's base and growth columns are scaled by the chapter whose pool it belongs to.
+# A stage's attribute additions already make its enemies strong at levels 1 to 3 (and
+# count twice in attack and hit), so the first chapter's monsters bring next to nothing
+# of their own: a new player's starting team can clear the opening stage, and the curve
+# from there comes from the stage levels and additions and the stronger later pools.
+MONSTER_SCALE = [(0.05, 0.2), (0.4, 0.6), (0.7, 1.0), (0.85, 1.0), (1.0, 1.0)]  # (base, growth) by chapter
 
 
 def monster_chapter(hero_id):
@@ -978,6 +980,16 @@ def stage_lineup(chapter, stage):
 
 LINEUPS = {}
 STAGES = []
+# Stage additions per stage index for a line-up of ADDITION_TEAM enemies (the third
+# stage's size).
+ADDITION_TEAM = 5
+STAGE_ADDITIONS = [("A_STR", 10), ("A_AGI", 8), ("A_INT", 8), ("A_END", 7), ("A_HP", 20), ("A_MIN_ATK", 6),
+                   ("A_MAX_ATK", 12)]
+BOSS_WEIGHT = 2  # a boss counts as two enemies: it has the life of three and a stronger row
+
+
+def lineup_weight(lineup):
+    return sum(BOSS_WEIGHT if HEROES_BY_ID[h]["HERO_TYPE"] == 4 else 1 for h in lineup.values())
 
 
 def distinct_heroes(lineup):
@@ -1011,9 +1023,14 @@ def build_stages():
                                                              HERO_NAMES[LINEUPS[enemy][min(LINEUPS[enemy])]]),
                    "EXP": 470 + 80 * (n - 3), "GLOD": 555 + 75 * (n - 3), "DROP_ID": drops, "DROP_CHANCE": 50,
                    "TIME": 60 + 10 * (n - 1), "ENEMY_ID": key(enemy),
-                   "A_STR": 10 * n, "A_AGI": 8 * n, "A_INT": 8 * n, "A_END": 7 * n, "A_HP": 20 * n, "A_MP": 0,
-                   "A_MIN_ATK": 6 * n, "A_MAX_ATK": 12 * n, "A_HIT": 0, "A_DODGE": 0, "A_TENACITY": 0,
-                   "A_CRITICAL": 0, "A_PD": 2 * n if n > 10 else 0, "A_MD": 2 * n if n > 10 else 0}
+                   "A_MP": 0, "A_HIT": 0, "A_DODGE": 0, "A_TENACITY": 0, "A_CRITICAL": 0}
+            # Every enemy takes the additions, so they are shared out by the line-up's
+            # weight: a stage with fewer enemies is no step down from the one before, nor
+            # one with a boss a step up.
+            share = ADDITION_TEAM / lineup_weight(LINEUPS[enemy])
+            for col, per_stage in STAGE_ADDITIONS:
+                row[col] = rnd(per_stage * n * share)
+            row["A_PD"] = row["A_MD"] = rnd(2 * n * share) if n > 10 else 0
             STAGES.append(row)
     # The first three stages as the design gives them.
     fixed = {

@@ -1,7 +1,7 @@
 // The campaign's difficulty as a new player meets it: the starting team a fresh role gets
 // from the server (the leader on the middle cell, the first two partners in front and
 // behind it, partners at level 1, the leader's first skill equipped) fights chapter 1's
-// first stages headless through the real battle loop over several seeds and has to win
+// opening stage headless through the real battle loop over several seeds and has to win
 // most of them, while the enemy side grows steadily stronger from stage to stage.
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ std::vector<TalentRecord> talentsOf(const HeroInfoRow& row) {
 void newRole(int64_t leaderLevel) {
     const HeroInfoRow* leader = tables().HeroInfo.find(kLeaderHero);
     ASSERT_NE(leader, nullptr);
+    // Only the first of the leader's skills is equipped; the others do not fight.
     setPlayer(kLeaderSlot, leaderLevel, leader->SKILL_ATK);
-    // The leader's other level-1 skills are learnt but not equipped.
     gameData.USER_TALENT_MSG = talentsOf(*leader);
 
     std::vector<int64_t> partners;
@@ -52,12 +52,9 @@ void newRole(int64_t leaderLevel) {
     std::sort(partners.begin(), partners.end());
     ASSERT_GE(partners.size(), 2u);
     gameData.HEROS_MSG.clear();
-    int np = getenv("BAL_NP") ? atoi(getenv("BAL_NP")) : 2;
-    int plv = getenv("BAL_PLV") ? atoi(getenv("BAL_PLV")) : 1;
-    const int64_t slots[] = {1, 7, 2, 3, 5};
-    for (int i = 0; i < np; ++i) {
+    for (size_t i = 0; i < 2; ++i) {
         const HeroInfoRow* row = tables().HeroInfo.find(partners[i]);
-        auto h = partner(slots[i], row->ID, plv, row->SKILL_ATK);
+        auto h = partner(kPartnerSlots[i], row->ID, 1, row->SKILL_ATK);
         h->talent = talentsOf(*row);
         gameData.HEROS_MSG.push_back(h);
     }
@@ -68,19 +65,27 @@ struct Result {
     int ownLeft = 0, enemyLeft = 0, remainTime = 0;
 };
 
-// One stage battle to its end; the seed is the fixed clock the role field seeds from.
-Result fightStage(int64_t chapter, int64_t stage, int64_t seed) {
-    engine::Clock::setFixedEpochSeconds(seed);
+void startStage(int64_t chapter, int64_t stage) {
     COMBAT_DATA = CombatData{};
     COMBAT_DATA.combat_type = 1;
     COMBAT_DATA.bMap_id = chapter;
     COMBAT_DATA.map_id = stage;
+}
+
+// One stage battle to its end; the seed is the fixed clock the role field seeds from.
+Result fightStage(int64_t chapter, int64_t stage, int64_t seed) {
+    engine::Clock::setFixedEpochSeconds(seed);
+    startStage(chapter, stage);
     battle::setDrawSource([](int64_t lo, int64_t hi) { return GameRandom::instance().nextInt(lo, hi); });
-    engine::Harness h;
-    h.run(engine::Scene::create());
-    engine::Director::instance().pushScene(CombatScene::create());
-    h.step();
-    for (int frames = 0; engine::Director::instance().sceneStackSize() > 1 && frames < 60 * 60 * 4; ++frames) h.step();
+    {
+        engine::Harness h;
+        h.run(engine::Scene::create());
+        engine::Director::instance().pushScene(CombatScene::create());
+        h.step();
+        // Three minutes of battle time and some room for the end.
+        for (int frames = 0; engine::Director::instance().sceneStackSize() > 1 && frames < 60 * 60 * 4; ++frames)
+            h.step();
+    }
     battle::setDrawSource({});
     Result r;
     r.ownLeft = COMBAT_DATA.hero_sum;
@@ -90,38 +95,65 @@ Result fightStage(int64_t chapter, int64_t stage, int64_t seed) {
     return r;
 }
 
-int winsOver(int64_t chapter, int64_t stage, const std::vector<int64_t>& seeds) {
-    int wins = 0;
-    for (int64_t seed : seeds) {
-        Result r = fightStage(chapter, stage, seed);
-        printf("  c%lld s%lld seed %lld: %s own %d enemy %d time %d\n", (long long)chapter, (long long)stage,
-               (long long)seed, r.won ? "WIN " : "loss", r.ownLeft, r.enemyLeft, r.remainTime);
-        wins += r.won;
-    }
-    return wins;
-}
-
 const std::vector<int64_t> kSeeds{1'400'000'000, 1'400'000'001, 1'400'000'002, 1'400'000'003,
                                   1'400'000'004, 1'400'000'005, 1'400'000'006, 1'400'000'007};
 
+int winsOver(int64_t chapter, int64_t stage) {
+    int wins = 0;
+    for (int64_t seed : kSeeds) wins += fightStage(chapter, stage, seed).won;
+    return wins;
+}
+
+// The combat power of a stage's enemy side, its stage additions included.
+int64_t enemyPower(int64_t chapter, int64_t stage) {
+    startStage(chapter, stage);
+    return AttributeTool::shared().getSumCombatNumber(GameTool::shared().getEnemyMsg(), true);
+}
+
+struct TeamCase {
+    int64_t leaderLevel;
+};
+
+class StartingTeam : public ::testing::TestWithParam<TeamCase> {};
+
 }  // namespace
 
-TEST(CampaignBalance, Probe) {
+// A new role at level 1 (after the guided battle) and one at level 5 both clear the
+// first stage on most seeds, and neither walks through the rest of the chapter or the
+// next chapter's opening with the starting team alone.
+TEST_P(StartingTeam, WinsTheOpeningStageButNotTheChapterEnd) {
     BattleEnv env;
-    if (getenv("BAL_LOG")) engine::setConsoleLogging(true);
-    if (const char* only = getenv("BAL_ONLY")) {
-        int64_t lv = 0, c = 0, s = 0;
-        sscanf(only, "%lld %lld %lld", (long long*)&lv, (long long*)&c, (long long*)&s);
-        newRole(lv);
-        winsOver(c, s, {kSeeds[0]});
-        return;
-    }
-    for (int64_t level : {1, 5}) {
-        newRole(level);
-        for (int64_t c = 1; c <= 2; ++c)
-            for (int64_t s = 1; s <= 10; ++s) {
-                int w = winsOver(c, s, kSeeds);
-                printf("L%lld c%lld s%lld wins %d/%zu\n", (long long)level, (long long)c, (long long)s, w, kSeeds.size());
+    newRole(GetParam().leaderLevel);
+    const int seeds = int(kSeeds.size());
+    EXPECT_GE(winsOver(1, 1), seeds * 3 / 4) << "chapter 1, stage 1";
+    EXPECT_EQ(winsOver(1, 10), 0) << "chapter 1, stage 10";
+    EXPECT_EQ(winsOver(2, 1), 0) << "chapter 2, stage 1";
+}
+
+INSTANTIATE_TEST_SUITE_P(CampaignBalance, StartingTeam, ::testing::Values(TeamCase{1}, TeamCase{5}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.leaderLevel); });
+
+// Enemy strength climbs through the five chapters: every stage is stronger than the same
+// stage of the chapter before; within the campaign no stage more than doubles the one
+// before it, and none drops far below it (a chapter's boss stage may stand a little
+// above the next chapter's opening).
+TEST(CampaignBalance, EnemyPowerRisesSmoothly) {
+    BattleEnv env;
+    int64_t previous = 0;
+    std::vector<int64_t> lastChapter(10, 0);
+    for (int64_t chapter = 1; chapter <= 5; ++chapter)
+        for (int64_t stage = 1; stage <= 10; ++stage) {
+            int64_t power = enemyPower(chapter, stage);
+            std::string where = "chapter " + std::to_string(chapter) + ", stage " + std::to_string(stage);
+            EXPECT_GT(power, lastChapter[size_t(stage - 1)]) << where;
+            if (previous > 0) {
+                EXPECT_LE(power, previous * 2) << where << " jumps from " << previous << " to " << power;
+                EXPECT_GE(power * 10, previous * 9) << where << " drops from " << previous << " to " << power;
             }
-    }
+            if (chapter == 1 && stage > 1) {
+                EXPECT_GT(power, previous) << where << " is no harder than the stage before";
+            }
+            lastChapter[size_t(stage - 1)] = power;
+            previous = power;
+        }
 }
