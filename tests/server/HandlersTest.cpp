@@ -69,7 +69,7 @@ TEST_F(Handlers, AStageWinPaysAndOpensTheNextStage) {
     Value reward = Harness::value(es, MSG_ID::protoCombatFinish, 0);
     for (const char* f : {"gold", "exp", "upgrade", "equip"}) EXPECT_NE(reward.find(f), nullptr) << f;
     EXPECT_EQ(reward["gold"], Value(rules::stageGold(1)));
-    EXPECT_GT(reward["equip"].asInt(), 0);  // three stars drop a piece
+    EXPECT_GT(reward["equip"].asInt(), 0);  // the first clear drops a piece
     EXPECT_EQ(record()["mGold"].asInt(), gold + rules::stageGold(1));
     EXPECT_TRUE(Harness::find(es, MSG_ID::protoObtainItem));
     EXPECT_TRUE(Harness::find(es, MSG_ID::protoUpdateTaskState));  // the stage task became claimable
