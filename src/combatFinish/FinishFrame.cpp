@@ -1,5 +1,7 @@
 #include "combatFinish/FinishFrame.h"
 
+#include <algorithm>
+
 #include "Global.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "dialog/KillMessageDialog.h"
@@ -126,5 +128,13 @@ void addLevelUps(engine::Layer& panel, const engine::Value& upgrade) {
 }
 
 int64_t amountOf(const engine::Value& record, const char* field) { return record[field].toInt().value_or(0); }
+
+void buildRewardTop(engine::Layer& panel, const engine::Value& reward) {
+    int stars = int(std::clamp<int64_t>(amountOf(reward, "star"), 0, 3));
+    build(panel, true, stars);
+    addAmount(panel, "res/image/conmmon_jinbiicon.png", 1, amountOf(reward, "gold"), 300, 670);
+    addAmount(panel, "res/image/conmmon_jingyanicon.png", 1.5f, amountOf(reward, "exp"), 500, 670);
+    addLevelUps(panel, reward["upgrade"]);
+}
 
 }  // namespace finishframe

@@ -33,5 +33,8 @@ void addLevelUps(engine::Layer& panel, const engine::Value& upgrade);
 void addHeading(engine::Layer& panel, const std::string& text, float y);
 // A number from a reward record; 0 when absent or not a number.
 int64_t amountOf(const engine::Value& record, const char* field);
+// The top of a won stage or challenge panel: the frame with the reward's stars, its gold
+// and experience, and the level-ups.
+void buildRewardTop(engine::Layer& panel, const engine::Value& reward);
 
 }  // namespace finishframe

@@ -25,12 +25,7 @@ std::shared_ptr<PveFinishLayer> PveFinishLayer::create(const engine::Value& rewa
 }
 
 void PveFinishLayer::init(const engine::Value& reward) {
-    int stars = int(std::clamp<int64_t>(finishframe::amountOf(reward, "star"), 0, 3));
-    finishframe::build(*this, true, stars);
-    finishframe::addAmount(*this, "res/image/conmmon_jinbiicon.png", 1, finishframe::amountOf(reward, "gold"), 300, 670);
-    finishframe::addAmount(*this, "res/image/conmmon_jingyanicon.png", 1.5f, finishframe::amountOf(reward, "exp"), 500,
-                           670);
-    finishframe::addLevelUps(*this, reward["upgrade"]);
+    finishframe::buildRewardTop(*this, reward);
     // An id naming no equipment row (0 among them) means nothing dropped.
     auto equip = reward["equip"].toInt();
     if (const EquipInfoRow* row = equip ? COMBAT_INFO.EquipInfo.find(*equip) : nullptr) {

@@ -22,12 +22,7 @@ std::shared_ptr<SpPveFinishLayer> SpPveFinishLayer::create(const engine::Value& 
 }
 
 void SpPveFinishLayer::init(const engine::Value& reward) {
-    int stars = int(std::clamp<int64_t>(finishframe::amountOf(reward, "star"), 0, 3));
-    finishframe::build(*this, true, stars);
-    finishframe::addAmount(*this, "res/image/conmmon_jinbiicon.png", 1, finishframe::amountOf(reward, "gold"), 300, 670);
-    finishframe::addAmount(*this, "res/image/conmmon_jingyanicon.png", 1.5f, finishframe::amountOf(reward, "exp"), 500,
-                           670);
-    finishframe::addLevelUps(*this, reward["upgrade"]);
+    finishframe::buildRewardTop(*this, reward);
     finishframe::addHeading(*this, "掉落物品", 470);
     const engine::Value::List& drops = reward["equip"].asList();
     std::vector<float> xs = finishframe::rowPositions(std::min<size_t>(drops.size(), 5));

@@ -1,11 +1,26 @@
 #include "guide/GuideManager.h"
 
+#include "commonData/GameData.h"
+
 #include <algorithm>
 
 #include "engine/Node.h"
 
 GuideManager& GuideManager::instance() {
-    static GuideManager manager;
+    static GuideManager& manager = [] () -> GuideManager& {
+        static GuideManager m;
+        // Every login starts the guide's own state afresh; the window stack follows the
+        // screens on show and stays as it is.
+        setPerAccountResetHook("guide", [] {
+            GuideManager& g = instance();
+            g.guiPlan = 0;
+            g.IS_OPEN = false;
+            g.bGuide = false;
+            g.bPause = 0;
+            g.GUIDE_LAYER.reset();
+        });
+        return m;
+    }();
     return manager;
 }
 

@@ -3,6 +3,7 @@
 // lifts every pause. The guide itself is never opened here, so nothing is ever shown.
 #include <gtest/gtest.h>
 
+#include "commonData/GameData.h"
 #include "guide/GuideInfo.h"
 #include "guide/GuideManager.h"
 
@@ -39,3 +40,21 @@ TEST(GuideWindows, OneResumeLiftsEveryPauseAndAClosedGuideShowsNothing) {
 }
 
 }  // namespace
+
+// A login of another account must not inherit the last one's guide progress or pauses.
+TEST(GuideWindows, EveryLoginResetsTheGuidesStateButNotTheWindowStack) {
+    GuideManager& guide = GuideManager::instance();
+    guide.pushWin(WinID::MainCity);
+    guide.pause();
+    guide.pause();
+    guide.guiPlan = 7;
+    guide.IS_OPEN = true;
+    guide.bGuide = true;
+    resetPerAccountState();
+    EXPECT_EQ(guide.bPause, 0);
+    EXPECT_EQ(guide.guiPlan, 0);
+    EXPECT_FALSE(guide.IS_OPEN);
+    EXPECT_FALSE(guide.bGuide);
+    EXPECT_EQ(guide.topWin(), WinID::MainCity);
+    guide.popWin(WinID::MainCity);
+}
