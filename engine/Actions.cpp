@@ -545,63 +545,79 @@ FiniteActionPtr reversedEase(const IntervalPtr& inner, auto make) {
 constexpr double kHalfPi = std::numbers::pi / 2;
 }  // namespace
 
-std::shared_ptr<EaseIn> EaseIn::create(IntervalPtr action, float rate) {
-    return std::make_shared<EaseIn>(std::move(action), rate);
+namespace {
+// The kind a reversed ease runs: in and out swap, the symmetric curves keep their kind.
+constexpr EaseKind reversedKind(EaseKind kind) {
+    switch (kind) {
+        case EaseKind::In: return EaseKind::Out;
+        case EaseKind::Out: return EaseKind::In;
+        case EaseKind::SineIn: return EaseKind::SineOut;
+        case EaseKind::SineOut: return EaseKind::SineIn;
+        case EaseKind::InOut:
+        case EaseKind::SineInOut: return kind;
+    }
+    return kind;
 }
-ActionPtr EaseIn::clone() const { return create(cloneInterval(inner_), rate_); }
-FiniteActionPtr EaseIn::reverse() const {
-    return reversedEase(inner_, [&](IntervalPtr r) { return EaseOut::create(std::move(r), rate_); });
-}
-float EaseIn::curve(float t) const { return float(std::pow(double(t), double(rate_))); }
+}  // namespace
 
-std::shared_ptr<EaseOut> EaseOut::create(IntervalPtr action, float rate) {
-    return std::make_shared<EaseOut>(std::move(action), rate);
-}
-ActionPtr EaseOut::clone() const { return create(cloneInterval(inner_), rate_); }
-FiniteActionPtr EaseOut::reverse() const {
-    return reversedEase(inner_, [&](IntervalPtr r) { return EaseIn::create(std::move(r), rate_); });
-}
-float EaseOut::curve(float t) const { return rate_ == 0 ? 1.0f : float(std::pow(double(t), 1.0 / rate_)); }
-
-std::shared_ptr<EaseInOut> EaseInOut::create(IntervalPtr action, float rate) {
-    return std::make_shared<EaseInOut>(std::move(action), rate);
-}
-ActionPtr EaseInOut::clone() const { return create(cloneInterval(inner_), rate_); }
-FiniteActionPtr EaseInOut::reverse() const {
-    return reversedEase(inner_, [&](IntervalPtr r) { return EaseInOut::create(std::move(r), rate_); });
-}
-float EaseInOut::curve(float t) const {
-    double u = double(t) * 2;
-    if (u < 1) return float(0.5 * std::pow(u, double(rate_)));
-    return float(1.0 - 0.5 * std::pow(2.0 - u, double(rate_)));
+template <EaseKind Kind>
+std::shared_ptr<Ease<Kind>> Ease<Kind>::create(IntervalPtr action, float rate)
+    requires kTakesRate
+{
+    return std::make_shared<Ease>(std::move(action), rate);
 }
 
-std::shared_ptr<EaseSineIn> EaseSineIn::create(IntervalPtr action) {
-    return std::make_shared<EaseSineIn>(std::move(action));
+template <EaseKind Kind>
+std::shared_ptr<Ease<Kind>> Ease<Kind>::create(IntervalPtr action)
+    requires(!kTakesRate)
+{
+    return std::make_shared<Ease>(std::move(action));
 }
-ActionPtr EaseSineIn::clone() const { return create(cloneInterval(inner_)); }
-FiniteActionPtr EaseSineIn::reverse() const {
-    return reversedEase(inner_, [](IntervalPtr r) { return EaseSineOut::create(std::move(r)); });
-}
-float EaseSineIn::curve(float t) const { return float(1.0 - std::cos(double(t) * kHalfPi)); }
 
-std::shared_ptr<EaseSineOut> EaseSineOut::create(IntervalPtr action) {
-    return std::make_shared<EaseSineOut>(std::move(action));
+template <EaseKind Kind>
+ActionPtr Ease<Kind>::clone() const {
+    if constexpr (kTakesRate)
+        return create(cloneInterval(inner_), rate_);
+    else
+        return create(cloneInterval(inner_));
 }
-ActionPtr EaseSineOut::clone() const { return create(cloneInterval(inner_)); }
-FiniteActionPtr EaseSineOut::reverse() const {
-    return reversedEase(inner_, [](IntervalPtr r) { return EaseSineIn::create(std::move(r)); });
-}
-float EaseSineOut::curve(float t) const { return float(std::sin(double(t) * kHalfPi)); }
 
-std::shared_ptr<EaseSineInOut> EaseSineInOut::create(IntervalPtr action) {
-    return std::make_shared<EaseSineInOut>(std::move(action));
+template <EaseKind Kind>
+FiniteActionPtr Ease<Kind>::reverse() const {
+    using Reversed = Ease<reversedKind(Kind)>;
+    return reversedEase(inner_, [&](IntervalPtr r) {
+        if constexpr (Reversed::kTakesRate)
+            return Reversed::create(std::move(r), rate_);
+        else
+            return Reversed::create(std::move(r));
+    });
 }
-ActionPtr EaseSineInOut::clone() const { return create(cloneInterval(inner_)); }
-FiniteActionPtr EaseSineInOut::reverse() const {
-    return reversedEase(inner_, [](IntervalPtr r) { return EaseSineInOut::create(std::move(r)); });
+
+template <EaseKind Kind>
+float Ease<Kind>::curve(float t) const {
+    if constexpr (Kind == EaseKind::In) {
+        return float(std::pow(double(t), double(rate_)));
+    } else if constexpr (Kind == EaseKind::Out) {
+        return rate_ == 0 ? 1.0f : float(std::pow(double(t), 1.0 / rate_));
+    } else if constexpr (Kind == EaseKind::InOut) {
+        double u = double(t) * 2;
+        if (u < 1) return float(0.5 * std::pow(u, double(rate_)));
+        return float(1.0 - 0.5 * std::pow(2.0 - u, double(rate_)));
+    } else if constexpr (Kind == EaseKind::SineIn) {
+        return float(1.0 - std::cos(double(t) * kHalfPi));
+    } else if constexpr (Kind == EaseKind::SineOut) {
+        return float(std::sin(double(t) * kHalfPi));
+    } else {
+        return float(0.5 * (1.0 - std::cos(double(t) * std::numbers::pi)));
+    }
 }
-float EaseSineInOut::curve(float t) const { return float(0.5 * (1.0 - std::cos(double(t) * std::numbers::pi))); }
+
+template class Ease<EaseKind::In>;
+template class Ease<EaseKind::Out>;
+template class Ease<EaseKind::InOut>;
+template class Ease<EaseKind::SineIn>;
+template class Ease<EaseKind::SineOut>;
+template class Ease<EaseKind::SineInOut>;
 
 // --- sprite-frame animation -----------------------------------------------------------------------------
 

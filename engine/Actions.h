@@ -362,11 +362,29 @@ protected:
     IntervalPtr inner_;
 };
 
-// t^rate.
-class EaseIn : public ActionEase {
+// The six curves; only the first three take a rate.
+//   In: t^rate.  Out: t^(1/rate).  InOut: in over the first half, out over the second.
+//   SineIn: 1 - cos(t * pi / 2), starts slowly.  SineOut: sin(t * pi / 2), ends slowly.
+//   SineInOut: (1 - cos(t * pi)) / 2, slow at both ends.
+enum class EaseKind { In, Out, InOut, SineIn, SineOut, SineInOut };
+
+// One ease per curve; the classes differ in nothing else. Each kind stays its own type so
+// a reversed ease can be told apart (EaseIn reverses to EaseOut, the in-outs to themselves).
+template <EaseKind Kind>
+class Ease : public ActionEase {
 public:
-    static std::shared_ptr<EaseIn> create(IntervalPtr action, float rate);
-    EaseIn(IntervalPtr action, float rate) : ActionEase(std::move(action)), rate_(rate) {}
+    static constexpr bool kTakesRate = Kind == EaseKind::In || Kind == EaseKind::Out || Kind == EaseKind::InOut;
+
+    static std::shared_ptr<Ease> create(IntervalPtr action, float rate)
+        requires kTakesRate;
+    static std::shared_ptr<Ease> create(IntervalPtr action)
+        requires(!kTakesRate);
+    Ease(IntervalPtr action, float rate)
+        requires kTakesRate
+        : ActionEase(std::move(action)), rate_(rate) {}
+    explicit Ease(IntervalPtr action)
+        requires(!kTakesRate)
+        : ActionEase(std::move(action)) {}
     ActionPtr clone() const override;
     FiniteActionPtr reverse() const override;
 
@@ -374,74 +392,22 @@ protected:
     float curve(float t) const override;
 
 private:
-    float rate_;
+    float rate_ = 1;
 };
 
-// t^(1/rate).
-class EaseOut : public ActionEase {
-public:
-    static std::shared_ptr<EaseOut> create(IntervalPtr action, float rate);
-    EaseOut(IntervalPtr action, float rate) : ActionEase(std::move(action)), rate_(rate) {}
-    ActionPtr clone() const override;
-    FiniteActionPtr reverse() const override;
+extern template class Ease<EaseKind::In>;
+extern template class Ease<EaseKind::Out>;
+extern template class Ease<EaseKind::InOut>;
+extern template class Ease<EaseKind::SineIn>;
+extern template class Ease<EaseKind::SineOut>;
+extern template class Ease<EaseKind::SineInOut>;
 
-protected:
-    float curve(float t) const override;
-
-private:
-    float rate_;
-};
-
-// Eases in over the first half and out over the second; 0.5 at the middle.
-class EaseInOut : public ActionEase {
-public:
-    static std::shared_ptr<EaseInOut> create(IntervalPtr action, float rate);
-    EaseInOut(IntervalPtr action, float rate) : ActionEase(std::move(action)), rate_(rate) {}
-    ActionPtr clone() const override;
-    FiniteActionPtr reverse() const override;
-
-protected:
-    float curve(float t) const override;
-
-private:
-    float rate_;
-};
-
-// 1 - cos(t * pi / 2): starts slowly.
-class EaseSineIn : public ActionEase {
-public:
-    static std::shared_ptr<EaseSineIn> create(IntervalPtr action);
-    explicit EaseSineIn(IntervalPtr action) : ActionEase(std::move(action)) {}
-    ActionPtr clone() const override;
-    FiniteActionPtr reverse() const override;
-
-protected:
-    float curve(float t) const override;
-};
-
-// sin(t * pi / 2): ends slowly.
-class EaseSineOut : public ActionEase {
-public:
-    static std::shared_ptr<EaseSineOut> create(IntervalPtr action);
-    explicit EaseSineOut(IntervalPtr action) : ActionEase(std::move(action)) {}
-    ActionPtr clone() const override;
-    FiniteActionPtr reverse() const override;
-
-protected:
-    float curve(float t) const override;
-};
-
-// (1 - cos(t * pi)) / 2: slow at both ends.
-class EaseSineInOut : public ActionEase {
-public:
-    static std::shared_ptr<EaseSineInOut> create(IntervalPtr action);
-    explicit EaseSineInOut(IntervalPtr action) : ActionEase(std::move(action)) {}
-    ActionPtr clone() const override;
-    FiniteActionPtr reverse() const override;
-
-protected:
-    float curve(float t) const override;
-};
+using EaseIn = Ease<EaseKind::In>;
+using EaseOut = Ease<EaseKind::Out>;
+using EaseInOut = Ease<EaseKind::InOut>;
+using EaseSineIn = Ease<EaseKind::SineIn>;
+using EaseSineOut = Ease<EaseKind::SineOut>;
+using EaseSineInOut = Ease<EaseKind::SineInOut>;
 
 // --- sprite-frame animation -----------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "commonData/Strings.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "dialog/HintLabelDialog.h"
+#include "dialog/KillMessageDialog.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -66,6 +67,42 @@ engine::ButtonPtr UITool::create9But(const std::string& normal, const std::strin
 
 engine::Scale9SpritePtr UITool::create9Sprite(const std::string& image, float width, float height) {
     return engine::Scale9Sprite::create(image, engine::Size(width, height));
+}
+
+engine::Scale9SpritePtr UITool::addWindowFrame(const engine::NodePtr& parent, float width, float height) {
+    parent->addChild(KillMessageDialog::create(0x88));
+    auto frame = create9Sprite("res/image/conmmon_dian9tanchukuang.png", width, height);
+    frame->setPosition(384, 568);
+    parent->addChild(frame);
+    return frame;
+}
+
+engine::LabelPtr UITool::addWindowTitle(const engine::NodePtr& parent, float top, const std::string& title,
+                                        float fontSize) {
+    auto plate = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
+    plate->setPosition(384, top);
+    parent->addChild(plate);
+    auto label = createLabel(title, fontSize);
+    label->setPosition(384, top);
+    parent->addChild(label);
+    return label;
+}
+
+engine::Scale9SpritePtr UITool::addBand(const engine::NodePtr& parent, const std::string& image, float width,
+                                        float height, float y) {
+    auto band = create9Sprite(image, width, height);
+    band->setPosition(384, y);
+    parent->addChild(band);
+    return band;
+}
+
+engine::LabelPtr UITool::addTextBand(const engine::NodePtr& parent, const std::string& image, float width,
+                                     float height, float y, const std::string& text, float fontSize) {
+    addBand(parent, image, width, height, y);
+    auto label = createLabel(text, fontSize);
+    label->setPosition(384, y);
+    parent->addChild(label);
+    return label;
 }
 
 engine::Scene* UITool::getRunScene() { return engine::Director::instance().getRunningScene(); }

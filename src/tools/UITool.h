@@ -43,6 +43,21 @@ public:
     static engine::ButtonPtr create9But(const std::string& normal, const std::string& pressed, int source,
                                         engine::Size size, ButtonCallback callback);
     static engine::Scale9SpritePtr create9Sprite(const std::string& image, float width, float height);
+    // The upper edge of a window of that height centred on the canvas: where its title sits.
+    static constexpr float windowTop(float height) { return 568 + height / 2; }
+    // The window of a modal screen, added to `parent` in drawing order: the dimming layer
+    // that swallows touches behind it, then the nine-slice frame of the given size centred
+    // on the canvas at (384, 568). Returns the frame.
+    static engine::Scale9SpritePtr addWindowFrame(const engine::NodePtr& parent, float width, float height);
+    // The title plate with its centred title, both at (384, top): a window's upper edge.
+    static engine::LabelPtr addWindowTitle(const engine::NodePtr& parent, float top, const std::string& title,
+                                           float fontSize);
+    // A nine-slice band across the window at (384, y); the second also centres one line
+    // of text on it.
+    static engine::Scale9SpritePtr addBand(const engine::NodePtr& parent, const std::string& image, float width,
+                                           float height, float y);
+    static engine::LabelPtr addTextBand(const engine::NodePtr& parent, const std::string& image, float width,
+                                        float height, float y, const std::string& text, float fontSize);
     static engine::Scene* getRunScene();
     static engine::NodePtr getRootChildByTag(int tag);
     // The goods box of an item {mType, mItemID, mItemNum, mColor}: the quality frame, the

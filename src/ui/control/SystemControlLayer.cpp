@@ -2,7 +2,6 @@
 
 #include "Global.h"
 #include "commonData/GameData.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -23,7 +22,7 @@ const ModuleRegistrar<ScreenClass> registrar("src.ui.control.SystemControlLayer"
 // The frame: 508 by 408, centred on the canvas.
 constexpr float kFrameWidth = 508;
 constexpr float kFrameHeight = 408;
-constexpr float kFrameTop = 568 + kFrameHeight / 2;
+constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
 constexpr float kMusicRowY = 660;
 constexpr float kSoundRowY = 560;
 constexpr float kIconX = 250;
@@ -40,16 +39,8 @@ std::shared_ptr<SystemControlLayer> SystemControlLayer::create() {
 
 bool SystemControlLayer::init() {
     setName("SystemControlLayer");
-    addChild(KillMessageDialog::create(0x88));
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, 568);
-    addChild(frame);
-    auto plate = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
-    plate->setPosition(384, kFrameTop);
-    addChild(plate);
-    auto title = UITool::createLabel("设置", 24);
-    title->setPosition(384, kFrameTop);
-    addChild(title);
+    UITool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    UITool::addWindowTitle(shared_from_this(), kFrameTop, "设置", 24);
 
     std::weak_ptr<SystemControlLayer> weak = std::static_pointer_cast<SystemControlLayer>(shared_from_this());
     close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,

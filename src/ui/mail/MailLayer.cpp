@@ -6,7 +6,6 @@
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
@@ -35,7 +34,7 @@ constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";
 // The frame: 612 by 760, centred on the canvas.
 constexpr float kFrameWidth = 612;
 constexpr float kFrameHeight = 760;
-constexpr float kFrameTop = 568 + kFrameHeight / 2;
+constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
 constexpr float kCountBandY = 880;
 constexpr float kListBottom = 395;
 constexpr float kBottomBandY = 290;
@@ -91,27 +90,12 @@ void MailLayer::build() {
     gameData.NEW_HONGDIAN.set(kMailDot, getnoreadnum() > 0 ? 1 : 0);
     applyEvent("updataHome");
 
-    addChild(KillMessageDialog::create(0x88));
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, 568);
-    addChild(frame);
-    auto titlePlate = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
-    titlePlate->setPosition(384, kFrameTop);
-    addChild(titlePlate);
-    auto title = UITool::createLabel("邮件", 30);
-    title->setPosition(384, kFrameTop);
-    addChild(title);
+    UITool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    UITool::addWindowTitle(shared_from_this(), kFrameTop, "邮件", 30);
+    UITool::addTextBand(shared_from_this(), kPlate, 574, 60, kCountBandY,
+                        "您有" + std::to_string(getnoreadnum()) + "封未读邮件", 26);
 
-    auto countBand = UITool::create9Sprite(kPlate, 574, 60);
-    countBand->setPosition(384, kCountBandY);
-    addChild(countBand);
-    auto count = UITool::createLabel("您有" + std::to_string(getnoreadnum()) + "封未读邮件", 26);
-    count->setPosition(384, kCountBandY);
-    addChild(count);
-
-    auto bottomBand = UITool::create9Sprite(kPlate, 574, 100);
-    bottomBand->setPosition(384, kBottomBandY);
-    addChild(bottomBand);
+    UITool::addBand(shared_from_this(), kPlate, 574, 100, kBottomBandY);
 
     std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
     auto closeAction = entry::onTap([weak] {

@@ -5,7 +5,6 @@
 #include "commonData/CombatData.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
@@ -37,7 +36,7 @@ constexpr int kRevengeMode = 2;
 // The frame: 612 by 800, centred on the canvas.
 constexpr float kFrameWidth = 612;
 constexpr float kFrameHeight = 800;
-constexpr float kFrameTop = 568 + kFrameHeight / 2;
+constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
 constexpr float kTitleBandY = 915;
 constexpr float kContentY = 705;
 constexpr float kSalutationY = 845;
@@ -88,19 +87,10 @@ bool MailMsgLayer::init(MailRecord mail) {
 void MailMsgLayer::build() {
     removeAllChildren();
     strip_.reset();
-    addChild(KillMessageDialog::create(0x88));
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, 568);
-    addChild(frame);
-    auto titleBand = UITool::create9Sprite(kPlate, 574, 70);
-    titleBand->setPosition(384, kTitleBandY);
-    addChild(titleBand);
-    auto content = UITool::create9Sprite(kPlate, 574, 330);
-    content->setPosition(384, kContentY);
-    addChild(content);
-    auto bottomBand = UITool::create9Sprite(kPlate, 574, 100);
-    bottomBand->setPosition(384, kBottomBandY);
-    addChild(bottomBand);
+    UITool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    UITool::addBand(shared_from_this(), kPlate, 574, 70, kTitleBandY);
+    UITool::addBand(shared_from_this(), kPlate, 574, 330, kContentY);
+    UITool::addBand(shared_from_this(), kPlate, 574, 100, kBottomBandY);
 
     std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
     auto corner = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,

@@ -64,13 +64,24 @@ std::optional<MailAttachment::Item> decodeItem(const Value& entry) {
     return MailAttachment::Item{*id, *kind, *count};
 }
 
+// A record must arrive as a map; anything else is dropped with one line naming it.
+bool isRecord(const Value& v, const char* what) {
+    if (v.isMap()) return true;
+    engine::log("server data: ", what, " dropped (expected a record, got ", v.typeName(), ")");
+    return false;
+}
+
+// Whether the reader found no fault; a faulty record is dropped whole, with its fault logged.
+bool keep(const FieldReader& r, const char* what) {
+    if (r.ok()) return true;
+    engine::log("server data: ", what, " dropped (", r.fault(), ")");
+    return false;
+}
+
 }  // namespace
 
 std::optional<MailAttachment> MailAttachment::decode(const Value& v) {
-    if (!v.isMap()) {
-        engine::log("server data: mail attachment dropped (expected a record, got ", v.typeName(), ")");
-        return std::nullopt;
-    }
+    if (!isRecord(v, "mail attachment")) return std::nullopt;
     MailAttachment out;
     FieldReader r(v);
     r.integer("mGold", out.mGold, false);
@@ -98,18 +109,12 @@ std::optional<MailAttachment> MailAttachment::decode(const Value& v) {
             }
         }
     }
-    if (!r.ok()) {
-        engine::log("server data: mail attachment dropped (", r.fault(), ")");
-        return std::nullopt;
-    }
+    if (!keep(r, "mail attachment")) return std::nullopt;
     return out;
 }
 
 std::optional<MailRecord> MailRecord::decode(const Value& v, Form form) {
-    if (!v.isMap()) {
-        engine::log("server data: mail dropped (expected a record, got ", v.typeName(), ")");
-        return std::nullopt;
-    }
+    if (!isRecord(v, "mail")) return std::nullopt;
     MailRecord out;
     FieldReader r(v);
     r.integer("mIndex", out.mIndex, true);
@@ -136,10 +141,7 @@ std::optional<MailRecord> MailRecord::decode(const Value& v, Form form) {
         // would have nobody to fight.
         if (r.ok() && out.isRevengeMail() && !out.mOtherData->mUserID) r.fail("field mOtherData.mUserID missing");
     }
-    if (!r.ok()) {
-        engine::log("server data: mail dropped (", r.fault(), ")");
-        return std::nullopt;
-    }
+    if (!keep(r, "mail")) return std::nullopt;
     return out;
 }
 

@@ -6,7 +6,6 @@
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "commonData/combatInfo/SignInInfo.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
@@ -41,7 +40,7 @@ const char* const kPlate = "res/image/conmmon_dian9bantoudiban1.png";
 // The frame: 612 by 770, centred on the canvas.
 constexpr float kFrameWidth = 612;
 constexpr float kFrameHeight = 770;
-constexpr float kFrameTop = 568 + kFrameHeight / 2;
+constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
 constexpr float kCountPlateY = 885;
 constexpr float kListWidth = 570;
 constexpr float kListHeight = 550;
@@ -85,23 +84,9 @@ bool SignInLayer::init() {
 void SignInLayer::build() {
     removeAllChildren();
     list_.reset();
-    addChild(KillMessageDialog::create(0x88));
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, 568);
-    addChild(frame);
-    auto titlePlate = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
-    titlePlate->setPosition(384, kFrameTop);
-    addChild(titlePlate);
-    auto title = UITool::createLabel("每日签到", 30);
-    title->setPosition(384, kFrameTop);
-    addChild(title);
-
-    auto countPlate = UITool::create9Sprite(kPlate, 574, 65);
-    countPlate->setPosition(384, kCountPlateY);
-    addChild(countPlate);
-    auto countText = UITool::createLabel(withNumber("您已经领取%d/28天", count_), 30);
-    countText->setPosition(384, kCountPlateY);
-    addChild(countText);
+    UITool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    UITool::addWindowTitle(shared_from_this(), kFrameTop, "每日签到", 30);
+    UITool::addTextBand(shared_from_this(), kPlate, 574, 65, kCountPlateY, withNumber("您已经领取%d/28天", count_), 30);
 
     list_ = engine::ListView::create(engine::Size(kListWidth, kListHeight));
     list_->setPosition(384 - kListWidth / 2, kListBottom);
@@ -118,9 +103,7 @@ void SignInLayer::build() {
         list_->pushBackCustomItem(row);
     }
 
-    auto bottomPlate = UITool::create9Sprite(kPlate, 574, 80);
-    bottomPlate->setPosition(384, kBottomPlateY);
-    addChild(bottomPlate);
+    UITool::addBand(shared_from_this(), kPlate, 574, 80, kBottomPlateY);
     std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
     auto close = UITool::createBut("res/image/youjian/youjian_guanbianniu.png",
                                    "res/image/youjian/youjian_guanbianniu_2.png", 0, entry::onTap([weak] {
