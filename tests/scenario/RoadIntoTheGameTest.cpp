@@ -13,44 +13,16 @@
 #include "server/Server.h"
 #include "support/GameBoot.h"
 
-namespace {
+#include "LocalServerFixture.h"
 
-using herogrid::test::GameBoot;
+namespace {
 
 constexpr const char* kPassword = "pw-Dora-4711";
 constexpr const char* kToken = "tok-channel-99x";
 
-class RoadIntoTheGame : public testing::Test {
+class RoadIntoTheGame : public scenario::LocalServerFixture {
 protected:
-    RoadIntoTheGame() : server(options()) {
-        if (!server.start()) ADD_FAILURE() << "the server did not start";
-        ChannelInfo channel;
-        channel.PLATFORM_NAME = "win32";
-        channel.AUTH_NAME = "win32";
-        channel.ADDRESS = server.loginAddress() + "/";
-        channel.REGISTER_ADDRESS = server.registerAddress() + "/";
-        channel.CONNECT_ADDRESS = server.gameAddress();
-        boot = std::make_unique<GameBoot>(GameBoot::Options{kz::createNetClient(), channel});
-    }
-    ~RoadIntoTheGame() override {
-        boot.reset();
-        server.stop();
-    }
-
-    herogrid::server::ServerOptions options() {
-        herogrid::server::ServerOptions o;
-        o.loginPort = o.registerPort = o.gamePort = o.centerPort = 0;
-        o.fastHashing = true;
-        o.clock = [this] { return clock; };
-        o.designFolder = HEROGRID_SOURCE_DIR "/res/data";
-        o.channelTokens = {{kToken, "dora"}};
-        return o;
-    }
-
-    NetManager& net() { return boot->net(); }
-    void pump() {
-        ASSERT_TRUE(boot->pumpUntilIdle([this] { return server.poll(); }, [this] { return server.isIdle(); }));
-    }
+    RoadIntoTheGame() : LocalServerFixture({.channelTokens = {{kToken, "dora"}}}) {}
 
     // What the login form does with a login's outcome: keep the cover up on success.
     NetManager::LoginCallback loginForm() {
@@ -68,6 +40,16 @@ protected:
                 if (status == 1) net().login(loginForm(), account, kPassword);
             },
             account, kPassword);
+        pump();
+    }
+
+    // "dora" with a role led by `leader`, and the client back on an empty scene, out of
+    // the game, as after a restart.
+    void accountWithARoleOutOfTheGame(int64_t leader) {
+        registerAndLogIn("dora");
+        net().createRole(nullptr, "朵拉", leader);
+        pump();
+        engine::Director::instance().resetToScene(engine::Scene::create());
         pump();
     }
 
@@ -111,9 +93,6 @@ protected:
         }
     }
 
-    int64_t clock = 1717243200;  // 2024-06-01 12:00 UTC
-    herogrid::server::Server server;
-    std::unique_ptr<GameBoot> boot;
     std::vector<int64_t> statuses;
     int64_t registered = -1;
 };
@@ -176,11 +155,7 @@ TEST_F(RoadIntoTheGame, AnExistingAccountGoesStraightIntoTheGame) {
 }
 
 TEST_F(RoadIntoTheGame, AWrongPasswordIsReportedAndTheLoginStaysUsable) {
-    registerAndLogIn("dora");
-    net().createRole(nullptr, "朵拉", 1);
-    pump();
-    engine::Director::instance().resetToScene(engine::Scene::create());
-    pump();
+    accountWithARoleOutOfTheGame(1);
     statuses.clear();
     net().login(loginForm(), "dora", "not-the-password");
     pump();
@@ -193,11 +168,7 @@ TEST_F(RoadIntoTheGame, AWrongPasswordIsReportedAndTheLoginStaysUsable) {
 }
 
 TEST_F(RoadIntoTheGame, AChannelTokenFromTheHostSignsInThroughTheQueue) {
-    registerAndLogIn("dora");
-    net().createRole(nullptr, "朵拉", 2);
-    pump();
-    engine::Director::instance().resetToScene(engine::Scene::create());
-    pump();
+    accountWithARoleOutOfTheGame(2);
     ASSERT_FALSE(gameData.BMAIN_SCENE);
 
     kz::callGlobal("cppToLua", {std::string(R"({"TYPE":"login","token":")") + kToken + "\"}"});

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sodium.h>
-
 #include "Global.h"
 #include "combat/CombatLayer.h"
 #include "combat/CombatScene.h"
@@ -17,9 +15,7 @@
 #include "combatFinish/PveFinishLayer.h"
 #include "commonData/CombatData.h"
 #include "commonData/GameData.h"
-#include "commonData/channel/CHANNEL_WIN32_INFO.h"
 #include "engine/Director.h"
-#include "engine/Time.h"
 #include "manager/UIManager.h"
 #include "menu/ComMainScene.h"
 #include "native/kz.h"
@@ -27,60 +23,21 @@
 #include "server/Server.h"
 #include "support/GameBoot.h"
 
+#include "LocalServerFixture.h"
+
 namespace {
 
-using herogrid::test::GameBoot;
-
-constexpr int64_t kNoon = 1717243200;
-
-class BattleRoad : public testing::Test {
+class BattleRoad : public scenario::LocalServerFixture {
 protected:
-    BattleRoad() : server(options()) {
-        engine::Clock::setFixedEpochSeconds(clock);
-        if (!server.start()) ADD_FAILURE() << "the server did not start";
-        ChannelInfo channel = CHANNEL_WIN32_INFO();
-        channel.ADDRESS = withClosingSlash(server.loginAddress());
-        channel.REGISTER_ADDRESS = withClosingSlash(server.registerAddress());
-        channel.CONNECT_ADDRESS = server.gameAddress();
-        boot = std::make_unique<GameBoot>(GameBoot::Options{kz::createNetClient(), channel});
-        boot->step(30);
-    }
-    ~BattleRoad() override {
-        boot.reset();
-        server.stop();
-        engine::Clock::clearFixed();
-        COMBAT_DATA.resetBattleSettings();
-    }
-    herogrid::server::ServerOptions options() {
-        herogrid::server::ServerOptions o;
-        o.loginPort = o.registerPort = o.gamePort = o.centerPort = 0;
-        o.fastHashing = true;
-        o.clock = [this] { return clock; };
-        o.designFolder = HEROGRID_SOURCE_DIR "/res/data";
-        return o;
-    }
-    void pump() {
-        ASSERT_TRUE(boot->pumpUntilIdle([this] { return server.poll(); }, [this] { return server.isIdle(); }));
-    }
+    BattleRoad() : LocalServerFixture({.asStarted = true}) {}
+
     void signedIn(int64_t level) {
-        char hash[crypto_pwhash_STRBYTES];
-        ASSERT_GE(sodium_init(), 0);
-        ASSERT_EQ(crypto_pwhash_str(hash, "pw-1", 4, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN), 0);
-        auto id = server.store().createAccount("fighter", hash);
-        ASSERT_TRUE(id.has_value());
-        auto& world = server.world();
-        auto role = herogrid::server::newRole(*id, "fighter", 1, world.today(), world.now(), world.design());
-        herogrid::server::at(role.record, "mLevel") = level;
-        *server.store().player(*id) = std::move(role);
-        auto tapText = [this](const std::string& text) {
-            auto found = boot->harness().findText(text);
-            ASSERT_TRUE(found.has_value()) << text;
-            boot->harness().tap(engine::Vec2(found->box.midX(), found->box.midY()));
-        };
+        existingAccount("fighter", "pw-1", level);
+        if (HasFatalFailure()) return;
         tapText("请输入账号");
-        boot->harness().type("fighter");
+        harness().type("fighter");
         tapText("请输入密码");
-        boot->harness().type("pw-1");
+        harness().type("pw-1");
         tapText("登录");
         pump();
         ASSERT_NE(dynamic_cast<ComMainScene*>(boot->scene()), nullptr) << "signed in";
@@ -103,10 +60,6 @@ protected:
         pump();
         return field;
     }
-
-    int64_t clock = kNoon;
-    herogrid::server::Server server;
-    std::unique_ptr<GameBoot> boot;
 };
 
 TEST_F(BattleRoad, AWonStageIsRewardedByTheServerAndEndsOnTheVictoryPanel) {

@@ -6,15 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sodium.h>
-
 #include "Global.h"
 #include "commonData/CombatData.h"
 #include "commonData/ComTag.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/Strings.h"
-#include "commonData/channel/CHANNEL_WIN32_INFO.h"
 #include "engine/Director.h"
 #include "engine/Time.h"
 #include "manager/LocalDataManager.h"
@@ -33,73 +30,31 @@
 #include "ui/home/HomeLayer.h"
 #include "ui/signIn/SignInLayer.h"
 
+#include "LocalServerFixture.h"
+
 namespace {
 
-using herogrid::test::GameBoot;
 namespace rules = herogrid::server::rules;
 
-constexpr int64_t kNoon = 1717243200;  // 2024-06-01 12:00 UTC
-
-class EntryRoad : public testing::Test {
+class EntryRoad : public scenario::LocalServerFixture {
 protected:
-    EntryRoad() : server(options()) {
-        engine::Clock::setFixedEpochSeconds(clock);
-        if (!server.start()) ADD_FAILURE() << "the server did not start";
-        ChannelInfo channel = CHANNEL_WIN32_INFO();
-        channel.ADDRESS = withClosingSlash(server.loginAddress());
-        channel.REGISTER_ADDRESS = withClosingSlash(server.registerAddress());
-        channel.CONNECT_ADDRESS = server.gameAddress();
-        boot = std::make_unique<GameBoot>(GameBoot::Options{kz::createNetClient(), channel});
-        boot->step(30);  // loading, then the login form
-    }
-    ~EntryRoad() override {
-        boot.reset();
-        server.stop();
-        engine::Clock::clearFixed();
-        COMBAT_DATA.resetBattleSettings();
-    }
+    EntryRoad() : LocalServerFixture({.asStarted = true}) {}
 
-    herogrid::server::ServerOptions options() {
-        herogrid::server::ServerOptions o;
-        o.loginPort = o.registerPort = o.gamePort = o.centerPort = 0;
-        o.fastHashing = true;
-        o.clock = [this] { return clock; };
-        o.designFolder = HEROGRID_SOURCE_DIR "/res/data";
-        return o;
-    }
-
-    void pump() {
-        ASSERT_TRUE(boot->pumpUntilIdle([this] { return server.poll(); }, [this] { return server.isIdle(); }));
-    }
-    engine::Harness& harness() { return boot->harness(); }
-
-    // An account whose role exists already, at `level`.
-    void existingAccount(const std::string& name, const std::string& password, int64_t level) {
-        char hash[crypto_pwhash_STRBYTES];
-        ASSERT_GE(sodium_init(), 0);
-        ASSERT_EQ(crypto_pwhash_str(hash, password.c_str(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
-                                    crypto_pwhash_MEMLIMIT_MIN),
-                  0);
-        auto id = server.store().createAccount(name, hash);
-        ASSERT_TRUE(id.has_value());
-        auto& world = server.world();
-        auto role = herogrid::server::newRole(*id, name, 1, world.today(), world.now(), world.design());
-        herogrid::server::at(role.record, "mLevel") = level;
-        *server.store().player(*id) = std::move(role);
-    }
     const herogrid::server::Player* serverPlayer(const std::string& account) {
         const auto* a = server.store().findAccount(account);
         return a ? server.store().player(a->userId) : nullptr;
     }
 
     // The player's hands.
-    void tapText(const std::string& text) {
-        auto found = harness().findText(text);
-        ASSERT_TRUE(found.has_value()) << "no text " << text;
-        harness().tap(engine::Vec2(found->box.midX(), found->box.midY()));
-    }
     void typeInto(const std::string& placeholder, const std::string& text) {
         tapText(placeholder);
+        harness().type(text);
+    }
+    // Puts the caret in the field that shows `shown`, erases `erase` characters and types
+    // `text` in their place.
+    void retype(const std::string& shown, int erase, const std::string& text) {
+        ASSERT_NO_FATAL_FAILURE(tapText(shown));
+        for (int i = 0; i < erase; ++i) harness().key(engine::Director::Key::Backspace);
         harness().type(text);
     }
     void logIn(const std::string& account, const std::string& password) {
@@ -122,16 +77,7 @@ protected:
         return nullptr;
     }
     bool onMainScene() { return dynamic_cast<ComMainScene*>(boot->scene()) != nullptr; }
-    bool hinted(const std::string& text) const {
-        for (const auto& line : boot->log().lines())
-            if (line.rfind("hint", 0) == 0 && line.find(text) != std::string::npos) return true;
-        return false;
-    }
     static std::string errorText(int code) { return *Global::instance().STRINGS->errors->text(code); }
-
-    int64_t clock = kNoon;
-    herogrid::server::Server server;
-    std::unique_ptr<GameBoot> boot;
 };
 
 TEST_F(EntryRoad, ANewPlayerRegistersCreatesALeaderAndLandsOnTheHomeScreen) {
@@ -184,11 +130,7 @@ TEST_F(EntryRoad, AWrongPasswordShowsTheFailureHintAndRemembersNothing) {
     EXPECT_NE(dynamic_cast<SplashScene*>(boot->scene()), nullptr);
     EXPECT_EQ(Global::instance().LocalDataManager->getStringForKey(LocalDataManager::kUserName), "");
     // The form stays usable: the right password goes in next.
-    auto password = harness().findText("******");
-    ASSERT_TRUE(password.has_value());
-    harness().tap(engine::Vec2(password->box.midX(), password->box.midY()));
-    for (int i = 0; i < 6; ++i) harness().key(engine::Director::Key::Backspace);
-    harness().type("pw-1");
+    ASSERT_NO_FATAL_FAILURE(retype("******", 6, "pw-1"));
     tapText("登录");
     pump();
     EXPECT_TRUE(onMainScene());
@@ -262,15 +204,8 @@ TEST_F(EntryRoad, SwitchingAccountReturnsToTheLoginAndTheNextAccountStartsClean)
     // The form offers the account that logged in last.
     EXPECT_TRUE(harness().findText("first").has_value());
 
-    auto form = harness().findText("first");
-    harness().tap(engine::Vec2(form->box.midX(), form->box.midY()));
-    for (int i = 0; i < 5; ++i) harness().key(engine::Director::Key::Backspace);
-    harness().type("second");
-    auto password = harness().findText("****");
-    ASSERT_TRUE(password.has_value());
-    harness().tap(engine::Vec2(password->box.midX(), password->box.midY()));
-    for (int i = 0; i < 4; ++i) harness().key(engine::Director::Key::Backspace);
-    harness().type("pw-2");
+    ASSERT_NO_FATAL_FAILURE(retype("first", 5, "second"));
+    ASSERT_NO_FATAL_FAILURE(retype("****", 4, "pw-2"));
     tapText("登录");
     pump();
 

@@ -15,49 +15,21 @@
 #include "engine/Director.h"
 #include "engine/ui/ListView.h"
 #include "manager/UIManager.h"
-#include "native/kz.h"
 #include "net/NetManager.h"
 #include "net/WaitDialog.h"
 #include "server/Server.h"
-#include "support/GameBoot.h"
+
+#include "LocalServerFixture.h"
 
 namespace scenario {
 
 using engine::Value;
-using herogrid::test::GameBoot;
 
-class LocalServerGame : public testing::Test {
+class LocalServerGame : public LocalServerFixture {
 protected:
     static constexpr const char* kPassword = "pw-scenario-1";
 
-    LocalServerGame() : server(options()) {
-        if (!server.start()) ADD_FAILURE() << "the server did not start";
-        ChannelInfo channel;
-        channel.PLATFORM_NAME = "win32";
-        channel.AUTH_NAME = "win32";
-        channel.ADDRESS = server.loginAddress() + "/";
-        channel.REGISTER_ADDRESS = server.registerAddress() + "/";
-        channel.CONNECT_ADDRESS = server.gameAddress();
-        boot = std::make_unique<GameBoot>(GameBoot::Options{kz::createNetClient(), channel});
-    }
-    ~LocalServerGame() override {
-        boot.reset();
-        server.stop();
-    }
-
-    herogrid::server::ServerOptions options() {
-        herogrid::server::ServerOptions o;
-        o.loginPort = o.registerPort = o.gamePort = o.centerPort = 0;
-        o.fastHashing = true;
-        o.clock = [this] { return clock; };
-        o.designFolder = HEROGRID_SOURCE_DIR "/res/data";
-        return o;
-    }
-
-    NetManager& net() { return boot->net(); }
-    void pump() {
-        ASSERT_TRUE(boot->pumpUntilIdle([this] { return server.poll(); }, [this] { return server.isIdle(); }));
-    }
+    LocalServerGame() : LocalServerFixture({}) {}
 
     // Registers, logs in, creates a leader and enters the main scene.
     void enterNewRole(const std::string& account = "mailtester", const std::string& roleName = "勇者") {
@@ -111,15 +83,6 @@ protected:
             if (child->getName() == name) return child;
         return nullptr;
     }
-    bool hinted(const std::string& text) const {
-        for (const auto& line : boot->log().lines())
-            if (line.rfind("hint", 0) == 0 && line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    int64_t clock = 1717243200;  // 2024-06-01 12:00 UTC
-    herogrid::server::Server server;
-    std::unique_ptr<GameBoot> boot;
 };
 
 }  // namespace scenario

@@ -3,13 +3,11 @@
 // its SpPveInfo row, an arena win the award by rank (never below 0) and a guild
 // dungeon its UnionPveInfo row, through a real client on loopback.
 
-#include "Harness.h"
+#include "ClientFixture.h"
 
 #include "arenaprotocol.h"
-#include "server/DesignTables.h"
 #include "server/Player.h"
 #include "server/Rewards.h"
-#include "server/Store.h"
 
 #include <tuple>
 
@@ -17,25 +15,15 @@ namespace {
 
 using engine::Value;
 using herogrid::server::at;
-using herogrid::server::Player;
 using herogrid::test::Event;
 using herogrid::test::Harness;
 
-class BattleRewards : public testing::Test {
+class BattleRewards : public herogrid::test::ShippedDesignClient {
 protected:
-    void SetUp() override {
-        if (design().combat().MapInfo.empty()) GTEST_SKIP() << "no design tables in this tree";
-        auto options = Harness::ephemeral(&clock_);
-        options.designFolder = Harness::shippedDesignFolder();
-        h_ = std::make_unique<Harness>(options);
-        h_->enterNewRole("fighter", "pw-fighter", "战士", 1);
-    }
+    BattleRewards()
+        : ShippedDesignClient([](const herogrid::server::DesignTables& d) { return !d.combat().MapInfo.empty(); },
+                              {"fighter", "pw-fighter", "战士"}) {}
 
-    static const herogrid::server::DesignTables& design() { return Harness::shippedDesign(); }
-    Player& player() { return *h_->server.store().player(h_->server.store().players().begin()->first); }
-    std::vector<Event> send(int id, kz::Args values, bool center = false) {
-        return h_->request(id, std::move(values), center);
-    }
     // The amounts of the money pushes for `field` in `es`.
     static std::vector<int64_t> money(const std::vector<Event>& es, const char* field) {
         std::vector<int64_t> out;
@@ -59,9 +47,6 @@ protected:
         ASSERT_FALSE(es.empty());
         EXPECT_EQ(es.back().messageId(), id);
     }
-
-    int64_t clock_ = 1717243200;
-    std::unique_ptr<Harness> h_;
 };
 
 TEST_F(BattleRewards, AStagePaysItsRowAndDropsItsPieceOnTheFirstClearOnly) {

@@ -2,36 +2,24 @@
 // a sign-in pays the calendar row of its day, and a shop purchase, a prestige exchange or
 // a guild-store purchase costs the table's price and gives the table's goods.
 
-#include "Harness.h"
+#include "ClientFixture.h"
 
 #include "arenaprotocol.h"
-#include "server/DesignTables.h"
 #include "server/Player.h"
-#include "server/Store.h"
 
 namespace {
 
 using engine::Value;
 using herogrid::server::at;
-using herogrid::server::Player;
 using herogrid::test::Event;
 using herogrid::test::Harness;
 
-class DesignRules : public testing::Test {
+class DesignRules : public herogrid::test::ShippedDesignClient {
 protected:
-    void SetUp() override {
-        if (design().combat().HeroInfo.empty()) GTEST_SKIP() << "no design tables in this tree";
-        auto options = Harness::ephemeral(&clock_);
-        options.designFolder = Harness::shippedDesignFolder();
-        h_ = std::make_unique<Harness>(options);
-        h_->enterNewRole("buyer", "pw-buyer", "买家", 1);
-    }
+    DesignRules()
+        : ShippedDesignClient([](const herogrid::server::DesignTables& d) { return !d.combat().HeroInfo.empty(); },
+                              {"buyer", "pw-buyer", "买家"}) {}
 
-    static const herogrid::server::DesignTables& design() { return Harness::shippedDesign(); }
-    Player& player() { return *h_->server.store().player(h_->server.store().players().begin()->first); }
-    std::vector<Event> send(int id, kz::Args values, bool center = false) {
-        return h_->request(id, std::move(values), center);
-    }
     // The amounts of every push `id` in `es` whose first value is `field` (money pushes).
     static std::vector<int64_t> amounts(const std::vector<Event>& es, int id, const char* field) {
         std::vector<int64_t> out;
@@ -47,9 +35,6 @@ protected:
             if (e.messageId() == MSG_ID::protoObtainItem) out.push_back(e.values()[1]);
         return out;
     }
-
-    int64_t clock_ = 1717243200;
-    std::unique_ptr<Harness> h_;
 };
 
 TEST_F(DesignRules, EachSignInPaysExactlyTheCalendarRowOfItsDay) {
