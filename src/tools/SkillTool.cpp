@@ -24,6 +24,23 @@ constexpr int kDashZ = 868;
 
 std::shared_ptr<RoleLayer> field() { return COMBAT_DATA.roles_layer.lock(); }
 
+// Every target cell of a cast: an empty cell shows the miss sprite at its point; a held
+// one is handed to `hit` with the field.
+template <typename Hit>
+void forEachTarget(const SkillCast& cast, Hit hit) {
+    auto f = field();
+    if (!f) return;
+    for (const CellRef& cell : cast.roles) {
+        auto t = f->getRole(cell);
+        if (!t) {
+            engine::Vec2 p = f->getCp(cell);
+            EffectTool::shared().addMissEff(p.x, p.y);
+            continue;
+        }
+        hit(*f, cell, t);
+    }
+}
+
 std::shared_ptr<RoleSprite> living(bool benemy, int row, int column) {
     auto f = field();
     return f ? f->getRole(CellRef{benemy, column, row}) : nullptr;
@@ -340,26 +357,18 @@ int64_t SkillTool::attackValue(const RoleSprite& c) const {
 }
 
 void SkillTool::atkRoleBy1(RoleSprite& c, const SkillCast& cast) {
-    auto f = field();
-    if (!f) return;
     AttributeTool& attributes = AttributeTool::shared();
     EffectTool& effects = EffectTool::shared();
     const SkillInfoRow& row = *cast.skill_info;
     int casterClass = c.role_info ? c.role_info->OCCUPATION_TYPE : 0;
-    for (const CellRef& cell : cast.roles) {
-        auto t = f->getRole(cell);
-        if (!t) {
-            engine::Vec2 p = f->getCp(cell);
-            effects.addMissEff(p.x, p.y);
-            continue;
-        }
+    forEachTarget(cast, [&](RoleLayer& f, const CellRef& cell, const auto& t) {
         int crit = fakeBJ(c, *t);
         double k = crit ? 1.5 : 1.0;
         t->bAtk = true;
         if (!c.bFireSkill && !fakeMZ(c, *t)) {
-            engine::Vec2 p = f->getCp(cell);
+            engine::Vec2 p = f.getCp(cell);
             effects.addMissEff(p.x, p.y);
-            continue;
+            return;
         }
         double a = double(attackValue(c));
         double d = c.bFireSkill ? a * (1 - attributes.get(*t, ATTRI_TYPE.FS_DEF_EFF)) * row.HURT * k
@@ -376,43 +385,24 @@ void SkillTool::atkRoleBy1(RoleSprite& c, const SkillCast& cast) {
                 effects.addFanTanEff(c.getPositionX(), c.getPositionY());
             }
         }
-    }
+    });
 }
 
 void SkillTool::atkRoleBy2(RoleSprite& c, const SkillCast& cast) {
-    auto f = field();
-    if (!f) return;
-    EffectTool& effects = EffectTool::shared();
     const SkillInfoRow& row = *cast.skill_info;
-    for (const CellRef& cell : cast.roles) {
-        auto t = f->getRole(cell);
-        if (!t) {
-            engine::Vec2 p = f->getCp(cell);
-            effects.addMissEff(p.x, p.y);
-            continue;
-        }
+    forEachTarget(cast, [&](RoleLayer&, const CellRef&, const auto& t) {
         t->addHP(double(attackValue(c)) * row.HURT);
-        effects.addAvaterEff(t.get(), row.BEATK_AV_ID);
-        effects.playFixCp(t.get(), 0, engine::Vec2(0, 0), effect(row.EFF3));
-    }
+        EffectTool::shared().addAvaterEff(t.get(), row.BEATK_AV_ID);
+        EffectTool::shared().playFixCp(t.get(), 0, engine::Vec2(0, 0), effect(row.EFF3));
+    });
 }
 
-void SkillTool::atkRoleBy0(RoleSprite& c, const SkillCast& cast) {
-    (void)c;
-    auto f = field();
-    if (!f) return;
-    EffectTool& effects = EffectTool::shared();
+void SkillTool::atkRoleBy0(RoleSprite&, const SkillCast& cast) {
     const SkillInfoRow& row = *cast.skill_info;
-    for (const CellRef& cell : cast.roles) {
-        auto t = f->getRole(cell);
-        if (!t) {
-            engine::Vec2 p = f->getCp(cell);
-            effects.addMissEff(p.x, p.y);
-            continue;
-        }
-        effects.addAvaterEff(t.get(), row.BEATK_AV_ID);
-        effects.playFixCp(t.get(), 0, engine::Vec2(0, 0), effect(row.EFF3));
-    }
+    forEachTarget(cast, [&](RoleLayer&, const CellRef&, const auto& t) {
+        EffectTool::shared().addAvaterEff(t.get(), row.BEATK_AV_ID);
+        EffectTool::shared().playFixCp(t.get(), 0, engine::Vec2(0, 0), effect(row.EFF3));
+    });
 }
 
 void SkillTool::atkRoleBy3(RoleSprite& c, const SkillCast& cast) {
