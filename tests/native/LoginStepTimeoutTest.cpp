@@ -2,13 +2,13 @@
 // quiet: a login server that never answers, a game server that accepts the link and
 // never welcomes, one that welcomes and then sends no role or scene, one that never
 // answers a role creation or an enter confirm. The player, meanwhile, may take as long as
-// a name needs. The quiet server runs on its own thread and loopback ports.
+// a name needs.
+#include "native/QuietLoginServer.h"
+
 #include "engine/Log.h"
-#include "native/FrameLink.h"
 #include "native/LinkProtocol.h"
 #include "native/kz.h"
 
-#include <asio.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,83 +18,8 @@ namespace {
 
 using engine::Value;
 using namespace std::chrono_literals;
-
-// How far a quiet server goes before it stops answering.
-enum class Quiet { HttpAnswer, Welcome, RoleOrScene, RoleCreation, SceneEntry };
-
-class QuietServer {
-public:
-    explicit QuietServer(Quiet quiet) : quiet_(quiet) {
-        for (auto* a : {&http_, &game_}) {
-            a->open(asio::ip::tcp::v4());
-            a->bind({asio::ip::make_address("127.0.0.1"), 0});
-            a->listen();
-        }
-        acceptHttp();
-        acceptGame();
-        thread_ = std::thread([this] { io_.run(); });
-    }
-    ~QuietServer() {
-        work_.reset();
-        io_.stop();
-        thread_.join();
-    }
-    std::string loginAddress() const { return "http://127.0.0.1:" + std::to_string(http_.local_endpoint().port()); }
-    std::string gameAddress() const { return "127.0.0.1:" + std::to_string(game_.local_endpoint().port()); }
-
-private:
-    void acceptHttp() {
-        http_.async_accept([this](const std::error_code& ec, asio::ip::tcp::socket s) {
-            if (ec) return;
-            auto socket = std::make_shared<asio::ip::tcp::socket>(std::move(s));
-            sockets_.push_back(socket);
-            auto buffer = std::make_shared<std::string>();
-            asio::async_read_until(*socket, asio::dynamic_buffer(*buffer), "\r\n\r\n",
-                                   [this, socket, buffer](const std::error_code& e, size_t) {
-                                       if (e || quiet_ == Quiet::HttpAnswer) return;
-                                       std::string body = R"({"status": 1, "ticket": "t-1", "game": ")" +
-                                                          gameAddress() + "\"}";
-                                       auto reply = std::make_shared<std::string>(
-                                           "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-                                       asio::async_write(*socket, asio::buffer(*reply),
-                                                         [reply, socket](const std::error_code&, size_t) {});
-                                   });
-            acceptHttp();
-        });
-    }
-    void acceptGame() {
-        game_.async_accept([this](const std::error_code& ec, asio::ip::tcp::socket s) {
-            if (ec) return;
-            auto link = std::make_shared<std::weak_ptr<kz::FrameLink>>();
-            kz::FrameLink::Handlers h;
-            h.message = [this, link](kz::wire::Message m) {
-                if (auto l = link->lock()) answer(*l, m.id);
-            };
-            auto l = kz::FrameLink::adopt(std::move(s), "quiet game", std::move(h));
-            *link = l;
-            links_.push_back(l);
-            l->start();
-            acceptGame();
-        });
-    }
-    void answer(kz::FrameLink& l, int id) {
-        namespace lk = kz::link;
-        if (id == lk::kHello && quiet_ != Quiet::Welcome) {
-            l.send(lk::kWelcome, {Value(lk::kStatusOk), Value(7)});
-            if (quiet_ == Quiet::RoleCreation) l.send(lk::kNeedRole, {Value(7)});
-            if (quiet_ == Quiet::SceneEntry) l.send(lk::kPrepareScene, {Value("town"), Value("res")});
-        }
-    }
-
-    Quiet quiet_;
-    asio::io_context io_;
-    asio::executor_work_guard<asio::io_context::executor_type> work_ = asio::make_work_guard(io_);
-    asio::ip::tcp::acceptor http_{io_}, game_{io_};
-    std::vector<std::shared_ptr<kz::FrameLink>> links_;
-    std::vector<std::shared_ptr<asio::ip::tcp::socket>> sockets_;
-    std::thread thread_;
-};
+using herogrid::test::Quiet;
+using herogrid::test::QuietServer;
 
 struct Event {
     std::string name;
