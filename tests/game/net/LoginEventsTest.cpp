@@ -190,7 +190,11 @@ TEST_F(LoginTest, StringsFromTheServerAreLoggedCutAndEscaped) {
     native().fire("OnCreateRole", {1, forged});
     native().fire("OnEnterComplete", {1, 7001, 1, forged, 1, 1, 1, 0, 0});
     native().fire("OnLogout", {1, huge + forged});
+    // A push whose name goes into a hint, and so into the log.
+    loginPush();
+    native().fireMessage(MSG_ID::protoJoinUnion, {5, std::string(400, 'g') + forged});
     boot.step();
+    EXPECT_TRUE(boot.log().contains("hint: 恭喜公会加入公会：ggg"));
     EXPECT_TRUE(boot.log().contains("OnPrepareScene link 1 scene \"sss"));
     EXPECT_TRUE(boot.log().contains("(100000 bytes)")) << "the cut says how long the text was";
     for (const auto& line : boot.log().lines()) {
