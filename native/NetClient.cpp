@@ -239,6 +239,14 @@ private:
             if (loginRequest_) http_.cancel(loginRequest_);
             loginRequest_ = 0;
         }
+        if (roleAsked_) {
+            // The player is past the login form, on leader creation: the link is given
+            // up as lost, and the disconnect dialog there leads back to the login.
+            closeLinks();
+            loggedIn_ = false;
+            queue(session_, "OnDisconnect", {Value(link::kGameLink)});
+            return;
+        }
         // Once welcomed, the login had already been reported a success; this second
         // report ends it, so the login form is the place to start again.
         loggedIn_ = false;
@@ -254,6 +262,7 @@ private:
         loginRequest_ = 0;
         ++session_;
         loggedIn_ = false;
+        roleAsked_ = false;
         gameWelcomed_ = false;
         centerWelcomed_ = false;
     }
@@ -410,6 +419,7 @@ private:
         case link::kNeedRole:
             if (v.size() != 1 || !v[0].toInt()) return badControl(linkId, m);
             stepDone();  // the player takes the time a name needs
+            roleAsked_ = true;
             queue(session_, "OnCreateRole", {Value(linkId), v[0]});
             return;
         case link::kCreateRoleError:
@@ -466,6 +476,7 @@ private:
     Step step_ = Step::None;
     uint64_t stepArmings_ = 0;
     bool loggedIn_ = false;
+    bool roleAsked_ = false;  // the server asked for a role: the player left the login form
     bool gameWelcomed_ = false;
     bool centerWelcomed_ = false;
     std::deque<Event> events_;

@@ -34,7 +34,8 @@ protected:
         engine::setConsoleLogging(false);
         previousSink_ = engine::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
         net_ = kz::createNetClient(kStep);
-        for (const char* name : {"OnConnecting", "OnCreateRole", "OnCreateRoleError", "OnPrepareScene"}) {
+        for (const char* name :
+             {"OnConnecting", "OnCreateRole", "OnCreateRoleError", "OnPrepareScene", "OnDisconnect"}) {
             net_->SetGlobalEvent(name, name);
             kz::setGlobal(name, [this, name](const kz::Args& a) {
                 events_.push_back({name, a});
@@ -123,6 +124,20 @@ TEST_F(LoginStepTimeout, ThePlayerMayTakeTimeOverANameButTheCreationIsAnsweredIn
     EXPECT_TRUE(std::any_of(log_.begin(), log_.end(), [](const std::string& l) {
         return l.find("gave up waiting for the answer to the role creation") != std::string::npos;
     }));
+}
+
+// Past the login form, a scene that never comes loses the link: the disconnect dialog of
+// leader creation leads back to the login.
+TEST_F(LoginStepTimeout, ASceneThatNeverFollowsTheCreatedRoleEndsTheLink) {
+    QuietServer server(Quiet::SceneAfterRole);
+    net_->init(server.loginAddress(), server.loginAddress(), server.gameAddress(), "win32", "win32");
+    net_->Login("player", "pw");
+    pollFor(2, 5s);
+    ASSERT_EQ(names(), (std::vector<std::string>{"OnConnecting", "OnCreateRole"}));
+    net_->CreateRole("Hero", 1);
+    pollFor(4, 5s);
+    EXPECT_EQ(names(), (std::vector<std::string>{"OnConnecting", "OnCreateRole", "OnPrepareScene", "OnDisconnect"}));
+    EXPECT_TRUE(net_->isIdle());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 namespace herogrid::test {
 
 // How far a quiet server goes before it stops answering.
-enum class Quiet { HttpAnswer, Welcome, RoleOrScene, RoleCreation, SceneEntry };
+enum class Quiet { HttpAnswer, Welcome, RoleOrScene, RoleCreation, SceneEntry, SceneAfterRole };
 
 class QuietServer {
 public:
@@ -82,9 +82,12 @@ private:
         if (id == lk::kHello) ++hellos_;
         if (id == lk::kHello && quiet_ != Quiet::Welcome) {
             l.send(lk::kWelcome, {engine::Value(lk::kStatusOk), engine::Value(7)});
-            if (quiet_ == Quiet::RoleCreation) l.send(lk::kNeedRole, {engine::Value(7)});
+            if (quiet_ == Quiet::RoleCreation || quiet_ == Quiet::SceneAfterRole)
+                l.send(lk::kNeedRole, {engine::Value(7)});
             if (quiet_ == Quiet::SceneEntry) l.send(lk::kPrepareScene, {engine::Value("town"), engine::Value("res")});
         }
+        if (id == lk::kCreateRole && quiet_ == Quiet::SceneAfterRole)
+            l.send(lk::kPrepareScene, {engine::Value("town"), engine::Value("res")});
     }
 
     Quiet quiet_;
