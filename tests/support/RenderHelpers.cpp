@@ -1,4 +1,5 @@
 #include "support/RenderHelpers.h"
+#include "support/TempDir.h"
 
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -100,8 +101,7 @@ int LogCapture::countContaining(const std::string& part) const {
 
 TempResourceRoot::TempResourceRoot() {
     previous_ = Resources::instance().root();
-    std::string pattern = (fs::temp_directory_path() / "herogrid-gfx-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) dir_ = made;
+    dir_ = herogrid::test::freshTempDir("resources");
     std::error_code ec;
     fs::create_directories(dir_ / "res", ec);
     Resources::instance().setRoot(dir_);
