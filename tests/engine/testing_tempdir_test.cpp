@@ -29,5 +29,4 @@ TEST(ScratchFolders, OnePrivateFolderPerProcessAndANewEmptyOneInsideItAtEveryCal
         EXPECT_TRUE(fs::is_empty(dir));
         EXPECT_TRUE(seen.insert(dir).second) << dir << " was given twice";
     }
-
 }
