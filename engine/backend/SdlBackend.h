@@ -10,6 +10,8 @@
 #include "engine/Renderer.h"
 #include "engine/backend/ClipRegion.h"
 
+#include <SDL_rect.h>
+#include <SDL_pixels.h>
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,16 @@ protected:
     SDL_Renderer* sdl() const { return renderer_; }
 
 private:
+    // A textured quad as one copy of a texture rectangle: where it lands (before the
+    // turn), the clockwise turn about its centre, a mirror, the tint.
+    struct QuadCopy {
+        SDL_Rect source;
+        SDL_FRect destination;
+        double degrees = 0;
+        bool mirrored = false;
+        SDL_Color color;
+    };
+    static bool quadAsCopy(const SDL_Vertex* vertices, const int* indices, int textureW, int textureH, QuadCopy& out);
     SDL_Texture* textureFor(const Texture& texture);
     void splitRuns(const int* indices, int count, bool textured);
     void resetClip();
