@@ -2,6 +2,7 @@
 
 #include "engine/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -26,6 +27,7 @@ void FrameRecorder::startFor(const Renderer& target) {
     vertices_.clear();
     indices_.clear();
     drawCalls_ = 0;
+    offSurface_ = 0;
 }
 
 void FrameRecorder::beginFrame(Color4B clear) {
@@ -34,19 +36,39 @@ void FrameRecorder::beginFrame(Color4B clear) {
     vertices_.clear();
     indices_.clear();
     drawCalls_ = 0;
+    offSurface_ = 0;
+}
+
+bool FrameRecorder::onSurface(const Vertex* vertices, int count) const {
+    const Viewport& v = viewport_;
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (int i = 0; i < count; ++i) {
+        float x = v.offsetX + vertices[i].pos.x * v.scaleX;
+        float y = float(v.pixelHeight) - (v.offsetY + vertices[i].pos.y * v.scaleY);
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    // Not-a-number coordinates fail every comparison and stay: the backend judges them.
+    return !(x1 < 0 || y1 < 0 || x0 > float(width_) || y0 > float(height_));
 }
 
 void FrameRecorder::drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
                                   const int* indices, int indexCount) {
     ++drawCalls_;
+    // Geometry wholly off the surface (an animation running beside the screen) cannot
+    // make two frames differ: it is only counted, and sent on as empty calls.
+    if (vertices && vertexCount > 0 && !onSurface(vertices, vertexCount)) {
+        ++offSurface_;
+        return;
+    }
+    // Calls a backend would skip are kept as empty ones (they still count as a draw call).
+    bool drawable = vertices && vertexCount >= 3 && (!indices || indexCount >= 3);
     Command c;
-    c.texture = texture;
-    if (texture) {
+    if (drawable && texture) {
+        c.texture = texture;
         c.textureSerial = texture->serial();
         c.textureGeneration = texture->generation();
     }
-    // Calls a backend would skip are kept as empty ones: they still count as a draw call.
-    bool drawable = vertices && vertexCount >= 3 && (!indices || indexCount >= 3);
     c.vertexCount = drawable ? vertexCount : 0;
     c.indexCount = drawable && indices ? indexCount : -1;
     if (c.vertexCount > 0) vertices_.insert(vertices_.end(), vertices, vertices + c.vertexCount);
@@ -90,6 +112,7 @@ void FrameRecorder::replay(Renderer& target) const {
         case Command::Kind::PopClip: target.popClip(); break;
         }
     }
+    for (int i = 0; i < offSurface_; ++i) target.drawTriangles(nullptr, nullptr, 0, nullptr, 0);
     target.endFrame();
 }
 

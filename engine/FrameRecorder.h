@@ -48,12 +48,15 @@ private:
         bool operator==(const Command&) const = default;
     };
 
+    bool onSurface(const Vertex* vertices, int count) const;
+
     BackendKind kind_ = BackendKind::Null;
     int width_ = 0, height_ = 0;
     Color4B clear_;
     std::vector<Command> commands_;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
+    int offSurface_ = 0;  // calls left out for drawing nothing on the surface
 };
 
 }  // namespace engine

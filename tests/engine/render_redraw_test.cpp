@@ -181,6 +181,21 @@ TEST_F(Redraw, RunningActionsAndAnimationsKeepDrawingUntilTheyEnd) {
     EXPECT_NEAR(double(drawnOver(120)), 20.0, 1.0);
 }
 
+TEST_F(Redraw, MotionWhollyOffTheSurfaceDrawsNothingUntilItComesOn) {
+    auto outside = Sprite::createWithTexture(blue);
+    outside->setPosition(130, 50);  // the canvas ends at 100
+    scene->addChild(outside);
+    auto anim = Animation::create({{"a", red, Rect(0, 0, 10, 10), false}, {"b", blue, Rect(0, 0, 10, 10), false}},
+                                  1.0f / 30);
+    outside->runAction(RepeatForever::create(Animate::create(anim)));
+    outside->runAction(MoveBy::create(1, Vec2(0, 30)));
+    EXPECT_EQ(drawnOver(60), 0u);
+    // One pixel of it over the edge is enough.
+    outside->setPositionX(104.5f);
+    EXPECT_EQ(drawnOver(1), 1u);
+    EXPECT_EQ(drawnOver(8), 4u);  // a new frame of the animation every other frame
+}
+
 TEST_F(Redraw, AlwaysModeDrawsEveryFrame) {
     auto& d = Director::instance();
     d.setRedrawPolicy(Director::RedrawPolicy::Always);
