@@ -1,10 +1,11 @@
 // What the window and the offscreen backend share: both draw through an SDL_Renderer
 // (a GPU or software one for the window, a software one over a memory surface
 // offscreen). Triangles go out as SDL_RenderGeometry in pixels after the viewport
-// mapping; clips are kept as a region of disjoint pixel rectangles, so an inverted
-// clip works on every SDL renderer. Each Texture gets its SDL copy lazily, tagged
-// with this renderer's life token so a copy never outlives (or leaks into) another
-// renderer.
+// mapping, except that a software renderer gets a textured rectangle (any turn, scale
+// or mirror) as one SDL_RenderCopyEx, which it draws several times faster. Clips are
+// kept as a region of disjoint pixel rectangles, so an inverted clip works on every
+// SDL renderer. Each Texture gets its SDL copy lazily, tagged with this renderer's
+// life token so a copy never outlives (or leaks into) another renderer.
 #pragma once
 
 #include "engine/Renderer.h"
