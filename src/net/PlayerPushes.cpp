@@ -54,7 +54,7 @@ void onMoney(int id, const Values& v, bool gained) {
         engine::log("net: ", MSG_ID::describe(id), " for another field ignored");
         return;
     }
-    auto amount = push::whole(v, 1);
+    auto amount = push::amount(v, 1);
     if (!amount) return push::dropped(id, "no amount");
     PlayerRecord* p = push::player(id);
     if (!p) return;
@@ -69,7 +69,7 @@ void onMoney(int id, const Values& v, bool gained) {
 }
 
 void onPrestige(int id, const Values& v, bool gained) {
-    auto amount = push::whole(v, 0);
+    auto amount = push::amount(v, 0);
     if (!amount) return push::dropped(id, "no amount");
     PlayerRecord* p = push::player(id);
     if (!p) return;
@@ -79,7 +79,7 @@ void onPrestige(int id, const Values& v, bool gained) {
 
 // The leader's experience within the level, as a new total.
 void onObtainExp(int id, const Values& v) {
-    auto exp = push::whole(v, 0);
+    auto exp = push::amount(v, 0);
     if (!exp) return push::dropped(id, "no experience");
     PlayerRecord* p = push::player(id);
     if (!p) return;
@@ -88,8 +88,8 @@ void onObtainExp(int id, const Values& v) {
 }
 
 void onLevelUp(int id, const Values& v) {
-    auto level = push::whole(v, 0);
-    if (!level || *level < 1) return push::dropped(id, "no usable level");
+    auto level = push::whole(v, 0, 1, records::kMaxLevel);
+    if (!level) return push::dropped(id, "no usable level");
     PlayerRecord* p = push::player(id);
     if (!p) return;
     p->mLevel = *level;
@@ -111,7 +111,7 @@ void onGeneralExp(int id, const Values& v) {
     auto readPair = [&](const engine::Value& pair) {
         auto place = pair[1].toInt();
         auto exp = pair[2].toInt();
-        if (!(pair.isList() || pair.isMap()) || !place || !exp) return false;
+        if (!(pair.isList() || pair.isMap()) || !place || !exp || *exp < 0) return false;
         pairs.emplace_back(*place, *exp);
         return true;
     };
@@ -132,13 +132,13 @@ void onGeneralExp(int id, const Values& v) {
 
 void onGeneralLevelUp(int id, const Values& v) {
     auto place = push::whole(v, 0);
-    auto level = push::whole(v, 1);
-    if (!place || !level || *level < 1) return push::dropped(id, "no hero and level");
+    auto level = push::whole(v, 1, 1, records::kMaxLevel);
+    if (!place || !level) return push::dropped(id, "no hero and level");
     if (auto hero = heroByPlace(*place)) hero->Level = *level;
 }
 
 void onDekaronCountBuy(int id, const Values& v) {
-    auto left = push::whole(v, 0);
+    auto left = push::amount(v, 0);
     if (!left) return push::dropped(id, "no count");
     if (PlayerRecord* p = push::player(id)) p->mPvpDekaronCount = *left;
 }
