@@ -103,30 +103,24 @@ std::shared_ptr<HeroRecord> heroByPlace(int64_t place) {
     return nullptr;
 }
 
-// A list of pairs (place code, experience). Checked whole before any pair is applied.
+// A list of pairs (place code, experience). Each pair stands alone: a broken one is left
+// out with its own log line, and the others still apply.
 void onGeneralExp(int id, const Values& v) {
     const engine::Value* list = push::at(v, 0);
     if (!list || !(list->isList() || list->isMap())) return push::dropped(id, "no list of pairs");
-    std::vector<std::pair<int64_t, int64_t>> pairs;
-    auto readPair = [&](const engine::Value& pair) {
-        auto place = pair[1].toInt();
-        auto exp = pair[2].toInt();
-        if (!(pair.isList() || pair.isMap()) || !place || !exp || *exp < 0) return false;
-        pairs.emplace_back(*place, *exp);
-        return true;
+    auto apply = [&](int64_t index, const engine::Value* pair) {
+        auto place = pair ? (*pair)[1].toInt() : std::nullopt;
+        auto exp = pair ? (*pair)[2].toInt() : std::nullopt;
+        if (!pair || !(pair->isList() || pair->isMap()) || !place || !exp || *exp < 0)
+            return push::dropped(id, "pair " + std::to_string(index) + " is unusable");
+        if (auto hero = heroByPlace(*place)) hero->Exp = *exp;
     };
     if (list->isList()) {
-        for (const auto& pair : list->asList())
-            if (!readPair(pair)) return push::dropped(id, "a pair is unusable");
+        int64_t index = 1;
+        for (const auto& pair : list->asList()) apply(index++, &pair);
     } else {
         // A list that came as a map keyed 1..n.
-        for (int64_t i = 1; i <= int64_t(list->size()); ++i) {
-            const engine::Value* pair = list->find(i);
-            if (!pair || !readPair(*pair)) return push::dropped(id, "a pair is unusable");
-        }
-    }
-    for (auto [place, exp] : pairs) {
-        if (auto hero = heroByPlace(place)) hero->Exp = exp;
+        for (int64_t i = 1; i <= int64_t(list->size()); ++i) apply(i, list->find(i));
     }
 }
 

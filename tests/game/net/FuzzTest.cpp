@@ -294,10 +294,6 @@ const Broken kBroken[] = {
      [] {
          return Values{INT64_MAX, 2, idleResult()};
      }},
-    {"HeroExperienceWithABrokenPair", MSG_ID::protoGeneralExp,
-     [] {
-         return Values{list({list({1, 30}), list({101})})};
-     }},
     {"MoneyWithoutAmount", MSG_ID::protoObtainMoney, [] { return Values{"mGold"}; }},
     {"LevelOfZero", MSG_ID::protoLevelUp, [] { return Values{0}; }},
     {"LevelBeyondAnyTable", MSG_ID::protoLevelUp, [] { return Values{INT64_MAX}; }},
@@ -377,8 +373,9 @@ Value keyed(std::initializer_list<std::pair<int64_t, Value>> entries) {
     return m;
 }
 
-// A login collection with one bad entry among good ones: the bad one is left out alone,
-// with one log line, and the collection replaces the old one with everything else.
+// A collection with one bad entry among good ones (a login collection, the pairs of a
+// hero experience push): the bad one is left out alone, with one log line, and the rest
+// is applied.
 TEST_F(Fuzz, ABadEntryOfALoginCollectionIsLeftOutAlone) {
     Value heroWithoutId = without(hero(3, 8), "heroid");
     Value hugeLevel = hero(4, 9);
@@ -393,6 +390,10 @@ TEST_F(Fuzz, ABadEntryOfALoginCollectionIsLeftOutAlone) {
         std::string leftOut;  // one that must not
         int dropped;          // entries left out
     } cases[] = {
+        {"a broken pair of hero experience", MSG_ID::protoGeneralExp, {list({list({1, 30}), list({101})})},
+         "hero 1 5 5 30", "hero 101 6 5 30", 1},
+        {"hero experience below zero", MSG_ID::protoGeneralExp, {list({list({101, -4}), list({1, 31})})},
+         "hero 1 5 5 31", "hero 101 6 5 -4", 1},
         {"an item without its id", MSG_ID::protoLoginItemData,
          {40, keyed({{1, item(1, 19)}, {2, without(item(1, 1), "mItemID")}, {3, item(2, 4, 0, 3)}})}, "equip 1 19",
          "equip 2 ", 1},
