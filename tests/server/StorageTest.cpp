@@ -260,6 +260,17 @@ TEST(StoreFile, TheDatabaseIsOwnerOnlyAndNoSymbolicLinkIsFollowed) {
         ASSERT_TRUE(std::filesystem::exists(wal));  // WAL, and its journal owner-only too
         EXPECT_EQ(modeOf(wal), 0600u);
     }
+    // A second server on a database in use does not start, and takes nothing from it.
+    {
+        Store first(file);
+        ASSERT_TRUE(first.usable());
+        LogCapture log;
+        Store second(file);
+        EXPECT_FALSE(second.usable());
+        EXPECT_TRUE(log.contains("another server")) << log.all();
+        EXPECT_TRUE(dir.namesStartingWith("server.db.unreadable").empty());
+        EXPECT_TRUE(first.createAccount("bob", "hash"));
+    }
     // A file left readable by others is closed to them.
     ::chmod(file.c_str(), 0644);
     {
