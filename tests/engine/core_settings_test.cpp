@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,7 @@ namespace {
 class SettingsStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("herogrid-settings-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = herogrid::test::freshTempDir("settings");
         file = dir / "UserDefault.json";
     }
     void TearDown() override {
