@@ -60,7 +60,7 @@ public:
     template <class T>
     std::optional<T> finish(T&& value) {
         if (ok()) return std::optional<T>(std::forward<T>(value));
-        engine::log("server data: ", record_, " dropped (", error_, ")");
+        engine::log("server data: ", record_, " dropped (", engine::peerText(error_), ")");  // keys are the server's
         return std::nullopt;
     }
 

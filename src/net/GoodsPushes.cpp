@@ -269,7 +269,9 @@ void onSaoDangResult(int id, const Values& v) {
     gameData.GUAJI_MSG = PendingIdleResult{*chapter, *stage, std::move(*result)};
 }
 
-void logOnly(int id, const Values& v) { engine::log("net: ", MSG_ID::describe(id), " ", Value(v).toString()); }
+void logOnly(int id, const Values& v) {
+    engine::log("net: ", MSG_ID::describe(id), " ", engine::peerText(Value(v).toString()));
+}
 
 }  // namespace
 
