@@ -237,6 +237,21 @@ TEST(StoreFile, ADatabaseThatCannotBeOpenedIsKeptAsideUnderANewNameEachTime) {
     Store store(file);
     EXPECT_NE(store.findAccount("ann"), nullptr);
 
+    // The older store's own name given as the database: the old file is kept, not
+    // imported over the new database that takes its name.
+    const std::string old = oldStore().toJson(true);
+    TempFolder::write(dir / "server.json", old);
+    {
+        Store named(dir / "server.json");
+        ASSERT_TRUE(named.usable());
+        EXPECT_TRUE(named.createAccount("eve", "hash"));
+    }
+    Store named(dir / "server.json");
+    EXPECT_NE(named.findAccount("eve"), nullptr);
+    auto keptJson = dir.namesStartingWith("server.json.unreadable-");
+    ASSERT_EQ(keptJson.size(), 1u);
+    EXPECT_EQ(TempFolder::read(dir / keptJson[0]), old);
+
     // Many in one second, companions included: never a name twice, never a file replaced.
     std::set<std::string> names;
     for (int i = 0; i < 5; ++i) {
