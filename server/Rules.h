@@ -123,7 +123,21 @@ inline constexpr int64_t kIdleMinimumSeconds = 3600;
 inline constexpr int64_t kIdleMaximumSeconds = 8 * 3600;
 inline constexpr int64_t kIdleBattlesPerHour = 12;
 
-// A login ticket is good for this long before its links open.
+// A login ticket is good for this long from its issue, for each of its two links.
 inline constexpr int64_t kTicketSeconds = 60;
+
+// Links before their hello: one frame of at most this size, within this time, and at
+// most this many such links at once (the oldest makes room for a newcomer).
+inline constexpr size_t kHelloMaxBytes = 512;
+inline constexpr int64_t kHelloSeconds = 5;
+inline constexpr size_t kMaxWaitingLinks = 64;
+// Their closings are logged one by one up to this many, then once every so many.
+inline constexpr uint64_t kWaitingLogLines = 10;
+inline constexpr uint64_t kWaitingLogEvery = 1000;
+// What a link may leave unread before it is closed.
+inline constexpr size_t kUnsentOutputMaxBytes = 8u << 20;
+// Unusable frames on a session's link: the first few are logged, and this many close it.
+inline constexpr int kDroppedFrameLogLines = 3;
+inline constexpr int kDroppedFramesMax = 20;
 
 }  // namespace herogrid::server::rules

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "native/FrameLink.h"
 #include "native/LinkProtocol.h"
+#include "server/PeerText.h"
 #include "server/Rules.h"
 
 #include <sodium.h>
@@ -83,13 +84,57 @@ std::string World::issueTicket(int64_t userId) {
 }
 
 void World::adopt(std::shared_ptr<kz::FrameLink> l, bool centerLink) {
-    waiting_[l.get()] = {l, centerLink};
+    if (waiting_.size() >= rules::kMaxWaitingLinks) {
+        // The link that has waited longest has had its chance; it makes room.
+        auto oldest = waiting_.begin();
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+            if (it->second.order < oldest->second.order) oldest = it;
+        closeWaiting(oldest->first, "too many links waiting for their hello");
+    }
+    waiting_[l.get()] = Waiting{l, centerLink, nextOrder_++};
+    // Until the hello, a link may send one frame of a hello's size, and soon.
+    l->setMaxPayload(rules::kHelloMaxBytes);
+    l->setOutboxLimit(rules::kUnsentOutputMaxBytes);
+    kz::FrameLink* raw = l.get();
+    l->setDeadline(std::chrono::seconds(rules::kHelloSeconds), [this, raw] {
+        if (waiting_.count(raw)) closeWaiting(raw, "no hello within " + std::to_string(rules::kHelloSeconds) + " s");
+    });
     l->start();
+}
+
+void World::logWaiting(const std::string& line) {
+    uint64_t n = ++waitingLogged_;
+    if (n <= rules::kWaitingLogLines) engine::log("server: ", line);
+    else if (n % rules::kWaitingLogEvery == 0)
+        engine::log("server: ", n - rules::kWaitingLogLines, " links closed before their hello since the last line");
+}
+
+void World::closeWaiting(kz::FrameLink* l, const std::string& why) {
+    auto it = waiting_.find(l);
+    if (it == waiting_.end()) return;
+    auto link = it->second.link;
+    logWaiting(std::string(it->second.center ? "center" : "game") + " link closed before its hello: " + why);
+    waiting_.erase(it);
+    link->close();
+}
+
+void World::onDropped(kz::FrameLink* l, const std::string& why, int count) {
+    if (waiting_.count(l)) return closeWaiting(l, "an unusable first frame (" + why + ")");
+    if (count <= rules::kDroppedFrameLogLines) engine::log("server: ", l->name(), ": dropped a frame (", why, ")");
+    if (count >= rules::kDroppedFramesMax) closeForDrops(l, count);
+}
+
+void World::closeForDrops(kz::FrameLink* l, int count) {
+    int linkId = 0;
+    Session* s = sessionOf(l, &linkId);
+    engine::log("server: ", l->name(), " closed after ", count, " unusable frames");
+    if (s) endSession(s->userId, false);
+    else l->close();
 }
 
 std::vector<std::shared_ptr<kz::FrameLink>> World::links() const {
     std::vector<std::shared_ptr<kz::FrameLink>> all;
-    for (const auto& [raw, entry] : waiting_) all.push_back(entry.first);
+    for (const auto& [raw, entry] : waiting_) all.push_back(entry.link);
     for (const auto& [id, s] : sessions_) {
         if (s.game) all.push_back(s.game);
         if (s.center) all.push_back(s.center);
@@ -98,7 +143,7 @@ std::vector<std::shared_ptr<kz::FrameLink>> World::links() const {
 }
 
 void World::closeAll() {
-    for (auto& [raw, entry] : waiting_) entry.first->close();
+    for (auto& [raw, entry] : waiting_) entry.link->close();
     waiting_.clear();
     std::vector<int64_t> online;
     for (const auto& [id, s] : sessions_) online.push_back(id);
@@ -135,14 +180,11 @@ Session* World::sessionOf(kz::FrameLink* l, int* linkId) {
 
 void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values) {
     if (auto w = waiting_.find(l); w != waiting_.end()) {
+        if (messageId != link::kHello) return closeWaiting(l, "it spoke before its hello");
         auto entry = w->second;
         waiting_.erase(w);
-        if (messageId != link::kHello) {
-            engine::log("server: a link spoke before its hello; closed");
-            entry.first->close();
-            return;
-        }
-        onHello(entry.first, entry.second, values);
+        entry.link->cancelDeadline();
+        onHello(entry.link, entry.center, values);
         return;
     }
     int linkId = 0;
@@ -170,8 +212,15 @@ void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values
     (*h)(ctx);
 }
 
-void World::onClosed(kz::FrameLink* l) {
-    if (waiting_.erase(l)) return;
+void World::onClosed(kz::FrameLink* l, const std::string& why, int dropped) {
+    if (auto w = waiting_.find(l); w != waiting_.end()) {
+        logWaiting(std::string(w->second.center ? "center" : "game") + " link closed before its hello: " + why);
+        waiting_.erase(w);
+        return;
+    }
+    if (dropped > rules::kDroppedFrameLogLines)
+        engine::log("server: ", l->name(), ": ", dropped - rules::kDroppedFrameLogLines, " more frames dropped");
+    engine::log("server: ", l->name(), " closed: ", why);
     int linkId = 0;
     if (Session* s = sessionOf(l, &linkId)) endSession(s->userId, false);
 }
@@ -189,7 +238,7 @@ void World::onHello(const std::shared_ptr<kz::FrameLink>& l, bool centerLink, co
     if (t == tickets_.end()) return refuse("unknown ticket");
     Ticket& ticket = t->second;
     bool& used = centerLink ? ticket.centerUsed : ticket.gameUsed;
-    if (used || (!ticket.gameUsed && !ticket.centerUsed && ticket.expires < now())) return refuse("ticket used or expired");
+    if (used || ticket.expires < now()) return refuse("ticket used or expired");
     int64_t userId = ticket.userId;
     Player* p = store_.player(userId);
     if (!p) return refuse("no such player");
@@ -201,6 +250,7 @@ void World::onHello(const std::shared_ptr<kz::FrameLink>& l, bool centerLink, co
     s.userId = userId;
     s.ticket = t->first;
     (centerLink ? s.center : s.game) = l;
+    l->setMaxPayload(kz::wire::kMaxPayloadBytes);
     sendOn(l, link::kWelcome, {Value(link::kStatusOk), Value(userId)});
     if (centerLink) return;
     engine::log("server: player ", userId, " connected");
@@ -234,7 +284,7 @@ void World::onCreateRole(Session& s, const std::vector<Value>& values) {
     int64_t userId = s.userId;
     *p = newRole(userId, name, *hero, today(), now(), design_);
     store_.markDirty();
-    engine::log("server: player ", userId, " created the role \"", name, "\"");
+    engine::log("server: player ", userId, " created the role ", peerText(name));
     prepareScene(s);
 }
 

@@ -46,7 +46,11 @@ public:
     void adopt(std::shared_ptr<kz::FrameLink> link, bool centerLink);
     // The handlers a link needs; its owner builds the link with them.
     void onMessage(kz::FrameLink* link, int messageId, std::vector<Value> values);
-    void onClosed(kz::FrameLink* link);
+    // A frame the link could not decode; `count` is the link's total so far. A link
+    // that has not said hello is closed at once, a session's links after a few.
+    void onDropped(kz::FrameLink* link, const std::string& why, int count);
+    // The link ended by itself (`why` says how); `dropped` frames it had.
+    void onClosed(kz::FrameLink* link, const std::string& why, int dropped);
 
     // A push to a player who is online (on the game link); false when offline.
     bool pushTo(int64_t userId, int messageId, std::vector<Value> values);
@@ -78,13 +82,25 @@ private:
     void endSession(int64_t userId, bool kicked);
     Session* sessionOf(kz::FrameLink* link, int* linkId);
     void grantIdleResult(Player& p);
+    // Closes a link that has not said hello, with a line in the bounded log of such links.
+    void closeWaiting(kz::FrameLink* link, const std::string& why);
+    // The log of links closed before their hello: the first few lines, then a count.
+    void logWaiting(const std::string& line);
+    void closeForDrops(kz::FrameLink* link, int count);
 
     Store& store_;
     const DesignTables& design_;
     Clock clock_;
     HandlerTable handlers_;
     std::map<std::string, Ticket> tickets_;
-    std::map<kz::FrameLink*, std::pair<std::shared_ptr<kz::FrameLink>, bool>> waiting_;  // link -> (link, center?)
+    struct Waiting {
+        std::shared_ptr<kz::FrameLink> link;
+        bool center = false;
+        uint64_t order = 0;  // the lowest is the oldest
+    };
+    std::map<kz::FrameLink*, Waiting> waiting_;
+    uint64_t nextOrder_ = 0;
+    uint64_t waitingLogged_ = 0;
     std::map<int64_t, Session> sessions_;
 };
 
