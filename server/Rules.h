@@ -56,6 +56,10 @@ inline int64_t stageGold(int64_t stageIndex) { return 100 + 20 * stageIndex; }
 inline int64_t stageExp(int64_t stageIndex) { return 50 + 10 * stageIndex; }
 inline constexpr int64_t kSweepBattles = 10;  // battles one sweep fights
 
+// A guild dungeon's enemy level without the design tables: 32 for the first, 2 more
+// for each next one, as the table has it.
+inline int64_t dungeonLevel(int64_t dungeon) { return 30 + 2 * dungeon; }
+
 // Special challenge rewards by level.
 inline int64_t challengeGold(int64_t level) { return 500 + 100 * level; }
 inline int64_t challengeExp(int64_t level) { return 200 + 50 * level; }

@@ -24,24 +24,22 @@ std::string randomTicket() {
     return hex;
 }
 
-// The number of characters of a UTF-8 text, or nothing when it is not valid UTF-8 or
-// holds a control character.
-std::optional<size_t> printableChars(const std::string& s) {
+// The number of characters of a role name, or nothing when it is not a name: not
+// well-formed UTF-8, a control character (C0 or C1) or a direction mark or override in
+// it, or no character that shows.
+std::optional<size_t> nameChars(const std::string& s) {
     size_t chars = 0;
+    bool visible = false;
     for (size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return std::nullopt;
-        if (len == 1 && (c < 0x20 || c == 0x7f)) return std::nullopt;
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return std::nullopt;
-        i += len;
+        Utf8Char ch = utf8At(s, i);
+        if (ch.length == 0 || isControlOrDirection(ch.code)) return std::nullopt;
+        visible |= !isBlank(ch.code);
+        i += ch.length;
         ++chars;
     }
+    if (!visible) return std::nullopt;
     return chars;
 }
-
-bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
 // Text that was not UTF-8 arrives with replacement characters (the codec's repair); a
 // name made that way is refused rather than kept.
@@ -273,8 +271,8 @@ void World::onCreateRole(Session& s, const std::vector<Value>& values) {
     if (!p || s.stage != Session::Stage::NeedRole || p->hasRole) return error(link::kRoleExists);
     if (values.size() != 2 || !values[0].isText()) return error(link::kRoleNameInvalid);
     const std::string& name = values[0].asText();
-    auto chars = printableChars(name);
-    if (!chars || *chars == 0 || *chars > rules::kRoleNameMaxChars || blank(name) || repaired(name))
+    auto chars = nameChars(name);
+    if (!chars || *chars > rules::kRoleNameMaxChars || repaired(name))
         return error(link::kRoleNameInvalid);
     auto hero = values[1].toInt();
     bool leader = false;
