@@ -138,8 +138,6 @@ inline constexpr size_t kMaxWaitingLinks = 64;
 // Their closings are logged one by one up to this many, then once every so many.
 inline constexpr uint64_t kWaitingLogLines = 10;
 inline constexpr uint64_t kWaitingLogEvery = 1000;
-// What a link may leave unread before it is closed.
-inline constexpr size_t kUnsentOutputMaxBytes = 8u << 20;
 // Unusable frames on a session's link: the first few are logged, and this many close it.
 inline constexpr int kDroppedFrameLogLines = 3;
 inline constexpr int kDroppedFramesMax = 20;

@@ -237,6 +237,7 @@ Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->store = impl_->options.dataFile.empty() ? std::make_unique<Store>()
                                                    : std::make_unique<Store>(impl_->options.dataFile);
     impl_->world = std::make_unique<World>(*impl_->store, impl_->design, impl_->options.clock);
+    impl_->world->setUnsentOutputMax(impl_->options.unsentOutputMaxBytes);
 }
 
 Server::~Server() { stop(); }

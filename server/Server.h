@@ -28,6 +28,8 @@ struct ServerOptions {
     bool fastHashing = false;
     // Seconds since the epoch; tests fix it. Default: the system clock.
     Clock clock;
+    // What a link may leave unread before it is closed.
+    size_t unsentOutputMaxBytes = 8u << 20;
     // Channel logins this server accepts: token -> account name.
     std::map<std::string, std::string> channelTokens;
 };

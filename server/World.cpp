@@ -92,7 +92,7 @@ void World::adopt(std::shared_ptr<kz::FrameLink> l, bool centerLink) {
     waiting_[l.get()] = Waiting{l, centerLink, nextOrder_++};
     // Until the hello, a link may send one frame of a hello's size, and soon.
     l->setMaxPayload(rules::kHelloMaxBytes);
-    l->setOutboxLimit(rules::kUnsentOutputMaxBytes);
+    l->setOutboxLimit(unsentOutputMax_);
     kz::FrameLink* raw = l.get();
     l->setDeadline(std::chrono::seconds(rules::kHelloSeconds), [this, raw] {
         if (waiting_.count(raw)) closeWaiting(raw, "no hello within " + std::to_string(rules::kHelloSeconds) + " s");
@@ -150,7 +150,10 @@ void World::closeAll() {
 
 void World::sendOn(const std::shared_ptr<kz::FrameLink>& l, int messageId, std::vector<Value> values) {
     if (!l || !l->isOpen()) return;
-    if (!l->send(messageId, values)) engine::log("server: message ", messageId, " is over the frame limit; not sent");
+    // A link that went over its unsent-output cap is closed by the send; that is logged
+    // when its close is reported.
+    if (!l->send(messageId, values) && l->isOpen())
+        engine::log("server: message ", messageId, " is over the frame limit; not sent");
 }
 
 bool World::isOnline(int64_t userId) const { return sessions_.count(userId) > 0; }

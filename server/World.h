@@ -39,7 +39,10 @@ public:
     World(Store& store, const DesignTables& design, Clock clock);
     ~World();
 
-    // Account side (posted from the HTTP front).
+    // What each link may leave unread before it is closed.
+    void setUnsentOutputMax(size_t bytes) { unsentOutputMax_ = bytes; }
+
+    // Account side (called from the HTTP front).
     std::string issueTicket(int64_t userId);
 
     // A link accepted on the game (`centerLink` false) or center listener.
@@ -100,6 +103,7 @@ private:
     };
     std::map<kz::FrameLink*, Waiting> waiting_;
     uint64_t nextOrder_ = 0;
+    size_t unsentOutputMax_ = 0;  // 0: no cap; the server sets its own
     uint64_t waitingLogged_ = 0;
     std::map<int64_t, Session> sessions_;
 };

@@ -6,6 +6,7 @@
 
 #include "Harness.h"
 
+#include "arenaprotocol.h"
 #include "native/HttpPoster.h"
 #include "native/WireCodec.h"
 #include "server/PeerText.h"
@@ -256,8 +257,15 @@ TEST(BeforeHelloCap, TheOldestWaitingLinksMakeRoomAndALoginStillGetsIn) {
 }
 
 // A raw game link with a ticket of its own: the welcome, then whatever the test sends.
+// Its server closes a link at 256 KiB unread, so that a test reaches the cap soon.
 class RawSession : public testing::Test {
 protected:
+    static herogrid::server::ServerOptions options(int64_t* clock) {
+        auto o = Harness::ephemeral(clock);
+        o.unsentOutputMaxBytes = 256 * 1024;
+        return o;
+    }
+
     void SetUp() override {
         h_.registerAccount("dave", "pw-dave");
         userId_ = h_.server.store().findAccount("dave")->userId;
@@ -271,7 +279,8 @@ protected:
         pumpUntil(h_, 3s, [&] { return (m = l->frame()).has_value(); });
         return m && m->id == link::kWelcome ? m->values.at(0).asInt() : -1;
     }
-    Harness h_;
+    int64_t clock_ = 1717243200;
+    Harness h_{options(&clock_)};
     asio::io_context io_;
     int64_t userId_ = 0;
     std::string ticket_;
@@ -279,9 +288,9 @@ protected:
 
 TEST_F(RawSession, TheTicketLastsSixtySecondsFromItsIssueForBothLinks) {
     std::unique_ptr<Raw> game, center;
-    h_.clock += 30;
+    clock_ += 30;
     EXPECT_EQ(hello(game, link::kGameKind), link::kStatusOk);
-    h_.clock += 31;
+    clock_ += 31;
     EXPECT_EQ(hello(center, link::kCenterKind), link::kStatusTicketRefused);
 }
 
@@ -301,6 +310,36 @@ TEST_F(RawSession, ALinkThatKeepsSendingMalformedFramesIsClosedAndLoggedBriefly)
     EXPECT_LE(lines, size_t(herogrid::server::rules::kDroppedFrameLogLines));
     EXPECT_TRUE(h_.logContains("unusable frames"));
     EXPECT_LT(h_.log.size(), 100u);
+}
+
+// A peer that asks and never reads: its replies pile up to the cap, then its link is
+// closed with one line and its session ends.
+TEST_F(RawSession, APeerThatNeverReadsIsClosedAtTheOutputCap) {
+    std::unique_ptr<Raw> game, center;
+    ASSERT_EQ(hello(game, link::kGameKind), link::kStatusOk);
+    game->sendFrame(link::kCreateRole, {Value("读者"), Value(1)});
+    pumpUntil(h_, 3s, [&] { return h_.logContains("created the role"); });
+    game->sendFrame(link::kEnterConfirm, {});
+    ASSERT_TRUE(pumpUntil(h_, 3s, [&] { return h_.logContains("entered the game"); }));
+    ASSERT_EQ(hello(center, link::kCenterKind), link::kStatusOk);
+    // Each answer is a few kilobytes, each request a few dozen bytes; the test reads
+    // nothing more from here on.
+    std::string asks;
+    for (int i = 0; i < 100; ++i) asks += *kz::wire::encodeFrame(MSG_ID::protoLoadRankingList, {Value(2)});
+    auto over = [&] { return h_.logContains("unsent output"); };
+    for (int round = 0; round < 400 && !over(); ++round) {
+        try {
+            center->send(asks);
+        } catch (const std::exception&) {
+            break;  // closed meanwhile
+        }
+        pumpUntil(h_, 5ms, over);
+    }
+    EXPECT_TRUE(pumpUntil(h_, 5s, over));
+    size_t lines = 0;
+    for (const auto& l : h_.log) lines += l.find("unsent output") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_FALSE(h_.server.world().isOnline(userId_));
 }
 
 // Names from peers reach the log escaped and cut short: nothing a peer sends can start
