@@ -141,5 +141,8 @@ inline constexpr uint64_t kWaitingLogEvery = 1000;
 // Unusable frames on a session's link: the first few are logged, and this many close it.
 inline constexpr int kDroppedFrameLogLines = 3;
 inline constexpr int kDroppedFramesMax = 20;
+// Messages a session sends out of place or without a handler: the first few are logged,
+// the rest counted when the session ends.
+inline constexpr int kIgnoredLogLines = 5;
 
 }  // namespace herogrid::server::rules

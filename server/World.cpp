@@ -104,7 +104,7 @@ void World::logWaiting(const std::string& line) {
     uint64_t n = ++waitingLogged_;
     if (n <= rules::kWaitingLogLines) engine::log("server: ", line);
     else if (n % rules::kWaitingLogEvery == 0)
-        engine::log("server: ", n - rules::kWaitingLogLines, " links closed before their hello since the last line");
+        engine::log("server: ", n - rules::kWaitingLogLines, " more links refused or closed at or before their hello");
 }
 
 void World::closeWaiting(kz::FrameLink* l, const std::string& why) {
@@ -120,6 +120,10 @@ void World::onDropped(kz::FrameLink* l, const std::string& why, int count) {
     if (waiting_.count(l)) return closeWaiting(l, "an unusable first frame (" + why + ")");
     if (count <= rules::kDroppedFrameLogLines) engine::log("server: ", l->name(), ": dropped a frame (", why, ")");
     if (count >= rules::kDroppedFramesMax) closeForDrops(l, count);
+}
+
+void World::logIgnored(Session& s, const std::string& line) {
+    if (++s.ignored <= rules::kIgnoredLogLines) engine::log("server: player ", s.userId, ": ", line);
 }
 
 void World::closeForDrops(kz::FrameLink* l, int count) {
@@ -194,18 +198,17 @@ void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values
     if (linkId == link::kGameLink && messageId == link::kCreateRole) return onCreateRole(*s, values);
     if (linkId == link::kGameLink && messageId == link::kEnterConfirm) return onEnterConfirm(*s);
     if (messageId <= link::kLastControlId) {
-        engine::log("server: control message ", messageId, " out of place; ignored");
+        logIgnored(*s, "control message " + std::to_string(messageId) + " out of place; ignored");
         return;
     }
     if (s->stage != Session::Stage::Entered) {
-        engine::log("server: ", MSG_ID::describe(messageId), " before the role entered; ignored");
+        logIgnored(*s, MSG_ID::describe(messageId) + " before the role entered; ignored");
         return;
     }
     const Handler* h = handlers_.find(messageId);
     Player* p = store_.player(s->userId);
     if (!h || !p) {
-        engine::logOnce("server-no-handler-" + std::to_string(messageId),
-                        "server: no handler for " + MSG_ID::describe(messageId) + "; ignored");
+        logIgnored(*s, "no handler for " + MSG_ID::describe(messageId) + "; ignored");
         return;
     }
     renewDay(*p, today());
@@ -229,7 +232,7 @@ void World::onClosed(kz::FrameLink* l, const std::string& why, int dropped) {
 void World::onHello(const std::shared_ptr<kz::FrameLink>& l, bool centerLink, const std::vector<Value>& values) {
     const char* kind = centerLink ? link::kCenterKind : link::kGameKind;
     auto refuse = [&](const char* why) {
-        engine::log("server: ", kind, " link refused: ", why);
+        logWaiting(std::string(kind) + " link refused: " + why);
         sendOn(l, link::kWelcome, {Value(link::kStatusTicketRefused), Value(0)});
         l->closeAfterSending();
     };
@@ -292,7 +295,7 @@ void World::onCreateRole(Session& s, const std::vector<Value>& values) {
 void World::onEnterConfirm(Session& s) {
     Player* p = store_.player(s.userId);
     if (!p || s.stage != Session::Stage::Preparing) {
-        engine::log("server: enter confirmation out of place; ignored");
+        logIgnored(s, "enter confirmation out of place; ignored");
         return;
     }
     enterRoad(s, *p);
@@ -385,6 +388,8 @@ void World::endSession(int64_t userId, bool kicked) {
         p->lastSeen = now();
         store_.markDirty();
     }
+    if (s.ignored > rules::kIgnoredLogLines)
+        engine::log("server: player ", userId, ": ", s.ignored - rules::kIgnoredLogLines, " more messages ignored");
     engine::log("server: player ", userId, kicked ? " was replaced by a new login" : " left");
 }
 

@@ -32,6 +32,8 @@ struct Session {
     // What handlers remember between two messages of one session (an arena fight
     // waiting for its result), by name.
     Value pending;
+    // Messages ignored as out of place or unknown; only the first few are logged.
+    int ignored = 0;
 };
 
 class World {
@@ -90,6 +92,7 @@ private:
     // The log of links closed before their hello: the first few lines, then a count.
     void logWaiting(const std::string& line);
     void closeForDrops(kz::FrameLink* link, int count);
+    void logIgnored(Session& s, const std::string& line);
 
     Store& store_;
     const DesignTables& design_;

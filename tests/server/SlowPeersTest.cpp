@@ -312,6 +312,22 @@ TEST_F(RawSession, ALinkThatKeepsSendingMalformedFramesIsClosedAndLoggedBriefly)
     EXPECT_LT(h_.log.size(), 100u);
 }
 
+TEST_F(RawSession, MessagesOutOfPlaceAreLoggedAFewTimesThenCounted) {
+    std::unique_ptr<Raw> game;
+    ASSERT_EQ(hello(game, link::kGameKind), link::kStatusOk);  // no role yet
+    std::string asks;
+    for (int i = 0; i < 1000; ++i) asks += *kz::wire::encodeFrame(link::kEnterConfirm, {});
+    for (int i = 0; i < 1000; ++i) asks += *kz::wire::encodeFrame(900000 + i, {});  // no such messages
+    game->send(asks);
+    pumpUntil(h_, 2s, [&] { return h_.server.isIdle() && h_.log.size() > 3; });
+    game.reset();
+    ASSERT_TRUE(pumpUntil(h_, 3s, [&] { return h_.logContains("more messages ignored"); }));
+    size_t lines = 0;
+    for (const auto& l : h_.log) lines += l.find("ignored") != std::string::npos;
+    EXPECT_LE(lines, size_t(herogrid::server::rules::kIgnoredLogLines) + 1);
+    EXPECT_TRUE(h_.logContains(std::to_string(2000 - herogrid::server::rules::kIgnoredLogLines) + " more messages ignored"));
+}
+
 // A peer that asks and never reads: its replies pile up to the cap, then its link is
 // closed with one line and its session ends.
 TEST_F(RawSession, APeerThatNeverReadsIsClosedAtTheOutputCap) {
