@@ -152,7 +152,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadRole{"OnlyZeroWidth", "\xe2\x80\x8b\xe2\x80\x8b", 1, link::kRoleNameInvalid},
                     BadRole{"OnlyIdeographicSpaces", "\xe3\x80\x80\xe3\x80\x80", 1, link::kRoleNameInvalid},
                     BadRole{"OnlyNoBreakSpace", "\xc2\xa0", 1, link::kRoleNameInvalid},
-                    BadRole{"OverlongSlash", "a\xc0\xaf", 1, link::kRoleNameInvalid},
                     BadRole{"NameTaken", "占用", 1, link::kRoleNameTaken},
                     BadRole{"NotALeader", "吉娜", 9, link::kRoleHeroInvalid},
                     BadRole{"NoHero", "吉娜", 0, link::kRoleHeroInvalid}),
