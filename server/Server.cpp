@@ -245,6 +245,10 @@ Server::~Server() { stop(); }
 bool Server::start() {
     Impl& d = *impl_;
     if (d.started) return true;
+    if (!d.store->usable()) {
+        engine::log("server: there is no database to keep accounts in; not started");
+        return false;
+    }
     const ServerOptions& o = d.options;
     d.loginHttp = d.front(link::kLoginPath, &Impl::login);
     d.registerHttp = d.front(link::kRegisterPath, &Impl::registration);
@@ -344,6 +348,6 @@ std::string Server::centerAddress() const { return std::string(kLoopback) + ":" 
 World& Server::world() { return *impl_->world; }
 Store& Server::store() { return *impl_->store; }
 
-std::filesystem::path defaultDataFile() { return engine::UserDefault::dataFolder() / "server.json"; }
+std::filesystem::path defaultDataFile() { return engine::UserDefault::dataFolder() / "server.db"; }
 
 }  // namespace herogrid::server

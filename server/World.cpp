@@ -117,6 +117,7 @@ void World::closeWaiting(kz::FrameLink* l, const std::string& why) {
 }
 
 void World::onDropped(kz::FrameLink* l, const std::string& why, int count) {
+    Hold hold(*this);
     if (waiting_.count(l)) return closeWaiting(l, "an unusable first frame (" + why + ")");
     if (count <= rules::kDroppedFrameLogLines) engine::log("server: ", l->name(), ": dropped a frame (", why, ")");
     if (count >= rules::kDroppedFramesMax) closeForDrops(l, count);
@@ -152,12 +153,60 @@ void World::closeAll() {
     for (int64_t id : online) endSession(id, false);
 }
 
+class World::Hold {
+public:
+    explicit Hold(World& w) : w_(w) { ++w_.holding_; }
+    ~Hold() {
+        if (--w_.holding_ == 0) w_.release();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    World& w_;
+};
+
+void World::release() {
+    std::vector<Outgoing> out;
+    out.swap(outbox_);
+    if (!store_.saveIfDirty()) {
+        // The change was undone; answering it would tell the peer something untrue.
+        engine::log("server: the answers to a change that could not be saved are withheld; the links are closed");
+        for (auto& o : out)
+            if (o.link) o.link->close();
+        return;
+    }
+    for (auto& o : out) {
+        if (!o.link->isOpen()) continue;
+        if (o.what == Outgoing::Then::Close) o.link->close();
+        else if (o.what == Outgoing::Then::CloseAfterSending) o.link->closeAfterSending();
+        else if (!o.link->send(o.messageId, o.values) && o.link->isOpen())
+            engine::log("server: message ", o.messageId, " is over the frame limit; not sent");
+    }
+}
+
 void World::sendOn(const std::shared_ptr<kz::FrameLink>& l, int messageId, std::vector<Value> values) {
     if (!l || !l->isOpen()) return;
+    if (holding_) {
+        outbox_.push_back({l, messageId, std::move(values), Outgoing::Then::Send});
+        return;
+    }
     // A link that went over its unsent-output cap is closed by the send; that is logged
     // when its close is reported.
     if (!l->send(messageId, values) && l->isOpen())
         engine::log("server: message ", messageId, " is over the frame limit; not sent");
+}
+
+void World::closeAfterSending(const std::shared_ptr<kz::FrameLink>& l) {
+    if (!l || !l->isOpen()) return;
+    if (holding_) outbox_.push_back({l, 0, {}, Outgoing::Then::CloseAfterSending});
+    else l->closeAfterSending();
+}
+
+void World::closeLink(const std::shared_ptr<kz::FrameLink>& l) {
+    if (!l || !l->isOpen()) return;
+    if (holding_) outbox_.push_back({l, 0, {}, Outgoing::Then::Close});
+    else l->close();
 }
 
 bool World::isOnline(int64_t userId) const { return sessions_.count(userId) > 0; }
@@ -184,6 +233,7 @@ Session* World::sessionOf(kz::FrameLink* l, int* linkId) {
 }
 
 void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values) {
+    Hold hold(*this);
     if (auto w = waiting_.find(l); w != waiting_.end()) {
         if (messageId != link::kHello) return closeWaiting(l, "it spoke before its hello");
         auto entry = w->second;
@@ -217,6 +267,7 @@ void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values
 }
 
 void World::onClosed(kz::FrameLink* l, const std::string& why, int dropped) {
+    Hold hold(*this);
     if (auto w = waiting_.find(l); w != waiting_.end()) {
         logWaiting(std::string(w->second.center ? "center" : "game") + " link closed before its hello: " + why);
         waiting_.erase(w);
@@ -234,7 +285,7 @@ void World::onHello(const std::shared_ptr<kz::FrameLink>& l, bool centerLink, co
     auto refuse = [&](const char* why) {
         logWaiting(std::string(kind) + " link refused: " + why);
         sendOn(l, link::kWelcome, {Value(link::kStatusTicketRefused), Value(0)});
-        l->closeAfterSending();
+        closeAfterSending(l);
     };
     if (values.size() != 2 || !values[0].isText() || !values[1].isText() || values[1].asText() != kind)
         return refuse("bad hello");
@@ -379,11 +430,11 @@ void World::endSession(int64_t userId, bool kicked) {
     tickets_.erase(s.ticket);
     if (kicked && s.game) {
         sendOn(s.game, link::kLogout, {Value("另一处登录")});
-        s.game->closeAfterSending();
+        closeAfterSending(s.game);
     } else if (s.game) {
-        s.game->close();
+        closeLink(s.game);
     }
-    if (s.center) s.center->close();
+    if (s.center) closeLink(s.center);
     if (Player* p = store_.player(userId); p && s.stage == Session::Stage::Entered) {
         p->lastSeen = now();
         store_.markDirty();
