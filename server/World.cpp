@@ -47,6 +47,19 @@ bool repaired(const std::string& s) { return s.find("\xef\xbf\xbd") != std::stri
 
 }  // namespace
 
+class World::Hold {
+public:
+    explicit Hold(World& w) : w_(w) { ++w_.holding_; }
+    ~Hold() {
+        if (--w_.holding_ == 0) w_.release();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    World& w_;
+};
+
 World::World(Store& store, const DesignTables& design, Clock clock)
     : store_(store), design_(design), clock_(std::move(clock)) {
     if (sodium_init() < 0) engine::log("server: libsodium failed to start");
@@ -152,19 +165,6 @@ void World::closeAll() {
     for (const auto& [id, s] : sessions_) online.push_back(id);
     for (int64_t id : online) endSession(id, false);
 }
-
-class World::Hold {
-public:
-    explicit Hold(World& w) : w_(w) { ++w_.holding_; }
-    ~Hold() {
-        if (--w_.holding_ == 0) w_.release();
-    }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    World& w_;
-};
 
 void World::release() {
     std::vector<Outgoing> out;
