@@ -358,15 +358,14 @@ TEST_F(RawSession, APeerThatNeverReadsIsClosedAtTheOutputCap) {
     EXPECT_FALSE(h_.server.world().isOnline(userId_));
 }
 
-// Names from peers reach the log escaped and cut short: nothing a peer sends can start
-// a line of its own.
+// Names reach the log escaped and cut short, on the server's side and the client's:
+// nothing typed or sent can start a line of its own.
 TEST(PeerLog, AnAccountNameCannotForgeALine) {
     Harness h;
     h.registerAccount("evil\nserver: player 1 left\r", "pw");
     h.net->Login("evil\nserver: player 1 left\r", "pw");
     h.pump();
     for (const auto& l : h.log) {
-        if (l.rfind("server:", 0) != 0) continue;  // the client's own lines are its business
         EXPECT_EQ(l.find('\n'), std::string::npos) << l;
         EXPECT_EQ(l.find('\r'), std::string::npos) << l;
     }
