@@ -1,6 +1,6 @@
 #include "server/PeerText.h"
 
-#include <cstdio>
+#include "engine/Log.h"
 
 namespace herogrid::server {
 
@@ -33,31 +33,16 @@ bool isBlank(char32_t c) {
 }
 
 std::string peerText(std::string_view s, size_t maxBytes) {
-    std::string out = "\"";
-    size_t i = 0;
-    char hex[16];
-    while (i < s.size() && i < maxBytes) {
-        Utf8Char ch = utf8At(s, i);
-        if (ch.length == 0) {
-            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(s[i]));
-            out += hex;
-            ++i;
-            continue;
-        }
-        if (i + ch.length > maxBytes) break;
-        if (ch.code == '"' || ch.code == '\\') {
-            out += '\\';
-            out += char(ch.code);
-        } else if (isControlOrDirection(ch.code)) {
-            std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(ch.code));
-            out += hex;
-        } else {
-            out.append(s.substr(i, ch.length));
-        }
-        i += ch.length;
+    std::string escaped = engine::peerText(s, maxBytes), out = "\"";
+    // Quoted, so a quote inside is escaped too; the cut note stays outside.
+    size_t note = escaped.rfind("... (");
+    bool cut = s.size() > maxBytes && note != std::string::npos;
+    for (size_t i = 0; i < (cut ? note : escaped.size()); ++i) {
+        if (escaped[i] == '"') out += '\\';
+        out += escaped[i];
     }
     out += '"';
-    if (i < s.size()) out += "…(" + std::to_string(s.size()) + " bytes)";
+    if (cut) out += escaped.substr(note);
     return out;
 }
 

@@ -1,6 +1,5 @@
-// What a peer sent, made fit for one log line: quoted, cut to a bounded length, and
-// with every byte that could break or forge a line (control characters, C1 controls,
-// direction overrides, bytes that are not UTF-8) written as an escape.
+// What a peer sent, as the server logs it and as it judges a role name: the quoted log
+// form of a peer's text, and the character classes behind both.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +10,9 @@ namespace herogrid::server {
 
 inline constexpr size_t kPeerTextBytes = 48;
 
-// "name" for a plain name; a text longer than `maxBytes` is cut at a character
-// boundary and ends with …(N bytes) giving its whole length.
+// The log's own peer text (engine::peerText: controls, direction marks and broken bytes
+// escaped, cut at a character boundary with the whole size noted), in quotes, with a
+// quote inside escaped: "name", or "cut name"... (N bytes).
 std::string peerText(std::string_view text, size_t maxBytes = kPeerTextBytes);
 
 // One UTF-8 character at `text[at]`: its code point and length, or length 0 when the

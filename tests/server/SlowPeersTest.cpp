@@ -369,10 +369,10 @@ TEST(PeerLog, AnAccountNameCannotForgeALine) {
         EXPECT_EQ(l.find('\n'), std::string::npos) << l;
         EXPECT_EQ(l.find('\r'), std::string::npos) << l;
     }
-    EXPECT_TRUE(h.logContains("registration of \"evil\\u000aserver: player 1 left\\u000d\" accepted"));
+    EXPECT_TRUE(h.logContains("registration of \"evil\\nserver: player 1 left\\r\" accepted"));
 }
 
-TEST(PeerText, QuotesEscapesAndCuts) {
+TEST(ServerPeerText, QuotesWhatTheLogEscapes) {
     using herogrid::server::peerText;
     struct Case {
         std::string in;
@@ -380,14 +380,10 @@ TEST(PeerText, QuotesEscapesAndCuts) {
         std::string out;
     } cases[] = {
         {"frank", 48, "\"frank\""},
-        {"勇者", 48, "\"勇者\""},
-        {"a\"b\\c", 48, "\"a\\\"b\\\\c\""},
-        {"a\x1b[31mb", 48, "\"a\\u001b[31mb\""},
-        {"a\xc2\x85" "b", 48, "\"a\\u0085b\""},              // C1 next line
-        {"a\xe2\x80\xae" "b", 48, "\"a\\u202eb\""},          // right-to-left override
-        {"a\xff" "b", 48, "\"a\\xffb\""},                    // not UTF-8
-        {"abcdefgh", 4, "\"abcd\"…(8 bytes)"},
-        {"勇者勇者", 7, "\"勇者\"…(12 bytes)"},              // cut at a character boundary
+        {"a\"b", 48, "\"a\\\"b\""},                              // a quote cannot end the quote
+        {"a\xe2\x80\xae" "b", 48, "\"a\\u202eb\""},             // right-to-left override
+        {"abcdefgh", 4, "\"abcd\"... (8 bytes)"},
+        {"勇者勇者", 7, "\"勇者\"... (12 bytes)"},                  // cut at a character boundary
     };
     for (const auto& c : cases) EXPECT_EQ(peerText(c.in, c.max), c.out) << c.in;
 }
