@@ -70,3 +70,30 @@ TEST_F(SettingsStore, ACorruptStoreIsSetAsideAndReported) {
     EXPECT_EQ(asideCount, 1);
     EXPECT_TRUE(s.setStringForKey("user_name", "fresh"));
 }
+
+// The store may hold a secret: a damaged one is reported by where it breaks, and no byte
+// of it reaches the log.
+TEST_F(SettingsStore, ADamagedStoreIsReportedByPlaceNeverByContent) {
+    struct Case {
+        const char* what;
+        const char* content;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"cut off inside a text", "{\"user_pwd\": \"hunter2-secret", "line 1, column 29"},
+        {"a bare word", "{\"user_pwd\":\n hunter2secret}", "line 2, column 2"},
+        {"trailing bytes", "{\"a\": 1} hunter2secret", "line 1, column 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::trunc) << c.content;
+        std::vector<std::string> lines;
+        auto old = engine::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+        UserDefault::instance().setFile(file);
+        engine::setLogSink(old);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.place), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("hunter2"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("user_pwd"), std::string::npos) << lines[0];
+    }
+}

@@ -306,7 +306,7 @@ TEST(Persistence, AccountsAndProgressSurviveARestart) {
     auto dir = herogrid::test::freshTempDir("server");
     int64_t clock = 1717243200;
     auto options = Harness::ephemeral(&clock);
-    options.dataFile = dir / "server.json";
+    options.dataFile = dir / "server.db";
     {
         Harness h(options);
         h.enterNewRole("mia", "pw-mia", "米娅", 2);
