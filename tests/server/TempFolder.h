@@ -1,8 +1,9 @@
-// A folder of the test process's own under the system's temp folder (mkdtemp), removed
-// with everything in it when the test ends; and a capture of the log meanwhile.
+// A new folder inside the test process's own (support/TempDir.h), removed with
+// everything in it when the test ends; and a capture of the log meanwhile.
 #pragma once
 
 #include "engine/Log.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ namespace herogrid::test {
 class TempFolder {
 public:
     TempFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "herogrid-test-XXXXXX").string();
-        if (!::mkdtemp(name.data())) ADD_FAILURE() << "no temp folder";
-        path_ = name;
+        path_ = freshTempDir("folder");
     }
     ~TempFolder() {
         std::error_code ec;
