@@ -142,21 +142,36 @@ TEST_P(FittedLayout, TheHomeScreensButtonsTopBarAndBottomMenuKeepTheirEdges) {
     });
 }
 
-// The leave button keeps its distance from the shown top right corner.
+// The leave button keeps its distance from the shown top right corner, in both battles
+// that have one; the counters keep theirs from the top corners they stand in.
 TEST_P(FittedLayout, TheBattleMenuKeepsItsCornersAndItsLeaveButton) {
     enterMainScene();
-    COMBAT_DATA.combat_type = 2;
-    COMBAT_DATA.swop_times = 0;
-    auto menu = CombatMenuLayer::create();
-    home()->addChild(menu, 200);
-    boot.step();
-    expectPlaced({
-        {"leave", [&] { return engine::NodePtr(menu->leaveButton()); }, {737, 1109}, {-1, -1}},
-        {"chests", [&] { return engine::NodePtr(menu->chestLabel()); }, {63, 1109}, {1, -1}},
-        {"gold", [&] { return engine::NodePtr(menu->goldLabel()); }, {230, 1109}, {1, -1}},
-        {"countdown", [&] { return engine::NodePtr(menu->timeLabel()); }, {690, 1109}, {-1, -1}},
-    });
-    menu->removeFromParent();
+    for (int type : {2, 3}) {
+        SCOPED_TRACE("combat type " + std::to_string(type));
+        COMBAT_DATA = CombatData{};
+        COMBAT_DATA.combat_type = type;
+        COMBAT_DATA.swop_times = 0;
+        if (type == 3) COMBAT_DATA.pvpMsg = ArenaFightRecord{};
+        auto menu = CombatMenuLayer::create();
+        home()->addChild(menu, 200);
+        boot.step();
+        auto leave = [&] { return engine::NodePtr(menu->leaveButton()); };
+        auto countdown = [&] { return engine::NodePtr(menu->timeLabel()); };
+        if (type == 2)
+            expectPlaced({
+                {"leave", leave, {737, 1109}, {-1, -1}},
+                {"chests", [&] { return engine::NodePtr(menu->chestLabel()); }, {63, 1109}, {1, -1}},
+                {"gold", [&] { return engine::NodePtr(menu->goldLabel()); }, {230, 1109}, {1, -1}},
+                {"countdown", countdown, {690, 1109}, {-1, -1}},
+            });
+        else
+            expectPlaced({
+                {"leave", leave, {737, 1109}, {-1, -1}},
+                {"countdown", countdown, {40, 1105}, {1, -1}},
+                {"opponent", [&] { return menu->getChildByName("map_name"); }, {384, 1109}, kTop},
+            });
+        menu->removeFromParent();
+    }
     COMBAT_DATA = CombatData{};
 }
 
