@@ -10,6 +10,7 @@
 #include "commonData/UpgradeExp.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
+#include "manager/ScreenAdapterManager.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
@@ -55,6 +56,14 @@ void openKey(std::string_view key) {
     if (auto ui = Global::instance().UIManager) ui->openui(key);
 }
 
+// A point of the two rows: kept at its distance from the top edge and, on a window that
+// crops the sides, moved in from the side it lies on, so the level and VIP at the far
+// ends and everything beside them stay on screen. The rows' frames keep the canvas x.
+engine::Vec2 rowPoint(float x, engine::Vec2 row) {
+    auto adcp = Global::instance().ADcp;
+    return adcp ? engine::Vec2(adcp->fitPointX(x, row.y).x, row.y) : engine::Vec2(x, row.y);
+}
+
 }  // namespace
 
 std::shared_ptr<ComHeadMenuLayer> ComHeadMenuLayer::create() {
@@ -85,36 +94,36 @@ bool ComHeadMenuLayer::init() {
     addSprite(*this, "res/image/conmmon_shuliangkuang.png", engine::Vec2(576, countRow.y));
 
     // Name row: level badge, name, diamonds with their buy button, VIP frame.
-    addSprite(*this, "res/image/home_dengjidi.png", engine::Vec2(40, nameRow.y));
+    addSprite(*this, "res/image/home_dengjidi.png", rowPoint(40, nameRow));
     level_ = engine::LabelAtlas::create("", "res/fonts/conmmon_shuzi2.png", 13, 16, '0');
-    level_->setPosition(40, nameRow.y);
+    level_->setPosition(rowPoint(40, nameRow));
     addChild(level_);
     updataLv({});
-    addLabel(*this, p ? p->mRoleName : "", 20, engine::Vec2(84, nameRow.y));
-    addSprite(*this, "res/image/conmmon_zuanshiicon.png", engine::Vec2(450, nameRow.y), 0.8f);
-    diamond_ = addLabel(*this, "", 20, engine::Vec2(482, nameRow.y));
+    addLabel(*this, p ? p->mRoleName : "", 20, rowPoint(84, nameRow));
+    addSprite(*this, "res/image/conmmon_zuanshiicon.png", rowPoint(450, nameRow), 0.8f);
+    diamond_ = addLabel(*this, "", 20, rowPoint(482, nameRow));
     diamond_->setTextColor(kYellow);
     updataDiamond({});
     auto buyDiamonds = UITool::createBut(kBuyImage, "res/image/conmmon_goumaianniu_2.png", 0, nullptr);
-    buyDiamonds->setPosition(650, nameRow.y);
+    buyDiamonds->setPosition(rowPoint(650, nameRow));
     addChild(buyDiamonds);
-    addSprite(*this, "res/image/conmmon_vip.png", engine::Vec2(724, nameRow.y));
+    addSprite(*this, "res/image/conmmon_vip.png", rowPoint(724, nameRow));
     vip_ = engine::LabelAtlas::create("", "res/fonts/conmmon_shuzi1.png", 13, 16, '0');
-    vip_->setPosition(736, nameRow.y);
+    vip_->setPosition(rowPoint(736, nameRow));
     addChild(vip_);
     updataVIP({});
 
     // Count row, 48 points lower: class icon and combat power, gold with its buy button.
-    addSprite(*this, "res/image/home_zhiyetubiao1.png", engine::Vec2(56, countRow.y), 0.8f);
+    addSprite(*this, "res/image/home_zhiyetubiao1.png", rowPoint(56, countRow), 0.8f);
     int64_t power = AttributeTool::shared().getSumCombatNumber();
-    power_ = addLabel(*this, "战力:" + std::to_string(power), 18, engine::Vec2(96, countRow.y));
+    power_ = addLabel(*this, "战力:" + std::to_string(power), 18, rowPoint(96, countRow));
     power_->setTextColor(kYellow);
-    addSprite(*this, "res/image/conmmon_jinbiicon.png", engine::Vec2(450, countRow.y), 0.8f);
-    gold_ = addLabel(*this, "", 18, engine::Vec2(482, countRow.y));
+    addSprite(*this, "res/image/conmmon_jinbiicon.png", rowPoint(450, countRow), 0.8f);
+    gold_ = addLabel(*this, "", 18, rowPoint(482, countRow));
     gold_->setTextColor(kYellow);
     updataGold({});
     auto buyGold = UITool::createBut(kBuyImage, "res/image/conmmon_goumaianniu_2.png", 0, nullptr);
-    buyGold->setPosition(650, countRow.y);
+    buyGold->setPosition(rowPoint(650, countRow));
     addChild(buyGold);
 
     battle_ = UITool::createBut("res/image/home_zhandouanniu.png", "res/image/home_zhandouanniu_2.png", 0,
