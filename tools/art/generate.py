@@ -175,13 +175,14 @@ class Generator:
                 out.alpha_composite(piece, (dx0, dy0))
         return out
 
-    def caption(self, img, text, size, color="FFF4D6", outline="3A2410", dy=0, stroke=None):
+    def caption(self, img, text, size, color="FFF4D6", outline="3A2410", dy=0, stroke=None, dx=0):
         draw = ImageDraw.Draw(img)
         f = self.font(size)
         stroke = max(1, size // 10) if stroke is None else stroke
         box = draw.textbbox((0, 0), text, font=f, stroke_width=stroke)
         x = (img.width - (box[2] - box[0])) / 2 - box[0]
         y = (img.height - (box[3] - box[1])) / 2 - box[1] + dy
+        x += dx
         draw.text((x, y), text, font=f, fill=rgba(color), stroke_width=stroke, stroke_fill=rgba(outline))
         return img
 
@@ -330,7 +331,7 @@ class Generator:
         if "text" in r:
             t = r["text"]
             img = self.caption(img, t["s"], t.get("size", 26), t.get("color", "FFF4D6"),
-                               t.get("outline", "3A2410"), t.get("dy", 0), t.get("stroke"))
+                               t.get("outline", "3A2410"), t.get("dy", 0), t.get("stroke"), t.get("dx", 0))
         if "alpha" in r:
             img.putalpha(img.getchannel("A").point(lambda a: int(a * r["alpha"])))
         return img
