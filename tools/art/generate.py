@@ -225,6 +225,7 @@ class Generator:
             img = self.load(r["src"])
             if "team" in r:
                 img = self.team_colour(img, r["team"])
+            img = self.hue(img, r.get("hue", 0))
             bbox = img.getbbox()
             if bbox:
                 img = img.crop(bbox)
