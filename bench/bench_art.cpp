@@ -184,6 +184,8 @@ void engineFrames(benchmark::State& state, const Layout& layout) {
     d.setRenderer(Renderer::createOffscreen(768, 1136));
     d.setDesignResolutionSize(Size(768, 1136), ResolutionPolicy::ShowAll);
     d.setDrawEnabled(true);
+    // Every frame drawn in full: the figure is the cost of a frame that has to be drawn.
+    d.setRedrawPolicy(Director::RedrawPolicy::Always);
     auto scene = Scene::create();
     auto list = Node::create();
     scene->addChild(list, 1);
@@ -227,6 +229,7 @@ void engineFrames(benchmark::State& state, const Layout& layout) {
     d.step(1.0f / 60);
     for (auto _ : state) d.step(1.0f / 60);
     state.counters["draw_calls"] = double(d.renderer()->drawCalls());
+    d.setRedrawPolicy(Director::RedrawPolicy::WhenChanged);
     d.reset();
     d.setRenderer(nullptr);
     setConsoleLogging(true);
