@@ -2,14 +2,16 @@
 // effect table (fixed on a unit or a point, travelling between two points, or showered
 // over a disc), the action sequences played on a unit's figure, the floating damage,
 // healing and MP numbers, the miss sprite, the "interrupted" and "reflected" labels and
-// the rocking of a unit on its way back to its cell. It keeps no state: every node it
-// makes removes itself when its motion ends. Motions run on the frame clock, not the
-// battle tick; the shower's points are drawn when it is called, so a battle's draws come
-// in the same order however its frames fall.
+// the rocking of a unit on its way back to its cell. Every node it makes removes itself
+// when its motion ends. Motions run on the frame clock, not the battle tick; the shower's
+// points are the battle model's draws, so a battle's draws come in the same order however
+// its frames fall.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.h"
 #include "engine/Node.h"
@@ -35,10 +37,11 @@ public:
     void playFixCp(engine::Node* parent, float delay, engine::Vec2 point, const EffectInfoRow* row) const;
     void playUnFixCp(engine::Node* parent, float delay, engine::Vec2 from, engine::Vec2 to,
                      const EffectInfoRow* row) const;
-    // `count` + 1 fixed effects, `interval` seconds apart, at points drawn now within
-    // `radius` of `centre`.
-    void playRandomRangeEff(engine::Node* parent, engine::Vec2 centre, float radius, int count, float interval,
-                            const EffectInfoRow* row) const;
+    // One fixed effect at each of the battle's drawn shower points, `interval` seconds apart.
+    void playShower(engine::Node* parent, const std::vector<engine::Vec2>& points, float interval,
+                    const EffectInfoRow* row) const;
+    // The layer the floating numbers and labels go onto (the running battle's role field).
+    void setStage(std::weak_ptr<engine::Node> stage);
 
     void addComAtkEff(float x, float y, int64_t amount, float scale = 1) const;
     void addCritEff(float x, float y, int64_t amount, float scale = 1) const;
@@ -55,6 +58,7 @@ public:
     void backGroundEff(double seconds) const;
 
 private:
+    std::weak_ptr<engine::Node> stage_;
     void floatNumber(const char* image, const char* sheet, float x, float y, int64_t amount, float scale) const;
     void floatLabel(const char* text, float x, float y) const;
 };
