@@ -128,6 +128,23 @@ bool Battlefield::timeOut() {
     return true;
 }
 
+int Battlefield::fightFrames(float dt, int maxFrames) {
+    int frames = 0;
+    while (state_.b_combating && frames < maxFrames) {
+        ++frames;
+        // The same float sums as the engine's interval timers, so the ticks fall on the
+        // same frames as on screen.
+        tickElapsed_ += dt;
+        while (tickElapsed_ >= kTick) {
+            tickElapsed_ -= kTick;
+            tick();
+            timeOut();
+        }
+        advance(dt);
+    }
+    return frames;
+}
+
 int Battlefield::nextToken() const {
     if (state_.atk_tag != 0) return state_.atk_tag;
     for (int slot = 1; slot <= 9; ++slot) {

@@ -48,6 +48,7 @@ public:
 
 class Battlefield {
 public:
+    static constexpr float kTick = 0.1f;
     static constexpr int kStartTime = 1800;
     static constexpr int kStartSwaps = 5;
     static constexpr float kDashSeconds = 0.15f;
@@ -90,6 +91,10 @@ public:
     bool timeOut();
     // Moves the battle's own clock on by one frame's time.
     void advance(float dt);
+    // Fights on frame by frame, `dt` seconds each, until the battle is over or `maxFrames`
+    // have passed, ticking and timing out every `kTick` as the scene's timers do and then
+    // moving the clock on; the frames run.
+    int fightFrames(float dt, int maxFrames);
     // The tag that holds the turn token: the held one, else the first ready combatant in
     // the order own 1, enemy 101, own 2, enemy 102, ...; 0 when none is ready.
     int nextToken() const;
@@ -168,6 +173,7 @@ private:
     // [side][slot 1..9] -> occupant.
     std::shared_ptr<Combatant> cells_[2][10];
     std::vector<Timer> timers_;
+    float tickElapsed_ = 0;
     // [side][cell 1..9] -> talent row keys reaching it this tick (a key may stand twice).
     std::vector<std::string> talentCells_[2][10];
     // [side][owner's cell] -> aura effect key.

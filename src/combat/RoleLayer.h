@@ -23,7 +23,7 @@ class RoleLayer : public engine::Layer, private battle::BattleView {
     battle::Battlefield model_;
 
 public:
-    static constexpr float kTick = 0.1f;
+    static constexpr float kTick = battle::Battlefield::kTick;
     static constexpr int kStartTime = battle::Battlefield::kStartTime;
     static constexpr int kStartSwaps = battle::Battlefield::kStartSwaps;
     static constexpr int kSwapBlockTicks = 3;

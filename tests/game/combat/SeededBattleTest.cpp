@@ -1,13 +1,16 @@
-// Whole seeded battles fought on screen (null backend, fixed 1/60-second frames): the clock
-// seeds the battle's generator, so each seed must replay to the same end, tick for tick.
-// The table was taken from the battle as it stood before its rules moved off the scene
-// nodes; any drift in the rules' order of rolls, timers or resolution shows up here.
+// Whole seeded battles fought on screen (null backend, fixed 1/60-second frames) and on
+// the battle model alone: the clock seeds the battle's generator, so each seed must replay
+// to the same end, tick for tick, both ways. The table was taken from the battle as it
+// stood before its rules moved off the scene nodes; any drift in the rules' order of
+// rolls, timers or resolution, or between the model and what the scene plays, shows here.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "BattleTestSupport.h"
+#include "combat/BattleResult.h"
 #include "combat/CombatLayer.h"
+#include "combat/HeadlessBattle.h"
 #include "combat/CombatScene.h"
 #include "engine/Scene.h"
 #include "engine/testing/Harness.h"
@@ -46,6 +49,22 @@ std::string foughtTo(int64_t stage, int64_t seed) {
     return out.str();
 }
 
+// The same end, fought without a scene.
+std::string foughtHeadless(int64_t stage, int64_t seed) {
+    engine::Clock::setFixedEpochSeconds(seed);
+    fiveAgainst(stage);
+    HeadlessBattle battle;
+    battle.load();
+    battle.fight();
+    const battle::BattleState& s = battle.state();
+    std::ostringstream out;
+    out << "t" << s.remain_time << " own" << s.hero_sum << " enemy" << s.enemy_sum << " stars"
+        << battleresult::rateStars(s.remain_time, s.hero_sum, s.all_hero_sum) << " |";
+    for (int tag : {1, 2, 3, 4, 5, 6, 7, 8, 9, 101, 102, 103, 104, 105, 106, 107, 108, 109})
+        if (auto& r = battle.field().occupant(tag); r && !r->bDie) out << " " << tag << ":" << int64_t(r->mHp);
+    return out.str();
+}
+
 }  // namespace
 
 TEST(SeededBattle, EachSeedReplaysToItsRecordedEnd) {
@@ -64,5 +83,6 @@ TEST(SeededBattle, EachSeedReplaysToItsRecordedEnd) {
     for (const Case& k : cases) {
         BattleEnv env;
         EXPECT_EQ(foughtTo(k.stage, k.seed), k.end) << "stage " << k.stage << " seed " << k.seed;
+        EXPECT_EQ(foughtHeadless(k.stage, k.seed), k.end) << "headless, stage " << k.stage << " seed " << k.seed;
     }
 }
