@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace engine {
@@ -20,6 +21,7 @@ Director::Director() { updateViewport(); }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     renderer_ = std::move(renderer);
+    shownValid_ = false;
     if (renderer_) frame_ = Size(float(renderer_->pixelWidth()), float(renderer_->pixelHeight()));
     updateViewport();
 }
@@ -225,11 +227,33 @@ void Director::handleInput() {
     }
 }
 
-void Director::drawScene() {
+void Director::drawScene() { drawFrame(true); }
+
+void Director::setRedrawPolicy(RedrawPolicy policy) {
+    redrawPolicy_ = policy;
+    shownValid_ = false;
+}
+
+void Director::drawFrame(bool force) {
     if (!renderer_) return;
-    renderer_->beginFrame(Color4B(0, 0, 0, 255));
-    if (running_) running_->visit(*renderer_, Affine::identity(), DrawState{});
-    renderer_->endFrame();
+    const Color4B clear(0, 0, 0, 255);
+    if (redrawPolicy_ == RedrawPolicy::Always) {
+        renderer_->beginFrame(clear);
+        if (running_) running_->visit(*renderer_, Affine::identity(), DrawState{});
+        renderer_->endFrame();
+        ++framesDrawn_;
+        return;
+    }
+    next_.startFor(*renderer_);
+    next_.beginFrame(clear);
+    if (running_) running_->visit(next_, Affine::identity(), DrawState{});
+    next_.endFrame();
+    if (!force && !redrawRequested_ && shownValid_ && next_.sameAs(shown_)) return;
+    next_.replay(*renderer_);
+    std::swap(shown_, next_);
+    shownValid_ = true;
+    redrawRequested_ = false;
+    ++framesDrawn_;
 }
 
 void Director::step(float dt) {
@@ -243,7 +267,7 @@ void Director::step(float dt) {
     for (auto& h : hooks) h.fn();
     scheduler_.update(dt);
     actions_.update(dt);
-    if (drawEnabled_) drawScene();
+    if (drawEnabled_) drawFrame(false);
 }
 
 void Director::pumpWindowEvents() {
@@ -279,7 +303,18 @@ void Director::pumpWindowEvents() {
                 // Mouse coordinates stay in window points; the backend maps onto its drawable.
                 setFrameSize(Size(float(ev.window.data1), float(ev.window.data2)));
             }
+            // The window system may have lost what the window showed.
+            switch (ev.window.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: requestRedraw(); break;
+            default: break;
+            }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: requestRedraw(); break;
         default: break;
         }
     }
@@ -288,7 +323,10 @@ void Director::pumpWindowEvents() {
 void Director::mainLoop(int framesPerSecond) {
     using clock = std::chrono::steady_clock;
     const auto frameTime = std::chrono::microseconds(1000000 / std::max(1, framesPerSecond));
+    if (const char* always = std::getenv("HEROGRID_ALWAYS_DRAW"); always && *always && std::string(always) != "0")
+        setRedrawPolicy(RedrawPolicy::Always);
     auto last = clock::now();
+    auto deadline = last;
     quit_ = false;
     while (!quit_) {
         auto start = clock::now();
@@ -297,8 +335,12 @@ void Director::mainLoop(int framesPerSecond) {
         last = start;
         // A stall (a debugger, a dragged window) must not turn into one giant step.
         step(std::min(dt, 0.25f));
-        auto spent = clock::now() - start;
-        if (spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
+        // Frames start on a fixed beat; after a stall the beat starts again from now
+        // rather than running frames back to back to catch up.
+        deadline += frameTime;
+        auto now = clock::now();
+        if (deadline + frameTime < now) deadline = now;
+        else std::this_thread::sleep_until(deadline);
     }
 }
 
@@ -321,6 +363,9 @@ void Director::reset() {
     touches_ = TouchDispatcher();
     totalTime_ = 0;
     frames_ = 0;
+    shownValid_ = false;
+    redrawRequested_ = false;
+    framesDrawn_ = 0;
 }
 
 }  // namespace engine

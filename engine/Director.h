@@ -2,10 +2,14 @@
 // change (a replace, push or pop asked for during the last frame takes effect now: the
 // old scene exits, and is cleaned up if it left the stack, then the new one enters),
 // then input, timers, actions, and last the drawing. In a window the loop runs in real
-// time; tests and the scripted runner call step(dt) themselves.
+// time; tests and the scripted runner call step(dt) themselves. A frame that would
+// draw exactly what is on screen already is not drawn (see FrameRecorder): a still
+// screen costs the frame's input, timers and a walk of the scene, and the loop sleeps
+// out the rest of the frame.
 #pragma once
 
 #include "engine/Action.h"
+#include "engine/FrameRecorder.h"
 #include "engine/Geometry.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
@@ -75,8 +79,18 @@ public:
     void end() { quit_ = true; }
     void setDrawEnabled(bool on) { drawEnabled_ = on; }
     bool isDrawEnabled() const { return drawEnabled_; }
-    // Draws the running scene now (the harness uses it for screenshots).
+    // Draws the running scene now, changed or not (the harness uses it for screenshots).
     void drawScene();
+    // WhenChanged draws a frame only when it differs from the one on screen; Always
+    // draws every frame in full (kept to compare against). The window loop starts in
+    // Always when HEROGRID_ALWAYS_DRAW is set to anything but 0.
+    enum class RedrawPolicy { WhenChanged, Always };
+    void setRedrawPolicy(RedrawPolicy policy);
+    RedrawPolicy redrawPolicy() const { return redrawPolicy_; }
+    // The next frame draws even if nothing changed (a window uncovered or resized).
+    void requestRedraw() { redrawRequested_ = true; }
+    // Frames that reached the backend (stepped frames that changed, and drawScene calls).
+    uint64_t framesDrawn() const { return framesDrawn_; }
     uint64_t frameCount() const { return frames_; }
     float lastDelta() const { return lastDt_; }
     double totalTime() const { return totalTime_; }
@@ -107,6 +121,7 @@ private:
     void handleInput();
     void updateViewport();
     void pumpWindowEvents();
+    void drawFrame(bool force);
 
     std::unique_ptr<Renderer> renderer_;
     Size frame_{768, 1136};
@@ -121,6 +136,12 @@ private:
     ActionManager actions_;
     TouchDispatcher touches_;
     bool drawEnabled_ = true;
+    RedrawPolicy redrawPolicy_ = RedrawPolicy::WhenChanged;
+    bool redrawRequested_ = false;
+    // The frame on screen (valid once one was drawn on this renderer) and the one being made.
+    FrameRecorder shown_, next_;
+    bool shownValid_ = false;
+    uint64_t framesDrawn_ = 0;
     bool quit_ = false;
     uint64_t frames_ = 0;
     float lastDt_ = 0;

@@ -23,6 +23,13 @@ void log(const Args&... args) {
 // the like), so a screen that rebuilds every frame cannot flood the log.
 bool logOnce(const std::string& key, std::string_view line);
 
+// A text from outside the process (a server's message, a peer's name) made fit for one
+// log line: control characters and a broken byte sequence are escaped (\n, \x1b), and a
+// text longer than `limit` bytes is cut at a character boundary with its full size
+// noted. Whatever a peer sends can then neither flood the log nor forge lines in it.
+inline constexpr size_t kPeerTextLimit = 160;
+std::string peerText(std::string_view text, size_t limit = kPeerTextLimit);
+
 // Installs an extra sink; returns the previous one. Pass nullptr to remove.
 using LogSink = std::function<void(std::string_view)>;
 LogSink setLogSink(LogSink sink);

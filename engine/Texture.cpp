@@ -3,12 +3,17 @@
 #include "engine/Log.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <cstring>
 
 namespace engine {
 
+namespace {
+std::atomic<uint64_t> gTextureSerial{0};
+}  // namespace
+
 Texture::Texture(SDL_Surface* surface, std::string name, bool placeholder)
-    : surface_(surface), name_(std::move(name)), placeholder_(placeholder) {
+    : surface_(surface), name_(std::move(name)), placeholder_(placeholder), serial_(++gTextureSerial) {
     // Everything downstream (grey copies, backends, read-back) assumes RGBA32 rows.
     if (surface_ && surface_->format->format != SDL_PIXELFORMAT_RGBA32) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);

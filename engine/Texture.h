@@ -32,6 +32,8 @@ public:
     SDL_Surface* surface() const { return surface_; }
     // Bumped when the pixels change, so backend copies know to refresh.
     uint32_t generation() const { return generation_; }
+    // Unique to this texture for the life of the program (an address can be reused).
+    uint64_t serial() const { return serial_; }
 
     // A grey copy of the same size, made once and cached (luminance, alpha kept).
     std::shared_ptr<Texture> greyCopy() const;
@@ -48,6 +50,7 @@ private:
     std::string name_;
     bool placeholder_ = false;
     uint32_t generation_ = 1;
+    uint64_t serial_;
     mutable std::shared_ptr<Texture> grey_;
 };
 

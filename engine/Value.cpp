@@ -1,5 +1,6 @@
 #include "engine/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -292,13 +293,32 @@ std::string Value::toJson(bool markIntKeys) const {
     return toJsonValue(*this, markIntKeys).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+namespace {
+
+// "line L, column C" of the byte the parser stopped at (counted from 1).
+std::string placeOf(std::string_view text, size_t byte) {
+    size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') ++line, column = 1;
+        else ++column;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
 std::optional<Value> Value::fromJson(std::string_view text, std::string* error, bool markIntKeys,
                                      int maxDepth) {
     try {
         json j = json::parse(text.begin(), text.end());
         return fromJsonValue(j, markIntKeys, maxDepth);
-    } catch (const json::exception& e) {
-        if (error) *error = e.what();
+    } catch (const json::parse_error& e) {
+        // Where, never what: the parser's own message quotes the text it last read, and
+        // the text may be a settings file holding a secret or whatever a peer sent.
+        if (error) *error = "syntax error at " + placeOf(text, e.byte);
+    } catch (const json::exception&) {
+        if (error) *error = "not a JSON value this reader takes";
     } catch (const Depth&) {
         if (error) *error = "nesting deeper than " + std::to_string(maxDepth);
     }

@@ -40,6 +40,7 @@ inline constexpr int kRoleNameInvalid = 1;  // empty, too long, or with control 
 inline constexpr int kRoleNameTaken = 2;
 inline constexpr int kRoleHeroInvalid = 3;  // not one of the leader heroes
 inline constexpr int kRoleExists = 4;       // the account has a role already
+inline constexpr int kRoleTimedOut = 5;     // the client's own: no answer came in time
 
 // HTTP paths, used when the configured address names no path of its own.
 inline constexpr const char* kLoginPath = "/login";

@@ -3,6 +3,8 @@
 // addresses, then a game link and a center link that each open with the ticket. Events
 // are queued by the I/O callbacks and delivered from poll(), tagged with their session,
 // so a new login silently drops whatever the previous session still had in flight.
+// Each step of a login that waits on the server runs against one step clock, so a server
+// that accepts and then says nothing ends the login instead of holding it open.
 
 #include "engine/Log.h"
 #include "native/FrameLink.h"
@@ -64,9 +66,11 @@ const char* linkName(int link) { return link == link::kGameLink ? "game link" : 
 
 class NetClient final : public NewNetManager {
 public:
-    NetClient() : work_(asio::make_work_guard(io_)) {}
+    explicit NetClient(std::chrono::milliseconds stepTimeout)
+        : work_(asio::make_work_guard(io_)), stepTimer_(io_), stepTimeout_(stepTimeout) {}
 
     ~NetClient() override {
+        stepTimer_.cancel();
         closeLinks();
         http_.cancelAll();
         work_.reset();
@@ -131,10 +135,13 @@ public:
     }
 
     void CreateRole(const std::string& roleName, int64_t leaderHeroId) override {
-        sendOn(game_, link::kGameLink, link::kCreateRole, {Value(roleName), Value(leaderHeroId)});
+        if (sendOn(game_, link::kGameLink, link::kCreateRole, {Value(roleName), Value(leaderHeroId)}))
+            awaitStep(Step::RoleCreated);
     }
 
-    void EnterConfirm() override { sendOn(game_, link::kGameLink, link::kEnterConfirm, {}); }
+    void EnterConfirm() override {
+        if (sendOn(game_, link::kGameLink, link::kEnterConfirm, {})) awaitStep(Step::SceneEntered);
+    }
 
     void Send(int64_t, int messageId, const Args& values) override {
         if (messageId <= link::kLastControlId) {
@@ -187,13 +194,75 @@ private:
         events_.push_back(Event{session, std::move(name), std::move(args)});
     }
 
+    // What the step clock is waiting for.
+    enum class Step { None, LoginAnswer, Welcome, RoleOrScene, RoleCreated, SceneEntered };
+
+    static const char* stepName(Step step) {
+        switch (step) {
+        case Step::LoginAnswer: return "the login server's answer";
+        case Step::Welcome: return "the game server's welcome";
+        case Step::RoleOrScene: return "the game server's role or scene";
+        case Step::RoleCreated: return "the answer to the role creation";
+        case Step::SceneEntered: return "the game server's scene";
+        case Step::None: break;
+        }
+        return "nothing";
+    }
+
+    // Starts the clock of a step afresh; the step before it is over.
+    void awaitStep(Step step) {
+        step_ = step;
+        uint64_t session = session_, armed = ++stepArmings_;
+        stepTimer_.expires_after(stepTimeout_);
+        stepTimer_.async_wait([this, session, armed](const std::error_code& ec) {
+            if (ec || session != session_ || armed != stepArmings_ || step_ == Step::None) return;
+            onStepTimedOut();
+        });
+    }
+
+    void stepDone() {
+        step_ = Step::None;
+        ++stepArmings_;
+        stepTimer_.cancel();
+    }
+
+    void onStepTimedOut() {
+        Step step = step_;
+        step_ = Step::None;
+        engine::log("kz: gave up waiting for ", stepName(step), " after ", stepTimeout_.count(), " ms");
+        if (step == Step::RoleCreated) {
+            // The creation form stays up with its hint; the player may try again.
+            queue(session_, "OnCreateRoleError", {Value(link::kGameLink), Value(link::kRoleTimedOut)});
+            return;
+        }
+        if (step == Step::LoginAnswer) {
+            if (loginRequest_) http_.cancel(loginRequest_);
+            loginRequest_ = 0;
+        }
+        if (roleAsked_) {
+            // The player is past the login form, on leader creation: the link is given
+            // up as lost, and the disconnect dialog there leads back to the login.
+            closeLinks();
+            loggedIn_ = false;
+            queue(session_, "OnDisconnect", {Value(link::kGameLink)});
+            return;
+        }
+        // Once welcomed, the login had already been reported a success; this second
+        // report ends it, so the login form is the place to start again.
+        loggedIn_ = false;
+        failLogin(step == Step::LoginAnswer ? link::kNoLink : link::kGameLink, link::kStatusTransportFailed,
+                  "the server went quiet");
+    }
+
     // A login replaces whatever session there was, without OnDisconnect.
     void beginSession() {
+        stepDone();
         closeLinks();
         if (loginRequest_) http_.cancel(loginRequest_);
         loginRequest_ = 0;
         ++session_;
         loggedIn_ = false;
+        roleAsked_ = false;
         gameWelcomed_ = false;
         centerWelcomed_ = false;
     }
@@ -213,6 +282,7 @@ private:
             onLoginAnswer(r);
         });
         if (!loginRequest_) failLogin(link::kNoLink, link::kStatusTransportFailed, "the request could not start");
+        else awaitStep(Step::LoginAnswer);
     }
 
     // The outcome of an HTTP exchange: the answer's own status when it is a JSON object
@@ -259,6 +329,7 @@ private:
         }
         game_ = openLink(link::kGameLink, *game, ticket);
         if (center) center_ = openLink(link::kCenterLink, *center, ticket);
+        awaitStep(Step::Welcome);
     }
 
     std::shared_ptr<FrameLink> openLink(int linkId, const HostPort& where, const std::string& ticket) {
@@ -283,6 +354,7 @@ private:
 
     void failLogin(int linkId, int status, const char* why) {
         engine::log("kz: login failed (", why, "), status ", status);
+        stepDone();
         closeLinks();
         queue(session_, "OnConnecting", {Value(linkId), Value(status)});
     }
@@ -293,6 +365,7 @@ private:
             failLogin(linkId, link::kStatusTransportFailed, "a link failed before the login completed");
             return;
         }
+        stepDone();
         closeLinks();
         loggedIn_ = false;
         queue(session_, "OnDisconnect", {Value(linkId)});
@@ -336,6 +409,7 @@ private:
             engine::log("kz: ", linkName(linkId), " is up");
             if (linkId == link::kGameLink) {
                 loggedIn_ = true;
+                awaitStep(Step::RoleOrScene);
                 queue(session_, "OnConnecting", {Value(linkId), Value(link::kStatusOk)});
             }
             return;
@@ -344,18 +418,23 @@ private:
         switch (m.id) {
         case link::kNeedRole:
             if (v.size() != 1 || !v[0].toInt()) return badControl(linkId, m);
+            stepDone();  // the player takes the time a name needs
+            roleAsked_ = true;
             queue(session_, "OnCreateRole", {Value(linkId), v[0]});
             return;
         case link::kCreateRoleError:
             if (v.size() != 1 || !v[0].toInt()) return badControl(linkId, m);
+            if (step_ == Step::RoleCreated) stepDone();
             queue(session_, "OnCreateRoleError", {Value(linkId), v[0]});
             return;
         case link::kPrepareScene:
             if (v.size() != 2 || !v[0].isText() || !v[1].isText()) return badControl(linkId, m);
+            awaitStep(Step::SceneEntered);  // the confirm starts it again
             queue(session_, "OnPrepareScene", {Value(linkId), v[0], v[1]});
             return;
         case link::kEnterComplete: {
             if (v.size() != 8 || !v[0].toInt() || !v[2].isText()) return badControl(linkId, m);
+            stepDone();
             Args args{Value(linkId)};
             args.insert(args.end(), v.begin(), v.end());
             queue(session_, "OnEnterComplete", std::move(args));
@@ -369,12 +448,16 @@ private:
         }
     }
 
-    void sendOn(const std::shared_ptr<FrameLink>& l, int linkId, int id, const Args& values) {
+    bool sendOn(const std::shared_ptr<FrameLink>& l, int linkId, int id, const Args& values) {
         if (!l || !l->isOpen()) {
             engine::log("kz: ", linkName(linkId), " is not open; message ", id, " dropped");
-            return;
+            return false;
         }
-        if (!l->send(id, values)) engine::log("kz: message ", id, " is over the frame limit; not sent");
+        if (!l->send(id, values)) {
+            engine::log("kz: message ", id, " is over the frame limit; not sent");
+            return false;
+        }
+        return true;
     }
 
     // Declared first, destroyed last: the links and timers below live on it.
@@ -388,7 +471,12 @@ private:
     uint64_t session_ = 0;
     uint64_t loginRequest_ = 0;
     std::shared_ptr<FrameLink> game_, center_;
+    asio::steady_timer stepTimer_;
+    std::chrono::milliseconds stepTimeout_;
+    Step step_ = Step::None;
+    uint64_t stepArmings_ = 0;
     bool loggedIn_ = false;
+    bool roleAsked_ = false;  // the server asked for a role: the player left the login form
     bool gameWelcomed_ = false;
     bool centerWelcomed_ = false;
     std::deque<Event> events_;
@@ -397,6 +485,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<NewNetManager> createNetClient() { return std::make_unique<NetClient>(); }
+std::unique_ptr<NewNetManager> createNetClient(std::chrono::milliseconds stepTimeout) {
+    return std::make_unique<NetClient>(stepTimeout);
+}
 
 }  // namespace kz

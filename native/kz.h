@@ -34,6 +34,7 @@
 
 #include "engine/Value.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -103,8 +104,17 @@ private:
     std::vector<std::pair<std::string, std::string>> eventGlobals_;
 };
 
+// How long the real manager waits for each step of a login (the HTTP answer, the game
+// link's connect and welcome, the role-or-scene answer, the answer to a role creation,
+// the scene's completion) before it gives the login up: OnConnecting with the transport
+// failure status (link closed), or for a role creation OnCreateRoleError with
+// link::kRoleTimedOut (the link stays). No clock runs while the player picks a leader;
+// once the player has left the login form for leader creation, a scene that never
+// comes ends the link with OnDisconnect instead, whose dialog leads back to the login.
+inline constexpr std::chrono::milliseconds kLoginStepTimeout{10000};
+
 // The real manager: libcurl for the HTTP exchange, asio for the two links.
-std::unique_ptr<NewNetManager> createNetClient();
+std::unique_ptr<NewNetManager> createNetClient(std::chrono::milliseconds stepTimeout = kLoginStepTimeout);
 
 class ExTool {
 public:

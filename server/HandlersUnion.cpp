@@ -325,7 +325,9 @@ void buyItem(Context& c) {
     mine = Value(mine.asInt() - price);
     add(c.player.record, "mUnionContribution", -price);
     add(at(at(c.player.record, "mUnionShopTable"), key), "number", -1);
-    Value& bought = at(at(c.player.record, "mUnionStoreItem"), key);
+    // The tally is keyed by the entry's number, as the store reads it (not by its row key
+    // like the stock): a row key there would make the client refuse the whole record.
+    Value& bought = atKey(at(c.player.record, "mUnionStoreItem"), *entry);
     bought = Value(bought.toInt().value_or(0) + 1);
     c.giveItem(*kind, *itemId, 1);
     c.changed();

@@ -213,6 +213,10 @@ Server::~Server() { stop(); }
 bool Server::start() {
     Impl& d = *impl_;
     if (d.started) return true;
+    if (!d.store->usable()) {
+        engine::log("server: there is no database to keep accounts in; not started");
+        return false;
+    }
     const ServerOptions& o = d.options;
     d.serveHttp(d.loginHttp, link::kLoginPath, &Impl::login);
     d.serveHttp(d.registerHttp, link::kRegisterPath, &Impl::registration);
@@ -307,6 +311,6 @@ std::string Server::centerAddress() const { return std::string(kLoopback) + ":" 
 World& Server::world() { return *impl_->world; }
 Store& Server::store() { return *impl_->store; }
 
-std::filesystem::path defaultDataFile() { return engine::UserDefault::dataFolder() / "server.json"; }
+std::filesystem::path defaultDataFile() { return engine::UserDefault::dataFolder() / "server.db"; }
 
 }  // namespace herogrid::server

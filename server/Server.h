@@ -20,7 +20,7 @@ struct ServerOptions {
     uint16_t registerPort = 12000;
     uint16_t gamePort = 10010;
     uint16_t centerPort = 10011;
-    // Where accounts and progress are kept; empty keeps everything in memory.
+    // The database of accounts and progress; empty keeps an in-memory database.
     std::filesystem::path dataFile;
     // The client's design tables (res/data); empty uses the rules' own figures.
     std::filesystem::path designFolder;
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The default file of the program's accounts: <user data folder>/server.json.
+// The default database of the program's accounts: <user data folder>/server.db.
 std::filesystem::path defaultDataFile();
 
 }  // namespace herogrid::server

@@ -1,47 +1,453 @@
 #include "server/Store.h"
 
 #include "engine/Log.h"
-#include "engine/UserDefault.h"
 
-#include <chrono>
-#include <fstream>
-#include <sstream>
+#include <sodium.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace herogrid::server {
+namespace {
 
-Store::Store(std::filesystem::path file) : file_(std::move(file)) { load(); }
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value);"
+    "CREATE TABLE IF NOT EXISTS accounts(name TEXT PRIMARY KEY, user_id INTEGER UNIQUE, hash TEXT);"
+    "CREATE TABLE IF NOT EXISTS players(user_id INTEGER PRIMARY KEY, doc TEXT);"
+    "CREATE TABLE IF NOT EXISTS shared(key TEXT PRIMARY KEY, doc TEXT);";
 
-void Store::load() {
+// The database's companions, which travel with it when it is kept aside.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+std::filesystem::path withSuffix(const std::filesystem::path& p, const std::string& suffix) {
+    auto q = p;
+    q += suffix;
+    return q;
+}
+
+// A result that says the file is not a database this server can read, as opposed to
+// one that is busy, read-only or out of space.
+bool unreadableResult(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
+           primary == SQLITE_MISMATCH;
+}
+
+std::string columnText(sqlite3_stmt* s, int col) {
+    const auto* t = sqlite3_column_text(s, col);
+    return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+// Reads a file without following a symbolic link at its name.
+std::optional<std::string> readNoFollow(const std::filesystem::path& file, int* error) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[1 << 16];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        text.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+// Hard-links `from` to `to`, which fails rather than replace a file at `to`; then drops
+// the old name.
+int moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str()) == 0 ? 0 : errno;
+    return errno;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, const std::string& why) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    for (int n = 1; n < 10000; ++n) {
+        auto target = withSuffix(file, "." + why + "-" + stamp + (n > 1 ? "-" + std::to_string(n) : ""));
+        // The companions must not land on files either.
+        bool free = true;
+        for (const char* c : kCompanions) {
+            struct stat st;
+            free &= ::lstat(withSuffix(target, c).c_str(), &st) != 0;
+        }
+        if (!free) continue;
+        int err = moveNoReplace(file, target);
+        if (err == EEXIST) continue;
+        if (err != 0) {
+            engine::log("server: ", file.string(), " could not be kept aside: ", std::strerror(err));
+            return std::nullopt;
+        }
+        for (const char* c : kCompanions) {
+            struct stat st;
+            if (::lstat(withSuffix(file, c).c_str(), &st) != 0) continue;
+            if (int e = moveNoReplace(withSuffix(file, c), withSuffix(target, c)))
+                engine::log("server: ", withSuffix(file, c).string(), " could not be kept aside: ", std::strerror(e));
+        }
+        return target;
+    }
+    engine::log("server: ", file.string(), " could not be kept aside: no free name");
+    return std::nullopt;
+}
+
+namespace {
+
+Store::Digest digestOf(const std::string& text) {
+    Store::Digest d{};
+    crypto_generichash(d.data(), d.size(), reinterpret_cast<const unsigned char*>(text.data()), text.size(), nullptr, 0);
+    return d;
+}
+
+}  // namespace
+
+Store::Store() {
+    if (sodium_init() < 0) engine::log("server: libsodium failed to start");
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+        load() != 1) {
+        engine::log("server: the in-memory database could not be made");
+        close();
+    }
+}
+
+Store::Store(std::filesystem::path file) : file_(std::move(file)) {
+    if (sodium_init() < 0) engine::log("server: libsodium failed to start");
+    // A file that is not a database is kept aside once and a fresh one made in its place.
+    for (int attempt = 0; attempt < 2 && !db_; ++attempt) {
+        if (!open(file_)) {
+            close();
+            return;
+        }
+        int loaded = load();
+        if (loaded == 1) break;
+        close();
+        if (loaded < 0 || attempt == 1) return;
+        auto aside = keepAside(file_, "unreadable");
+        if (!aside) return;
+        engine::log("server: ", file_.string(), " is not a database this server can read; kept aside as ",
+                    aside->filename().string(), " and a new one started");
+    }
+    auto json = file_.parent_path() / "server.json";
+    struct stat st;
+    if (::lstat(json.c_str(), &st) == 0) {
+        if (!accounts_.empty() || skipped_ > 0 || importedBefore_)
+            engine::log("server: ", json.string(), " is left as it is: the database holds accounts already");
+        else
+            importJson(json);
+    }
+    engine::log("server: ", file_.string(), ": ", accounts_.size(), " accounts, ", players_.size(), " players; ", skipped_,
+                " unreadable rows skipped and left as they are");
+}
+
+Store::~Store() {
+    saveIfDirty();
+    close();
+}
+
+void Store::close() {
+    for (auto* s : {&putPlayer_, &putShared_, &putAccount_, &putMeta_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    accounts_.clear();
+    players_.clear();
+    shared_ = Value();
+    savedPlayers_.clear();
+    savedShared_.clear();
+    touchedPlayers_.clear();
+    touchedShared_.clear();
+    unreadablePlayers_.clear();
+    unreadableShared_.clear();
+    reservedNames_.clear();
+    skipped_ = 0;
+    importedBefore_ = false;
+    nextUserId_ = 10001;
+}
+
+bool Store::exec(const char* sql) {
+    char* error = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        engine::log("server: the database refused \"", sql, "\": ", error ? error : sqlite3_errstr(rc));
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+bool Store::open(const std::filesystem::path& file) {
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = Value::fromJson(text.str(), nullptr, true);
-    if (!doc || !doc->isMap()) {
-        auto aside = file_;
-        aside += ".unreadable-" + std::to_string(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
-        std::filesystem::rename(file_, aside, ec);
-        engine::log("server: ", file_.string(), " could not be read; kept aside as ", aside.filename().string(),
-                    " and started empty");
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // Created owner-only, here, so that SQLite never makes it with the umask's mode; a
+    // symbolic link at the name is refused rather than followed.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        int err = errno;
+        engine::log("server: the database ", file.string(), " cannot be opened: ",
+                    err == ELOOP ? "it is a symbolic link, which is not followed" : std::strerror(err));
+        return false;
+    }
+    struct stat st;
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && (st.st_mode & 077)) ::fchmod(fd, 0600);
+    ::close(fd);
+    if (!regular) {
+        engine::log("server: the database ", file.string(), " is not a regular file");
+        return false;
+    }
+    for (const char* c : kCompanions) {
+        auto companion = withSuffix(file, c);
+        if (::lstat(companion.c_str(), &st) != 0) continue;
+        if (!S_ISREG(st.st_mode)) {
+            engine::log("server: ", companion.string(), " is not a regular file; the database is not opened");
+            return false;
+        }
+        if (st.st_mode & 077) ::chmod(companion.c_str(), 0600);
+    }
+    // SQLite gives the journal files the database's mode, so they are owner-only too.
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK) {
+        engine::log("server: the database ", file.string(), " cannot be opened: ", sqlite3_errstr(rc));
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 1000);
+    return true;
+}
+
+int Store::load() {
+    auto fail = [this](int rc, const char* what) {
+        if (unreadableResult(rc)) return 0;
+        engine::log("server: the database ", file_.string(), " cannot be used (", what, "): ", sqlite3_errstr(rc),
+                    (rc & 0xff) == SQLITE_BUSY ? "; is another server running on it?" : "");
+        return -1;
+    };
+    // One server per database: the lock is held from the first transaction to the end.
+    int rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "locking");
+    if (!file_.empty()) {
+        sqlite3_stmt* wal = nullptr;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &wal, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(wal);
+        std::string mode = rc == SQLITE_ROW ? columnText(wal, 0) : "";
+        sqlite3_finalize(wal);
+        if (rc != SQLITE_ROW) return fail(rc, "journal mode");
+        if (mode != "wal") engine::log("server: the database runs in journal mode ", mode, ", not WAL");
+        // An acknowledged change survives a power cut too, not only a killed process.
+        rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "synchronous");
+    }
+    rc = sqlite3_exec(db_, (std::string("BEGIN IMMEDIATE;") + kSchema + "COMMIT;").c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return fail(rc, "tables");
+    }
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&putPlayer_, "INSERT INTO players(user_id, doc) VALUES(?1, ?2) ON CONFLICT(user_id) DO UPDATE SET doc = ?2"},
+        {&putShared_, "INSERT INTO shared(key, doc) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET doc = ?2"},
+        {&putAccount_, "INSERT INTO accounts(name, user_id, hash) VALUES(?1, ?2, ?3)"},
+        {&putMeta_, "INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2"},
+    };
+    for (const auto& [stmt, sql] : statements) {
+        rc = sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "statements");
+    }
+
+    auto each = [this](const char* sql, auto&& row) {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            row(s);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(s);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    };
+    auto skip = [this](const std::string& what) {
+        ++skipped_;
+        engine::log("server: ", what, " could not be read; it is left as it is");
+    };
+    rc = each("SELECT key, value FROM meta", [this](sqlite3_stmt* s) {
+        std::string key = columnText(s, 0);
+        if (key == "imported") importedBefore_ = true;
+        if (key == "nextUserId" && sqlite3_column_type(s, 1) == SQLITE_INTEGER)
+            nextUserId_ = std::max<int64_t>(nextUserId_, sqlite3_column_int64(s, 1));
+    });
+    if (rc != SQLITE_OK) return fail(rc, "meta");
+    rc = each("SELECT rowid, name, user_id, hash FROM accounts", [&](sqlite3_stmt* s) {
+        bool ok = sqlite3_column_type(s, 1) == SQLITE_TEXT && sqlite3_column_type(s, 2) == SQLITE_INTEGER &&
+                  sqlite3_column_type(s, 3) == SQLITE_TEXT && sqlite3_column_int64(s, 2) > 0 &&
+                  sqlite3_column_bytes(s, 1) > 0 && sqlite3_column_bytes(s, 3) > 0;
+        if (sqlite3_column_type(s, 2) == SQLITE_INTEGER)
+            nextUserId_ = std::max<int64_t>(nextUserId_, sqlite3_column_int64(s, 2) + 1);
+        if (sqlite3_column_type(s, 1) == SQLITE_TEXT) reservedNames_.insert(columnText(s, 1));
+        if (!ok) return skip("account row " + std::to_string(sqlite3_column_int64(s, 0)));
+        Account a{columnText(s, 1), columnText(s, 3), sqlite3_column_int64(s, 2)};
+        accounts_[a.name] = a;
+    });
+    if (rc != SQLITE_OK) return fail(rc, "accounts");
+    for (const auto& [name, a] : accounts_) reservedNames_.erase(name);
+    std::set<int64_t> accountIds;
+    for (const auto& [name, a] : accounts_) accountIds.insert(a.userId);
+    rc = each("SELECT user_id, doc FROM players", [&](sqlite3_stmt* s) {
+        int64_t id = sqlite3_column_int64(s, 0);
+        nextUserId_ = std::max<int64_t>(nextUserId_, id + 1);
+        std::optional<Player> p;
+        if (sqlite3_column_type(s, 1) == SQLITE_TEXT)
+            if (auto doc = Value::fromJson(columnText(s, 1), nullptr, true)) p = Player::fromDocument(*doc);
+        if (!p || p->userId != id || !accountIds.count(id)) {
+            unreadablePlayers_.insert(id);
+            return skip("the player row " + std::to_string(id));
+        }
+        savedPlayers_[id] = digestOf(p->toDocument().toJson(true));
+        players_.emplace(id, std::move(*p));
+    });
+    if (rc != SQLITE_OK) return fail(rc, "players");
+    shared_ = Value(Value::Map{});
+    rc = each("SELECT key, doc FROM shared", [&](sqlite3_stmt* s) {
+        std::string key = columnText(s, 0);
+        std::optional<Value> doc;
+        if (sqlite3_column_type(s, 0) == SQLITE_TEXT && sqlite3_column_type(s, 1) == SQLITE_TEXT)
+            doc = Value::fromJson(columnText(s, 1), nullptr, true);
+        if (!doc) {
+            unreadableShared_.insert(key);
+            return skip("the shared row \"" + key + "\"");
+        }
+        savedShared_[key] = digestOf(doc->toJson(true));
+        at(shared_, key) = std::move(*doc);
+    });
+    if (rc != SQLITE_OK) return fail(rc, "shared");
+    // An account whose player row is missing starts without a role; one whose row could
+    // not be read stays without a player, so nothing is ever written over that row.
+    for (const auto& [name, a] : accounts_)
+        if (!players_.count(a.userId) && !unreadablePlayers_.count(a.userId)) players_[a.userId].userId = a.userId;
+    return 1;
+}
+
+void Store::importJson(const std::filesystem::path& json) {
+    int err = 0;
+    auto text = readNoFollow(json, &err);
+    if (!text) {
+        engine::log("server: ", json.string(), " is not imported: ",
+                    err == ELOOP ? "it is a symbolic link, which is not followed" : std::strerror(err));
         return;
     }
-    nextUserId_ = std::max<int64_t>(nextUserId_, num(*doc, "nextUserId", nextUserId_));
-    for (const auto& [key, a] : (*doc)["accounts"].asMap()) {
+    auto doc = Value::fromJson(*text, nullptr, true);
+    if (!doc || !doc->isMap()) {
+        auto aside = keepAside(json, "unreadable");
+        engine::log("server: ", json.string(), " could not be read and nothing was imported",
+                    aside ? "; kept aside as " + aside->filename().string() : std::string());
+        return;
+    }
+    int left = 0;
+    auto leave = [&left](const std::string& what) {
+        ++left;
+        engine::log("server: ", what, " in server.json could not be read and is not imported");
+    };
+    bool ok = exec("BEGIN IMMEDIATE");
+    auto run = [&](sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (rc != SQLITE_DONE) engine::log("server: importing server.json failed: ", sqlite3_errmsg(db_));
+        return rc == SQLITE_DONE;
+    };
+    std::set<int64_t> ids;
+    std::set<int64_t> imported;
+    int64_t next = num(*doc, "nextUserId", nextUserId_);
+    const Value& accounts = (*doc)["accounts"];
+    if (!accounts.isMap()) {
+        leave("the accounts (" + std::to_string(accounts.size()) + " entries, not a map of accounts)");
+    } else {
+        for (const auto& [key, a] : accounts.asMap()) {
+            const auto* name = std::get_if<std::string>(&key);
+            auto id = a["userId"].toInt();
+            if (!name || name->empty() || !id || *id <= 0 || !a["hash"].isText() || a["hash"].asText().empty() ||
+                ids.count(*id)) {
+                leave("an account entry");
+                continue;
+            }
+            ids.insert(*id);
+            next = std::max(next, *id + 1);
+            sqlite3_bind_text(putAccount_, 1, name->c_str(), int(name->size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(putAccount_, 2, *id);
+            sqlite3_bind_text(putAccount_, 3, a["hash"].asText().c_str(), int(a["hash"].asText().size()), SQLITE_TRANSIENT);
+            ok = ok && run(putAccount_);
+        }
+    }
+    const Value& players = (*doc)["players"];
+    if (!players.isList()) {
+        leave(players.isNil() ? std::string("the list of players (missing)")
+                              : "the list of players (" + std::to_string(players.size()) + " entries, not a list)");
+    } else {
+        for (const auto& entry : players.asList()) {
+            auto p = Player::fromDocument(entry);
+            if (!p || !ids.count(p->userId) || imported.count(p->userId)) {
+                leave("a player record");
+                continue;
+            }
+            imported.insert(p->userId);
+            std::string t = p->toDocument().toJson(true);
+            sqlite3_bind_int64(putPlayer_, 1, p->userId);
+            sqlite3_bind_text(putPlayer_, 2, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+            ok = ok && run(putPlayer_);
+        }
+    }
+    const Value& shared = (*doc)["shared"];
+    if (!shared.isMap() && !shared.isNil()) leave("the shared boards");
+    for (const auto& [key, board] : shared.asMap()) {
         const auto* name = std::get_if<std::string>(&key);
-        auto id = a["userId"].toInt();
-        if (!name || !id || !a["hash"].isText()) continue;
-        accounts_[*name] = Account{*name, a["hash"].asText(), *id};
-        nextUserId_ = std::max(nextUserId_, *id + 1);
+        if (!name) {
+            leave("a shared board");
+            continue;
+        }
+        std::string t = board.toJson(true);
+        sqlite3_bind_text(putShared_, 1, name->c_str(), int(name->size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(putShared_, 2, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+        ok = ok && run(putShared_);
     }
-    for (const auto& doc1 : (*doc)["players"].asList()) {
-        auto p = Player::fromDocument(doc1);
-        if (p && findAccountById(p->userId)) players_.emplace(p->userId, std::move(*p));
-        else engine::log("server: a saved player record was unusable and is left out");
+    for (const auto& [key, value] : {std::pair<const char*, Value>{"nextUserId", Value(next)},
+                                     std::pair<const char*, Value>{"imported", Value(json.filename().string())}}) {
+        sqlite3_bind_text(putMeta_, 1, key, -1, SQLITE_STATIC);
+        if (value.isText()) sqlite3_bind_text(putMeta_, 2, value.asText().c_str(), -1, SQLITE_TRANSIENT);
+        else sqlite3_bind_int64(putMeta_, 2, value.asInt());
+        ok = ok && run(putMeta_);
     }
-    for (const auto& [name, a] : accounts_)
-        if (!players_.count(a.userId)) players_[a.userId].userId = a.userId;
-    shared_ = (*doc)["shared"].isMap() ? (*doc)["shared"] : Value(Value::Map{});
+    if (!ok || !exec("COMMIT")) {
+        exec("ROLLBACK");
+        engine::log("server: ", json.string(), " could not be imported; it is left in place for the next start");
+        return;
+    }
+    // What was written is read back the way every start reads it.
+    auto file = file_;
+    close();
+    file_ = file;
+    if (!open(file_) || load() != 1) {
+        close();
+        return;
+    }
+    auto aside = keepAside(json, "imported");
+    engine::log("server: imported ", json.string(), ": ", ids.size(), " accounts and ", imported.size(), " players; ", left,
+                " parts could not be read and were left out",
+                aside ? "; the file is kept as " + aside->filename().string() : std::string("; the file stays in place"));
 }
 
 const Account* Store::findAccount(const std::string& name) const {
@@ -56,17 +462,57 @@ const Account* Store::findAccountById(int64_t userId) const {
 }
 
 std::optional<int64_t> Store::createAccount(const std::string& name, const std::string& passwordHash) {
-    if (accounts_.count(name)) return std::nullopt;
-    int64_t id = nextUserId_++;
+    if (!db_ || accounts_.count(name) || reservedNames_.count(name)) return std::nullopt;
+    int64_t id = nextUserId_;
+    Player fresh;
+    fresh.userId = id;
+    std::string text = fresh.toDocument().toJson(true);
+    bool ok = exec("BEGIN IMMEDIATE");
+    auto run = [this](sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return rc == SQLITE_DONE;
+    };
+    if (ok) {
+        sqlite3_bind_text(putAccount_, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(putAccount_, 2, id);
+        sqlite3_bind_text(putAccount_, 3, passwordHash.c_str(), int(passwordHash.size()), SQLITE_TRANSIENT);
+        ok = run(putAccount_);
+    }
+    if (ok) {
+        sqlite3_bind_int64(putPlayer_, 1, id);
+        sqlite3_bind_text(putPlayer_, 2, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+        ok = run(putPlayer_);
+    }
+    if (ok) {
+        sqlite3_bind_text(putMeta_, 1, "nextUserId", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(putMeta_, 2, id + 1);
+        ok = run(putMeta_);
+    }
+    if (!ok || !exec("COMMIT")) {
+        engine::log("server: a new account could not be saved: ", sqlite3_errmsg(db_));
+        exec("ROLLBACK");
+        return std::nullopt;
+    }
+    nextUserId_ = id + 1;
     accounts_[name] = Account{name, passwordHash, id};
-    players_[id].userId = id;
-    dirty_ = true;
+    players_[id] = std::move(fresh);
+    savedPlayers_[id] = digestOf(text);
     return id;
 }
 
 Player* Store::player(int64_t userId) {
     auto it = players_.find(userId);
-    return it == players_.end() ? nullptr : &it->second;
+    if (it == players_.end()) return nullptr;
+    touchedPlayers_.insert(userId);
+    return &it->second;
+}
+
+Value& Store::shared(const std::string& key) {
+    if (!shared_.isMap()) shared_ = Value(Value::Map{});
+    touchedShared_.insert(key);
+    return at(shared_, key);
 }
 
 bool Store::roleNameTaken(const std::string& name) const {
@@ -76,32 +522,98 @@ bool Store::roleNameTaken(const std::string& name) const {
 }
 
 bool Store::saveIfDirty() {
-    if (!dirty_ || file_.empty()) {
-        dirty_ = false;
+    flagged_ = false;
+    if (touchedPlayers_.empty() && touchedShared_.empty()) return true;
+    struct Write {
+        sqlite3_stmt* stmt;
+        int64_t id;
+        std::string key, text;
+        Digest digest;
+    };
+    std::vector<Write> writes;
+    for (int64_t id : touchedPlayers_) {
+        auto it = players_.find(id);
+        if (it == players_.end()) continue;
+        std::string text = it->second.toDocument().toJson(true);
+        Digest d = digestOf(text);
+        auto saved = savedPlayers_.find(id);
+        if (saved == savedPlayers_.end() || saved->second != d) writes.push_back({putPlayer_, id, {}, std::move(text), d});
+    }
+    for (const auto& key : touchedShared_) {
+        if (unreadableShared_.count(key)) {
+            engine::logOnce("server-unreadable-shared-" + key,
+                            "server: the shared row \"" + key + "\" could not be read at start; its changes are not saved");
+            continue;
+        }
+        std::string text = shared_[key].toJson(true);
+        Digest d = digestOf(text);
+        auto saved = savedShared_.find(key);
+        if (saved == savedShared_.end() || saved->second != d) writes.push_back({putShared_, 0, key, std::move(text), d});
+    }
+    if (writes.empty()) {
+        touchedPlayers_.clear();
+        touchedShared_.clear();
         return true;
     }
-    Value doc;
-    at(doc, "version") = 1;
-    at(doc, "nextUserId") = nextUserId_;
-    Value accounts = Value(Value::Map{});
-    for (const auto& [name, a] : accounts_) {
-        Value e;
-        at(e, "userId") = a.userId;
-        at(e, "hash") = a.passwordHash;
-        at(accounts, name) = std::move(e);
+    bool ok = db_ && exec("BEGIN IMMEDIATE");
+    for (const auto& w : writes) {
+        if (!ok) break;
+        if (w.stmt == putPlayer_) sqlite3_bind_int64(w.stmt, 1, w.id);
+        else sqlite3_bind_text(w.stmt, 1, w.key.c_str(), int(w.key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(w.stmt, 2, w.text.c_str(), int(w.text.size()), SQLITE_STATIC);
+        ok = sqlite3_step(w.stmt) == SQLITE_DONE;
+        sqlite3_reset(w.stmt);
+        sqlite3_clear_bindings(w.stmt);
     }
-    at(doc, "accounts") = std::move(accounts);
-    Value players = Value(Value::List{});
-    for (const auto& [id, p] : players_) players.push(p.toDocument());
-    at(doc, "players") = std::move(players);
-    at(doc, "shared") = shared_;
-    // Owner-only: the file holds password hashes.
-    if (!engine::UserDefault::writeFileAtomically(file_, doc.toJson(true), true)) {
-        engine::log("server: saving ", file_.string(), " failed; will try again");
+    if (!ok || !exec("COMMIT")) {
+        engine::log("server: a change could not be saved: ", db_ ? sqlite3_errmsg(db_) : "no database",
+                    "; it is undone");
+        if (db_) exec("ROLLBACK");
+        restore();
+        touchedPlayers_.clear();
+        touchedShared_.clear();
         return false;
     }
-    dirty_ = false;
+    for (auto& w : writes) {
+        if (w.stmt == putPlayer_) savedPlayers_[w.id] = w.digest;
+        else savedShared_[w.key] = w.digest;
+    }
+    touchedPlayers_.clear();
+    touchedShared_.clear();
     return true;
+}
+
+void Store::restore() {
+    sqlite3_stmt* s = nullptr;
+    if (db_ && sqlite3_prepare_v2(db_, "SELECT doc FROM players WHERE user_id = ?1", -1, &s, nullptr) == SQLITE_OK) {
+        for (int64_t id : touchedPlayers_) {
+            auto it = players_.find(id);
+            if (it == players_.end()) continue;
+            std::optional<Player> p;
+            sqlite3_bind_int64(s, 1, id);
+            if (sqlite3_step(s) == SQLITE_ROW)
+                if (auto doc = Value::fromJson(columnText(s, 0), nullptr, true)) p = Player::fromDocument(*doc);
+            sqlite3_reset(s);
+            if (!p) {
+                p.emplace();
+                p->userId = id;
+            }
+            it->second = std::move(*p);
+        }
+    }
+    sqlite3_finalize(s);
+    s = nullptr;
+    if (db_ && sqlite3_prepare_v2(db_, "SELECT doc FROM shared WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+        for (const auto& key : touchedShared_) {
+            if (unreadableShared_.count(key)) continue;
+            std::optional<Value> doc;
+            sqlite3_bind_text(s, 1, key.c_str(), int(key.size()), SQLITE_STATIC);
+            if (sqlite3_step(s) == SQLITE_ROW) doc = Value::fromJson(columnText(s, 0), nullptr, true);
+            sqlite3_reset(s);
+            at(shared_, key) = doc ? std::move(*doc) : Value();
+        }
+    }
+    sqlite3_finalize(s);
 }
 
 }  // namespace herogrid::server

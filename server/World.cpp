@@ -105,9 +105,57 @@ void World::closeAll() {
     for (int64_t id : online) endSession(id, false);
 }
 
+class World::Hold {
+public:
+    explicit Hold(World& w) : w_(w) { ++w_.holding_; }
+    ~Hold() {
+        if (--w_.holding_ == 0) w_.release();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    World& w_;
+};
+
+void World::release() {
+    std::vector<Outgoing> out;
+    out.swap(outbox_);
+    if (!store_.saveIfDirty()) {
+        // The change was undone; answering it would tell the peer something untrue.
+        engine::log("server: the answers to a change that could not be saved are withheld; the links are closed");
+        for (auto& o : out)
+            if (o.link) o.link->close();
+        return;
+    }
+    for (auto& o : out) {
+        if (!o.link->isOpen()) continue;
+        if (o.what == Outgoing::Then::Close) o.link->close();
+        else if (o.what == Outgoing::Then::CloseAfterSending) o.link->closeAfterSending();
+        else if (!o.link->send(o.messageId, o.values))
+            engine::log("server: message ", o.messageId, " is over the frame limit; not sent");
+    }
+}
+
 void World::sendOn(const std::shared_ptr<kz::FrameLink>& l, int messageId, std::vector<Value> values) {
     if (!l || !l->isOpen()) return;
+    if (holding_) {
+        outbox_.push_back({l, messageId, std::move(values), Outgoing::Then::Send});
+        return;
+    }
     if (!l->send(messageId, values)) engine::log("server: message ", messageId, " is over the frame limit; not sent");
+}
+
+void World::closeAfterSending(const std::shared_ptr<kz::FrameLink>& l) {
+    if (!l || !l->isOpen()) return;
+    if (holding_) outbox_.push_back({l, 0, {}, Outgoing::Then::CloseAfterSending});
+    else l->closeAfterSending();
+}
+
+void World::closeLink(const std::shared_ptr<kz::FrameLink>& l) {
+    if (!l || !l->isOpen()) return;
+    if (holding_) outbox_.push_back({l, 0, {}, Outgoing::Then::Close});
+    else l->close();
 }
 
 bool World::isOnline(int64_t userId) const { return sessions_.count(userId) > 0; }
@@ -134,12 +182,13 @@ Session* World::sessionOf(kz::FrameLink* l, int* linkId) {
 }
 
 void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values) {
+    Hold hold(*this);
     if (auto w = waiting_.find(l); w != waiting_.end()) {
         auto entry = w->second;
         waiting_.erase(w);
         if (messageId != link::kHello) {
             engine::log("server: a link spoke before its hello; closed");
-            entry.first->close();
+            closeLink(entry.first);
             return;
         }
         onHello(entry.first, entry.second, values);
@@ -171,6 +220,7 @@ void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values
 }
 
 void World::onClosed(kz::FrameLink* l) {
+    Hold hold(*this);
     if (waiting_.erase(l)) return;
     int linkId = 0;
     if (Session* s = sessionOf(l, &linkId)) endSession(s->userId, false);
@@ -181,7 +231,7 @@ void World::onHello(const std::shared_ptr<kz::FrameLink>& l, bool centerLink, co
     auto refuse = [&](const char* why) {
         engine::log("server: ", kind, " link refused: ", why);
         sendOn(l, link::kWelcome, {Value(link::kStatusTicketRefused), Value(0)});
-        l->closeAfterSending();
+        closeAfterSending(l);
     };
     if (values.size() != 2 || !values[0].isText() || !values[1].isText() || values[1].asText() != kind)
         return refuse("bad hello");
@@ -325,11 +375,11 @@ void World::endSession(int64_t userId, bool kicked) {
     tickets_.erase(s.ticket);
     if (kicked && s.game) {
         sendOn(s.game, link::kLogout, {Value("另一处登录")});
-        s.game->closeAfterSending();
+        closeAfterSending(s.game);
     } else if (s.game) {
-        s.game->close();
+        closeLink(s.game);
     }
-    if (s.center) s.center->close();
+    if (s.center) closeLink(s.center);
     if (Player* p = store_.player(userId); p && s.stage == Session::Stage::Entered) {
         p->lastSeen = now();
         store_.markDirty();

@@ -51,7 +51,14 @@ public:
     // A push to a player who is online (on the game link); false when offline.
     bool pushTo(int64_t userId, int messageId, std::vector<Value> values);
     bool isOnline(int64_t userId) const;
+    // Sends at once, or, while a message or event is being handled, once its change has
+    // been committed.
     void sendOn(const std::shared_ptr<kz::FrameLink>& link, int messageId, std::vector<Value> values);
+    // Closes `link` once what was sent on it before has left.
+    void closeAfterSending(const std::shared_ptr<kz::FrameLink>& link);
+    // Closes `link`, dropping what it has not sent; held frames on other links leave
+    // first, in order.
+    void closeLink(const std::shared_ptr<kz::FrameLink>& link);
 
     Store& store() { return store_; }
     const DesignTables& design() const { return design_; }
@@ -63,6 +70,17 @@ public:
     void closeAll();
 
 private:
+    // Frames held while a change is made; they leave only after the store committed it,
+    // so a peer never hears of a change a killed process would forget.
+    struct Outgoing {
+        std::shared_ptr<kz::FrameLink> link;
+        int messageId = 0;
+        std::vector<Value> values;
+        enum class Then { Send, CloseAfterSending, Close } what = Then::Send;
+    };
+    class Hold;
+    void release();
+
     struct Ticket {
         int64_t userId = 0;
         int64_t expires = 0;
@@ -86,6 +104,8 @@ private:
     std::map<std::string, Ticket> tickets_;
     std::map<kz::FrameLink*, std::pair<std::shared_ptr<kz::FrameLink>, bool>> waiting_;  // link -> (link, center?)
     std::map<int64_t, Session> sessions_;
+    std::vector<Outgoing> outbox_;
+    int holding_ = 0;
 };
 
 }  // namespace herogrid::server

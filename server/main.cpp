@@ -17,7 +17,8 @@ void usage() {
         "usage: herogrid-server [--login-port N] [--register-port N] [--game-port N] [--center-port N]\n"
         "                       [--data FILE | --memory]\n"
         "Ports default to 18080, 12000, 10010 and 10011; 0 picks a free port.\n"
-        "Accounts and progress are kept in FILE (default: the user's data folder).\n");
+        "Accounts and progress are kept in the database FILE (default: server.db in the user's\n"
+        "data folder); --memory keeps them in memory only.\n");
 }
 
 bool portArg(const char* text, uint16_t& out) {

@@ -126,55 +126,10 @@ void registerDesignTables() {
     tableIfAbsent("DayTaskRewardInfo", c.DayTaskRewardInfo);
 }
 
+// Every screen a key can open that has no module of its own yet: the router's list is
+// the one source, so a key can never lead to a path nobody answers.
 void registerStandInScreens() {
-    using Kind = StandInLayer::Kind;
-    const std::pair<const char*, const char*> mainSlot[] = {
-        {"src.ui.combatArray.CombatArrayLayer", "CombatArrayLayer"},
-        {"src.ui.packsack.PacksackLayer", "PacksackLayer"},
-        {"src.ui.store.StoreLayer", "StoreLayer"},
-        {"src.ui.skill.SkillLayer", "SkillLayer"},
-        {"src.ui.dekaron.DekaronLayer", "DekaronLayer"},
-        {"src.ui.smelt.SmeltLayer", "SmeltLayer"},
-        {"src.ui.map.BigMapLayer", "BigMapLayer"},
-        {"src.ui.union.UnionMainLayer", "UnionMainLayer"},
-        {"src.ui.union.MyUnionLayer", "MyUnionLayer"},
-        {"src.ui.pvp.PvpLayer", "PvpLayer"},
-        {"src.ui.rank.RankLayer", "RankLayer"},
-    };
-    for (auto [path, name] : mainSlot) StandInLayer::registerIfAbsent(path, name, Kind::MainSlot);
-    const std::pair<const char*, const char*> closable[] = {
-        {"src.ui.combatArray.BuZhenLayer", "BuZhenLayer"},
-        {"src.ui.talent.TalentLayer", "TalentLayer"},
-        {"src.ui.talent.UpTalentLayer", "UpTalentLayer"},
-        {"src.ui.map.SmallMapLayer", "SmallMapLayer"},
-        {"src.ui.map.MapMsgLayer", "MapMsgLayer"},
-        {"src.ui.union.JuanxianLayer", "JuanxianLayer"},
-        {"src.ui.rank.AtkRankLayer", "AtkRankLayer"},
-        {"src.ui.rank.PvpRankLayer", "PvpRankLayer"},
-        {"src.ui.union.GonghuiPaihangLayer", "GonghuiPaihangLayer"},
-        {"src.combatFinish.OnHookFinishLayer", "OnHookFinishLayer"},
-        {"src.ui.skill.SkillUpgradeLayer", "SkillUpgradeLayer"},
-        {"src.ui.rapidCombat.RapidCombatLayer", "RapidCombatLayer"},
-        {"src.ui.combatArray.TrainLayer", "TrainLayer"},
-        {"src.ui.packsack.AddbpLayer", "AddbpLayer"},
-        {"src.ui.packsack.SelectbpLayer", "SelectbpLayer"},
-        {"src.ui.packsack.SalebpLayer", "SalebpLayer"},
-        {"src.ui.packsack.EquipsxLayer", "EquipsxLayer"},
-        {"src.ui.packsack.EquipqhLayer", "EquipqhLayer"},
-        {"src.ui.packsack.XLEquipLayer", "XLEquipLayer"},
-        {"src.ui.packsack.XQEquipLayer", "XQEquipLayer"},
-        {"src.ui.combatArray.SelectEquipLayer", "SelectEquipLayer"},
-        {"src.ui.packsack.GemSxLayer", "GemSxLayer"},
-        {"src.ui.packsack.GemGrow", "GemGrow"},
-        {"src.ui.packsack.GemgFenjie", "GemFenjie"},
-        {"src.ui.packsack.ItemSxLayer", "ItemSxLayer"},
-        {"src.ui.store.JinbishopLayer", "JinbishopLayer"},
-        {"src.ui.store.ZuanshishopLayer", "ZuanshishopLayer"},
-        {"src.ui.store.ZhekoushopLayer", "ZhekoushopLayer"},
-        {"src.ui.store.ShuaxinshopLayer", "ShuaxinshopLayer"},
-        {"src.ui.store.StoreEquipSxLayer", "StoreEquipSxLayer"},
-    };
-    for (auto [path, name] : closable) StandInLayer::registerIfAbsent(path, name, Kind::Closable);
+    for (const UIManager::Route& route : UIManager::routes()) StandInLayer::registerIfAbsent(route);
 }
 
 // One step: its observer call, then the step; a failed step names itself.

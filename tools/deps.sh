@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libasio-dev libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev
+  nlohmann-json3-dev libasio-dev libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libsqlite3-dev
   fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
 )

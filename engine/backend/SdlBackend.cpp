@@ -42,7 +42,68 @@ bool sameOrientation(const SDL_Vertex* v, const int* k, int n) {
     return true;
 }
 
+bool nearWhole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
+bool sameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 }  // namespace
+
+bool SdlBackend::quadAsCopy(const SDL_Vertex* v, const int* k, int textureW, int textureH, QuadCopy& out) {
+    // Two triangles that share a diagonal of one uv rectangle, with all four corners.
+    int shared = 0;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 3; b < 6; ++b) shared += k[a] == k[b];
+    if (shared != 2) return false;
+    float u0 = v[0].tex_coord.x, u1 = u0, v0 = v[0].tex_coord.y, v1 = v0;
+    for (int i = 1; i < 4; ++i) {
+        u0 = std::min(u0, v[i].tex_coord.x), u1 = std::max(u1, v[i].tex_coord.x);
+        v0 = std::min(v0, v[i].tex_coord.y), v1 = std::max(v1, v[i].tex_coord.y);
+    }
+    if (!(u1 > u0 && v1 > v0)) return false;
+    // corner[c]: the vertex at uv corner c (0: u0 v0, 1: u1 v0, 2: u1 v1, 3: u0 v1).
+    int corner[4] = {-1, -1, -1, -1};
+    for (int i = 0; i < 4; ++i) {
+        bool right = v[i].tex_coord.x == u1, bottom = v[i].tex_coord.y == v1;
+        if (!right && v[i].tex_coord.x != u0) return false;
+        if (!bottom && v[i].tex_coord.y != v0) return false;
+        int c = bottom ? (right ? 2 : 3) : (right ? 1 : 0);
+        if (corner[c] >= 0) return false;
+        corner[c] = i;
+        if (!sameColor(v[i].color, v[0].color)) return false;
+    }
+    // The shared edge must be a diagonal, or the pair does not cover the rectangle.
+    int d0 = -1, d1 = -1;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 3; b < 6; ++b)
+            if (k[a] == k[b]) (d0 < 0 ? d0 : d1) = k[a];
+    bool diagonal = (d0 == corner[0] && d1 == corner[2]) || (d0 == corner[2] && d1 == corner[0]) ||
+                    (d0 == corner[1] && d1 == corner[3]) || (d0 == corner[3] && d1 == corner[1]);
+    if (!diagonal) return false;
+
+    const SDL_FPoint &a = v[corner[0]].position, &b = v[corner[1]].position, &c = v[corner[2]].position,
+                     &d = v[corner[3]].position;
+    float ux = b.x - a.x, uy = b.y - a.y;  // where the texture's x runs on screen
+    float vx = d.x - a.x, vy = d.y - a.y;  // where its y runs
+    float w = std::hypot(ux, uy), h = std::hypot(vx, vy);
+    if (!(w > 0.01f && h > 0.01f)) return false;
+    // A rectangle under rotation, scale and mirroring only: no shear, opposite corners agree.
+    if (std::fabs(ux * vx + uy * vy) > 1e-3f * w * h) return false;
+    if (std::fabs(b.x + d.x - a.x - c.x) > 0.01f || std::fabs(b.y + d.y - a.y - c.y) > 0.01f) return false;
+    float sx = u0 * float(textureW), sy = v0 * float(textureH);
+    float sw = (u1 - u0) * float(textureW), sh = (v1 - v0) * float(textureH);
+    if (!nearWhole(sx) || !nearWhole(sy) || !nearWhole(sw) || !nearWhole(sh)) return false;
+    out.source = {int(std::lround(sx)), int(std::lround(sy)), int(std::lround(sw)), int(std::lround(sh))};
+    out.mirrored = ux * vy - uy * vx < 0;
+    // SDL mirrors the copy across its vertical axis first and then turns it clockwise
+    // (pixels run y down): the texture's y axis lands on (-sin, cos) of the angle either way.
+    out.degrees = double(std::atan2(-vx, vy)) * (180.0 / 3.14159265358979323846);
+    float cx = (a.x + c.x) / 2, cy = (a.y + c.y) / 2;
+    out.destination = {cx - w / 2, cy - h / 2, w, h};
+    out.color = v[0].color;
+    return true;
+}
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer, bool linearFiltering)
     : renderer_(renderer), life_(std::make_shared<Life>()), linear_(linearFiltering) {
@@ -168,6 +229,33 @@ void SdlBackend::drawTriangles(const Texture* texture, const Vertex* vertices, i
         scratchIndices_.resize(size_t(nv));
         for (int i = 0; i < nv; ++i) scratchIndices_[size_t(i)] = i;
         indices = scratchIndices_.data();
+    }
+    // The software renderer fills a turned quad triangle by triangle at several times
+    // the cost of its turned copy of a rectangle, so a textured rectangle goes out as
+    // a copy (which also states its turn and mirroring outright).
+    QuadCopy copy;
+    if (software_ && sdlTexture && nv == 4 && count == 6 &&
+        quadAsCopy(scratch_.data(), indices, texture->width(), texture->height(), copy)) {
+        SDL_SetTextureColorMod(sdlTexture, copy.color.r, copy.color.g, copy.color.b);
+        SDL_SetTextureAlphaMod(sdlTexture, copy.color.a);
+        runs_.clear();
+        auto copyOut = [&] {
+            SDL_RenderCopyExF(renderer_, sdlTexture, &copy.source, &copy.destination, copy.degrees, nullptr,
+                              copy.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        };
+        if (clips_.empty()) {
+            copyOut();
+            return;
+        }
+        PixelRect bounds{int(std::floor(minX)) - 1, int(std::floor(minY)) - 1, int(std::ceil(maxX - minX)) + 3,
+                         int(std::ceil(maxY - minY)) + 3};
+        for (const PixelRect& r : clips_.back().rects()) {
+            if (!r.overlaps(bounds)) continue;
+            SDL_Rect clip{r.x, r.y, r.w, r.h};
+            SDL_RenderSetClipRect(renderer_, &clip);
+            copyOut();
+        }
+        return;
     }
     splitRuns(indices, count, sdlTexture != nullptr);
     auto submit = [&] {

@@ -1,15 +1,18 @@
 // What the window and the offscreen backend share: both draw through an SDL_Renderer
 // (a GPU or software one for the window, a software one over a memory surface
 // offscreen). Triangles go out as SDL_RenderGeometry in pixels after the viewport
-// mapping; clips are kept as a region of disjoint pixel rectangles, so an inverted
-// clip works on every SDL renderer. Each Texture gets its SDL copy lazily, tagged
-// with this renderer's life token so a copy never outlives (or leaks into) another
-// renderer.
+// mapping, except that a software renderer gets a textured rectangle (any turn, scale
+// or mirror) as one SDL_RenderCopyEx, which it draws several times faster. Clips are
+// kept as a region of disjoint pixel rectangles, so an inverted clip works on every
+// SDL renderer. Each Texture gets its SDL copy lazily, tagged with this renderer's
+// life token so a copy never outlives (or leaks into) another renderer.
 #pragma once
 
 #include "engine/Renderer.h"
 #include "engine/backend/ClipRegion.h"
 
+#include <SDL_rect.h>
+#include <SDL_pixels.h>
 #include <memory>
 #include <vector>
 
@@ -45,6 +48,16 @@ protected:
     SDL_Renderer* sdl() const { return renderer_; }
 
 private:
+    // A textured quad as one copy of a texture rectangle: where it lands (before the
+    // turn), the clockwise turn about its centre, a mirror, the tint.
+    struct QuadCopy {
+        SDL_Rect source;
+        SDL_FRect destination;
+        double degrees = 0;
+        bool mirrored = false;
+        SDL_Color color;
+    };
+    static bool quadAsCopy(const SDL_Vertex* vertices, const int* indices, int textureW, int textureH, QuadCopy& out);
     SDL_Texture* textureFor(const Texture& texture);
     void splitRuns(const int* indices, int count, bool textured);
     void resetClip();

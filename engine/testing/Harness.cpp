@@ -157,14 +157,17 @@ bool Harness::hasTextContaining(const std::string& part) const {
     return false;
 }
 
-bool Harness::saveFrame(const std::string& path) {
+bool Harness::captureFrame(Image& out) {
     auto& d = Director::instance();
     Renderer* r = d.renderer();
     if (!r || r->kind() == BackendKind::Null) return false;
     d.drawScene();
+    return r->readPixels(out);
+}
+
+bool Harness::saveFrame(const std::string& path) {
     Image img;
-    if (!r->readPixels(img)) return false;
-    return img.savePng(path);
+    return captureFrame(img) && img.savePng(path);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 
 #include <optional>
 #include <string>
@@ -62,6 +63,8 @@ public:
     std::optional<VisibleText> findText(const std::string& exact) const;
     bool hasTextContaining(const std::string& part) const;
 
+    // Draws the running scene and reads its pixels back; false on the null backend or on failure.
+    bool captureFrame(Image& out);
     // Draws the running scene and saves it; false on the null backend or on failure.
     bool saveFrame(const std::string& path);
 

@@ -1,6 +1,8 @@
 #include "commonData/Records.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <functional>
 
 #include "engine/Log.h"
@@ -8,6 +10,27 @@
 using engine::Value;
 
 namespace {
+
+// The values a whole-number field can mean; one outside them is unusable.
+struct Range {
+    int64_t lo;
+    int64_t hi;
+};
+constexpr Range kAnyWhole{INT64_MIN, INT64_MAX};
+// Amounts, counts, experience and ids: never below 0.
+constexpr Range kAmount{0, INT64_MAX};
+constexpr Range kLevel{1, records::kMaxLevel};
+// A level where 0 stands for "not given".
+constexpr Range kLevelOrNone{0, records::kMaxLevel};
+constexpr Range kChapter{1, records::kMaxChapter};
+constexpr Range kStage{1, records::kStagesPerChapter};
+constexpr Range kStars{0, 3};
+constexpr Range kSlot{1, 9};
+constexpr Range kItemColour{1, 5};
+constexpr Range kItemStars{0, 10};
+constexpr Range kEnhancement{0, records::kMaxLevel};
+constexpr Range kHoles{0, 10};
+constexpr Range kSubAttribute{0, int64_t(records::kMaxAttribute)};
 
 // Walks one record, remembering the first problem with the path of fields leading to it.
 // Every read after a failure is a no-op, so a decoder is written as a plain sequence of
@@ -37,7 +60,7 @@ public:
     template <class T>
     std::optional<T> finish(T&& value) {
         if (ok()) return std::optional<T>(std::forward<T>(value));
-        engine::log("server data: ", record_, " dropped (", error_, ")");
+        engine::log("server data: ", record_, " dropped (", engine::peerText(error_), ")");  // keys are the server's
         return std::nullopt;
     }
 
@@ -51,15 +74,19 @@ public:
         if (!v.isMap()) fail(std::string("expected a record, got ") + v.typeName());
     }
 
-    void integer(const Value& v, int64_t& out) {
+    void integer(const Value& v, int64_t& out, Range range = kAnyWhole) {
         if (!ok()) return;
-        if (auto n = v.toInt()) out = *n;
-        else fail(std::string("expected a whole number, got ") + v.typeName());
+        auto n = v.toInt();
+        if (!n) return fail(std::string("expected a whole number, got ") + v.typeName());
+        if (*n < range.lo || *n > range.hi) return fail(outOfRange(double(range.lo), double(range.hi)));
+        out = *n;
     }
     void number(const Value& v, double& out) {
         if (!ok()) return;
-        if (auto n = v.toNumber()) out = *n;
-        else fail(std::string("expected a number, got ") + v.typeName());
+        auto n = v.toNumber();
+        if (!n) return fail(std::string("expected a number, got ") + v.typeName());
+        if (std::fabs(*n) > records::kMaxAttribute) return fail(outOfRange(-records::kMaxAttribute, records::kMaxAttribute));
+        out = *n;
     }
     void text(const Value& v, std::string& out) {
         if (!ok()) return;
@@ -78,14 +105,14 @@ public:
         else fail(std::string("expected a flag, got ") + v.typeName());
     }
 
-    void reqInt(const Value& record, const char* name, int64_t& out) {
+    void reqInt(const Value& record, const char* name, int64_t& out, Range range = kAnyWhole) {
         in(name, [&] {
-            if (const Value* v = field(record, name)) integer(*v, out);
+            if (const Value* v = field(record, name)) integer(*v, out, range);
             else fail("missing");
         });
     }
-    void optInt(const Value& record, const char* name, int64_t& out) {
-        if (const Value* v = field(record, name)) in(name, [&] { integer(*v, out); });
+    void optInt(const Value& record, const char* name, int64_t& out, Range range = kAnyWhole) {
+        if (const Value* v = field(record, name)) in(name, [&] { integer(*v, out, range); });
     }
     void reqText(const Value& record, const char* name, std::string& out, bool loose = false) {
         in(name, [&] {
@@ -140,6 +167,15 @@ public:
         }
     }
 
+    static std::string outOfRange(double lo, double hi) {
+        auto bound = [](double b) {
+            if (b <= double(INT64_MIN)) return std::string("any");
+            if (b >= double(INT64_MAX)) return std::string("any");
+            return std::to_string(int64_t(b));
+        };
+        return "outside " + bound(lo) + " to " + bound(hi);
+    }
+
     static std::optional<int64_t> keyNumber(const Value::Key& key) {
         if (const auto* n = std::get_if<int64_t>(&key)) return *n;
         return Value(std::get<std::string>(key)).toInt();
@@ -153,7 +189,7 @@ private:
 
 // Reads a record with `body` under its own reader; the shared step of every decode.
 template <class T>
-std::optional<T> decodeWith(const char* name, const std::function<void(Reader&, T&)>& body) {
+std::optional<T> decodeWith(const std::string& name, const std::function<void(Reader&, T&)>& body) {
     Reader r(name);
     T out{};
     body(r, out);
@@ -167,7 +203,7 @@ void readSkill(Reader& r, const Value& v, SkillRecord& out) {
         else r.fail("missing");
     });
     r.in("2", [&] {
-        if (const Value* exp = v.find(2); exp && !exp->isNil()) r.integer(*exp, out.exp);
+        if (const Value* exp = v.find(2); exp && !exp->isNil()) r.integer(*exp, out.exp, kAmount);
         else r.fail("missing");
     });
     if (const Value* equipped = v.find(3); equipped && !equipped->isNil()) r.in("3", [&] { r.flag(*equipped, out.equipped); });
@@ -222,10 +258,7 @@ void readFirstSkill(Reader& r, const Value& v, std::vector<std::string>& out) {
     });
 }
 
-void readSlot(Reader& r, const Value& record, const char* name, int64_t& out) {
-    r.reqInt(record, name, out);
-    if (r.ok() && (out < 1 || out > 9)) r.in(name, [&] { r.fail("not a grid slot 1 to 9"); });
-}
+void readSlot(Reader& r, const Value& record, const char* name, int64_t& out) { r.reqInt(record, name, out, kSlot); }
 
 }  // namespace
 
@@ -253,11 +286,12 @@ int64_t CampaignProgress::timesAt(int64_t chapter, int64_t stage) const {
 namespace {
 void readCampaign(Reader& r, const Value& v, CampaignProgress& out) {
     r.requireMap(v);
-    r.reqInt(v, "bigMapId", out.bigMapId);
-    r.reqInt(v, "smallMapId", out.smallMapId);
-    auto whole = [&](const Value& e, int64_t& n) { r.integer(e, n); };
+    r.reqInt(v, "bigMapId", out.bigMapId, kChapter);
+    r.reqInt(v, "smallMapId", out.smallMapId, kStage);
+    auto stars = [&](const Value& e, int64_t& n) { r.integer(e, n, kStars); };
+    auto whole = [&](const Value& e, int64_t& n) { r.integer(e, n, kAmount); };
     if (const Value* star = r.field(v, "star"))
-        r.in("star", [&] { readGrid<int64_t>(r, *star, out.star, whole); });
+        r.in("star", [&] { readGrid<int64_t>(r, *star, out.star, stars); });
     if (const Value* box = r.field(v, "box"))
         r.in("box", [&] { readGrid<bool>(r, *box, out.box, [&](const Value& e, bool& b) { r.flag(e, b); }); });
     if (const Value* times = r.field(v, "times"))
@@ -282,16 +316,16 @@ std::optional<PlayerRecord> PlayerRecord::decode(const Value& v) {
     return decodeWith<PlayerRecord>("player record", [&](Reader& r, PlayerRecord& p) {
         r.requireMap(v);
         r.reqText(v, "mRoleName", p.mRoleName, /*loose*/ true);
-        r.reqInt(v, "mEntityID", p.mEntityID);
-        r.reqInt(v, "mFraction", p.mFraction);
-        r.reqInt(v, "mLevel", p.mLevel);
-        r.reqInt(v, "mExp", p.mExp);
-        r.optInt(v, "mVIPLevel", p.mVIPLevel);
-        r.reqInt(v, "mPos", p.mPos);
-        r.reqInt(v, "mGold", p.mGold);
-        r.reqInt(v, "mDiamond", p.mDiamond);
-        r.optInt(v, "mPrestige", p.mPrestige);
-        r.optInt(v, "mLiveness", p.mLiveness);
+        r.reqInt(v, "mEntityID", p.mEntityID, kAmount);
+        r.reqInt(v, "mFraction", p.mFraction, kAmount);
+        r.reqInt(v, "mLevel", p.mLevel, kLevel);
+        r.reqInt(v, "mExp", p.mExp, kAmount);
+        r.optInt(v, "mVIPLevel", p.mVIPLevel, kLevelOrNone);
+        r.reqInt(v, "mPos", p.mPos, kSlot);
+        r.reqInt(v, "mGold", p.mGold, kAmount);
+        r.reqInt(v, "mDiamond", p.mDiamond, kAmount);
+        r.optInt(v, "mPrestige", p.mPrestige, kAmount);
+        r.optInt(v, "mLiveness", p.mLiveness, kAmount);
         if (const Value* boxes = r.field(v, "mTaskBox")) {
             r.in("mTaskBox", [&] {
                 r.indexed(*boxes, [&](int64_t chest, const Value& e) {
@@ -305,31 +339,33 @@ std::optional<PlayerRecord> PlayerRecord::decode(const Value& v) {
             r.in("mSignDate", [&] { r.integer(*date, d); });
             p.mSignDate = d;
         }
-        r.optInt(v, "mSignCount", p.mSignCount);
+        r.optInt(v, "mSignCount", p.mSignCount, kAmount);
         r.in("mMapData", [&] {
             if (const Value* map = r.field(v, "mMapData")) readCampaign(r, *map, p.mMapData);
             else r.fail("missing");
         });
-        r.optInt(v, "mSaoDang", p.mSaoDang);
-        r.optInt(v, "mMaxSaoDang", p.mMaxSaoDang);
-        r.optInt(v, "mCurTiaoZhanID", p.mCurTiaoZhanID);
-        r.optInt(v, "mCurMaxTiaoZhanID", p.mCurMaxTiaoZhanID);
-        r.optInt(v, "mTiaoZhan", p.mTiaoZhan);
-        r.optInt(v, "mPvpDekaronNum", p.mPvpDekaronNum);
-        r.optInt(v, "mPvpDekaronCount", p.mPvpDekaronCount);
+        r.optInt(v, "mSaoDang", p.mSaoDang, kAmount);
+        r.optInt(v, "mMaxSaoDang", p.mMaxSaoDang, kAmount);
+        r.optInt(v, "mCurTiaoZhanID", p.mCurTiaoZhanID, kAmount);
+        r.optInt(v, "mCurMaxTiaoZhanID", p.mCurMaxTiaoZhanID, kAmount);
+        r.optInt(v, "mTiaoZhan", p.mTiaoZhan, kAmount);
+        r.optInt(v, "mPvpDekaronNum", p.mPvpDekaronNum, kAmount);
+        r.optInt(v, "mPvpDekaronCount", p.mPvpDekaronCount, kAmount);
         if (const Value* counts = r.field(v, "mPvpBuyItemCount")) {
             r.in("mPvpBuyItemCount", [&] {
-                r.textKeyed(*counts, [&](const std::string& key, const Value& e) { r.integer(e, p.mPvpBuyItemCount[key]); });
+                r.textKeyed(*counts, [&](const std::string& key, const Value& e) {
+                    r.integer(e, p.mPvpBuyItemCount[key], kAmount);
+                });
             });
         }
-        r.optInt(v, "mRonglian", p.mRonglian);
-        r.optInt(v, "mEquipRefresh", p.mEquipRefresh);
-        r.optInt(v, "mLuckyValue", p.mLuckyValue);
+        r.optInt(v, "mRonglian", p.mRonglian, kAmount);
+        r.optInt(v, "mEquipRefresh", p.mEquipRefresh, kAmount);
+        r.optInt(v, "mLuckyValue", p.mLuckyValue, kAmount);
         r.optInt(v, "mCleanShopDatetimes", p.mCleanShopDatetimes);
         r.optInt(v, "mBlackMarketTime", p.mBlackMarketTime);
-        r.optInt(v, "mUnionID", p.mUnionID);
+        r.optInt(v, "mUnionID", p.mUnionID, kAmount);
         r.optText(v, "mUnionName", p.mUnionName, /*loose*/ true);
-        r.optInt(v, "mUnionContribution", p.mUnionContribution);
+        r.optInt(v, "mUnionContribution", p.mUnionContribution, kAmount);
         if (const Value* date = r.field(v, "mUnionContributeDate")) {
             std::string text;
             r.in("mUnionContributeDate", [&] { r.looseText(*date, text); });
@@ -348,7 +384,7 @@ std::optional<PlayerRecord> PlayerRecord::decode(const Value& v) {
         }
         if (const Value* bought = r.field(v, "mUnionStoreItem")) {
             r.in("mUnionStoreItem", [&] {
-                r.indexed(*bought, [&](int64_t id, const Value& e) { r.integer(e, p.mUnionStoreItem[id]); });
+                r.indexed(*bought, [&](int64_t id, const Value& e) { r.integer(e, p.mUnionStoreItem[id], kAmount); });
             });
         }
         if (const Value* fights = r.field(v, "mUnionFightMap")) {
@@ -357,7 +393,7 @@ std::optional<PlayerRecord> PlayerRecord::decode(const Value& v) {
                     UnionFight f;
                     r.requireMap(e);
                     r.reqInt(e, "mMapID", f.mMapID);
-                    r.reqInt(e, "mCount", f.mCount);
+                    r.reqInt(e, "mCount", f.mCount, kAmount);
                     p.mUnionFightMap.push_back(f);
                 });
             });
@@ -375,10 +411,12 @@ std::optional<PlayerRecord> PlayerRecord::decode(const Value& v) {
 namespace {
 void readHero(Reader& r, const Value& v, HeroRecord& h) {
     r.requireMap(v);
-    r.reqInt(v, "id", h.id);
-    r.reqInt(v, "heroid", h.heroid);
-    r.reqInt(v, "Level", h.Level);
-    r.reqInt(v, "Exp", h.Exp);
+    r.reqInt(v, "id", h.id, kAmount);
+    // 0 not owned, 1 to 9 a grid slot, above 100 the reserve; nothing else is a place.
+    if (r.ok() && h.id >= 10 && h.id <= 100) r.in("id", [&] { r.fail("not a hero place"); });
+    r.reqInt(v, "heroid", h.heroid, kAmount);
+    r.reqInt(v, "Level", h.Level, kLevel);
+    r.reqInt(v, "Exp", h.Exp, kAmount);
     r.in("skills", [&] {
         if (const Value* skills = r.field(v, "skills")) readSkill(r, *skills, h.skills);
         else r.fail("missing");
@@ -396,28 +434,28 @@ void readItem(Reader& r, const Value& v, ItemRecord& it) {
     r.requireMap(v);
     r.reqInt(v, "mType", it.mType);
     if (r.ok() && (it.mType < 1 || it.mType > 3)) r.in("mType", [&] { r.fail("not an item kind 1 to 3"); });
-    r.reqInt(v, "mItemID", it.mItemID);
-    r.reqInt(v, "mColor", it.mColor);
-    r.optInt(v, "mID", it.mID);
-    r.optInt(v, "mStar", it.mStar);
-    r.optInt(v, "mQiangHua", it.mQiangHua);
-    r.optInt(v, "mHoleCount", it.mHoleCount);
+    r.reqInt(v, "mItemID", it.mItemID, kAmount);
+    r.reqInt(v, "mColor", it.mColor, kItemColour);
+    r.optInt(v, "mID", it.mID, kAmount);
+    r.optInt(v, "mStar", it.mStar, kItemStars);
+    r.optInt(v, "mQiangHua", it.mQiangHua, kEnhancement);
+    r.optInt(v, "mHoleCount", it.mHoleCount, kHoles);
     if (const Value* gems = r.field(v, "mEmbedGem")) {
         r.in("mEmbedGem", [&] {
             r.indexed(*gems, [&](int64_t hole, const Value& e) {
                 int64_t gem = 0;
                 r.requireMap(e);
-                r.reqInt(e, "mItemID", gem);
+                r.reqInt(e, "mItemID", gem, kAmount);
                 it.mEmbedGem[hole] = gem;
             });
         });
     }
-    r.optInt(v, "mLiliang", it.mLiliang);
-    r.optInt(v, "mMinjie", it.mMinjie);
-    r.optInt(v, "mZhili", it.mZhili);
-    r.optInt(v, "mNaili", it.mNaili);
-    if (it.mType == 1) r.optInt(v, "mItemNum", it.mItemNum);
-    else r.reqInt(v, "mItemNum", it.mItemNum);
+    r.optInt(v, "mLiliang", it.mLiliang, kSubAttribute);
+    r.optInt(v, "mMinjie", it.mMinjie, kSubAttribute);
+    r.optInt(v, "mZhili", it.mZhili, kSubAttribute);
+    r.optInt(v, "mNaili", it.mNaili, kSubAttribute);
+    if (it.mType == 1) r.optInt(v, "mItemNum", it.mItemNum, kAmount);
+    else r.reqInt(v, "mItemNum", it.mItemNum, kAmount);
 }
 }  // namespace
 
@@ -440,14 +478,14 @@ std::optional<TaskRecord> TaskRecord::decode(const Value& v) {
 namespace {
 void readUnionSummary(Reader& r, const Value& v, UnionSummary& u) {
     r.requireMap(v);
-    r.reqInt(v, "mUnionID", u.mUnionID);
+    r.reqInt(v, "mUnionID", u.mUnionID, kAmount);
     r.reqText(v, "mUnionName", u.mUnionName, /*loose*/ true);
-    r.optInt(v, "mExp", u.mExp);
-    r.optInt(v, "mCurMemberCount", u.mCurMemberCount);
-    r.optInt(v, "mMaxMemberCount", u.mMaxMemberCount);
+    r.optInt(v, "mExp", u.mExp, kAmount);
+    r.optInt(v, "mCurMemberCount", u.mCurMemberCount, kAmount);
+    r.optInt(v, "mMaxMemberCount", u.mMaxMemberCount, kAmount);
     r.optFlag(v, "mAutoJoin", u.mAutoJoin);
     r.optText(v, "mAnnounce", u.mAnnounce, /*loose*/ true);
-    r.optInt(v, "gonghuiindex", u.gonghuiindex);
+    r.optInt(v, "gonghuiindex", u.gonghuiindex, kAmount);
 }
 }  // namespace
 
@@ -465,12 +503,12 @@ std::optional<UnionApplicant> UnionApplicant::decode(const Value& values) {
                 else read(e);
             });
         };
-        at(1, [&](const Value& e) { r.integer(e, a.mUserid); });
+        at(1, [&](const Value& e) { r.integer(e, a.mUserid, kAmount); });
         at(2, [&](const Value& e) { r.looseText(e, a.mName); });
-        at(3, [&](const Value& e) { r.integer(e, a.mLevel); });
-        at(4, [&](const Value& e) { r.integer(e, a.mVipLevel); });
-        at(5, [&](const Value& e) { r.integer(e, a.mzhanli); });
-        at(6, [&](const Value& e) { r.integer(e, a.mFraction); });
+        at(3, [&](const Value& e) { r.integer(e, a.mLevel, kLevel); });
+        at(4, [&](const Value& e) { r.integer(e, a.mVipLevel, kLevelOrNone); });
+        at(5, [&](const Value& e) { r.integer(e, a.mzhanli, kAmount); });
+        at(6, [&](const Value& e) { r.integer(e, a.mFraction, kAmount); });
     });
 }
 
@@ -482,7 +520,7 @@ void readLevelUp(Reader& r, const Value& v, HeroLevelUp& h) {
         else r.fail("missing");
     });
     r.in("3", [&] {
-        if (const Value* levels = v.find(3); levels && !levels->isNil()) r.integer(*levels, h.levels);
+        if (const Value* levels = v.find(3); levels && !levels->isNil()) r.integer(*levels, h.levels, kLevelOrNone);
         else r.fail("missing");
     });
 }
@@ -496,10 +534,10 @@ std::optional<IdleResult> IdleResult::decode(const Value& v) {
     return decodeWith<IdleResult>("idle result", [&](Reader& r, IdleResult& out) {
         r.requireMap(v);
         r.reqText(v, "time", out.time, /*loose*/ true);
-        r.reqInt(v, "win", out.win);
-        r.reqInt(v, "fail", out.fail);
-        r.reqInt(v, "gold", out.gold);
-        r.reqInt(v, "exp", out.exp);
+        r.reqInt(v, "win", out.win, kAmount);
+        r.reqInt(v, "fail", out.fail, kAmount);
+        r.reqInt(v, "gold", out.gold, kAmount);
+        r.reqInt(v, "exp", out.exp, kAmount);
         if (const Value* upgrade = r.field(v, "upgrade")) {
             r.in("upgrade", [&] {
                 r.list(*upgrade, [&](const Value& e) {
@@ -516,7 +554,7 @@ std::optional<IdleResult> IdleResult::decode(const Value& v) {
                 r.list(*equip, [&](const Value& e) {
                     int64_t id = 0;
                     r.requireMap(e);
-                    r.reqInt(e, "mItemID", id);
+                    r.reqInt(e, "mItemID", id, kAmount);
                     out.equip.push_back(id);
                 });
             });
@@ -527,12 +565,12 @@ std::optional<IdleResult> IdleResult::decode(const Value& v) {
 std::optional<UnionHeroEntry> UnionHeroEntry::decode(const Value& v) {
     return decodeWith<UnionHeroEntry>("guild dungeon hero", [&](Reader& r, UnionHeroEntry& h) {
         r.requireMap(v);
-        r.reqInt(v, "mHeroid", h.mHeroid);
-        r.optInt(v, "mLevel", h.mLevel);
+        r.reqInt(v, "mHeroid", h.mHeroid, kAmount);
+        r.optInt(v, "mLevel", h.mLevel, kLevelOrNone);
         if (const Value* skills = r.field(v, "mSkills")) r.in("mSkills", [&] { readFirstSkill(r, *skills, h.mSkills); });
         if (const Value* attribute = r.field(v, "mAttribute"))
             r.in("mAttribute", [&] { readAttributes(r, *attribute, h.mAttribute); });
-        r.optInt(v, "mCapality", h.mCapality);
+        r.optInt(v, "mCapality", h.mCapality, kAmount);
     });
 }
 
@@ -553,8 +591,8 @@ std::optional<ArenaFightRecord> ArenaFightRecord::decode(const Value& v) {
             Leader& l = out.mHeroData;
             r.requireMap(*hero);
             r.reqText(*hero, "mName", l.mName, /*loose*/ true);
-            r.reqInt(*hero, "mFraction", l.mFraction);
-            r.reqInt(*hero, "mLevel", l.mLevel);
+            r.reqInt(*hero, "mFraction", l.mFraction, kAmount);
+            r.reqInt(*hero, "mLevel", l.mLevel, kLevel);
             r.in("mSkill", [&] {
                 const Value* skills = r.field(*hero, "mSkill");
                 if (!skills) return r.fail("missing");
@@ -573,8 +611,8 @@ std::optional<ArenaFightRecord> ArenaFightRecord::decode(const Value& v) {
             r.list(*partners, [&](const Value& e) {
                 Partner p;
                 r.requireMap(e);
-                r.reqInt(e, "mHeroid", p.mHeroid);
-                r.reqInt(e, "mLevel", p.mLevel);
+                r.reqInt(e, "mHeroid", p.mHeroid, kAmount);
+                r.reqInt(e, "mLevel", p.mLevel, kLevel);
                 r.in("mSkills", [&] {
                     const Value* skills = r.field(e, "mSkills");
                     if (!skills) return r.fail("missing");
@@ -598,10 +636,10 @@ std::optional<std::vector<std::shared_ptr<HeroRecord>>> decodeHeroRoster(const V
         const Value* list = r.field(v, part);
         if (!list) continue;  // an empty collection may arrive as nothing at all
         r.in(part, [&] {
-            r.list(*list, [&](const Value& e) {
-                HeroRecord hero;
-                readHero(r, e, hero);
-                heroes.push_back(std::make_shared<HeroRecord>(std::move(hero)));
+            r.indexed(*list, [&](int64_t index, const Value& e) {
+                const std::string name = std::string("hero ") + part + "." + std::to_string(index);
+                if (auto hero = decodeWith<HeroRecord>(name, [&](Reader& one, HeroRecord& h) { readHero(one, e, h); }))
+                    heroes.push_back(std::make_shared<HeroRecord>(std::move(*hero)));
             });
         });
     }
@@ -622,7 +660,11 @@ std::optional<std::vector<SkillRecord>> decodeSkillList(const Value& v) {
 std::optional<std::vector<TalentRecord>> decodeTalentList(const Value& v) {
     Reader r("talent list");
     std::vector<TalentRecord> talents;
-    readTalents(r, v, talents);
+    r.indexed(v, [&](int64_t index, const Value& e) {
+        const std::string name = "talent " + std::to_string(index);
+        if (auto t = decodeWith<TalentRecord>(name, [&](Reader& one, TalentRecord& out) { readTalent(one, e, out); }))
+            talents.push_back(std::move(*t));
+    });
     return r.finish(std::move(talents));
 }
 
@@ -630,9 +672,10 @@ std::optional<std::map<int64_t, std::shared_ptr<ItemRecord>>> decodeBagContents(
     Reader r("bag contents");
     std::map<int64_t, std::shared_ptr<ItemRecord>> bag;
     r.indexed(v, [&](int64_t key, const Value& e) {
-        ItemRecord item;
-        readItem(r, e, item);
-        bag[key] = std::make_shared<ItemRecord>(item);
+        const std::string name = "item under bag key " + std::to_string(key);
+        if (key < 0) return engine::log("server data: ", name, " dropped (a bag key is negative)");
+        if (auto item = decodeWith<ItemRecord>(name, [&](Reader& one, ItemRecord& it) { readItem(one, e, it); }))
+            bag[key] = std::make_shared<ItemRecord>(std::move(*item));
     });
     return r.finish(std::move(bag));
 }
@@ -641,9 +684,9 @@ std::optional<std::map<int64_t, TaskRecord>> decodeTaskMap(const Value& v) {
     Reader r("task map");
     std::map<int64_t, TaskRecord> tasks;
     r.indexed(v, [&](int64_t id, const Value& e) {
-        TaskRecord t;
-        readTask(r, e, t);
-        tasks[id] = t;
+        const std::string name = "task " + std::to_string(id);
+        if (auto t = decodeWith<TaskRecord>(name, [&](Reader& one, TaskRecord& out) { readTask(one, e, out); }))
+            tasks[id] = *t;
     });
     return r.finish(std::move(tasks));
 }

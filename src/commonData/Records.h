@@ -3,9 +3,14 @@
 // and the arena opponent. Each record decodes itself from a wire value with `decode`,
 // which checks every field it keeps: required fields must be there, optional ones take the
 // default written beside them, a number may come as a digit text, unknown fields are
-// ignored. A record with a missing required field or an unusable value is rejected whole
+// ignored. A value outside what its field can mean (a negative amount, a level past any
+// table, a stage 11, an attribute beyond ±1e12) is as unusable as a text where a number
+// belongs, so every figure the client derives from a record stays far inside its type. A
+// record with a missing required field or an unusable value is rejected whole
 // (std::nullopt and one log line naming the field, never its value), so nothing from the
-// server is ever half applied. Applying records to `gameData` is the push handlers' work.
+// server is ever half applied. In a collection (the bag, the roster, the tasks, the
+// talents) a rejected entry is left out alone with its own log line and the rest stays.
+// Applying records to `gameData` is the push handlers' work.
 #pragma once
 
 #include <array>
@@ -17,6 +22,15 @@
 #include <vector>
 
 #include "engine/Value.h"
+
+namespace records {
+// Bounds of what a field from the server can mean.
+inline constexpr int64_t kMaxLevel = 1000;
+inline constexpr int64_t kMaxChapter = 1000;
+inline constexpr int64_t kStagesPerChapter = 10;
+// The largest magnitude of a combat attribute, item attribute included.
+inline constexpr double kMaxAttribute = 1e12;
+}  // namespace records
 
 // One of the leader's skills, or a partner's one skill: [key, experience, equipped].
 // Required: the key (a skill table row key) and the experience. Optional: the equipped
@@ -281,8 +295,12 @@ struct ArenaFightRecord {
     bool operator==(const ArenaFightRecord&) const = default;
 };
 
-// Collections as the login pushes carry them. Each is rejected whole when one of its
-// entries is.
+// Collections as the login pushes carry them. A collection keyed by what its entries
+// are (bag keys, task ids, a hero's place) or read only as a whole (talents) leaves out a
+// rejected entry alone. A list whose positions the client sends back to the server (the
+// leader's skills, the guild list) is rejected whole instead: leaving one entry out would
+// move every later one onto its neighbour's position, and the client would equip, or
+// credit, the wrong one.
 namespace records {
 // The hero roster {HaveGetGenral, NoHave}: owned partners first, then the others.
 std::optional<std::vector<std::shared_ptr<HeroRecord>>> decodeHeroRoster(const engine::Value& v);

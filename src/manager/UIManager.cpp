@@ -126,58 +126,84 @@ void UIManager::screenKey(const std::string& key, const std::string& modulePath,
     };
 }
 
+namespace {
+
+using A = UIManager::Attach;
+constexpr UIManager::Route kRoutes[] = {
+    // main screen slot
+    {"home", "src.ui.home.HomeLayer", "HomeLayer", A::MainSlot, false},
+    {"combatArray", "src.ui.combatArray.CombatArrayLayer", "CombatArrayLayer", A::MainSlot},
+    {"pack", "src.ui.packsack.PacksackLayer", "PacksackLayer", A::MainSlot},
+    {"store", "src.ui.store.StoreLayer", "StoreLayer", A::MainSlot},
+    {"skill", "src.ui.skill.SkillLayer", "SkillLayer", A::MainSlot},
+    {"dekaron", "src.ui.dekaron.DekaronLayer", "DekaronLayer", A::MainSlot, false},
+    {"smelt", "src.ui.smelt.SmeltLayer", "SmeltLayer", A::MainSlot},
+    {"map_big", "src.ui.map.BigMapLayer", "BigMapLayer", A::MainSlot},
+    {"task", "src.ui.task.TaskLayer", "TasklLayer", A::MainSlot},
+    {"union", "src.ui.union.UnionMainLayer", "UnionMainLayer", A::MainSlot},
+    {"mygonghui", "src.ui.union.MyUnionLayer", "MyUnionLayer", A::MainSlot},
+    {"pvp_ui", "src.ui.pvp.PvpLayer", "PvpLayer", A::MainSlot, false},
+    {"rank", "src.ui.rank.RankLayer", "RankLayer", A::MainSlot, false},
+    // panels
+    {"buZhen", "src.ui.combatArray.BuZhenLayer", "BuZhenLayer", A::Panel},
+    {"talent_ui", "src.ui.talent.TalentLayer", "TalentLayer", A::Panel},
+    {"updatetalent_ui", "src.ui.talent.UpTalentLayer", "UpTalentLayer", A::Panel},
+    {"map_small", "src.ui.map.SmallMapLayer", "SmallMapLayer", A::Panel},
+    {"map_msg", "src.ui.map.MapMsgLayer", "MapMsgLayer", A::Panel},
+    {"juanxian", "src.ui.union.JuanxianLayer", "JuanxianLayer", A::Panel, false},
+    {"rank_atk", "src.ui.rank.AtkRankLayer", "AtkRankLayer", A::Panel, false},
+    {"rank_pvp", "src.ui.rank.PvpRankLayer", "PvpRankLayer", A::Panel, false},
+    {"rank_union", "src.ui.union.GonghuiPaihangLayer", "GonghuiPaihangLayer", A::Panel, false},
+    {"mail", "src.ui.mail.MailLayer", "MailLayer", A::Panel, false},
+    {"mail_msg", "src.ui.mail.MailMsgLayer", "MailMsgLayer", A::Panel, false},
+    // popups
+    {"failed", "src.combatFinish.FailedLayer", "FailedLayer", A::Popup},
+    {"onHook", "src.combatFinish.OnHookFinishLayer", "OnHookFinishLayer", A::Popup},
+    {"signIn", "src.ui.signIn.SignInLayer", "SignInLayer", A::Popup},
+    {"control", "src.ui.control.SystemControlLayer", "SystemControlLayer", A::Popup},
+    {"skillUpgrade", "src.ui.skill.SkillUpgradeLayer", "SkillUpgradeLayer", A::Popup},
+    {"rapidCombat", "src.ui.rapidCombat.RapidCombatLayer", "RapidCombatLayer", A::Popup},
+    {"train", "src.ui.combatArray.TrainLayer", "TrainLayer", A::Popup},
+    {"retiainbp", "src.ui.packsack.AddbpLayer", "AddbpLayer", A::Popup},
+    {"selectbp", "src.ui.packsack.SelectbpLayer", "SelectbpLayer", A::Popup},
+    {"salebp", "src.ui.packsack.SalebpLayer", "SalebpLayer", A::Popup},
+    {"equipsx", "src.ui.packsack.EquipsxLayer", "EquipsxLayer", A::Popup},
+    {"equipqh", "src.ui.packsack.EquipqhLayer", "EquipqhLayer", A::Popup},
+    {"equipxl", "src.ui.packsack.XLEquipLayer", "XLEquipLayer", A::Popup},
+    {"equipxq", "src.ui.packsack.XQEquipLayer", "XQEquipLayer", A::Popup},
+    {"selectEquip", "src.ui.combatArray.SelectEquipLayer", "SelectEquipLayer", A::Popup},
+    {"gemshuxing", "src.ui.packsack.GemSxLayer", "GemSxLayer", A::Popup},
+    {"gemgrow", "src.ui.packsack.GemGrow", "GemGrow", A::Popup},
+    // The module's file name carries a "g" the class name has not.
+    {"genfenjie", "src.ui.packsack.GemgFenjie", "GemFenjie", A::Popup},
+    {"wupinsxlayer", "src.ui.packsack.ItemSxLayer", "ItemSxLayer", A::Popup},
+    {"jinbishop", "src.ui.store.JinbishopLayer", "JinbishopLayer", A::Popup},
+    {"zuanshishop", "src.ui.store.ZuanshishopLayer", "ZuanshishopLayer", A::Popup},
+    {"zhekoushop", "src.ui.store.ZhekoushopLayer", "ZhekoushopLayer", A::Popup},
+    {"shuaxinshop", "src.ui.store.ShuaxinshopLayer", "ShuaxinshopLayer", A::Popup},
+    {"storequipsx", "src.ui.store.StoreEquipSxLayer", "StoreEquipSxLayer", A::Popup},
+    // pushed scene
+    {"combat", "src.combat.CombatScene", "CombatScene", A::PushedScene},
+};
+
+// The class of a key's screen; null (and a log line) when nothing answers to its path.
+std::shared_ptr<ScreenClass> classOfKey(std::string_view key) {
+    return UIManager::screenClass(UIManager::modulePathOf(key));
+}
+
+}  // namespace
+
+std::span<const UIManager::Route> UIManager::routes() { return kRoutes; }
+
+std::string_view UIManager::modulePathOf(std::string_view key) {
+    for (const Route& r : kRoutes)
+        if (key == r.key) return r.modulePath;
+    return {};
+}
+
 UIManager::UIManager() {
-    const std::pair<const char*, const char*> mainSlot[] = {
-        {"combatArray", "src.ui.combatArray.CombatArrayLayer"},
-        {"pack", "src.ui.packsack.PacksackLayer"},
-        {"store", "src.ui.store.StoreLayer"},
-        {"skill", "src.ui.skill.SkillLayer"},
-        {"smelt", "src.ui.smelt.SmeltLayer"},
-        {"map_big", "src.ui.map.BigMapLayer"},
-        {"task", "src.ui.task.TaskLayer"},
-        {"union", "src.ui.union.UnionMainLayer"},
-        {"mygonghui", "src.ui.union.MyUnionLayer"},
-    };
-    for (auto [key, path] : mainSlot) screenKey(key, path, Attach::MainSlot);
-
-    const std::pair<const char*, const char*> panels[] = {
-        {"buZhen", "src.ui.combatArray.BuZhenLayer"},
-        {"talent_ui", "src.ui.talent.TalentLayer"},
-        {"updatetalent_ui", "src.ui.talent.UpTalentLayer"},
-        {"map_small", "src.ui.map.SmallMapLayer"},
-        {"map_msg", "src.ui.map.MapMsgLayer"},
-    };
-    for (auto [key, path] : panels) screenKey(key, path, Attach::Panel);
-
-    const std::pair<const char*, const char*> popups[] = {
-        {"failed", "src.combatFinish.FailedLayer"},
-        {"onHook", "src.combatFinish.OnHookFinishLayer"},
-        {"signIn", "src.ui.signIn.SignInLayer"},
-        {"control", "src.ui.control.SystemControlLayer"},
-        {"skillUpgrade", "src.ui.skill.SkillUpgradeLayer"},
-        {"rapidCombat", "src.ui.rapidCombat.RapidCombatLayer"},
-        {"train", "src.ui.combatArray.TrainLayer"},
-        {"retiainbp", "src.ui.packsack.AddbpLayer"},
-        {"selectbp", "src.ui.packsack.SelectbpLayer"},
-        {"salebp", "src.ui.packsack.SalebpLayer"},
-        {"equipsx", "src.ui.packsack.EquipsxLayer"},
-        {"equipqh", "src.ui.packsack.EquipqhLayer"},
-        {"equipxl", "src.ui.packsack.XLEquipLayer"},
-        {"equipxq", "src.ui.packsack.XQEquipLayer"},
-        {"selectEquip", "src.ui.combatArray.SelectEquipLayer"},
-        {"gemshuxing", "src.ui.packsack.GemSxLayer"},
-        {"gemgrow", "src.ui.packsack.GemGrow"},
-        {"genfenjie", "src.ui.packsack.GemgFenjie"},
-        {"wupinsxlayer", "src.ui.packsack.ItemSxLayer"},
-        {"jinbishop", "src.ui.store.JinbishopLayer"},
-        {"zuanshishop", "src.ui.store.ZuanshishopLayer"},
-        {"zhekoushop", "src.ui.store.ZhekoushopLayer"},
-        {"shuaxinshop", "src.ui.store.ShuaxinshopLayer"},
-        {"storequipsx", "src.ui.store.StoreEquipSxLayer"},
-    };
-    for (auto [key, path] : popups) screenKey(key, path, Attach::Popup);
-
-    screenKey("combat", "src.combat.CombatScene", Attach::PushedScene);
+    for (const Route& r : kRoutes)
+        if (r.plain) screenKey(r.key, r.modulePath, r.attach);
 
     keys_["home"] = [](const ScreenArgs& args) {
         if (auto music = Global::instance().MusicManager) music->playBackMusicByKey("home");
@@ -185,13 +211,13 @@ UIManager::UIManager() {
             if (auto battle = scene->getChildByTag(COM_TAG.COMBAT_TAG)) battle->setVisible(false);
         }
         COMBAT_DATA.b_combat_scene = false;
-        auto cls = screenClass("src.ui.home.HomeLayer");
+        auto cls = classOfKey("home");
         if (cls) putInMainSlot([&] { return cls->create(args); }, kHomeZ);
     };
     keys_["dekaron"] = [](const ScreenArgs& args) {
         COMBAT_DATA.b_combat_scene = false;
         if (auto music = Global::instance().MusicManager) music->playBackMusicByKey("home");
-        auto cls = screenClass("src.ui.dekaron.DekaronLayer");
+        auto cls = classOfKey("dekaron");
         if (cls) putInMainSlot([&] { return cls->create(args); }, kMainSlotZ);
     };
     keys_["juanxian"] = [](const ScreenArgs& args) {
@@ -199,7 +225,7 @@ UIManager::UIManager() {
             UITool::hintByStr("请先加入公会");
             return;
         }
-        if (auto cls = screenClass("src.ui.union.JuanxianLayer")) addToRunningScene(cls->create(args), kPanelZ);
+        if (auto cls = classOfKey("juanxian")) addToRunningScene(cls->create(args), kPanelZ);
     };
     keys_["setCombat"] = [](const ScreenArgs&) {};
     keys_["OnDisconnect"] = [](const ScreenArgs&) { openDisconnectDialog(); };
@@ -251,7 +277,7 @@ void UIManager::requestKeys() {
                 rows.insert(rows.begin(), std::move(own));
                 record.set("msg", engine::Value(std::move(rows)));
                 COMBAT_DATA.b_combat_scene = false;
-                if (auto cls = screenClass("src.ui.pvp.PvpLayer"))
+                if (auto cls = classOfKey("pvp_ui"))
                     putInMainSlot([&] { return cls->create({record, 1}); }, kMainSlotZ);
             },
             MSG_ID::protoLoadArena, {engine::Value(COMBAT_DATA.pvp_index)});
@@ -270,7 +296,7 @@ void UIManager::requestKeys() {
             [](int, const engine::Value::List& values) {
                 if (!replyUsable("mail", values)) return;
                 engine::Value mails = values.empty() ? engine::Value(engine::Value::List{}) : values[0];
-                if (auto cls = screenClass("src.ui.mail.MailLayer")) addToRunningScene(cls->create({mails}), kPanelZ);
+                if (auto cls = classOfKey("mail")) addToRunningScene(cls->create({mails}), kPanelZ);
             },
             MSG_ID::protoLoadMail, {});
     };
@@ -280,7 +306,7 @@ void UIManager::requestKeys() {
             [](int, const engine::Value::List& values) {
                 if (!replyUsable("mail_msg", values)) return;
                 if (values.empty()) return;
-                if (auto cls = screenClass("src.ui.mail.MailMsgLayer"))
+                if (auto cls = classOfKey("mail_msg"))
                     addToRunningScene(cls->create({values[0]}), kPanelZ);
             },
             MSG_ID::protoOpenMail, {index});
@@ -302,16 +328,16 @@ void UIManager::onRankingReply(const engine::Value::List& values) {
     // The panel follows the type the reply names, not the key that asked: two ranking
     // requests share one reply slot.
     auto type = values.size() > 1 ? values[1].toInt() : std::nullopt;
-    const char* path = nullptr;
+    const char* key = nullptr;
     Attach attach = Attach::Panel;
     switch (type.value_or(0)) {
-    case 4: path = "src.ui.rank.RankLayer", attach = Attach::MainSlot; break;
-    case 1: path = "src.ui.rank.AtkRankLayer"; break;
-    case 2: path = "src.ui.rank.PvpRankLayer"; break;
-    case 3: path = "src.ui.union.GonghuiPaihangLayer"; break;
+    case 4: key = "rank", attach = Attach::MainSlot; break;
+    case 1: key = "rank_atk"; break;
+    case 2: key = "rank_pvp"; break;
+    case 3: key = "rank_union"; break;
     default: engine::log("ui: ranking reply of an unknown type dropped"); return;
     }
-    auto cls = screenClass(path);
+    auto cls = classOfKey(key);
     if (!cls) return;
     if (attach == Attach::MainSlot) putInMainSlot([&] { return cls->create({rows}); }, kMainSlotZ);
     else addToRunningScene(cls->create({rows}), kPanelZ);

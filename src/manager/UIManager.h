@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,23 @@ public:
     static constexpr int kPanelZ = 5;
     static constexpr int kPopupZ = 100;
     static constexpr int kDisconnectZ = 999;
+
+    // One screen the router reaches: the key that opens it (or whose request's reply
+    // does), the module path, the class name the screen goes by (not always the last
+    // part of its path), and how it is attached. The one list every screen path comes
+    // from, so the stand-ins of screens still to come cover exactly what the keys open.
+    struct Route {
+        const char* key;
+        const char* modulePath;
+        const char* screen;
+        Attach attach;
+        // The key opens the screen plainly; false where the key has an opener of its
+        // own (music, a gate, a request first).
+        bool plain = true;
+    };
+    static std::span<const Route> routes();
+    // The module path of a key's screen; empty for a key that opens no screen.
+    static std::string_view modulePathOf(std::string_view key);
 
     UIManager();
 

@@ -67,6 +67,12 @@ bool ComMenuLayer::init(std::optional<int> tab) {
     return true;
 }
 
+std::optional<int> ComMenuLayer::tabOfKey(std::string_view key) {
+    for (int i = 1; i <= kTabs; ++i)
+        if (key == kTabTable[i - 1].key) return i;
+    return std::nullopt;
+}
+
 engine::ButtonPtr ComMenuLayer::tabButton(int tab) const {
     if (tab < 1 || tab > kTabs) return nullptr;
     return buttons_[size_t(tab - 1)];

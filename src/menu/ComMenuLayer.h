@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
@@ -22,6 +23,9 @@ public:
 
     static std::shared_ptr<ComMenuLayer> create(std::optional<int> tab = std::nullopt);
     bool init(std::optional<int> tab);
+
+    // The tab whose button opens `key`, if one does.
+    static std::optional<int> tabOfKey(std::string_view key);
 
     // The button of tab 1 to 6 (null outside), for tests and the guide.
     engine::ButtonPtr tabButton(int tab) const;

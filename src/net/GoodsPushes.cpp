@@ -27,7 +27,6 @@ constexpr int64_t kEquipment = 1;
 // The prop that upgrades skills; holding one is worth a dot on the skill button.
 constexpr int64_t kSkillPotionId = 4;
 constexpr int64_t kFirstAchievementId = 100;
-constexpr int64_t kMaxChapter = 1000;
 constexpr std::array<int64_t, 4> kLivenessChestThresholds = {20, 40, 70, 100};
 
 bool isSkillPotion(const ItemRecord& item) { return item.mType == 2 && item.mItemID == kSkillPotionId; }
@@ -40,35 +39,13 @@ int64_t unwornEquipment() {
     return count;
 }
 
-// The login bag arrives with every kind together; a record of a kind the client does not
-// know is left out on its own, the rest of the bag still counts.
-Value withoutForeignKinds(int id, const Value& bag) {
-    Value::Map kept;
-    int skipped = 0;
-    auto keep = [&](const Value::Key& key, const Value& entry) {
-        auto kind = entry["mType"].toInt();
-        if (kind && (*kind < 1 || *kind > 3)) {
-            ++skipped;
-            return;
-        }
-        kept.emplace(key, entry);
-    };
-    if (bag.isList()) {
-        int64_t key = 1;
-        for (const Value& entry : bag.asList()) keep(Value::Key(key++), entry);
-    } else {
-        for (const auto& [key, entry] : bag.asMap()) keep(key, entry);
-    }
-    if (skipped) engine::log("net: ", MSG_ID::describe(id), " left out ", skipped, " items of an unknown kind");
-    return Value(std::move(kept));
-}
-
 void onLoginItemData(int id, const Values& v) {
     auto capacity = push::whole(v, 0);
     if (!capacity || *capacity < 0) return push::dropped(id, "no usable capacity");
+    // Every kind comes together; an item the client cannot use (an unknown kind among
+    // them) is left out alone by the decoder and the rest of the bag still counts.
     const Value* raw = push::at(v, 1);
-    if (raw && !raw->isList() && !raw->isMap()) return push::dropped(id, "the bag is not a collection");
-    auto bag = records::decodeBagContents(raw ? withoutForeignKinds(id, *raw) : Value(Value::Map{}));
+    auto bag = records::decodeBagContents(raw ? *raw : Value(Value::Map{}));
     if (!bag) return push::dropped(id, "the bag is unusable");
 
     std::map<int64_t, std::shared_ptr<ItemRecord>> equips, goods;
@@ -195,7 +172,7 @@ void onCreateTask(int id, const Values& v) {
 }
 
 void onObtainLiveness(int id, const Values& v) {
-    auto amount = push::whole(v, 0);
+    auto amount = push::amount(v, 0);
     if (!amount) return push::dropped(id, "no amount");
     PlayerRecord* p = push::player(id);
     if (!p) return;
@@ -209,7 +186,7 @@ void onObtainLiveness(int id, const Values& v) {
 }
 
 void onRemoveLiveness(int id, const Values& v) {
-    auto amount = push::whole(v, 0);
+    auto amount = push::amount(v, 0);
     if (!amount) return push::dropped(id, "no amount");
     if (PlayerRecord* p = push::player(id)) p->mLiveness = push::saturatingSub(p->mLiveness, *amount);
 }
@@ -239,7 +216,7 @@ void onRefreshUnionID(int id, const Values& v) {
 
 // The leader accepted the player's application.
 void onJoinUnion(int id, const Values& v) {
-    auto guild = push::whole(v, 0);
+    auto guild = push::amount(v, 0);
     auto name = push::text(v, 1);
     if (!guild || !name) return push::dropped(id, "no guild id and name");
     PlayerRecord* p = push::player(id);
@@ -264,7 +241,7 @@ void onDissolveUnion(int id, const Values&) {
 
 void onUnionExp(int id, const Values& v) {
     auto index = push::whole(v, 0);
-    auto exp = push::whole(v, 1);
+    auto exp = push::amount(v, 1);
     if (!index || !exp) return push::dropped(id, "no guild index and experience");
     if (*index < 1 || *index > int64_t(gameData.UNION_SHUXING.size()))
         return push::dropped(id, "no guild at that index of the last list");
@@ -280,7 +257,7 @@ void onSaoDangResult(int id, const Values& v) {
     if (!chapter || !stage || *chapter < 1 || *stage < 1 || *stage > 10)
         return push::dropped(id, "no chapter and stage");
     // The stage index keys the stage table; a chapter too large for it names no stage.
-    if (*chapter > kMaxChapter || !COMBAT_INFO.MapInfo.find((*chapter - 1) * 10 + *stage))
+    if (*chapter > records::kMaxChapter || !COMBAT_INFO.MapInfo.find((*chapter - 1) * 10 + *stage))
         return push::dropped(id, "no such stage");
     const Value* raw = push::at(v, 2);
     auto result = raw ? IdleResult::decode(*raw) : std::nullopt;
@@ -292,7 +269,9 @@ void onSaoDangResult(int id, const Values& v) {
     gameData.GUAJI_MSG = PendingIdleResult{*chapter, *stage, std::move(*result)};
 }
 
-void logOnly(int id, const Values& v) { engine::log("net: ", MSG_ID::describe(id), " ", Value(v).toString()); }
+void logOnly(int id, const Values& v) {
+    engine::log("net: ", MSG_ID::describe(id), " ", engine::peerText(Value(v).toString()));
+}
 
 }  // namespace
 

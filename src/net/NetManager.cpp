@@ -16,8 +16,11 @@ namespace {
 // The first value as the link id the events carry; 0 when the module sent none.
 int64_t linkOf(const NetManager::Values& args) { return push::whole(args, 0).value_or(0); }
 
+// A value of a native event, as the server sent it, fit for the log.
 std::string valueText(const NetManager::Values& args, size_t index) {
-    return index < args.size() ? args[index].toString() : std::string("nil");
+    if (index >= args.size()) return "nil";
+    const engine::Value& v = args[index];
+    return v.isText() ? "\"" + engine::peerText(v.asText()) + "\"" : engine::peerText(v.toString());
 }
 
 // Replaces the running scene with a new scene of the module at `path` (or runs it when
@@ -247,5 +250,5 @@ void NetManager::logEvent(std::string_view event, const Values& args) {
     }
     std::string line;
     for (size_t i = 1; i < args.size(); ++i) line += " " + args[i].toString();
-    engine::log("net: ", event, " link ", linkOf(args), line);
+    engine::log("net: ", event, " link ", linkOf(args), engine::peerText(line));
 }

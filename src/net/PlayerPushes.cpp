@@ -54,7 +54,7 @@ void onMoney(int id, const Values& v, bool gained) {
         engine::log("net: ", MSG_ID::describe(id), " for another field ignored");
         return;
     }
-    auto amount = push::whole(v, 1);
+    auto amount = push::amount(v, 1);
     if (!amount) return push::dropped(id, "no amount");
     PlayerRecord* p = push::player(id);
     if (!p) return;
@@ -69,7 +69,7 @@ void onMoney(int id, const Values& v, bool gained) {
 }
 
 void onPrestige(int id, const Values& v, bool gained) {
-    auto amount = push::whole(v, 0);
+    auto amount = push::amount(v, 0);
     if (!amount) return push::dropped(id, "no amount");
     PlayerRecord* p = push::player(id);
     if (!p) return;
@@ -79,7 +79,7 @@ void onPrestige(int id, const Values& v, bool gained) {
 
 // The leader's experience within the level, as a new total.
 void onObtainExp(int id, const Values& v) {
-    auto exp = push::whole(v, 0);
+    auto exp = push::amount(v, 0);
     if (!exp) return push::dropped(id, "no experience");
     PlayerRecord* p = push::player(id);
     if (!p) return;
@@ -88,8 +88,8 @@ void onObtainExp(int id, const Values& v) {
 }
 
 void onLevelUp(int id, const Values& v) {
-    auto level = push::whole(v, 0);
-    if (!level || *level < 1) return push::dropped(id, "no usable level");
+    auto level = push::whole(v, 0, 1, records::kMaxLevel);
+    if (!level) return push::dropped(id, "no usable level");
     PlayerRecord* p = push::player(id);
     if (!p) return;
     p->mLevel = *level;
@@ -103,42 +103,36 @@ std::shared_ptr<HeroRecord> heroByPlace(int64_t place) {
     return nullptr;
 }
 
-// A list of pairs (place code, experience). Checked whole before any pair is applied.
+// A list of pairs (place code, experience). Each pair stands alone: a broken one is left
+// out with its own log line, and the others still apply.
 void onGeneralExp(int id, const Values& v) {
     const engine::Value* list = push::at(v, 0);
     if (!list || !(list->isList() || list->isMap())) return push::dropped(id, "no list of pairs");
-    std::vector<std::pair<int64_t, int64_t>> pairs;
-    auto readPair = [&](const engine::Value& pair) {
-        auto place = pair[1].toInt();
-        auto exp = pair[2].toInt();
-        if (!(pair.isList() || pair.isMap()) || !place || !exp) return false;
-        pairs.emplace_back(*place, *exp);
-        return true;
+    auto apply = [&](int64_t index, const engine::Value* pair) {
+        auto place = pair ? (*pair)[1].toInt() : std::nullopt;
+        auto exp = pair ? (*pair)[2].toInt() : std::nullopt;
+        if (!pair || !(pair->isList() || pair->isMap()) || !place || !exp || *exp < 0)
+            return push::dropped(id, "pair " + std::to_string(index) + " is unusable");
+        if (auto hero = heroByPlace(*place)) hero->Exp = *exp;
     };
     if (list->isList()) {
-        for (const auto& pair : list->asList())
-            if (!readPair(pair)) return push::dropped(id, "a pair is unusable");
+        int64_t index = 1;
+        for (const auto& pair : list->asList()) apply(index++, &pair);
     } else {
         // A list that came as a map keyed 1..n.
-        for (int64_t i = 1; i <= int64_t(list->size()); ++i) {
-            const engine::Value* pair = list->find(i);
-            if (!pair || !readPair(*pair)) return push::dropped(id, "a pair is unusable");
-        }
-    }
-    for (auto [place, exp] : pairs) {
-        if (auto hero = heroByPlace(place)) hero->Exp = exp;
+        for (int64_t i = 1; i <= int64_t(list->size()); ++i) apply(i, list->find(i));
     }
 }
 
 void onGeneralLevelUp(int id, const Values& v) {
     auto place = push::whole(v, 0);
-    auto level = push::whole(v, 1);
-    if (!place || !level || *level < 1) return push::dropped(id, "no hero and level");
+    auto level = push::whole(v, 1, 1, records::kMaxLevel);
+    if (!place || !level) return push::dropped(id, "no hero and level");
     if (auto hero = heroByPlace(*place)) hero->Level = *level;
 }
 
 void onDekaronCountBuy(int id, const Values& v) {
-    auto left = push::whole(v, 0);
+    auto left = push::amount(v, 0);
     if (!left) return push::dropped(id, "no count");
     if (PlayerRecord* p = push::player(id)) p->mPvpDekaronCount = *left;
 }

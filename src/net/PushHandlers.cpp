@@ -19,6 +19,12 @@ std::optional<int64_t> whole(const Values& values, size_t index) {
     return v ? v->toInt() : std::nullopt;
 }
 
+std::optional<int64_t> whole(const Values& values, size_t index, int64_t lo, int64_t hi) {
+    auto n = whole(values, index);
+    if (!n || *n < lo || *n > hi) return std::nullopt;
+    return n;
+}
+
 std::optional<std::string> text(const Values& values, size_t index) {
     const engine::Value* v = at(values, index);
     if (!v || !(v->isText() || v->isNumber())) return std::nullopt;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/Value.h"
+#include "tools/Saturating.h"
 
 class NetManager;
 struct PlayerRecord;
@@ -30,22 +31,21 @@ using Values = engine::Value::List;
 const engine::Value* at(const Values& values, size_t index);
 // A whole number (an integer, an integral real or a digit text) at `index`.
 std::optional<int64_t> whole(const Values& values, size_t index);
+// The same, only when it lies in lo..hi: a number outside what its value can mean is as
+// unusable as a missing one.
+std::optional<int64_t> whole(const Values& values, size_t index, int64_t lo, int64_t hi);
+// An amount (money, experience, a count): a whole number not below 0.
+inline std::optional<int64_t> amount(const Values& values, size_t index) {
+    return whole(values, index, 0, INT64_MAX);
+}
 // A text, or a number taken as its decimal text, at `index`.
 std::optional<std::string> text(const Values& values, size_t index);
 // A flag: a boolean, or the numbers 0 and 1.
 std::optional<bool> flag(const Values& values, size_t index);
 
 // a + b held inside the range of the type: a hostile amount must not overflow a figure.
-inline int64_t saturatingAdd(int64_t a, int64_t b) {
-    int64_t sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? INT64_MAX : INT64_MIN;
-}
-inline int64_t saturatingSub(int64_t a, int64_t b) {
-    int64_t difference = 0;
-    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
-    return b < 0 ? INT64_MAX : INT64_MIN;
-}
+inline int64_t saturatingAdd(int64_t a, int64_t b) { return saturating::add(a, b); }
+inline int64_t saturatingSub(int64_t a, int64_t b) { return saturating::sub(a, b); }
 
 // One log line saying the push was dropped and why (never its values).
 void dropped(int messageId, std::string_view why);

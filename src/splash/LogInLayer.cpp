@@ -97,6 +97,9 @@ void LogInLayer::loginAccount(const std::string& account, const std::string& pas
     net->login(
         [account, password](int64_t, int64_t status) {
             if (status != 1) {
+                // A login may fail after its first success (the server went quiet before
+                // the scene): the cover of that success goes, so the form answers again.
+                remove_wait_dialog();
                 UITool::hintByStr(entry::text("login_failed"));
                 return;
             }

@@ -7,6 +7,7 @@
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "tools/GameTool.h"
+#include "tools/Saturating.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ int64_t AttributeTool::getCombatNumber(const CombatantAttributes& c) const {
     double power = (c.m_power + c.m_agility + c.m_wit) * 10 + (c.m_minHurt + c.m_maxHurt) / 2 + c.mHp * 0.5 + c.mMp +
                    (c.wlDef + c.fsDef) * 0.8 + c.hit + c.dodge + c.cri + c.tenacity + 500.0 * double(skillCount);
     if (!std::isfinite(power)) return 0;
-    return int64_t(std::floor(power));
+    return saturating::toInt(std::floor(power));
 }
 
 int64_t AttributeTool::getSumCombatNumber() const { return getSumCombatNumber(GameTool::shared().getPlayerLineup()); }
@@ -214,7 +215,7 @@ int64_t AttributeTool::getSumCombatNumber(const Lineup& lineup, bool benemy) con
     for (int slot = 1; slot <= 9; ++slot) {
         auto it = lineup.find(slot);
         if (it == lineup.end()) continue;
-        if (auto c = derive(it->second.heroId, it->second.attri, benemy)) sum += getCombatNumber(*c);
+        if (auto c = derive(it->second.heroId, it->second.attri, benemy)) sum = saturating::add(sum, getCombatNumber(*c));
     }
     return sum;
 }

@@ -53,7 +53,9 @@ const EffectInfoRow* EffectTool::effectRow(const std::string& key) { return batt
 
 void EffectTool::setStage(std::weak_ptr<engine::Node> stage) { stage_ = std::move(stage); }
 
-engine::SpritePtr EffectTool::frameEffect(const EffectInfoRow& row) const {
+engine::SpritePtr EffectTool::frameEffect(const EffectInfoRow& row) const { return makeEffect(row, true); }
+
+engine::SpritePtr EffectTool::makeEffect(const EffectInfoRow& row, bool endsWithItsMotion) const {
     using namespace engine;
     SpritePtr sprite = row.SELF_F_NAMES.empty() ? Sprite::create()
                                                 : Sprite::createWithSpriteFrameName(row.SELF_F_NAMES.front());
@@ -68,7 +70,8 @@ engine::SpritePtr EffectTool::frameEffect(const EffectInfoRow& row) const {
         unsigned loops = row.TYPE == 1 ? 9999u : unsigned(std::max(1, row.LOOPS));
         motion = Animate::create(Animation::createWithFrameNames(row.SELF_F_NAMES, perFrame, loops));
     }
-    sprite->runAction(Sequence::create({motion, RemoveSelf::create()}));
+    if (endsWithItsMotion) sprite->runAction(Sequence::create({motion, RemoveSelf::create()}));
+    else if (motion) sprite->runAction(motion);
     if (row.SOUND != "nil" && !row.SOUND.empty()) {
         if (auto music = Global::instance().MusicManager) music->playCombatEffects("res/sound/" + row.SOUND);
     }
@@ -95,7 +98,9 @@ void EffectTool::playUnFixCp(engine::Node* parent, float delay, engine::Vec2 fro
                              const EffectInfoRow* row) const {
     using namespace engine;
     if (!row || !parent) return;
-    SpritePtr sprite = frameEffect(*row);
+    // Its frames (or fades) play on through the flight, and only the arrival removes it:
+    // a frame motion shorter than the flight must not take the effect away mid-air.
+    SpritePtr sprite = makeEffect(*row, false);
     Vec2 offset(float(row->DX), float(row->DY));
     Vec2 start = from + offset, end = to + offset;
     double speed = row->DATA.size() > 0 ? row->DATA[0] : 0;
@@ -104,7 +109,6 @@ void EffectTool::playUnFixCp(engine::Node* parent, float delay, engine::Vec2 fro
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0.5;
     sprite->setPosition(start);
     sprite->setRotation(float(LuaTool::angleTwoCp(start, end) + 90));
-    sprite->stopAllActions();
     sprite->runAction(Sequence::create({MoveTo::create(float(seconds), end), RemoveSelf::create()}));
     addNow(parent, sprite, row->DZ, delay);
 }

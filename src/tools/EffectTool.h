@@ -59,6 +59,9 @@ public:
 
 private:
     std::weak_ptr<engine::Node> stage_;
+    // The effect node with its frame or fade motion; with `endsWithItsMotion` it removes
+    // itself when that motion ends, else whoever moves it decides when it goes.
+    engine::SpritePtr makeEffect(const EffectInfoRow& row, bool endsWithItsMotion) const;
     void floatNumber(const char* image, const char* sheet, float x, float y, int64_t amount, float scale) const;
     void floatLabel(const char* text, float x, float y) const;
 };

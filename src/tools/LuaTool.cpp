@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "engine/Log.h"
+#include "tools/Saturating.h"
 
 using engine::Value;
 
@@ -337,8 +338,8 @@ LuaTool::HoursMinutesSeconds LuaTool::secondTohsm(double seconds) {
     if (!std::isfinite(seconds)) return {};
     auto floorMod = [](double a, double b) { return a - std::floor(a / b) * b; };
     HoursMinutesSeconds out;
-    out.hours = int64_t(std::floor(seconds / 3600.0));
-    out.minutes = int64_t(floorMod(std::floor(seconds / 60.0), 60.0));
+    out.hours = saturating::toInt(std::floor(seconds / 3600.0));
+    out.minutes = saturating::toInt(floorMod(std::floor(seconds / 60.0), 60.0));
     out.seconds = floorMod(seconds, 60.0);
     return out;
 }

@@ -236,7 +236,7 @@ bool UITool::hint(std::optional<int64_t> code) {
 }
 
 bool UITool::hintByStr(const std::string& text) {
-    engine::log("hint: ", text);
+    engine::log("hint: ", engine::peerText(text));  // a hint may carry a name the server sent
     showHint(text);
     return false;
 }

@@ -4,15 +4,17 @@
 #include "commonData/AppData.h"
 #include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
+#include "menu/ComMenuLayer.h"
 #include "tools/UITool.h"
 
-std::shared_ptr<StandInLayer> StandInLayer::create(const std::string& screenName, Kind kind, const ScreenArgs& args) {
+std::shared_ptr<StandInLayer> StandInLayer::create(const std::string& screenName, Kind kind, const ScreenArgs& args,
+                                                   std::optional<int> menuTab) {
     auto layer = std::make_shared<StandInLayer>();
-    layer->init(screenName, kind, args);
+    layer->init(screenName, kind, args, menuTab);
     return layer;
 }
 
-bool StandInLayer::init(const std::string& screenName, Kind kind, const ScreenArgs& args) {
+bool StandInLayer::init(const std::string& screenName, Kind kind, const ScreenArgs& args, std::optional<int> menuTab) {
     screenName_ = screenName;
     args_ = args;
     setName(screenName);
@@ -31,7 +33,10 @@ bool StandInLayer::init(const std::string& screenName, Kind kind, const ScreenAr
     title->setPosition(384, 568);
     addChild(title);
 
-    if (kind == Kind::MainSlot) return true;
+    if (kind == Kind::MainSlot) {
+        UITool::addComMenu(shared_from_this(), menuTab);
+        return true;
+    }
     std::weak_ptr<StandInLayer> weak = std::static_pointer_cast<StandInLayer>(shared_from_this());
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
                                    [weak, kind](engine::Button&, engine::TouchPhase phase) {
@@ -44,10 +49,15 @@ bool StandInLayer::init(const std::string& screenName, Kind kind, const ScreenAr
     return true;
 }
 
-void StandInLayer::registerIfAbsent(const std::string& modulePath, const std::string& screenName, Kind kind) {
-    if (LuaManager::hasModule(modulePath)) return;
-    registerScreenClass(modulePath, [screenName, kind](const ScreenArgs& args) -> engine::NodePtr {
-        auto layer = create(screenName, kind, args);
+void StandInLayer::registerIfAbsent(const UIManager::Route& route) {
+    if (LuaManager::hasModule(route.modulePath)) return;
+    Kind kind = route.attach == UIManager::Attach::MainSlot      ? Kind::MainSlot
+                : route.attach == UIManager::Attach::PushedScene ? Kind::Scene
+                                                                 : Kind::Closable;
+    std::optional<int> tab = kind == Kind::MainSlot ? ComMenuLayer::tabOfKey(route.key) : std::nullopt;
+    std::string screenName = route.screen;
+    registerScreenClass(route.modulePath, [screenName, kind, tab](const ScreenArgs& args) -> engine::NodePtr {
+        auto layer = create(screenName, kind, args, tab);
         if (kind != Kind::Scene) return layer;
         auto scene = engine::Scene::create();
         scene->setName(screenName);

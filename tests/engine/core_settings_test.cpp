@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,7 @@ namespace {
 class SettingsStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("herogrid-settings-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = herogrid::test::freshTempDir("settings");
         file = dir / "UserDefault.json";
     }
     void TearDown() override {
@@ -71,4 +69,31 @@ TEST_F(SettingsStore, ACorruptStoreIsSetAsideAndReported) {
         if (e.path().filename().string().find(".corrupt-") != std::string::npos) ++asideCount;
     EXPECT_EQ(asideCount, 1);
     EXPECT_TRUE(s.setStringForKey("user_name", "fresh"));
+}
+
+// The store may hold a secret: a damaged one is reported by where it breaks, and no byte
+// of it reaches the log.
+TEST_F(SettingsStore, ADamagedStoreIsReportedByPlaceNeverByContent) {
+    struct Case {
+        const char* what;
+        const char* content;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"cut off inside a text", "{\"user_pwd\": \"hunter2-secret", "line 1, column 29"},
+        {"a bare word", "{\"user_pwd\":\n hunter2secret}", "line 2, column 2"},
+        {"trailing bytes", "{\"a\": 1} hunter2secret", "line 1, column 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::trunc) << c.content;
+        std::vector<std::string> lines;
+        auto old = engine::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+        UserDefault::instance().setFile(file);
+        engine::setLogSink(old);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.place), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("hunter2"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("user_pwd"), std::string::npos) << lines[0];
+    }
 }

@@ -41,7 +41,76 @@ TexturePtr halves() {
     return Texture::fromRgba(20, 10, px.data(), "halves");
 }
 
+constexpr Color4B kWhite(255, 255, 255, 255);
+
+// 20 x 20 in four colours, rows from the top: red | green over blue | white.
+TexturePtr quadrants() {
+    std::vector<uint8_t> px(20 * 20 * 4);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            Color4B c = y < 10 ? (x < 10 ? kRed : kGreen) : (x < 10 ? kBlue : kWhite);
+            uint8_t* p = &px[size_t((y * 20 + x) * 4)];
+            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = 255;
+        }
+    return Texture::fromRgba(20, 20, px.data(), "quadrants");
+}
+
 }  // namespace
+
+// Every turn and mirror of a textured rectangle keeps each corner of the texture where
+// it belongs (the software backend sends these as turned copies, not as triangles).
+TEST(RenderSprite, TurnsAndMirrorsPutEveryCornerOfTheTextureInItsPlace) {
+    struct Case {
+        const char* what;
+        float degrees;
+        bool flipX, flipY;
+        Color4B upperLeft, upperRight, lowerLeft, lowerRight;  // on screen
+    } cases[] = {
+        {"upright", 0, false, false, kRed, kGreen, kBlue, kWhite},
+        {"mirrored left to right", 0, true, false, kGreen, kRed, kWhite, kBlue},
+        {"mirrored top to bottom", 0, false, true, kBlue, kWhite, kRed, kGreen},
+        {"both mirrors", 0, true, true, kWhite, kBlue, kGreen, kRed},
+        {"quarter turn", 90, false, false, kBlue, kRed, kWhite, kGreen},
+        {"half turn", 180, false, false, kWhite, kBlue, kGreen, kRed},
+        {"three quarters", 270, false, false, kGreen, kWhite, kRed, kBlue},
+        {"quarter turn back", -90, false, false, kGreen, kWhite, kRed, kBlue},
+        {"left-right mirror, quarter turn", 90, true, false, kWhite, kGreen, kBlue, kRed},
+        {"top-bottom mirror, quarter turn", 90, false, true, kRed, kBlue, kGreen, kWhite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = Node::create();
+        auto s = Sprite::createWithTexture(quadrants());
+        s->setPosition(50, 50);
+        s->setRotation(c.degrees);
+        s->setFlippedX(c.flipX);
+        s->setFlippedY(c.flipY);
+        root->addChild(s);
+        Image img = renderToImage(*root, 100, 100);
+        EXPECT_TRUE(near(canvasPixel(img, 45, 55), c.upperLeft));
+        EXPECT_TRUE(near(canvasPixel(img, 55, 55), c.upperRight));
+        EXPECT_TRUE(near(canvasPixel(img, 45, 45), c.lowerLeft));
+        EXPECT_TRUE(near(canvasPixel(img, 55, 45), c.lowerRight));
+        EXPECT_TRUE(near(canvasPixel(img, 50, 62), kBlack));
+        EXPECT_TRUE(near(canvasPixel(img, 38, 50), kBlack));
+    }
+
+    // An eighth turn: each quadrant's centre swings 45 degrees clockwise, and scaling
+    // doubles how far out it lands.
+    auto root = Node::create();
+    auto s = Sprite::createWithTexture(quadrants());
+    s->setPosition(50, 50);
+    s->setRotation(45);
+    s->setScale(2);
+    root->addChild(s);
+    Image img = renderToImage(*root, 100, 100);
+    EXPECT_TRUE(near(canvasPixel(img, 50, 64), kRed));
+    EXPECT_TRUE(near(canvasPixel(img, 64, 50), kGreen));
+    EXPECT_TRUE(near(canvasPixel(img, 50, 36), kWhite));
+    EXPECT_TRUE(near(canvasPixel(img, 36, 50), kBlue));
+    EXPECT_TRUE(near(canvasPixel(img, 50, 79), kBlack));
+    EXPECT_TRUE(near(canvasPixel(img, 79, 79), kBlack));
+}
 
 TEST(RenderSprite, RotationTurnsClockwiseAndTheTintMultipliesTheTexture) {
     auto root = Node::create();

@@ -201,6 +201,9 @@ TEST_F(DesignRules, TheGuildStoreSellsItsStockForTheEntrysPrice) {
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(given[0]["mItemID"], Value(1));
     EXPECT_EQ(mine, Value(100000 - int64_t(design().combat().UnionStoreInfo.find(1)->PRICE)));
+    // The purchase tally is keyed by the entry's number, which is what the client reads.
+    EXPECT_EQ(player().record["mUnionStoreItem"],
+              Value(Value::Map{{Value::Key(int64_t(1)), Value(1)}, {Value::Key(int64_t(12)), Value(1)}}));
 }
 
 }  // namespace

@@ -6,12 +6,11 @@
 #include "arenaprotocol.h"
 #include "server/DesignTables.h"
 #include "server/Rules.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <map>
 #include <sstream>
-
-#include <unistd.h>
 
 namespace {
 
@@ -34,11 +33,7 @@ Value readJson(const fs::path& file) {
 class Fixture {
 public:
     Fixture() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("herogrid_server_design_" + std::to_string(::getpid()) + "_" + info->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
+        path_ = herogrid::test::freshTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     ~Fixture() {
         std::error_code ec;

@@ -5,6 +5,7 @@
 #include "Harness.h"
 
 #include "arenaprotocol.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <unistd.h>
@@ -302,11 +303,10 @@ TEST(Links, MessagesBeforeEnteringAreIgnored) {
 }
 
 TEST(Persistence, AccountsAndProgressSurviveARestart) {
-    auto dir = std::filesystem::temp_directory_path() / ("herogrid-server-test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    auto dir = herogrid::test::freshTempDir("server");
     int64_t clock = 1717243200;
     auto options = Harness::ephemeral(&clock);
-    options.dataFile = dir / "server.json";
+    options.dataFile = dir / "server.db";
     {
         Harness h(options);
         h.enterNewRole("mia", "pw-mia", "米娅", 2);

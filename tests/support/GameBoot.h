@@ -15,7 +15,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -92,6 +94,15 @@ private:
     std::deque<std::pair<std::string, kz::Args>> queue_;
 };
 
+// Thrown by a test's boot when the client did not start. Every step after a failed start-up
+// reaches for a manager start-up never made, so the test ends here, failed with the
+// start-up's own message (the test framework reports the exception), and not later in a
+// crash on a null.
+class StartupFailed : public std::runtime_error {
+public:
+    explicit StartupFailed(const std::string& why) : std::runtime_error("the client did not start: " + why) {}
+};
+
 // Log lines written while it lives; the console copy is silenced.
 class CapturedLog {
 public:
@@ -124,12 +135,16 @@ public:
         std::unique_ptr<kz::NewNetManager> net;
         // The channel record start-up loads in place of the build's.
         std::optional<ChannelInfo> channel;
+        // Where the resources are looked up (the folder holding res/).
+        std::filesystem::path resourceRoot = HEROGRID_SOURCE_DIR;
+        // The window the client starts in.
+        engine::Size frame = engine::Size(768, 1136);
     };
 
     GameBoot() : GameBoot(Options{}) {}
     explicit GameBoot(Options options) {
         engine::UserDefault::instance().useMemoryOnly();
-        engine::Resources::instance().setRoot(HEROGRID_SOURCE_DIR);
+        engine::Resources::instance().setRoot(options.resourceRoot);
         if (!options.net) {
             auto scripted = std::make_unique<ScriptedNet>();
             scripted_ = scripted.get();
@@ -137,21 +152,18 @@ public:
         }
         kz::NewNetManager::setInstance(std::move(options.net));
         setChannelOverrideForTests(options.channel);
-        harness_ = std::make_unique<engine::Harness>();
+        harness_ = std::make_unique<engine::Harness>(engine::BackendKind::Null, options.frame);
         resetPerAccountState();
         gameData.BMAIN_SCENE = false;
         StartupResult result = runStartup();
         booted_ = result.ok;
-        if (!booted_) ADD_FAILURE() << "the client did not start: " << result.error;
+        if (!booted_) {
+            shutDown();  // a destructor does not run for a constructor that throws
+            throw StartupFailed(result.error);
+        }
         harness_->step();
     }
-    ~GameBoot() {
-        harness_.reset();  // every scene exits and every timer goes first
-        resetPerAccountState();
-        gameData.BMAIN_SCENE = false;
-        setChannelOverrideForTests(std::nullopt);
-        kz::NewNetManager::setInstance(nullptr);
-    }
+    ~GameBoot() { shutDown(); }
     GameBoot(const GameBoot&) = delete;
     GameBoot& operator=(const GameBoot&) = delete;
 
@@ -173,6 +185,14 @@ public:
     std::string sceneName() const { return scene() ? scene()->getName() : std::string(); }
 
 private:
+    void shutDown() {
+        harness_.reset();  // every scene exits and every timer goes first
+        resetPerAccountState();
+        gameData.BMAIN_SCENE = false;
+        setChannelOverrideForTests(std::nullopt);
+        kz::NewNetManager::setInstance(nullptr);
+    }
+
     CapturedLog log_;
     std::unique_ptr<engine::Harness> harness_;
     ScriptedNet* scripted_ = nullptr;

@@ -1,8 +1,10 @@
 #include "support/RenderHelpers.h"
+#include "support/TempDir.h"
 
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
+#include "engine/testing/Harness.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -62,6 +64,26 @@ int countPixels(const Image& image, const std::function<bool(Color4B)>& test, in
     return n;
 }
 
+NodeFootprint footprintOf(Harness& harness, Node& node, const Rect* canvasBox) {
+    NodeFootprint f;
+    const Rect box = canvasBox ? *canvasBox : node.getWorldBoundingBox();
+    const bool wasVisible = node.isVisible();
+    node.setVisible(true);
+    bool drawn = harness.captureFrame(f.with);
+    node.setVisible(false);
+    drawn = harness.captureFrame(f.without) && drawn;
+    node.setVisible(wasVisible);
+    if (!drawn || f.with.width != f.without.width || f.with.height != f.without.height) return f;
+    // Canvas and frame are 1:1 here; the canvas y runs up, the pixel rows down.
+    for (int y = 0; y < f.with.height; ++y)
+        for (int x = 0; x < f.with.width; ++x) {
+            if (f.with.pixel(x, y) == f.without.pixel(x, y)) continue;
+            Vec2 canvas(float(x) + 0.5f, float(f.with.height - 1 - y) + 0.5f);
+            (box.containsPoint(canvas) ? f.inside : f.outside)++;
+        }
+    return f;
+}
+
 bool writeImage(const fs::path& file, int width, int height, const std::function<Color4B(int, int)>& paint) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
@@ -100,8 +122,7 @@ int LogCapture::countContaining(const std::string& part) const {
 
 TempResourceRoot::TempResourceRoot() {
     previous_ = Resources::instance().root();
-    std::string pattern = (fs::temp_directory_path() / "herogrid-gfx-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) dir_ = made;
+    dir_ = herogrid::test::freshTempDir("resources");
     std::error_code ec;
     fs::create_directories(dir_ / "res", ec);
     Resources::instance().setRoot(dir_);

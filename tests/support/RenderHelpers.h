@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace engine {
+class Harness;
 class Node;
 }
 
@@ -37,6 +38,17 @@ bool near(engine::Color4B actual, engine::Color4B expected, int tolerance = 2);
 // Pixels (in a pixel rectangle) for which `test` holds.
 int countPixels(const engine::Image& image, const std::function<bool(engine::Color4B)>& test, int x0 = 0,
                 int y0 = 0, int x1 = -1, int y1 = -1);
+
+// What `node` draws on the harness's current frame, found by drawing the frame with the
+// node and again without it (no time passes in between): the pixels that differ inside a
+// canvas rectangle (the node's own box when none is given) and outside it.
+struct NodeFootprint {
+    int inside = 0;
+    int outside = 0;
+    engine::Image with;     // the frame as shown
+    engine::Image without;  // the same frame with the node hidden
+};
+NodeFootprint footprintOf(engine::Harness& harness, engine::Node& node, const engine::Rect* canvasBox = nullptr);
 
 // An image file of `width` x `height` painted by `paint(x, y)` (y from the top).
 bool writeImage(const std::filesystem::path& file, int width, int height,

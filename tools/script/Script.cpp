@@ -109,6 +109,14 @@ Parsed parse(const std::string& source) {
             c.kind = name == "shot" ? Command::Kind::Shot : Command::Kind::Texts;
             c.text = rest;
             if (!isSafeName(c.text)) return fail(name + " takes a plain file name");
+        } else if (name == "measure-cpu") {
+            c.kind = Command::Kind::MeasureCpu;
+            auto ws = words(rest);
+            double seconds = 0;
+            if (ws.size() != 2 || !isSafeName(ws[0]) || !number(ws[1], seconds) || seconds <= 0 || seconds > 600)
+                return fail("measure-cpu takes NAME S");
+            c.text = ws[0];
+            c.numbers.push_back(seconds);
         } else if (name == "account") {
             c.kind = Command::Kind::Account;
             c.words = words(rest);

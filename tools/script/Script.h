@@ -10,12 +10,12 @@
 namespace script {
 
 struct Command {
-    enum class Kind { Wait, Tap, TapText, Drag, Type, Key, Shot, Texts, Expect, ExpectNot, Until, Account };
+    enum class Kind { Wait, Tap, TapText, Drag, Type, Key, Shot, Texts, Expect, ExpectNot, Until, Account, MeasureCpu };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string source;             // the line as written, for messages
     std::vector<double> numbers;    // coordinates, seconds, the account's level
-    std::string text;               // the text argument, the shot or texts name, the key
+    std::string text;               // the text argument, the shot, texts or measurement name, the key
     std::vector<std::string> words; // an account's name and password
 };
 

@@ -224,6 +224,59 @@ private:
         touch(engine::Director::TouchPhase::Ended, at);
     }
 
+    // Process CPU time over `seconds` of real frames at 60 a second (the window loop's
+    // beat: a frame, then sleep to its deadline), drawing as `policy` says.
+    struct CpuFigure {
+        double coreShare = 0;
+        uint64_t drawn = 0, frames = 0;
+    };
+    CpuFigure realTimeFrames(double seconds, engine::Director::RedrawPolicy policy) {
+        using clock = std::chrono::steady_clock;
+        auto& d = engine::Director::instance();
+        d.setRedrawPolicy(policy);
+        d.setDrawEnabled(true);
+        d.requestRedraw();
+        frame();
+        auto cpuNow = [] {
+            timespec t{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+            return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+        };
+        CpuFigure f;
+        uint64_t drawnBefore = d.framesDrawn();
+        double cpu0 = cpuNow();
+        auto start = clock::now(), deadline = start;
+        auto end = start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
+        while (clock::now() < end) {
+            frame();
+            ++f.frames;
+            deadline += std::chrono::microseconds(1000000 / kFramesPerSecond);
+            std::this_thread::sleep_until(deadline);
+        }
+        double wall = std::chrono::duration<double>(clock::now() - start).count();
+        f.coreShare = (cpuNow() - cpu0) / wall;
+        f.drawn = d.framesDrawn() - drawnBefore;
+        d.setDrawEnabled(false);
+        d.setRedrawPolicy(engine::Director::RedrawPolicy::WhenChanged);
+        return f;
+    }
+
+    std::string measureCpu(const Command& c) {
+        CpuFigure changed = realTimeFrames(c.numbers[0], engine::Director::RedrawPolicy::WhenChanged);
+        CpuFigure always = realTimeFrames(c.numbers[0], engine::Director::RedrawPolicy::Always);
+        std::ostringstream line;
+        line.setf(std::ios::fixed);
+        line.precision(1);
+        line << c.text << ": drawing changed frames " << changed.coreShare * 100 << "% of a core (" << changed.drawn
+             << " of " << changed.frames << " frames drawn); drawing every frame " << always.coreShare * 100
+             << "% of a core (" << always.drawn << " of " << always.frames << ")";
+        engine::log("herogrid-script: cpu ", line.str());
+        std::ofstream out(options_.outDir / "cpu.txt", std::ios::app);
+        out << line.str() << '\n';
+        if (!out) return "the figures could not be written";
+        return {};
+    }
+
     // --- commands -----------------------------------------------------------------------------
 
     int play(const std::vector<Command>& commands) {
@@ -248,6 +301,7 @@ private:
         using Kind = Command::Kind;
         switch (c.kind) {
         case Kind::Account: return {};
+        case Kind::MeasureCpu: return measureCpu(c);
         case Kind::Wait: frames(c.numbers[0]); return {};
         case Kind::Tap: tapAt(engine::Vec2(float(c.numbers[0]), float(c.numbers[1]))); return {};
         case Kind::TapText: {

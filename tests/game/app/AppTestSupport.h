@@ -12,6 +12,7 @@
 #include "Global.h"
 #include "engine/UserDefault.h"
 #include "native/kz.h"
+#include "support/GameBoot.h"
 
 namespace apptest {
 
@@ -68,10 +69,19 @@ public:
 
 // Sets the registry up once per process (later calls only reinstall a fresh fake module)
 // and returns the fake's journal.
+// True once this process's registry was set up in full.
+inline bool registryStarted = false;
+
+// Throws herogrid::test::StartupFailed, naming the step, when start-up stops; a later
+// call tries again.
 inline std::shared_ptr<FakeNet::Journal> bootRegistry() {
     engine::UserDefault::instance().useMemoryOnly();
     auto journal = installFakeNet();
-    if (!Global::instance().UIManager) GameInit();
+    if (!registryStarted) {
+        std::string stoppedAt;
+        if (!GameInit({}, &stoppedAt)) throw herogrid::test::StartupFailed("GameInit stopped at " + stoppedAt);
+        registryStarted = true;
+    }
     return journal;
 }
 

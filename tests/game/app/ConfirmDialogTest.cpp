@@ -5,8 +5,6 @@
 // over a touch guard with a hint rising above it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "AppTestSupport.h"
 #include "dialog/ConfirmDialog.h"
 #include "dialog/DialogClass.h"
@@ -15,6 +13,7 @@
 #include "engine/testing/Harness.h"
 #include "guide/GuideInfo.h"
 #include "guide/GuideManager.h"
+#include "support/RenderHelpers.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -194,10 +193,22 @@ TEST(DialogPicture, AConfirmBoxOverTheTouchGuardWithAHintRisingAboveIt) {
     h.step();
     h.advance(0.3f);
 
-    auto path = std::filesystem::path(::testing::TempDir()) / "confirm_dialog_with_hint.png";
-    ASSERT_TRUE(h.saveFrame(path.string()));
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_TRUE(h.hasTextContaining("金币不足"));
+    engine::Image frame;
+    ASSERT_TRUE(h.captureFrame(frame));
+    // The backdrop shows through the scene's guard and the box's own, each of which keeps
+    // a little under half of what lies beneath: (60, 90, 140) comes out near a fifth.
+    EXPECT_TRUE(testsupport::near(testsupport::canvasPixel(frame, 20, 20), engine::Color4B(13, 20, 30, 255), 3))
+        << "a corner far from the box";
+    // Each text draws inside its own box and nowhere else: the hint over the box, the
+    // question on it and the label of the screen below, dimmed but not hidden.
+    for (const char* text : {"金币不足,请购买", "确定要花费100钻石解锁这位英雄吗？", "主界面"}) {
+        SCOPED_TRACE(text);
+        auto shown = h.findText(text);
+        ASSERT_TRUE(shown.has_value());
+        auto f = testsupport::footprintOf(h, const_cast<engine::Node&>(*shown->node));
+        EXPECT_GT(f.inside, 30);
+        EXPECT_EQ(f.outside, 0);
+    }
 }
 
 }  // namespace

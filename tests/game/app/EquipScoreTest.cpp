@@ -9,6 +9,7 @@
 
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
+#include "support/TempDir.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -21,8 +22,7 @@ class EquipFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = COMBAT_INFO.EquipInfo;
-        dir_ = fs::path(::testing::TempDir()) / "herogrid-equip-fixture";
-        fs::create_directories(dir_);
+        dir_ = herogrid::test::freshTempDir("equip");
         std::ofstream(dir_ / "EquipInfo.json") << R"({
 "columns": ["key", "ID", "NAME", "ICON", "TYPE", "O_TYPE", "HERO_ID", "MIN_ATK", "MAX_ATK", "B_HIT", "B_DODGE",
             "B_PD", "B_MD", "B_HP", "B_TENACITY", "B_CRITICAL", "B_MP", "COLOR", "STAR", "GLOD", "DIAMOND", "DROP"],

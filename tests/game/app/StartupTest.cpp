@@ -1,6 +1,7 @@
 // Start-up: `GameInit`'s binding order with the exact path texts, the channel's hand-over
 // to the native network manager, a channel that names no configuration stopping before
-// it, and the whole sequence `main` runs (native start call, fit, splash scene), headless.
+// it, and the whole sequence `main` runs (native start call, fit, splash scene), headless;
+// and a test's boot that meets a start-up which stops ends the test with its message.
 #include <gtest/gtest.h>
 
 #include "../core/LogCapture.h"
@@ -16,6 +17,8 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "splash/SplashScene.h"
+#include "support/GameBoot.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -151,6 +154,46 @@ TEST(StartupSequence, AFailingStepIsLoggedWithATraceAndLeavesTheScreenEmpty) {
     EXPECT_EQ(h.scene(), nullptr);
     EXPECT_EQ(journal->inits, 0);
     kz::ExTool::setInstance(nullptr);
+}
+
+// Where no res/ folder is found (a build outside the source tree) start-up stops at the
+// first design table; the boots of the tests must end the test there with that message
+// and leave the next boot to start normally.
+TEST(TestBoots, AStartUpThatStopsEndsTheTestWithItsMessage) {
+    const std::filesystem::path empty = herogrid::test::freshTempDir("no-resources");
+    const std::string message = "the client did not start: GameInit stopped at src.commonData.ImageInfo";
+    // A table set up once stays cached for the process: forget it, as a fresh process would.
+    auto forgetTheTable = [] { Global::instance().LuaManager.remove("src.commonData.ImageInfo"); };
+    forgetTheTable();
+    {
+        herogrid::test::GameBoot::Options options;
+        options.resourceRoot = empty;
+        try {
+            herogrid::test::GameBoot boot(std::move(options));
+            ADD_FAILURE() << "the boot went on after start-up stopped";
+        } catch (const herogrid::test::StartupFailed& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+    {
+        herogrid::test::GameBoot boot;
+        EXPECT_TRUE(boot.booted());
+    }
+
+    bootRegistry();
+    const std::filesystem::path root = engine::Resources::instance().root();
+    apptest::registryStarted = false;
+    engine::Resources::instance().setRoot(empty);
+    forgetTheTable();
+    try {
+        bootRegistry();
+        ADD_FAILURE() << "the registry's boot went on after start-up stopped";
+    } catch (const herogrid::test::StartupFailed& e) {
+        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+    engine::Resources::instance().setRoot(root);
+    EXPECT_NO_THROW(bootRegistry()) << "a later boot tries again";
+    EXPECT_TRUE(apptest::registryStarted);
 }
 
 }  // namespace

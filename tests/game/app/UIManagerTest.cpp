@@ -23,6 +23,7 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "net/WaitDialog.h"
+#include "menu/ComMenuLayer.h"
 #include "ui/StandInLayer.h"
 
 namespace {
@@ -117,6 +118,49 @@ TEST_F(Router, AttachModesPutEachKindOfScreenAtItsDepth) {
     EXPECT_NE(scene(), mainScene);
     EXPECT_EQ(engine::Director::instance().sceneStackSize(), 2u);
     EXPECT_FALSE(mainScene->isRunning());
+}
+
+// Every screen a key reaches has a module, and each stand-in among them leads back: a
+// full screen through the bottom menu's home tab, a panel or popup through its close
+// button. The stand-ins come from the router's own list, so none can be missing.
+TEST_F(Router, EveryRoutedScreenHasAModuleAndEveryStandInLeadsBackHome) {
+    int standIns = 0;
+    for (const UIManager::Route& route : UIManager::routes()) {
+        SCOPED_TRACE(route.key);
+        EXPECT_EQ(UIManager::modulePathOf(route.key), route.modulePath);
+        auto cls = UIManager::screenClass(route.modulePath);
+        ASSERT_NE(cls, nullptr);
+        if (route.attach == UIManager::Attach::PushedScene) continue;  // the battle is built
+        NodePtr screen = cls->create({});
+        auto standIn = std::dynamic_pointer_cast<StandInLayer>(screen);
+        if (!standIn) continue;
+        ++standIns;
+        EXPECT_EQ(standIn->screenName(), route.screen);
+        if (route.attach == UIManager::Attach::MainSlot) {
+            UIManager::putInMainSlot([&] { return screen; });
+            auto menu = std::dynamic_pointer_cast<ComMenuLayer>(screen->getChildByTag(COM_TAG.COM_MENU_TAG));
+            ASSERT_NE(menu, nullptr) << "a full stand-in screen without the bottom menu";
+            EXPECT_EQ(menu->currentTab(), ComMenuLayer::tabOfKey(route.key));
+            ASSERT_TRUE(h_.tap(*menu->tabButton(1)));
+            h_.step();
+            NodePtr slot = scene()->getChildByTag(COM_TAG.UI_TAG);
+            ASSERT_NE(slot, nullptr);
+            EXPECT_EQ(slot->getName(), "HomeLayer");
+            EXPECT_FALSE(screen->isRunning());
+        } else {
+            UIManager::addToRunningScene(screen, route.attach == UIManager::Attach::Panel ? UIManager::kPanelZ
+                                                                                          : UIManager::kPopupZ);
+            engine::ButtonPtr close;
+            for (const NodePtr& child : screen->getChildren())
+                if (auto b = std::dynamic_pointer_cast<engine::Button>(child)) close = b;
+            ASSERT_NE(close, nullptr) << "a stand-in panel without a close button";
+            ASSERT_TRUE(h_.tap(*close));
+            h_.step();
+            EXPECT_EQ(screen->getParent(), nullptr);
+        }
+    }
+    // Most screens are still to come; a list that made none would test nothing.
+    EXPECT_GT(standIns, 0);
 }
 
 TEST_F(Router, UnknownKeysAndSetCombatDoNothing) {

@@ -269,3 +269,38 @@ TEST(AttributeLineupPower, GivenLineupSkipsUnknownHeroes) {
     lineup[5] = LineupRecord{99999, level(1)};
     EXPECT_EQ(AttributeTool::shared().getSumCombatNumber(lineup), 1457);
 }
+
+// Figures beyond the 64-bit range, as a hostile arena record could carry them were it let
+// through, hold at the ends of the range: each combat power and the line-up's sum.
+TEST(AttributeLineupPower, ExtremeServerValuesSaturate) {
+    BattleEnv env;
+    COMBAT_DATA.combat_type = 3;
+    auto arena = [](double each) {
+        BuildAttri a = level(3);
+        a.pro = std::vector<double>(14, each);
+        return a;
+    };
+    struct Case {
+        const char* name;
+        double each;
+        int64_t power, sumOfTwo;
+    } cases[] = {
+        {"far beyond the range", 1e300, INT64_MAX, INT64_MAX},
+        {"far below the range", -1e300, INT64_MIN, INT64_MIN},
+        // Each power fits; the sum of two does not.
+        {"a sum past the range", 2e17, -1, INT64_MAX},
+    };
+    for (const Case& k : cases) {
+        int64_t power = AttributeTool::shared().getCombatNumber(derived(1, arena(k.each), true));
+        if (k.power != -1) {
+            EXPECT_EQ(power, k.power) << k.name;
+        }
+        Lineup lineup;
+        lineup[1] = LineupRecord{1, arena(k.each)};
+        lineup[2] = LineupRecord{1, arena(k.each)};
+        EXPECT_EQ(AttributeTool::shared().getSumCombatNumber(lineup, true), k.sumOfTwo) << k.name;
+    }
+    COMBAT_DATA.combat_type = 1;
+    // A level far past any table grows every attribute past the range as well.
+    EXPECT_EQ(AttributeTool::shared().getCombatNumber(derived(1, level(INT64_MAX))), INT64_MAX);
+}

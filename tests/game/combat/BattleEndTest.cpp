@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/ui/Button.h"
 #include "native/kz.h"
+#include "support/RenderHelpers.h"
 #include "support/GameBoot.h"
 #include "tools/BuffTool.h"
 #include "tools/EffectTool.h"
@@ -317,7 +318,7 @@ TEST_F(BattleEnd, AGuidedFirstBattleJustLeaves) {
     }
 }
 
-TEST(BattlePanels, FramesOfEffectsAndBothPanelsCanBeSaved) {
+TEST(BattlePanels, EffectsAndBothEndPanelsDrawWhereTheirNodesAre) {
     BattleEnv env;
     setPlayer(1, 12, "ID_1");
     COMBAT_DATA.combat_type = 1;
@@ -329,16 +330,30 @@ TEST(BattlePanels, FramesOfEffectsAndBothPanelsCanBeSaved) {
     engine::Director::instance().pushScene(scene);
     h.step();
     auto field = scene->combatLayer()->roleLayer();
-    // Effects on screen: a buff with its node, floating numbers and a label.
-    if (auto r = field->getRoleNode(1)) {
-        BuffTool::shared().addBuff(*r, "ID_3001");
-        r->deductHP(123, 1);
-        r->addHP(45);
-        EffectTool::shared().addFanTanEff(r->getPositionX(), r->getPositionY() + 60);
-    }
+    auto leader = field->getRoleNode(1);
+    ASSERT_NE(leader, nullptr);
+    BuffTool::shared().addBuff(*leader, "ID_3001");
+    leader->deductHP(123, 1);
+    leader->addHP(45);
+    EffectTool::shared().addFanTanEff(leader->getPositionX(), leader->getPositionY() + 60);
     h.advance(0.2f);
-    auto dir = std::filesystem::temp_directory_path();
-    EXPECT_TRUE(h.saveFrame((dir / "battle_effects.png").string()));
+
+    // What the test shows is drawn, inside the box of the node that shows it and nowhere
+    // else; a board cell below every panel stays in view, dimmed only by a panel's cover.
+    auto drawsItself = [&h](const std::string& text) {
+        SCOPED_TRACE(text);
+        auto shown = h.findText(text);
+        ASSERT_TRUE(shown.has_value());
+        auto f = testsupport::footprintOf(h, const_cast<engine::Node&>(*shown->node));
+        EXPECT_GT(f.inside, 30);
+        EXPECT_EQ(f.outside, 0);
+    };
+    const engine::Vec2 cell(384, 180);  // the own board's cell 3-1, outside the panels' bodies
+    for (const char* text : {"反弹", "123", "45", "02:59"}) drawsItself(text);
+    engine::Image battle;
+    ASSERT_TRUE(h.captureFrame(battle));
+    const engine::Color4B bare = testsupport::canvasPixel(battle, cell.x, cell.y);
+    EXPECT_GT(int(bare.r) + bare.g + bare.b, 150) << "the cell shows in the battle";
 
     Value reward;
     reward.set("gold", Value(180));
@@ -350,9 +365,20 @@ TEST(BattlePanels, FramesOfEffectsAndBothPanelsCanBeSaved) {
     auto victory = PveFinishLayer::create(reward);
     scene->combatLayer()->addChild(victory, 100, 135);
     h.step();
-    EXPECT_TRUE(h.saveFrame((dir / "battle_victory.png").string()));
+    auto dimmed = [&](engine::Node& panel) {
+        auto f = testsupport::footprintOf(h, panel);
+        engine::Color4B under = testsupport::canvasPixel(f.with, cell.x, cell.y);
+        engine::Color4B alone = testsupport::canvasPixel(f.without, cell.x, cell.y);
+        EXPECT_LT(under.r + under.g + under.b, alone.r + alone.g + alone.b) << "dimmed";
+        EXPECT_GT(under.r + under.g + under.b, 0) << "and still seen";
+    };
+    dimmed(*victory);
+    for (const char* text : {"180", "90", "角色升级", "装备掉落"}) drawsItself(text);
+
     victory->removeFromParent();
-    scene->addChild(FailedLayer::create(), 100);
+    auto failed = FailedLayer::create();
+    scene->addChild(failed, 100);
     h.step();
-    EXPECT_TRUE(h.saveFrame((dir / "battle_failed.png").string()));
+    dimmed(*failed);
+    drawsItself("您可以通过以下途径提高战斗力");
 }

@@ -13,6 +13,7 @@
 #include "LogCapture.h"
 #include "engine/UserDefault.h"
 #include "manager/LocalDataManager.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ mode_t modeOf(const fs::path& path) {
 class LocalSettings : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "herogrid-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        folder_ = herogrid::test::freshTempDir("settings");
         store_ = folder_ / "UserDefault.json";
         engine::UserDefault::instance().setFile(store_);
     }

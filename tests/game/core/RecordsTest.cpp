@@ -1,6 +1,7 @@
 // Decoding the server's records: a good record, digit texts for numbers, unknown fields,
-// and the rejections (missing required field, unusable value, out-of-range kind or slot),
-// which always drop the whole record and leave the mirror as it was.
+// and the rejections (missing required field, unusable value, a number outside what its
+// field can mean), which drop the whole record and leave the mirror as it was; in a
+// collection only the rejected entry goes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,12 +85,12 @@ TEST(PlayerRecord, OptionalFieldsTakeTheirDefaults) {
 TEST(PlayerRecord, DigitTextsAreNumbers) {
     Value v = json(kPlayer);
     v.set("mGold", "1200");
-    v.set("mLevel", "-3");
+    v.set("mCleanShopDatetimes", "-3");
     v.set("mRoleName", 12345);
     auto p = PlayerRecord::decode(v);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->mGold, 1200);
-    EXPECT_EQ(p->mLevel, -3);
+    EXPECT_EQ(p->mCleanShopDatetimes, -3);
     EXPECT_EQ(p->mRoleName, "12345");
 }
 
@@ -115,6 +116,25 @@ TEST(PlayerRecord, RejectionsNameTheFieldAndDropTheWholeRecord) {
         {"mUnionStoreItem", Value(Value::Map{{Value::Key("ID_3"), 1}})},
         {"mUnionFightMap", Value(Value::List{Value(Value::Map{{Value::Key("mMapID"), 2}})})},
         {"mPvpBuyItemCount", Value(Value::Map{{Value::Key(int64_t(1)), 1}})},
+        // Numbers outside what the field can mean.
+        {"mLevel", Value(0)},
+        {"mLevel", Value(INT64_MAX)},
+        {"mLevel", Value("-3")},
+        {"mGold", Value(-1)},
+        {"mDiamond", Value(INT64_MIN)},
+        {"mExp", Value(-9.0e15)},
+        {"mPos", Value(10)},
+        {"mPos", Value(0)},
+        {"mVIPLevel", Value(-1)},
+        {"mPvpBuyItemCount", Value(Value::Map{{Value::Key("ID_1"), INT64_MIN}})},
+        {"mUnionStoreItem", Value(Value::Map{{Value::Key(int64_t(3)), -1}})},
+        {"mUnionFightMap", Value(Value::List{Value(Value::Map{{Value::Key("mMapID"), 2}, {Value::Key("mCount"), INT64_MIN}})})},
+        {"mMapData", Value(Value::Map{{Value::Key("bigMapId"), INT64_MAX}, {Value::Key("smallMapId"), 1}})},
+        {"mMapData", Value(Value::Map{{Value::Key("bigMapId"), 1}, {Value::Key("smallMapId"), 11}})},
+        {"mMapData", Value(Value::Map{{Value::Key("bigMapId"), 1}, {Value::Key("smallMapId"), 1},
+                                      {Value::Key("star"), Value(Value::List{Value(Value::List{4})})}})},
+        {"mMapData", Value(Value::Map{{Value::Key("bigMapId"), 1}, {Value::Key("smallMapId"), 1},
+                                      {Value::Key("times"), Value(Value::List{Value(Value::List{-1})})}})},
     };
     for (const Case& c : cases) {
         Value v = json(kPlayer);
@@ -148,7 +168,7 @@ TEST(PlayerRecord, ARejectedLoginLeavesTheMirrorAsItWas) {
     gameData.USER_MSG.reset();
 }
 
-TEST(HeroRoster, OwnedFirstAndOneBadHeroDropsTheRoster) {
+TEST(HeroRoster, OwnedFirstAndABadHeroLeftOutAlone) {
     auto roster = records::decodeHeroRoster(json(R"({
         "HaveGetGenral": [{"id": 101, "heroid": 5, "Level": "7", "Exp": 10, "skills": ["ID_10", 300],
                            "talent": [["ID_3", 1], "ID_4"]},
@@ -164,12 +184,34 @@ TEST(HeroRoster, OwnedFirstAndOneBadHeroDropsTheRoster) {
     EXPECT_EQ((*roster)[2]->id, 0);
     EXPECT_TRUE(records::decodeHeroRoster(json(R"({"HaveGetGenral": []})")));
 
+    // Each bad hero goes alone, with one line naming where it stood and why.
+    const std::string good = R"({"id": 101, "heroid": 5, "Level": 7, "Exp": 10, "skills": ["ID_10", 300]})";
+    struct Case {
+        const char* bad;
+        const char* named;
+    } cases[] = {
+        {R"({"id": 0, "heroid": 9, "Level": 1, "Exp": 0})", "skills"},
+        {R"({"id": 0, "heroid": 9, "Level": 9223372036854775807, "Exp": 0, "skills": ["ID_1", 0]})", "Level"},
+        {R"({"id": 0, "heroid": 9, "Level": 0, "Exp": 0, "skills": ["ID_1", 0]})", "Level"},
+        {R"({"id": 50, "heroid": 9, "Level": 1, "Exp": 0, "skills": ["ID_1", 0]})", "id"},
+        {R"({"id": 3, "heroid": 9, "Level": 1, "Exp": -5, "skills": ["ID_1", 0]})", "Exp"},
+        {R"({"id": 3, "heroid": 9, "Level": 1, "Exp": 0, "skills": ["ID_1", 0], "talent": [[7]]})", "talent"},
+        {R"("a hero")", "expected a record"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        auto mixed = records::decodeHeroRoster(json(R"({"HaveGetGenral": [)" + good + R"(], "NoHave": [)" +
+                                                    c.bad + "," + good + "]}"));
+        ASSERT_TRUE(mixed) << c.bad;
+        EXPECT_EQ(mixed->size(), 2u) << c.bad;
+        ASSERT_EQ(log.lines().size(), 1u) << c.bad;
+        EXPECT_TRUE(log.contains("NoHave.1")) << log.lines()[0];
+        EXPECT_TRUE(log.contains(c.named)) << log.lines()[0];
+    }
+    // A roster that is no record at all, or a part that is no list, is nothing to keep.
     LogCapture log;
-    EXPECT_FALSE(records::decodeHeroRoster(json(R"({
-        "HaveGetGenral": [{"id": 101, "heroid": 5, "Level": 7, "Exp": 10, "skills": ["ID_10", 300]}],
-        "NoHave": [{"id": 0, "heroid": 9, "Level": 1, "Exp": 0}]})")));
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(log.contains("NoHave.1.skills")) << log.lines()[0];
+    EXPECT_FALSE(records::decodeHeroRoster(json(R"([1, 2])")));
+    EXPECT_FALSE(records::decodeHeroRoster(json(R"({"HaveGetGenral": "all"})")));
 }
 
 TEST(SkillRecords, LeaderSkillsCarryTheEquippedFlag) {
@@ -180,10 +222,20 @@ TEST(SkillRecords, LeaderSkillsCarryTheEquippedFlag) {
     EXPECT_FALSE(records::decodeSkillList(json(R"([["ID_2", 100, "yes"]])")));
     EXPECT_FALSE(records::decodeSkillList(json(R"([[2, 100, true]])")));
     EXPECT_FALSE(records::decodeSkillList(json(R"([["ID_2"]])")));
-    EXPECT_FALSE(records::decodeTalentList(json(R"([[]])")));
+    // The skill screen sends a skill's position back; one bad skill must not shift the rest.
+    EXPECT_FALSE(records::decodeSkillList(json(R"([["ID_2", 100, true], ["ID_5", -1, false]])")));
 }
 
-TEST(BagContents, KeysItemsAndTheWholeBagRejectedForOneBadItem) {
+TEST(TalentList, ABadTalentLeftOutAlone) {
+    LogCapture log;
+    auto talents = records::decodeTalentList(json(R"([["ID_3", 1], [], "ID_4", [12]])"));
+    ASSERT_TRUE(talents);
+    EXPECT_EQ(*talents, (std::vector<TalentRecord>{{"ID_3"}, {"ID_4"}}));
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_FALSE(records::decodeTalentList(json("5")));
+}
+
+TEST(BagContents, KeysItemsAndABadItemLeftOutAlone) {
     auto bag = records::decodeBagContents(json(R"({
         "#12": {"mType": 1, "mItemID": 101, "mColor": 3, "mID": 4, "mQiangHua": "5", "mHoleCount": 2,
                 "mEmbedGem": {"#1": {"mItemID": 16}}, "mLiliang": 3, "mBind": 1},
@@ -199,15 +251,33 @@ TEST(BagContents, KeysItemsAndTheWholeBagRejectedForOneBadItem) {
     EXPECT_EQ(bag->at(7)->mItemNum, 9);
     EXPECT_TRUE(bag->at(30)->mEmbedGem.empty());
 
-    const char* badBags[] = {
-        R"({"1": {"mType": 1, "mItemID": 101, "mColor": 3}, "2": {"mType": 4, "mItemID": 1, "mColor": 1}})",
-        R"({"1": {"mType": 2, "mItemID": 4, "mColor": 2}})",
-        R"({"1": {"mType": 1, "mColor": 3}})",
-        R"({"1": {"mType": 1, "mItemID": 101, "mColor": 3, "mEmbedGem": {"#1": 16}}})",
-        R"({"slot": {"mType": 1, "mItemID": 101, "mColor": 3}})",
-        R"([1, 2])",
+    // Each bad item goes alone with one log line; the good sword beside it stays.
+    const std::string goodSword = R"("#5": {"mType": 1, "mItemID": 101, "mColor": 3})";
+    const char* badItems[] = {
+        R"({"mType": 4, "mItemID": 1, "mColor": 1})",
+        R"({"mType": 2, "mItemID": 4, "mColor": 2})",
+        R"({"mType": 1, "mColor": 3})",
+        R"({"mType": 1, "mItemID": 101, "mColor": 3, "mEmbedGem": {"#1": 16}})",
+        R"({"mType": 1, "mItemID": 101, "mColor": 9})",
+        R"({"mType": 1, "mItemID": 101, "mColor": 0})",
+        R"({"mType": 1, "mItemID": 101, "mColor": 3, "mLiliang": -9223372036854775808})",
+        R"({"mType": 1, "mItemID": 101, "mColor": 3, "mNaili": 9223372036854775807})",
+        R"({"mType": 1, "mItemID": 101, "mColor": 3, "mQiangHua": -1})",
+        R"({"mType": 2, "mItemID": 4, "mColor": 2, "mItemNum": -2})",
+        R"({"mType": 1, "mItemID": -101, "mColor": 3})",
+        R"(12)",
     };
-    for (const char* text : badBags) {
+    for (const char* item : badItems) {
+        LogCapture log;
+        auto mixed = records::decodeBagContents(json("{" + goodSword + R"(, "#6": )" + item + "}"));
+        ASSERT_TRUE(mixed) << item;
+        EXPECT_EQ(mixed->size(), 1u) << item;
+        EXPECT_EQ(mixed->count(5), 1u) << item;
+        ASSERT_EQ(log.lines().size(), 1u) << item;
+        EXPECT_TRUE(log.contains("bag key 6")) << log.lines()[0];
+    }
+    // A bag that is no collection, or keys that are no numbers, leave nothing to keep.
+    for (const char* text : {R"({"slot": {"mType": 1, "mItemID": 101, "mColor": 3}})", R"("bag")"}) {
         LogCapture log;
         EXPECT_FALSE(records::decodeBagContents(json(text))) << text;
         EXPECT_EQ(log.lines().size(), 1u) << text;
@@ -219,8 +289,11 @@ TEST(TaskMap, TaskIdsFromKeysAndStatesChecked) {
     ASSERT_TRUE(tasks);
     EXPECT_EQ(*tasks, (std::map<int64_t, TaskRecord>{{3, {2}}, {105, {3}}}));
     LogCapture log;
-    EXPECT_FALSE(records::decodeTaskMap(json(R"({"3": {"mTaskState": 4}})")));
-    EXPECT_FALSE(records::decodeTaskMap(json(R"({"3": {}})")));
+    auto mixed = records::decodeTaskMap(json(R"({"3": {"mTaskState": 4}, "4": {}, "5": {"mTaskState": 1}})"));
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(*mixed, (std::map<int64_t, TaskRecord>{{5, {1}}})) << "each bad task goes alone";
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_FALSE(records::decodeTaskMap(json(R"("tasks")")));
 }
 
 TEST(GuildRecords, ListEntriesAndApplicants) {
@@ -240,6 +313,9 @@ TEST(GuildRecords, ListEntriesAndApplicants) {
 
     LogCapture log;
     EXPECT_FALSE(records::decodeUnionList(json(R"([{"mUnionName": "A"}])")));
+    // The guild index is a list position: one bad guild must not shift the others.
+    EXPECT_FALSE(records::decodeUnionList(json(R"([{"mUnionID": 7, "mUnionName": "A"}, {"mUnionID": 8}])")));
+    EXPECT_FALSE(records::decodeUnionList(json(R"([{"mUnionID": 7, "mUnionName": "A", "mExp": -1}])")));
     EXPECT_FALSE(UnionApplicant::decode(json(R"([501, "贝拉", 21, 1, 8800])")));
     EXPECT_FALSE(UnionSummary::decode(json(R"({"mUnionID": 1, "mUnionName": "A", "mAutoJoin": 1})")));
 }
@@ -291,6 +367,11 @@ TEST(ArenaFightRecord, OpponentLineUpWithSlotsAndFourteenAttributes) {
     EXPECT_FALSE(ArenaFightRecord::decode(spoil("13.5,14]", "13.5]")));
     EXPECT_FALSE(ArenaFightRecord::decode(spoil("[\"ID_18\", 500]", "[]")));
     EXPECT_FALSE(ArenaFightRecord::decode(spoil("\"mGeneralData\"", "\"mOthers\"")));
+    // Attributes and levels outside what a combatant can have.
+    EXPECT_FALSE(ArenaFightRecord::decode(spoil("13.5,14]", "13.5,1e300]")));
+    EXPECT_FALSE(ArenaFightRecord::decode(spoil("[1,2,3", "[-1e300,2,3")));
+    EXPECT_FALSE(ArenaFightRecord::decode(spoil("\"mLevel\": 25", "\"mLevel\": 9223372036854775807")));
+    EXPECT_FALSE(ArenaFightRecord::decode(spoil("\"mLevel\": 30", "\"mLevel\": 0")));
 }
 
 TEST(UnionHeroEntry, LeaderAloneOrAMercenary) {
@@ -304,6 +385,8 @@ TEST(UnionHeroEntry, LeaderAloneOrAMercenary) {
     EXPECT_EQ(mercenary->mCapality, 3500);
     LogCapture log;
     EXPECT_FALSE(UnionHeroEntry::decode(json(R"({"mLevel": 20})")));
+    EXPECT_FALSE(UnionHeroEntry::decode(json(R"({"mHeroid": 9, "mAttribute": [1e300]})")));
+    EXPECT_FALSE(UnionHeroEntry::decode(json(R"({"mHeroid": 9, "mCapality": -1})")));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The main scene: its children, a pending idle result shown once, `BMAIN_SCENE` around
-// a pushed battle, the guide resumed one frame after the scene runs again, and the
-// scripted first battle kept to a new leader.
+// a pushed battle, the guide resumed one frame after the scene runs again, and no
+// scripted first battle while the guide is closed.
 #include "EntryFixture.h"
 #include "commonData/CombatData.h"
 #include "dialog/KillMessageDialog.h"
@@ -80,30 +80,22 @@ TEST_F(ComMainSceneTest, AReplacedMainSceneNeverResumesTheGuide) {
     EXPECT_EQ(g.bPause, 1);
 }
 
-TEST_F(ComMainSceneTest, TheScriptedFirstBattleIsForANewLeaderAtStepOne) {
-    struct Case {
-        int step;
-        int64_t level;
-        bool battle;
-    };
-    const Case cases[] = {{1, 1, true}, {1, 2, false}, {2, 1, false}, {0, 1, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE("step " + std::to_string(c.step) + ", level " + std::to_string(c.level));
+// Nothing in this build opens the guide and sets its first step, so no leader, new or
+// not, is sent into the scripted first battle on entering the main scene.
+TEST_F(ComMainSceneTest, NoLeaderIsSentIntoTheScriptedFirstBattleWhileTheGuideIsClosed) {
+    for (int64_t level : {1, 2}) {
+        SCOPED_TRACE("level " + std::to_string(level));
         GuideManager& g = GuideManager::instance();
-        g.guiPlan = c.step;
-        g.bPause = 0;
         COMBAT_DATA.combat_type = 1;
-        loginPush(playerRecord({{"mLevel", c.level}}));
+        loginPush(playerRecord({{"mLevel", level}}));
         native().fire("OnEnterComplete", {1, 7001, 1, "勇者", 1, 1, 1, 0, 0});
         boot.step();  // the scene change; the guide starts on this first running frame
-        boot.step();  // a push asked for then takes effect now
-        EXPECT_EQ(stack() > 1, c.battle);
-        EXPECT_EQ(COMBAT_DATA.combat_type == 5, c.battle);
-        EXPECT_EQ(g.bPause > 0, c.battle);
-        if (stack() > 1) {
-            engine::Director::instance().popScene();
-            boot.step(2);
-        }
+        boot.step();  // a push asked for then would take effect now
+        ASSERT_NE(main(), nullptr);
+        EXPECT_EQ(g.guiPlan, 0);
+        EXPECT_EQ(stack(), 1u);
+        EXPECT_EQ(COMBAT_DATA.combat_type, 1);
+        EXPECT_EQ(g.bPause, 0);
     }
 }
 

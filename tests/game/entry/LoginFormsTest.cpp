@@ -115,6 +115,23 @@ TEST_F(LoginFormsTest, AFailedLoginHintsAndKeepsTheRememberedLogin) {
     EXPECT_EQ(callsOf("Login").size(), 2u);
 }
 
+// The native module gives a login up when the server goes quiet after welcoming it (no
+// role, no scene): a second report, a failure, after the first success.
+TEST_F(LoginFormsTest, AFailureAfterTheFirstSuccessTakesTheCoverAwayHintsAndLeavesTheFormUsable) {
+    login()->logIn("alice", "pw");
+    native().fire("OnConnecting", {1, 1});
+    ASSERT_TRUE(wait_dialog_shown());
+    native().fire("OnConnecting", {1, 0});
+    boot.step();
+    EXPECT_TRUE(hinted("登录失败"));
+    EXPECT_FALSE(wait_dialog_shown());
+    // Taps reach the form again: no cover swallows them.
+    typeInto(login()->accountField(), "alice");
+    typeInto(login()->passwordField(), "pw");
+    press("登录");
+    EXPECT_EQ(callsOf("Login").size(), 2u);
+}
+
 TEST_F(LoginFormsTest, NoFieldTakesASixteenthCharacter) {
     typeInto(login()->accountField(), "abcdefghijklmnopq");
     EXPECT_EQ(login()->accountField()->getString(), "abcdefghijklmno");

@@ -8,6 +8,7 @@
 #include "engine/UserDefault.h"
 #include "manager/LocalDataManager.h"
 #include "manager/MusicManager.h"
+#include "support/TempDir.h"
 #include "splash/SplashScene.h"
 #include "ui/control/SystemControlLayer.h"
 
@@ -47,8 +48,7 @@ protected:
     bool stored(const char* key) { return engine::UserDefault::instance().getBoolForKey(key, true); }
     // Points the settings at a file of this test, as start-up finds them.
     void useSettingsFile() {
-        dir = std::filesystem::temp_directory_path() / ("entry-settings-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        dir = herogrid::test::freshTempDir("settings");
         engine::UserDefault::instance().setFile(dir / "UserDefault.json");
     }
 

@@ -180,6 +180,30 @@ TEST_F(LoginTest, NeitherThePasswordNorTheTokenReachesTheLog) {
     for (const auto& line : boot.log().lines()) EXPECT_EQ(line.find("Secret"), std::string::npos) << line;
 }
 
+// A broken or hostile server names its scene, role and reasons as it likes: each line of
+// the log stays one bounded line.
+TEST_F(LoginTest, StringsFromTheServerAreLoggedCutAndEscaped) {
+    const std::string huge(100000, 's');
+    const std::string forged = "x\nkz: login of account \"admin\"\x1b[2J";
+    boot.log().clear();
+    native().fire("OnPrepareScene", {1, huge, forged});
+    native().fire("OnCreateRole", {1, forged});
+    native().fire("OnEnterComplete", {1, 7001, 1, forged, 1, 1, 1, 0, 0});
+    native().fire("OnLogout", {1, huge + forged});
+    // A push whose name goes into a hint, and so into the log.
+    loginPush();
+    native().fireMessage(MSG_ID::protoJoinUnion, {5, std::string(400, 'g') + forged});
+    boot.step();
+    EXPECT_TRUE(boot.log().contains("hint: 恭喜公会加入公会：ggg"));
+    EXPECT_TRUE(boot.log().contains("OnPrepareScene link 1 scene \"sss"));
+    EXPECT_TRUE(boot.log().contains("(100000 bytes)")) << "the cut says how long the text was";
+    for (const auto& line : boot.log().lines()) {
+        EXPECT_LT(line.size(), 1000u) << line.substr(0, 80);
+        EXPECT_EQ(line.find_first_of("\n\r\x1b"), std::string::npos) << line.substr(0, 80);
+    }
+    EXPECT_TRUE(boot.log().contains("x\\nkz: login of account"));
+}
+
 // Every login starts from a clean mirror and without the old account's pending replies.
 TEST_F(LoginTest, EachLoginStartsFromACleanMirror) {
     loginPush();

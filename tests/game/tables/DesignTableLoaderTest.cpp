@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "commonData/ImageInfo.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "commonData/combatInfo/SignInInfo.h"
 #include "ShippedTables.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,14 +22,7 @@ class ScratchDir {
 public:
     ScratchDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps runs of two build trees apart.
-        std::string name = std::string("herogrid_tables_") + std::to_string(::getpid()) + "_" + info->test_suite_name() +
-                           "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = fs::temp_directory_path() / name;
-        fs::remove_all(path_);
-        fs::create_directories(path_);
+        path_ = herogrid::test::freshTempDir(std::string(info->test_suite_name()) + "_" + info->name());
     }
     ~ScratchDir() {
         std::error_code ec;

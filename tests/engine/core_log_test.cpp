@@ -1,0 +1,32 @@
+// Texts from outside the process are fit for one log line: escaped controls, a bounded
+// length cut at a character boundary, the full size noted.
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+
+TEST(PeerText, EscapesControlsAndCutsLongTextsAtACharacterBoundary) {
+    struct Case {
+        const char* what;
+        std::string in;
+        size_t limit;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain text passes", "town_01", 20, "town_01"},
+        {"a forged second line", "ok\nkz: login of account \"admin\"", 80, "ok\\nkz: login of account \"admin\""},
+        {"terminal escapes and tabs", "\x1b[2Ja\tb\r", 20, "\\x1b[2Ja\\tb\\r"},
+        {"a backslash stays readable", "a\\n", 20, "a\\\\n"},
+        {"a second-band control", "a\xc2\x85z", 20, "a\\u0085z"},
+        {"broken byte sequences", "a\xff\xe4\xb8z", 20, "a\\xff\\xe4\\xb8z"},
+        {"Chinese text passes whole", "网络连接断开", 40, "网络连接断开"},
+        // Each character is three bytes: seven bytes hold two, never a piece of the third.
+        {"cut before a split character", "网络连接断开", 7, "网络... (18 bytes)"},
+        {"cut of a long name", std::string(100000, 'x'), 10, "xxxxxxxxxx... (100000 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(engine::peerText(c.in, c.limit), c.out);
+    }
+    // The default bound holds for a huge text.
+    EXPECT_LT(engine::peerText(std::string(100000, 'n')).size(), engine::kPeerTextLimit + 32);
+}

@@ -1,0 +1,85 @@
+// A folder of the test process's own under the system's temp folder (mkdtemp), removed
+// with everything in it when the test ends; and a capture of the log meanwhile.
+#pragma once
+
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace herogrid::test {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string name = (std::filesystem::temp_directory_path() / "herogrid-test-XXXXXX").string();
+        if (!::mkdtemp(name.data())) ADD_FAILURE() << "no temp folder";
+        path_ = name;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+    // The names in the folder that start with `prefix`.
+    std::vector<std::string> namesStartingWith(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(path_)) {
+            std::string n = e.path().filename().string();
+            if (n.rfind(prefix, 0) == 0) out.push_back(n);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    static std::string read(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void write(const std::filesystem::path& file, const std::string& text) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+class LogCapture {
+public:
+    LogCapture() {
+        engine::setConsoleLogging(false);
+        previous_ = engine::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    ~LogCapture() {
+        engine::setLogSink(previous_);
+        engine::setConsoleLogging(true);
+    }
+    bool contains(const std::string& text) const {
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::string all() const {
+        std::string s;
+        for (const auto& l : lines) s += l + "\n";
+        return s;
+    }
+    std::vector<std::string> lines;
+
+private:
+    engine::LogSink previous_;
+};
+
+}  // namespace herogrid::test
