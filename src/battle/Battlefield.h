@@ -33,6 +33,8 @@ public:
     virtual void screenFlash(double /*seconds*/) {}
     // A cast's danger marks on the cells go up or come down.
     virtual void warnCells(bool /*ownSideShown*/, bool /*on*/, const std::vector<CellRef>& /*cells*/) {}
+    // A unit falls (before its side's count drops).
+    virtual void fell(Combatant& /*unit*/) {}
     virtual void leaderFell() {}
     // The second effect moment of a cast; `shower` holds the points drawn for the kinds
     // that shower their effect over a disc.
@@ -179,6 +181,9 @@ private:
     // [side][owner's cell] -> aura effect key.
     std::string auras_[2][10];
 };
+
+// `count` + 1 points within `radius` of `centre`, drawn now in the battle's order.
+std::vector<engine::Vec2> showerPoints(engine::Vec2 centre, float radius, int count);
 
 // The row of an effect key; null for "ID_0", "0" and keys without a row.
 const EffectInfoRow* effectRow(const std::string& key);

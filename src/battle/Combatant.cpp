@@ -182,6 +182,7 @@ void Combatant::deductHP(double amount, int crit) {
 }
 
 void Combatant::die() {
+    if (field_ && field_->view()) field_->view()->fell(*this);
     bDie = true;
     if (!field_) {
         shownFall();

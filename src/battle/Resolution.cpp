@@ -18,7 +18,8 @@ double distance(engine::Vec2 a, engine::Vec2 b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// `count` + 1 points within `radius` of `centre`, drawn now in the battle's order.
+}  // namespace
+
 std::vector<engine::Vec2> showerPoints(engine::Vec2 centre, float radius, int count) {
     int64_t span = int64_t(std::floor(2 * double(radius)));
     std::vector<engine::Vec2> points;
@@ -35,8 +36,6 @@ std::vector<engine::Vec2> showerPoints(engine::Vec2 centre, float radius, int co
     }
     return points;
 }
-
-}  // namespace
 
 bool Battlefield::startAttack(Combatant& c, const std::string& key) {
     if (c.skills.count(key) || c.bDash) return false;

@@ -21,6 +21,7 @@
 #include "tools/LuaTool.h"
 #include "tools/EffectTool.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -306,6 +307,10 @@ void RoleLayer::warnCells(bool ownSideShown, bool on, const std::vector<CellRef>
     applyFn("showWarn", {engine::Value(ownSideShown), engine::Value(on), cellsToValue(cells)});
 }
 
+void RoleLayer::fell(Combatant& unit) {
+    if (click_hero == unit.cellTag()) click_hero = 0;
+}
+
 void RoleLayer::leaderFell() {
     applyFn("leaderDie");
 }
@@ -351,7 +356,7 @@ void RoleLayer::summoned(Combatant& unit, const SkillInfoRow& row) {
     figure->setPosition(getCp(cell));
     figure->setScale(unit._scale);
     int z = unit.benemy ? 100 + 3 - cell.y : 100;
-    EffectTool::shared().addAvaterEff(figure, row.BEATK_AV_ID);
+    EffectTool::shared().addAvaterEff(figure->figure(), figure->benemy, row.BEATK_AV_ID);
     EffectTool::shared().playFixCp(figure, 0, engine::Vec2(0, 0), EffectTool::effectRow(row.EFF3));
     addChild(figure->shared_from_this(), z, cell.tag());
 }
@@ -423,7 +428,7 @@ void popBattleScene(const std::weak_ptr<engine::Node>& container) {
 void showResultPanel(const std::weak_ptr<engine::Node>& container, const char* modulePath, ScreenArgs args) {
     auto node = container.lock();
     if (!node || node->getRootNode() != engine::Director::instance().getRunningScene()) return;
-    auto cls = UIManager::screenClass(modulePath);
+    auto cls = findScreenClass(modulePath);
     if (!cls) return;
     if (engine::NodePtr panel = cls->create(args)) node->addChild(panel, kResultPanelZ, kResultPanelTag);
 }
@@ -432,7 +437,7 @@ void showResultPanel(const std::weak_ptr<engine::Node>& container, const char* m
 // back, since the battle has no other way out once it has ended.
 void onRefusedResult(const std::weak_ptr<engine::Node>& container) {
     engine::log("battle: the server refused the result");
-    UITool::hint(ERROR_CODE_GENERIC_FAILURE);
+    DialogTool::hint(ERROR_CODE_GENERIC_FAILURE);
     popBattleScene(container);
 }
 

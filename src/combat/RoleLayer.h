@@ -85,6 +85,7 @@ private:
     void missAt(const CellRef& cell) override;
     void screenFlash(double seconds) override;
     void warnCells(bool ownSideShown, bool on, const std::vector<CellRef>& cells) override;
+    void fell(Combatant& unit) override;
     void leaderFell() override;
     void processEffect(const Combatant& caster, const SkillCast& cast,
                        const std::vector<engine::Vec2>& shower) override;

@@ -5,7 +5,6 @@
 
 #include "Global.h"
 #include "battle/Battlefield.h"
-#include "combat/RoleLayer.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Actions.h"
 #include "tools/EffectTool.h"
@@ -132,7 +131,6 @@ void RoleSprite::flash() {
 
 void RoleSprite::shownFall() {
     using namespace engine;
-    if (auto* f = dynamic_cast<RoleLayer*>(getParent()); f && f->click_hero == cellTag()) f->click_hero = 0;
     if (hpBar_) hpBar_->setScale(0, 1);
     // The fade only shows the fall: the battlefield frees the cell when it is over.
     auto fade = FadeOut::create(kFadeSeconds);
@@ -180,7 +178,7 @@ void RoleSprite::shownDashBackArrived() {
 
 void RoleSprite::shownCastEnd() { setLocalZOrder(768 - int(getPositionY())); }
 
-void RoleSprite::shownAvatar(const std::string& actionKey) { EffectTool::shared().addAvaterEff(this, actionKey); }
+void RoleSprite::shownAvatar(const std::string& actionKey) { EffectTool::shared().addAvaterEff(figure_.get(), benemy, actionKey); }
 
 void RoleSprite::shownEffect(const std::string& effectKey) {
     EffectTool::shared().playFixCp(this, 0, engine::Vec2(0, 0), EffectTool::effectRow(effectKey));

@@ -15,13 +15,14 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "tools/AttributeTool.h"
+#include "tools/EffectTool.h"
 
 struct HeroInfoRow;
 
 class RoleSprite : public engine::Node, public Combatant {
 public:
     // Tags of the child nodes and actions other battle code looks for.
-    static constexpr int kRockActionTag = 1111;
+    static constexpr int kRockActionTag = EffectTool::kRockActionTag;
     static constexpr int kAuraTag = 8923;
     static constexpr int kFlashActionTag = 4401;
     static constexpr int kDeathActionTag = 4402;

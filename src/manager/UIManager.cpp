@@ -15,6 +15,7 @@
 #include "splash/SplashScene.h"
 #include "tools/AttributeTool.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool mainSceneRuns(std::string_view key) {
 bool replyUsable(std::string_view key, const engine::Value::List& values) {
     if (!mainSceneRuns(key)) return false;
     if (isRefusal(values)) {
-        UITool::hint(Errors::kGenericFailure);
+        DialogTool::hint(Errors::kGenericFailure);
         return false;
     }
     return true;
@@ -50,37 +51,7 @@ const char* kSplashModule = "src/splash/SplashScene.lua";
 
 }  // namespace
 
-std::optional<int64_t> argInt(const ScreenArgs& args, size_t index) {
-    if (index >= args.size()) return std::nullopt;
-    const std::any& a = args[index];
-    if (auto v = std::any_cast<int>(&a)) return *v;
-    if (auto v = std::any_cast<long>(&a)) return *v;
-    if (auto v = std::any_cast<long long>(&a)) return *v;
-    if (auto v = std::any_cast<unsigned>(&a)) return *v;
-    if (auto v = std::any_cast<engine::Value>(&a)) return v->toInt();
-    if (auto v = std::any_cast<std::string>(&a)) return engine::Value(*v).toInt();
-    return std::nullopt;
-}
-
-std::optional<engine::Value> argValue(const ScreenArgs& args, size_t index) {
-    if (index >= args.size()) return std::nullopt;
-    const std::any& a = args[index];
-    if (auto v = std::any_cast<engine::Value>(&a)) return *v;
-    if (auto v = std::any_cast<bool>(&a)) return engine::Value(*v);
-    if (auto v = std::any_cast<std::string>(&a)) return engine::Value(*v);
-    if (auto v = std::any_cast<const char*>(&a)) return engine::Value(*v);
-    if (auto v = std::any_cast<double>(&a)) return engine::Value(*v);
-    if (auto n = argInt(args, index)) return engine::Value(*n);
-    return std::nullopt;
-}
-
-void registerScreenClass(const std::string& modulePath, ScreenClass::Make make) {
-    LuaManager::registerType<ScreenClass>(modulePath, [make = std::move(make)] { return std::make_shared<ScreenClass>(make); });
-}
-
-std::shared_ptr<ScreenClass> UIManager::screenClass(std::string_view modulePath) {
-    return Global::instance().LoadLua<ScreenClass>(modulePath);
-}
+std::shared_ptr<ScreenClass> UIManager::screenClass(std::string_view modulePath) { return findScreenClass(modulePath); }
 
 // --- attach modes -------------------------------------------------------------------------
 
@@ -222,7 +193,7 @@ UIManager::UIManager() {
     };
     keys_["juanxian"] = [](const ScreenArgs& args) {
         if (playerUnionId() == 0) {
-            UITool::hintByStr("请先加入公会");
+            DialogTool::hintByStr("请先加入公会");
             return;
         }
         if (auto cls = classOfKey("juanxian")) addToRunningScene(cls->create(args), kPanelZ);
@@ -320,7 +291,7 @@ void UIManager::requestKeys() {
 void UIManager::onRankingReply(const engine::Value::List& values) {
     if (!mainSceneRuns("rank")) return;
     if (values.empty() || !values[0].truthy()) {
-        UITool::hint(Errors::kGenericFailure);
+        DialogTool::hint(Errors::kGenericFailure);
         return;
     }
     if (values.size() < 3 || values[2].isNil()) return;
@@ -345,7 +316,7 @@ void UIManager::onRankingReply(const engine::Value::List& values) {
 
 void UIManager::onUnionList(const engine::Value::List& values) {
     if (isRefusal(values)) {
-        if (mainSceneRuns("juntuan")) UITool::hint(Errors::kGenericFailure);
+        if (mainSceneRuns("juntuan")) DialogTool::hint(Errors::kGenericFailure);
         return;
     }
     auto list = records::decodeUnionList(values.empty() ? engine::Value(engine::Value::List{}) : values[0]);

@@ -26,7 +26,7 @@ std::string valueText(const NetManager::Values& args, size_t index) {
 // Replaces the running scene with a new scene of the module at `path` (or runs it when
 // nothing runs yet); logs and does nothing when the module makes no scene.
 void replaceRunningScene(const char* path) {
-    auto cls = UIManager::screenClass(path);
+    auto cls = findScreenClass(path);
     auto scene = cls ? std::dynamic_pointer_cast<engine::Scene>(cls->create()) : nullptr;
     if (!scene) {
         engine::log("net: ", path, " made no scene");

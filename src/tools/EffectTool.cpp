@@ -6,7 +6,6 @@
 #include "combat/CombatBgLayer.h"
 #include "combat/CombatTypes.h"
 #include "battle/Battlefield.h"
-#include "combat/RoleSprite.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Actions.h"
 #include "engine/LabelAtlas.h"
@@ -113,6 +112,12 @@ void EffectTool::playUnFixCp(engine::Node* parent, float delay, engine::Vec2 fro
     addNow(parent, sprite, row->DZ, delay);
 }
 
+void EffectTool::playRandomRangeEff(engine::Node* parent, engine::Vec2 centre, float radius, int count,
+                                    float interval, const EffectInfoRow* row) const {
+    if (!row || !parent) return;
+    playShower(parent, battle::showerPoints(centre, radius, count), interval, row);
+}
+
 void EffectTool::playShower(engine::Node* parent, const std::vector<engine::Vec2>& points, float interval,
                             const EffectInfoRow* row) const {
     using namespace engine;
@@ -198,16 +203,16 @@ void EffectTool::floatLabel(const char* text, float x, float y) const {
 void EffectTool::addBreakEff(float x, float y) const { floatLabel("打断", x, y); }
 void EffectTool::addFanTanEff(float x, float y) const { floatLabel("反弹", x, y); }
 
-void EffectTool::addRoleMoveEff(RoleSprite& unit) const {
+void EffectTool::addRoleMoveEff(engine::Node& unit) const {
     using namespace engine;
     auto rock = RepeatForever::create(Sequence::create({RotateBy::create(0.1f, -10), RotateBy::create(0.1f, 10)}));
-    rock->setTag(RoleSprite::kRockActionTag);
+    rock->setTag(kRockActionTag);
     unit.runAction(rock);
 }
 
-void EffectTool::addAvaterEff(RoleSprite* unit, const std::string& name) const {
+void EffectTool::addAvaterEff(engine::Node* figure, bool benemy, const std::string& name) const {
     using namespace engine;
-    if (!unit || name.empty() || !unit->figure()) return;
+    if (!figure || name.empty()) return;
     const AvaterInfoRow* row = COMBAT_INFO.AvaterInfo.find(name);
     if (!row) return;
     std::vector<FiniteActionPtr> steps;
@@ -216,7 +221,7 @@ void EffectTool::addAvaterEff(RoleSprite* unit, const std::string& name) const {
         float t = float(std::max(0.0, s.time));
         switch (s._type) {
         case 1: {
-            float sign = unit->benemy ? 1.0f : -1.0f;
+            float sign = benemy ? 1.0f : -1.0f;
             steps.push_back(MoveBy::create(t, Vec2(float(s.dx) * sign, float(s.dy) * sign)));
             break;
         }
@@ -231,7 +236,7 @@ void EffectTool::addAvaterEff(RoleSprite* unit, const std::string& name) const {
     }
     if (steps.empty()) return;
     steps.push_back(ScaleTo::create(0, 1));
-    unit->figure()->runAction(Sequence::create(std::move(steps)));
+    figure->runAction(Sequence::create(std::move(steps)));
 }
 
 void EffectTool::backGroundEff(double seconds) const {

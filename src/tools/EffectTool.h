@@ -18,7 +18,6 @@
 #include "engine/Sprite.h"
 
 struct EffectInfoRow;
-class RoleSprite;
 
 class EffectTool {
 public:
@@ -37,6 +36,10 @@ public:
     void playFixCp(engine::Node* parent, float delay, engine::Vec2 point, const EffectInfoRow* row) const;
     void playUnFixCp(engine::Node* parent, float delay, engine::Vec2 from, engine::Vec2 to,
                      const EffectInfoRow* row) const;
+    // `count` + 1 fixed effects, `interval` seconds apart, at points drawn now within
+    // `radius` of `centre`.
+    void playRandomRangeEff(engine::Node* parent, engine::Vec2 centre, float radius, int count, float interval,
+                            const EffectInfoRow* row) const;
     // One fixed effect at each of the battle's drawn shower points, `interval` seconds apart.
     void playShower(engine::Node* parent, const std::vector<engine::Vec2>& points, float interval,
                     const EffectInfoRow* row) const;
@@ -50,10 +53,11 @@ public:
     void addMissEff(float x, float y) const;
     void addBreakEff(float x, float y) const;
     void addFanTanEff(float x, float y) const;
-    // Endless rocking of a unit, action tag 1111; the caller stops it by that tag.
-    void addRoleMoveEff(RoleSprite& unit) const;
+    // Endless rocking of a unit, action tag `kRockActionTag`; the caller stops it by that tag.
+    static constexpr int kRockActionTag = 1111;
+    void addRoleMoveEff(engine::Node& unit) const;
     // The named action sequence on the unit's figure.
-    void addAvaterEff(RoleSprite* unit, const std::string& name) const;
+    void addAvaterEff(engine::Node* figure, bool benemy, const std::string& name) const;
     // Hands a screen flash to the battle backdrop, which shows none.
     void backGroundEff(double seconds) const;
 
