@@ -348,7 +348,8 @@ private:
         // The hello is the first frame; anything sent before the link is up queues behind it.
         l->send(link::kHello, {Value(ticket), Value(linkId == link::kGameLink ? link::kGameKind : link::kCenterKind)});
         l->connect(where.host, where.port);
-        engine::log("kz: ", linkName(linkId), " connecting to ", where.host, ":", where.port);
+        // The address may be the login server's word: logged as a peer's text.
+        engine::log("kz: ", linkName(linkId), " connecting to ", engine::peerText(where.host + ":" + where.port));
         return l;
     }
 

@@ -140,4 +140,21 @@ TEST_F(LoginStepTimeout, ASceneThatNeverFollowsTheCreatedRoleEndsTheLink) {
     EXPECT_TRUE(net_->isIdle());
 }
 
+// The game address of the login answer is the login server's word: a forged one is
+// logged as one escaped line, and the login fails as for any address it cannot reach.
+TEST_F(LoginStepTimeout, AGameAddressFromTheLoginAnswerIsLoggedEscaped) {
+    QuietServer server(Quiet::RoleOrScene, "no\\nkz: forged line\\u001b[2J:1");
+    net_->init(server.loginAddress(), server.loginAddress(), server.gameAddress(), "win32", "win32");
+    net_->Login("player", "pw");
+    pollFor(1, 5s);
+    ASSERT_EQ(names(), (std::vector<std::string>{"OnConnecting"}));
+    EXPECT_EQ(events_[0].args[1], Value(kz::link::kStatusTransportFailed));
+    bool logged = false;
+    for (const auto& line : log_) {
+        EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line;
+        logged |= line.find("connecting to no\\nkz: forged line\\x1b[2J:1") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+}
+
 }  // namespace

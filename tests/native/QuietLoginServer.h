@@ -21,7 +21,9 @@ enum class Quiet { HttpAnswer, Welcome, RoleOrScene, RoleCreation, SceneEntry, S
 
 class QuietServer {
 public:
-    explicit QuietServer(Quiet quiet) : quiet_(quiet) {
+    // `gameInAnswer`: the game address the login answer names, when not this server's.
+    explicit QuietServer(Quiet quiet, std::string gameInAnswer = {})
+        : quiet_(quiet), gameInAnswer_(std::move(gameInAnswer)) {
         for (auto* a : {&http_, &game_}) {
             a->open(asio::ip::tcp::v4());
             a->bind({asio::ip::make_address("127.0.0.1"), 0});
@@ -52,7 +54,7 @@ private:
                                    [this, socket, buffer](const std::error_code& e, size_t) {
                                        if (e || quiet_ == Quiet::HttpAnswer) return;
                                        std::string body = R"({"status": 1, "ticket": "t-1", "game": ")" +
-                                                          gameAddress() + "\"}";
+                                                          (gameInAnswer_.empty() ? gameAddress() : gameInAnswer_) + "\"}";
                                        auto reply = std::make_shared<std::string>(
                                            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
@@ -91,6 +93,7 @@ private:
     }
 
     Quiet quiet_;
+    std::string gameInAnswer_;
     std::atomic<int> hellos_{0};
     asio::io_context io_;
     asio::executor_work_guard<asio::io_context::executor_type> work_ = asio::make_work_guard(io_);
