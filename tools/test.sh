@@ -4,9 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/deps.sh"
-# No include circle across folders in the client; the one named here is still being cut.
-python3 "$root/tools/include_cycles.py" --allow-circle \
-  "dialog/WaitNetDialog manager/UIManager net/NetManager net/WaitDialog splash/LogInLayer splash/RegisterLayer splash/SplashScene"
+# The client's include graph keeps no circle larger than a same-folder pair.
+python3 "$root/tools/include_cycles.py"
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHEROGRID_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"

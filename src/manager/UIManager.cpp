@@ -1,5 +1,7 @@
 #include "manager/UIManager.h"
 
+#include "manager/CallManger.h"
+
 #include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/CombatData.h"
@@ -12,7 +14,7 @@
 #include "engine/Scene.h"
 #include "manager/MusicManager.h"
 #include "net/NetManager.h"
-#include "splash/SplashScene.h"
+#include "splash/SplashModes.h"
 #include "tools/AttributeTool.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
@@ -173,6 +175,14 @@ std::string_view UIManager::modulePathOf(std::string_view key) {
 }
 
 UIManager::UIManager() {
+    // The server link and the wait cover tell of a lost link by the named event; the
+    // router answers it with its "OnDisconnect" key.
+    if (auto calls = Global::instance().CallManger) {
+        calls->registerFn("OnDisconnect", [](const CallManger::Args& args) {
+            ScreenArgs screenArgs(args.begin(), args.end());
+            if (auto ui = Global::instance().UIManager) ui->openui("OnDisconnect", screenArgs);
+        });
+    }
     for (const Route& r : kRoutes)
         if (r.plain) screenKey(r.key, r.modulePath, r.attach);
 
@@ -349,7 +359,7 @@ void UIManager::openDisconnectDialog() {
     engine::Scene* scene = runningScene();
     // The splash scene keeps its login form usable; every other scene (the main scene, a
     // battle over it, leader creation) gets the way back to the login.
-    if (!scene || dynamic_cast<SplashScene*>(scene)) return;
+    if (!scene || std::string_view(scene->kindName()) == splash::kSceneKind) return;
     auto box = ConfirmDialog::create(std::string("网络连接断开！！！"), engine::Color3B(255, 0, 0));
     box->removeBackBtn();
     std::weak_ptr<ConfirmDialog> weak = box;
@@ -357,7 +367,7 @@ void UIManager::openDisconnectDialog() {
         if (phase != engine::TouchPhase::Ended) return;
         if (auto self = weak.lock()) self->close();
         auto splash = screenClass(kSplashModule);
-        auto next = splash ? std::dynamic_pointer_cast<engine::Scene>(splash->create({SplashScene::kLoginMode})) : nullptr;
+        auto next = splash ? std::dynamic_pointer_cast<engine::Scene>(splash->create({splash::kLoginMode})) : nullptr;
         // Every pushed scene goes with the stack, so no battle is left beneath the login.
         if (next) engine::Director::instance().resetToScene(next);
     });

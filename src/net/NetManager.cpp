@@ -6,7 +6,8 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "manager/UIManager.h"
+#include "manager/CallManger.h"
+#include "manager/ScreenClass.h"
 #include "native/kz.h"
 #include "net/PushHandlers.h"
 #include "net/WaitDialog.h"
@@ -238,7 +239,7 @@ void NetManager::OnEnterComplete(const Values& args) {
 
 void NetManager::OnDisconnect(const Values& args) {
     engine::log("net: OnDisconnect link ", linkOf(args));
-    if (auto ui = Global::instance().UIManager) ui->openui("OnDisconnect", {engine::Value(linkOf(args))});
+    if (auto calls = Global::instance().CallManger) calls->applyFn("OnDisconnect", {engine::Value(linkOf(args))});
 }
 
 void NetManager::logEvent(std::string_view event, const Values& args) {
