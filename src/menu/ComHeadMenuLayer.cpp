@@ -17,6 +17,7 @@
 #include "net/NetManager.h"
 #include "tools/AttributeTool.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ void ComHeadMenuLayer::replayBattle() {
         // would be refused by the server, so the replay fights the current one.
         int64_t level = p->mCurTiaoZhanID;
         if (!COMBAT_INFO.SpPveInfo.find(level)) {
-            UITool::hintByStr("挑战关卡已全部通关");
+            DialogTool::hintByStr("挑战关卡已全部通关");
             return;
         }
         COMBAT_DATA.tiaozhan_id = level;
@@ -206,7 +207,7 @@ void ComHeadMenuLayer::replayBattle() {
     case 4: {
         auto left = p->unionGkTimes.find(COMBAT_DATA.union_map_id);
         if (left == p->unionGkTimes.end() || left->second <= 0) {
-            UITool::hint(284);
+            DialogTool::hint(284);
             return;
         }
         openKey("combat");
@@ -222,7 +223,7 @@ void ComHeadMenuLayer::replayBattle() {
 void ComHeadMenuLayer::replayStage(int64_t chapter, int64_t stage) {
     const PlayerRecord* p = player();
     if (!p || p->mMapData.timesAt(chapter, stage) <= 0) {
-        UITool::hintByStr("剩余挑战次数不足");
+        DialogTool::hintByStr("剩余挑战次数不足");
         return;
     }
     COMBAT_DATA.combat_type = 1;
@@ -234,11 +235,11 @@ void ComHeadMenuLayer::replayStage(int64_t chapter, int64_t stage) {
 void ComHeadMenuLayer::replayArena() {
     const PlayerRecord* p = player();
     if (!p || p->mPvpDekaronNum <= 0) {
-        UITool::hint(284);
+        DialogTool::hint(284);
         return;
     }
     if (COMBAT_DATA.pvp_rank <= 0) {
-        UITool::hint(290);
+        DialogTool::hint(290);
         return;
     }
     auto net = Global::instance().netManager;
@@ -250,7 +251,7 @@ void ComHeadMenuLayer::replayArena() {
             auto record = refused || values.empty() ? std::nullopt : ArenaFightRecord::decode(values[0]);
             if (!record) {
                 engine::log("top bar: arena fight reply refused or malformed");
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             COMBAT_DATA.pvpMsg = std::move(*record);
