@@ -256,6 +256,27 @@ class Generator:
             img.alpha_composite(pic, (inner[0], inner[1]))
             if "over" in r:
                 img.alpha_composite(self.build(r["over"]))
+        elif op == "backdrop":
+            # A full-canvas figure picture: the portrait stands on the picture's bottom edge
+            # in front of a darkened landscape, so its cut-off chest meets the frame instead
+            # of ending in mid-air, and the screen behind it is never bare.
+            scenes = r["scenes"]
+            img = self.cover(self.load(scenes[(int(r.get("scene", 1)) - 1) % len(scenes)]), size)
+            img = Image.alpha_composite(img, Image.new("RGBA", size, rgba(r.get("shade", "00000060"))))
+            fade = Image.new("L", (1, size[1]), 0)
+            for y in range(size[1]):
+                f = max(0.0, (y / size[1] - 0.55) / 0.45)
+                fade.putpixel((0, y), int(170 * f))
+            dark = Image.new("RGBA", size, (10, 6, 2, 255))
+            dark.putalpha(fade.resize(size))
+            img = Image.alpha_composite(img, dark)
+            width = int(size[0] * r.get("figure", 0.9))
+            pic = self.cover(self.load(r["src"]), (width, width))
+            img.alpha_composite(self.shadowed(pic, radius=8, alpha=120), ((size[0] - width) // 2, size[1] - width))
+            # A frame, so the picture reads as a card where a screen shows it scaled down.
+            d = ImageDraw.Draw(img)
+            d.rectangle((0, 0, size[0] - 1, size[1] - 1), outline=(42, 28, 14, 255), width=6)
+            d.rectangle((6, 6, size[0] - 7, size[1] - 7), outline=(200, 160, 80, 255), width=3)
         elif op == "icon":
             src = self.load(r["src"])
             if "crop" in r:

@@ -63,8 +63,11 @@ constexpr float kIconX = 75;
 constexpr float kTextX = 300;
 constexpr float kNameY = 108;
 constexpr float kDescribeY = 52;
-constexpr float kLivenessX = 490;
 constexpr float kRowButtonX = 585;
+// The liveness reward sits over the row's button, between its top and the row's edge: at
+// the name's height beside the plates it ran into the button.
+constexpr float kLivenessX = kRowButtonX;
+constexpr float kLivenessY = 122;
 // In the liveness strip.
 constexpr float kLivenessValueX = 60;
 constexpr float kChestY = 95;
@@ -268,7 +271,7 @@ engine::NodePtr TasklLayer::makeRow(int64_t taskId, int64_t state, const std::st
     describePlate->setPosition(kTextX, kDescribeY);
     slot->addChild(describePlate);
     slot->addChild(label(describe, 22, kTextX, kDescribeY));
-    if (taskLiveness) slot->addChild(label("活跃+" + std::to_string(*taskLiveness), 24, kLivenessX, kNameY));
+    if (taskLiveness) slot->addChild(label("活跃+" + std::to_string(*taskLiveness), 24, kLivenessX, kLivenessY));
     return slot;
 }
 

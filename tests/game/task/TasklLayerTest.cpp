@@ -4,7 +4,9 @@
 // after the screen was replaced.
 #include "commonData/Errors.h"
 #include "commonData/Strings.h"
+#include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "game/entry/EntryFixture.h"
 #include "manager/CallManger.h"
 #include "tools/UITool.h"
@@ -15,12 +17,15 @@ namespace {
 
 using engine::Value;
 using entrytest::EntryTest;
+using entrytest::GameBoot;
 using entrytest::list;
 using entrytest::playerRecord;
 using entrytest::record;
 
 class TasklLayerTest : public EntryTest {
 protected:
+    TasklLayerTest() = default;
+    explicit TasklLayerTest(GameBoot::Options options) : EntryTest(std::move(options)) {}
     // Enters with the tasks {id, state} and the daily fields, then opens the screen.
     std::shared_ptr<TasklLayer> open(std::initializer_list<std::pair<int64_t, int64_t>> tasks, int64_t liveness = 0,
                                      std::array<bool, 4> boxes = {}) {
@@ -111,6 +116,45 @@ TEST_F(TasklLayerTest, ARowInAnUnknownStateHasNoButton) {
     ASSERT_NE(s->row(4), nullptr);
     EXPECT_EQ(s->rowButton(4, "go"), nullptr);
     EXPECT_EQ(s->rowButton(4, "claim"), nullptr);
+}
+
+// The row's layout measured against the build's generated art, whose buttons have their
+// real sizes (the source tree's placeholders are all one size).
+class TasklLayerArtTest : public TasklLayerTest {
+protected:
+    TasklLayerArtTest() : TasklLayerTest(withArt()) {}
+    static GameBoot::Options withArt() {
+        GameBoot::Options o;
+        o.resourceRoot = HEROGRID_BUILD_DIR;
+        return o;
+    }
+};
+
+TEST_F(TasklLayerArtTest, TheLivenessRewardKeepsClearOfTheRowsButtonAndPlates) {
+    // Both buttons, since a row shows the one its state asks for.
+    auto s = open({{1, 1}, {2, 2}});
+    ASSERT_NE(s, nullptr);
+    for (auto [id, button] : {std::pair<int64_t, const char*>{1, "go"}, {2, "claim"}}) {
+        SCOPED_TRACE(button);
+        auto row = s->row(id);
+        ASSERT_NE(row, nullptr);
+        auto b = s->rowButton(id, button);
+        ASSERT_NE(b, nullptr);
+        engine::LabelPtr reward;
+        std::vector<engine::Rect> plates;
+        for (const auto& child : row->getChildren()) {
+            auto l = std::dynamic_pointer_cast<engine::Label>(child);
+            if (l && l->getString().rfind("活跃+", 0) == 0) reward = l;
+            if (std::dynamic_pointer_cast<engine::Scale9Sprite>(child) && child->getContentSize().width < 400)
+                plates.push_back(child->getBoundingBox());
+        }
+        ASSERT_NE(reward, nullptr);
+        engine::Rect box = reward->getBoundingBox();
+        ASSERT_GT(box.size.width, 0);
+        EXPECT_TRUE(box.intersection(b->getBoundingBox()).empty());
+        ASSERT_EQ(plates.size(), 2u) << "the name and description plates";
+        for (const auto& plate : plates) EXPECT_TRUE(box.intersection(plate).empty());
+    }
 }
 
 TEST_F(TasklLayerTest, GoOpensTheRowsKeyWhateverTheLevel) {
