@@ -232,11 +232,22 @@ void onApplyUnion(int id, const Values& v) {
     auto applicant = UnionApplicant::decode(Value(v));
     if (!applicant) return push::dropped(id, "the applicant is unusable");
     gameData.IS_PERSON_JOIN = true;
+    // One row per applicant: applying again refreshes the row where it stands, so an
+    // accept never sends the server a second, stale application.
+    for (UnionApplicant& listed : gameData.JOIN_PERSON_VALUE) {
+        if (listed.mUserid == applicant->mUserid) {
+            listed = std::move(*applicant);
+            return;
+        }
+    }
     gameData.JOIN_PERSON_VALUE.push_back(std::move(*applicant));
 }
 
+// The player's guild is gone (dissolved, or the player was expelled): the applicants to
+// it go with it.
 void onDissolveUnion(int id, const Values&) {
     if (PlayerRecord* p = push::player(id)) p->mUnionID = 0;
+    gameData.JOIN_PERSON_VALUE.clear();
 }
 
 void onUnionExp(int id, const Values& v) {
@@ -246,6 +257,7 @@ void onUnionExp(int id, const Values& v) {
     if (*index < 1 || *index > int64_t(gameData.UNION_SHUXING.size()))
         return push::dropped(id, "no guild at that index of the last list");
     UnionSummary& guild = gameData.UNION_SHUXING[size_t(*index - 1)];
+    if (guild.mUnionID == 0) return push::dropped(id, "the guild at that index was dissolved");
     guild.mExp = push::saturatingAdd(guild.mExp, *exp);
 }
 
