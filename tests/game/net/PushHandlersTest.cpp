@@ -474,18 +474,25 @@ const PushCase kGoodsCases[] =
              EXPECT_EQ(t.rec().mUnionID, 12);
              EXPECT_TRUE(t.hint("恭喜公会加入公会：群英会"));
          }},
-        {"ALeaderCollectsEveryApplicationEvenTwiceFromOneUser",
+        {"ALeaderKeepsOneRowPerApplicant",
          {login(withField(playerRecord(), "mUnionID", 12))},
          {{MSG_ID::protoApplyUnion, {7003, "阿青", 12, 0, 3400, 2}},
-          {MSG_ID::protoApplyUnion, {7003, "阿青", 12, 0, 3400, 2}}},
+          {MSG_ID::protoApplyUnion, {7004, "阿紫", 15, 1, 5000, 3}},
+          {MSG_ID::protoApplyUnion, {7003, "阿青", 13, 0, 3600, 2}}},
          []([[maybe_unused]] PushTest& t) {
-             EXPECT_EQ(gameData.JOIN_PERSON_VALUE.size(), 2u);
+             ASSERT_EQ(gameData.JOIN_PERSON_VALUE.size(), 2u);
+             EXPECT_EQ(gameData.JOIN_PERSON_VALUE[0].mUserid, 7003) << "the row stays where it was";
+             EXPECT_EQ(gameData.JOIN_PERSON_VALUE[0].mLevel, 13) << "with the newer application";
+             EXPECT_EQ(gameData.JOIN_PERSON_VALUE[1].mUserid, 7004);
              EXPECT_TRUE(gameData.IS_PERSON_JOIN);
          }},
-        {"ADissolvedGuildLeavesThePlayerWithout",
+        {"ADissolvedGuildLeavesThePlayerWithoutGuildOrApplicants",
          {login(withField(playerRecord(), "mUnionID", 12))},
-         {{MSG_ID::protoDissolveUnion, {1}}},
-         []([[maybe_unused]] PushTest& t) { EXPECT_EQ(t.rec().mUnionID, 0); }},
+         {{MSG_ID::protoApplyUnion, {7003, "阿青", 12, 0, 3400, 2}}, {MSG_ID::protoDissolveUnion, {1}}},
+         []([[maybe_unused]] PushTest& t) {
+             EXPECT_EQ(t.rec().mUnionID, 0);
+             EXPECT_TRUE(gameData.JOIN_PERSON_VALUE.empty());
+         }},
         {"ANewMemberAppliesTheGuildListEvent",
          {login()},
          {{MSG_ID::protoAddMember, {}}, {MSG_ID::protoRemoveApply, {}}, {MSG_ID::protoUnionMemberContribute, {1, 10}}},
