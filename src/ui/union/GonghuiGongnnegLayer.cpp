@@ -7,7 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
-#include "manager/UIManager.h"
+#include "dialog/DialogTool.h"
 #include "tools/UITool.h"
 #include "ui/union/GuanliLayer.h"
 #include "ui/union/PersonValueLayer.h"
@@ -182,7 +182,7 @@ void GonghuiGongnnegLayer::showMembers() {
                    [weak](const engine::Value::List& values) {
                        auto detail = values.empty() || guild::isRefusal(values) ? std::nullopt
                                                                                 : UnionDetail::decode(values[0]);
-                       if (!detail) return void(UITool::hint(Errors::kGenericFailure));
+                       if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
                        if (auto self = weak.lock())
                            self->gonghuicherngyuan(std::make_shared<UnionDetail>(std::move(*detail)));
                    });
@@ -202,7 +202,7 @@ void GonghuiGongnnegLayer::accept(size_t row) {
     // no index to send, and naming some other guild would admit the player there.
     int64_t index = guild::positionOf(gameData.UNION_SHUXING, guild::playerUnionId());
     if (index == 0) {
-        UITool::hintByStr("公会信息已过期,请重新打开公会");
+        DialogTool::hintByStr("公会信息已过期,请重新打开公会");
         return;
     }
     const UnionApplicant a = applicants[row - 1];

@@ -5,7 +5,7 @@
 #include "Global.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionWidgets.h"
 

@@ -4,6 +4,7 @@
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
+#include "dialog/DialogTool.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
@@ -49,7 +50,7 @@ void JiesanLayer::confirm() {
     std::weak_ptr<JiesanLayer> weak = std::static_pointer_cast<JiesanLayer>(shared_from_this());
     guild::request(MSG_ID::protoDissolveUnion, {engine::Value(gameData.GET_UNION_INDEX)},
                    [weak](const engine::Value::List& values) {
-                       if (guild::isRefusal(values)) return void(UITool::hint(Errors::kGenericFailure));
+                       if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));
                        applyDissolved(values);
                        auto self = weak.lock();
                        if (!self || !self->getParent()) return;

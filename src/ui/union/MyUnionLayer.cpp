@@ -7,8 +7,9 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
+#include "dialog/DialogTool.h"
 #include "tools/UITool.h"
 #include "ui/union/GonghuiGongnnegLayer.h"
 #include "ui/union/UnionRecords.h"
@@ -95,7 +96,7 @@ void MyUnionLayer::build() {
     const Entry buttons[] = {
         {"pve", "res/image/gonghui/gonghui_pveanniu.png", 164, 400,
          [] { engine::log("guild: the guild dungeons are not built yet"); }},
-        {"pvp", "res/image/gonghui/gonghui_pvpanniu.png", 384, 400, [] { UITool::hint(514); }},
+        {"pvp", "res/image/gonghui/gonghui_pvpanniu.png", 384, 400, [] { DialogTool::hint(514); }},
         {"donation", "res/image/gonghui/gonghui_juanxiananniu.png", 604, 400, [] { guild::openKey("juanxian"); }},
         {"functions", "res/image/gonghui/gonghui_gongnenganniu.png", 164, 260,
          [weak] {
@@ -121,7 +122,7 @@ void MyUnionLayer::openDetail(bool exchange) {
                        auto detail = values.empty() || guild::isRefusal(values) ? std::nullopt
                                                                                 : UnionDetail::decode(values[0]);
                        if (!detail) {
-                           UITool::hint(Errors::kGenericFailure);
+                           DialogTool::hint(Errors::kGenericFailure);
                            return;
                        }
                        auto self = weak.lock();

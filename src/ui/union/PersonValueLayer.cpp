@@ -5,6 +5,7 @@
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "engine/Sprite.h"
+#include "dialog/DialogTool.h"
 #include "tools/UITool.h"
 #include "ui/union/GonghuiGongnnegLayer.h"
 #include "ui/union/UnionWidgets.h"
@@ -88,7 +89,7 @@ void PersonValueLayer::appoint() {
     std::shared_ptr<UnionDetail> detail = detail_;
     guild::request(MSG_ID::protoSetUnionMaster, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(userId)},
                    [weak, detail, userId](const engine::Value::List& values) {
-                       if (guild::isRefusal(values)) return void(UITool::hint(Errors::kGenericFailure));
+                       if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));
                        // The player leads no more, whatever is still on screen.
                        detail->mMasterID = userId;
                        guild::forgetApplicants();
@@ -110,7 +111,7 @@ void PersonValueLayer::expel() {
     guild::request(MSG_ID::protoRemoveUnionMember, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(userId)},
                    [weak, detail, key](const engine::Value::List& values) {
                        // A refusal keeps the member listed and the card open.
-                       if (guild::isRefusal(values)) return void(UITool::hint(Errors::kGenericFailure));
+                       if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));
                        detail->mMember.erase(key);
                        auto self = weak.lock();
                        if (!self || !self->getParent()) return;

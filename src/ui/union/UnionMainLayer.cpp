@@ -7,9 +7,10 @@
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "tools/AttributeTool.h"
+#include "dialog/DialogTool.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
@@ -206,7 +207,7 @@ void UnionMainLayer::search() {
     for (const UnionSummary& u : gameData.UNION_SHUXING)
         if (!guild::isHole(u) && u.mUnionName == name) found.push_back(u.gonghuiindex);
     if (found.empty()) {
-        UITool::hint(502);
+        DialogTool::hint(502);
         return;
     }
     result_ = std::move(found);
@@ -224,7 +225,7 @@ void UnionMainLayer::join(int64_t guildIndex) {
     std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
     auto reply = [weak, pressedIn](const engine::Value::List& values) {
         if (guild::isRefusal(values) || values.empty()) {
-            UITool::hint(Errors::kGenericFailure);
+            DialogTool::hint(Errors::kGenericFailure);
             return;
         }
         auto index = values[0].toInt();
@@ -252,17 +253,17 @@ void UnionMainLayer::createUnion() {
     if (!gameData.USER_MSG || !field_) return;
     const PlayerRecord& p = *gameData.USER_MSG;
     std::string name = field_->getString();
-    if (p.mDiamond < kCreatePrice) return void(UITool::hint(515));
-    if (p.mLevel < kCreateLevel) return void(UITool::hint(500));
-    if (name.empty()) return void(UITool::hint(516));
+    if (p.mDiamond < kCreatePrice) return void(DialogTool::hint(515));
+    if (p.mLevel < kCreateLevel) return void(DialogTool::hint(500));
+    if (name.empty()) return void(DialogTool::hint(516));
     for (const UnionSummary& u : gameData.UNION_SHUXING)
-        if (!guild::isHole(u) && u.mUnionName == name) return void(UITool::hint(517));
+        if (!guild::isHole(u) && u.mUnionName == name) return void(DialogTool::hint(517));
     guild::request(MSG_ID::protoCreateUnion,
                    {engine::Value(name), engine::Value(p.mLevel), engine::Value(combatPower()), engine::Value(p.mFraction)},
                    [](const engine::Value::List& values) {
                        auto entry = values.size() >= 2 ? UnionSummary::decode(values[1]) : std::nullopt;
                        if (guild::isRefusal(values) || !entry || entry->mUnionID == 0) {
-                           UITool::hint(Errors::kGenericFailure);
+                           DialogTool::hint(Errors::kGenericFailure);
                            return;
                        }
                        if (gameData.USER_MSG) gameData.USER_MSG->mUnionID = entry->mUnionID;

@@ -13,6 +13,7 @@
 #include "ui/union/UnionRecords.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
+#include "dialog/DialogTool.h"
 #include "tools/UITool.h"
 
 namespace guild {
@@ -35,7 +36,7 @@ void addBackdrop(const engine::NodePtr& parent, const std::string& title) {
 
 float addWindow(const engine::NodePtr& parent, float width, float height, const std::string& title,
                 std::function<void()> onClose) {
-    UITool::addWindowFrame(parent, width, height);
+    DialogTool::addWindowFrame(parent, width, height);
     float top = UITool::windowTop(height);
     UITool::addWindowTitle(parent, top, title, 30);
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
