@@ -27,7 +27,7 @@ constexpr float kListBottom = 300;
 constexpr float kRowHeight = 80;
 constexpr float kActionY = 240;
 constexpr float kMemberColumnX[] = {60, 200, 340, 480, 610};
-constexpr float kApplicantColumnX[] = {80, 200, 290, 390};
+constexpr float kApplicantColumnX[] = {70, 170, 250, 330};
 
 }  // namespace
 
@@ -163,12 +163,12 @@ void GonghuiGongnnegLayer::gonghuishenqing(const engine::Value::List&) {
         auto yes = guild::button("res/image/gonghui/gonghui_tongyianniu.png", "accept", [weak, number] {
             if (auto self = weak.lock()) self->accept(number);
         });
-        yes->setPosition(510, y);
+        yes->setPosition(458, y);
         slot->addChild(yes);
         auto no = guild::button("res/image/gonghui/gonghui_jujueanniu.png", "reject", [weak, number] {
             if (auto self = weak.lock()) self->reject(number);
         });
-        no->setPosition(620, y);
+        no->setPosition(600, y);
         slot->addChild(no);
         list_->pushBackCustomItem(slot);
     }
