@@ -22,6 +22,7 @@ public:
     bool init(int64_t index, std::shared_ptr<ItemRecord> data);
 
     int64_t index() const { return index_; }
+    const std::shared_ptr<ItemRecord>& data() const { return data_; }
     // Buttons by name: "use", "open", "openAll", "combine", "sell", "close".
     engine::NodePtr named(const std::string& name) const;
     // The message that opens a prop (gem bags 8 and 9, chests 10 and 11); 0 for any other.

@@ -116,12 +116,18 @@ bool PacksackLayer::init() {
 
     std::weak_ptr<PacksackLayer> weak = std::static_pointer_cast<PacksackLayer>(shared_from_this());
     equipTab_ = pack::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [weak] {
-        if (auto self = weak.lock()) self->showEquip();
+        if (auto self = weak.lock()) {
+            self->highlight(false);
+            self->showEquip();
+        }
     });
     equipTab_->setPosition(entry::fitTop(kEquipTabX, kTabY));
     addChild(equipTab_, 2);
     goodsTabButton_ = pack::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
-        if (auto self = weak.lock()) self->showGoods();
+        if (auto self = weak.lock()) {
+            self->highlight(true);
+            self->showGoods();
+        }
     });
     goodsTabButton_->setPosition(entry::fitTop(kGoodsTabX, kTabY));
     addChild(goodsTabButton_, 2);
@@ -130,12 +136,12 @@ bool PacksackLayer::init() {
     strip->setPosition(entry::fitTop(384, kStripY));
     addChild(strip, 1);
 
+    highlight(false);
     showEquip();
     return true;
 }
 
 void PacksackLayer::highlight(bool goods) {
-    goodsTab_ = goods;
     if (equipTab_) equipTab_->setHighlighted(!goods);
     if (goodsTabButton_) goodsTabButton_->setHighlighted(goods);
 }
@@ -150,7 +156,7 @@ engine::NodePtr PacksackLayer::newContent() {
 }
 
 void PacksackLayer::showEquip() {
-    highlight(false);
+    goodsTab_ = false;
     auto content = newContent();
     content->setName("equipContent");
 
@@ -198,7 +204,8 @@ void PacksackLayer::showEquip() {
 }
 
 void PacksackLayer::showGoods() {
-    highlight(true);
+    // The tab buttons are the tap's: the goods event redraws the content alone.
+    goodsTab_ = true;
     auto content = newContent();
     content->setName("goodsContent");
 

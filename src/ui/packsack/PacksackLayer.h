@@ -52,6 +52,7 @@ private:
     void wupinList(const std::vector<int64_t>& keys);
     void buildGrid(const std::vector<int64_t>& keys, bool goods);
     engine::NodePtr newContent();
+    // Lights the tab button of the tab shown.
     void highlight(bool goods);
 
     bool goodsTab_ = false;
