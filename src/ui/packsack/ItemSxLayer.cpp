@@ -36,7 +36,7 @@ constexpr float kBoxX = 180;
 constexpr float kBoxY = 690;
 // The description, black at 22 in a box of 300 by 200 right of the item box.
 constexpr float kDescribeX = 262;
-constexpr float kDescribeY = 670;
+constexpr float kDescribeY = 640;
 constexpr float kDescribeWidth = 300;
 constexpr float kDescribeHeight = 200;
 // The strip of buttons along the bottom: action, open all, sell.
