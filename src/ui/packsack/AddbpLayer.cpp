@@ -8,6 +8,7 @@
 #include "commonData/GameData.h"
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
+#include "dialog/DialogTool.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -64,11 +65,11 @@ std::optional<int64_t> AddbpLayer::replyCapacity(const engine::Value::List& valu
 void AddbpLayer::confirm() {
     const int64_t capacity = gameData.EQUIPS_MAX_SIZE.value_or(0);
     if (capacity >= kMaxCapacity) {
-        UITool::hint(kFullHint);
+        DialogTool::hint(kFullHint);
         return;
     }
     if (diamonds_ < kPrice) {
-        UITool::hint(kFewDiamondsHint);
+        DialogTool::hint(kFewDiamondsHint);
         return;
     }
     auto net = Global::instance().netManager;
@@ -78,7 +79,7 @@ void AddbpLayer::confirm() {
         [weak](int, const engine::Value::List& values) {
             auto capacity = replyCapacity(values);
             if (!capacity) {
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             gameData.EQUIPS_MAX_SIZE = *capacity;

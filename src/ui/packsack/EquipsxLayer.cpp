@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
+#include "dialog/DialogTool.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -197,7 +198,7 @@ void EquipsxLayer::sell() {
     net->send(
         [weak, key](int, const engine::Value::List& values) {
             if (pack::status(values, 0) != 1) {
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             // The server sold the piece under this popup's own key; that key alone goes.

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
+#include "dialog/DialogTool.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -157,7 +158,7 @@ void ItemSxLayer::sell() {
     net()->send(
         [weak, key](int, const engine::Value::List& values) {
             if (pack::status(values, 0) != 1) {
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             spend(weak, key, 1);
@@ -183,7 +184,7 @@ void ItemSxLayer::open(bool all) {
     net()->send(
         [weak, key, all](int, const engine::Value::List& values) {
             if (pack::status(values, 1) != 1) {
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             spend(weak, key, all ? -1 : 1);
@@ -193,7 +194,7 @@ void ItemSxLayer::open(bool all) {
 
 void ItemSxLayer::combine() {
     if (data_->mItemNum < kFragmentsPerCombine) {
-        UITool::hint(kFewFragmentsHint);
+        DialogTool::hint(kFewFragmentsHint);
         return;
     }
     if (!net()) return;
@@ -202,7 +203,7 @@ void ItemSxLayer::combine() {
     net()->send(
         [weak, key](int, const engine::Value::List& values) {
             if (pack::status(values, 1) != 1) {
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             spend(weak, key, kFragmentsPerCombine);

@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "manager/CallManger.h"
 #include "menu/EntryWidgets.h"
+#include "dialog/DialogTool.h"
 #include "tools/UITool.h"
 
 namespace pack {
@@ -33,7 +34,7 @@ std::optional<int64_t> status(const engine::Value::List& values, size_t index) {
 
 float addPopupFrame(const engine::NodePtr& popup, float width, float height, const std::string& title,
                     std::function<void()> onClose) {
-    UITool::addWindowFrame(popup, width, height);
+    DialogTool::addWindowFrame(popup, width, height);
     auto inner = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", width - 40, height - 110);
     inner->setPosition(384, 568 - 25);
     popup->addChild(inner);

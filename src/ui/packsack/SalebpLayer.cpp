@@ -8,6 +8,7 @@
 #include "commonData/GameData.h"
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
+#include "dialog/DialogTool.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -79,7 +80,7 @@ void SalebpLayer::sell(int quality) {
     net->send(
         [weak, keys](int, const engine::Value::List& values) {
             if (pack::status(values, 0) != 1) {
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             for (int64_t k : keys) gameData.EQUIPS_MSG.erase(k);
