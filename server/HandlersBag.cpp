@@ -18,7 +18,7 @@ namespace {
 // Props with a use of their own (PropInfo ids).
 constexpr int64_t kGemBags[] = {8, 9};
 constexpr int64_t kGoldChest = 10;
-constexpr int64_t kMysteryChest = 11;
+constexpr int64_t kMysteryChest = rules::kMysteryChest;
 constexpr int64_t kFragmentsPerPiece = 10;
 constexpr int64_t kGemsPerBagKind = 15;  // gem bag 8 gives strength gems, 9 agility gems
 constexpr int64_t kMostOpenedAtOnce = 999;

@@ -113,6 +113,7 @@ TEST_F(BagHandlers, OpeningSpendsWhatIsHeldAndPushesTheYieldFirst) {
     const Case refused[] = {
         {"more than held", MSG_ID::protoOpenGemBag, {Value(8), Value(2)}},
         {"a chest the player has not", MSG_ID::protoOpenHuangBox, {Value(10), Value(1)}},
+        {"more mystery chests than held", MSG_ID::protoOpenShenMiBox, {Value(11), Value(3)}},
         {"a gem bag through the chest message", MSG_ID::protoOpenShenMiBox, {Value(8), Value(1)}},
         {"no count", MSG_ID::protoOpenGemBag, {Value(8)}},
     };
@@ -132,7 +133,7 @@ TEST_F(BagHandlers, OpeningSpendsWhatIsHeldAndPushesTheYieldFirst) {
 TEST_F(BagHandlers, ChestsNeedRoomForWhatTheyGive) {
     auto& p = player();
     p.capacity = p.unwornEquipment() + 1;
-    int64_t chests = put(2, 11, 2);
+    int64_t chests = *player().findStack(2, 11);  // the new role's two
     auto reply = Harness::replyOf(send(MSG_ID::protoOpenShenMiBox, {Value(11), Value(2)}), MSG_ID::protoOpenShenMiBox);
     EXPECT_EQ(reply, (kz::Args{Value(chests), Value(0)})) << "two pieces into one free place";
     reply = Harness::replyOf(send(MSG_ID::protoOpenShenMiBox, {Value(11), Value(1)}), MSG_ID::protoOpenShenMiBox);
