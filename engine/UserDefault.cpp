@@ -77,10 +77,18 @@ void UserDefault::load() {
 bool UserDefault::writeFileAtomically(const std::filesystem::path& file, const std::string& bytes, bool ownerOnly) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    auto tmp = file;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0644);
+    // A new temporary of its own each time (mkstemp: created, never opened through a
+    // link, owner-only from the start): a stale one or a link planted at a fixed name
+    // would hand over its mode or its target.
+    std::string tmpName = file.string() + ".tmp-XXXXXX";
+    int fd = ::mkostemp(tmpName.data(), O_CLOEXEC);
     if (fd < 0) return false;
+    std::filesystem::path tmp = tmpName;
+    if (!ownerOnly && ::fchmod(fd, 0644) != 0) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
     const char* p = bytes.data();
     size_t left = bytes.size();
     bool ok = true;

@@ -39,7 +39,7 @@ public:
     // ~/.local/share/herogrid), created on demand.
     static std::filesystem::path dataFolder();
 
-    // Writes `bytes` to `file` atomically: a temporary beside it, flushed and synced,
+    // Writes `bytes` to `file` atomically: a new temporary beside it, flushed and synced,
     // then renamed over the target. Shared with other small stores (key files).
     static bool writeFileAtomically(const std::filesystem::path& file, const std::string& bytes,
                                     bool ownerOnly = false);

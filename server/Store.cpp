@@ -145,7 +145,8 @@ Store::Store(std::filesystem::path file) : file_(std::move(file)) {
     }
     auto json = file_.parent_path() / "server.json";
     struct stat st;
-    if (::lstat(json.c_str(), &st) == 0) {
+    // A database that was given the older file's name is no file to import.
+    if (json != file_ && ::lstat(json.c_str(), &st) == 0) {
         if (!accounts_.empty() || skipped_ > 0 || importedBefore_)
             engine::log("server: ", json.string(), " is left as it is: the database holds accounts already");
         else

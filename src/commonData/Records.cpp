@@ -78,14 +78,15 @@ public:
         if (!ok()) return;
         auto n = v.toInt();
         if (!n) return fail(std::string("expected a whole number, got ") + v.typeName());
-        if (*n < range.lo || *n > range.hi) return fail(outOfRange(double(range.lo), double(range.hi)));
+        if (*n < range.lo) return fail("below " + std::to_string(range.lo));
+        if (*n > range.hi) return fail("above " + std::to_string(range.hi));
         out = *n;
     }
     void number(const Value& v, double& out) {
         if (!ok()) return;
         auto n = v.toNumber();
         if (!n) return fail(std::string("expected a number, got ") + v.typeName());
-        if (std::fabs(*n) > records::kMaxAttribute) return fail(outOfRange(-records::kMaxAttribute, records::kMaxAttribute));
+        if (std::fabs(*n) > records::kMaxAttribute) return fail("beyond what an attribute can be");
         out = *n;
     }
     void text(const Value& v, std::string& out) {
@@ -165,15 +166,6 @@ public:
             in(*name, [&] { each(*name, e); });
             if (!ok()) return;
         }
-    }
-
-    static std::string outOfRange(double lo, double hi) {
-        auto bound = [](double b) {
-            if (b <= double(INT64_MIN)) return std::string("any");
-            if (b >= double(INT64_MAX)) return std::string("any");
-            return std::to_string(int64_t(b));
-        };
-        return "outside " + bound(lo) + " to " + bound(hi);
     }
 
     static std::optional<int64_t> keyNumber(const Value::Key& key) {

@@ -2,9 +2,11 @@
 // what hangs on it (money, prestige, experience, levels, partner heroes, skills, talents,
 // the arena purchase count), and the goods and social side (bag, tasks and liveness
 // chests, mail flag, guild, idle and sweep results). Each handler checks the pushed values
-// before it touches the mirror: values of an unusable type, or a record that does not
-// decode, are logged and dropped whole, never half applied. The helpers below are what
-// both groups share.
+// before it touches the mirror: values of an unusable type or outside what they can mean
+// (a negative amount, a level past any table), or a record that does not decode, are
+// logged and dropped whole, never half applied; in a push of several entries (a login
+// collection, hero experience pairs) a bad entry is dropped alone and the rest applies.
+// Figures the mirror adds up saturate. The helpers below are what both groups share.
 #pragma once
 
 #include <cstddef>

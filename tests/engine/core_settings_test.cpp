@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 using engine::UserDefault;
@@ -48,10 +49,36 @@ TEST_F(SettingsStore, AWriteInterruptedBeforeRenameLosesNothing) {
     std::ofstream(dir / "UserDefault.json.tmp") << "{\"user_name\": \"half";
     s.setFile(file);
     EXPECT_EQ(s.getStringForKey("user_name"), "kept");
-    // The next write replaces the stale temporary.
+    // The next write goes by the stale temporary.
     EXPECT_TRUE(s.setStringForKey("user_name", "next"));
     s.setFile(file);
     EXPECT_EQ(s.getStringForKey("user_name"), "next");
+}
+
+// What lies at the temporary's old fixed name from another run or another user never
+// decides the written file's mode nor receives the bytes.
+TEST_F(SettingsStore, AnAtomicWriteIgnoresWhatLiesAtTheTemporarysName) {
+    struct Case {
+        const char* what;
+        bool link;
+    };
+    for (const Case& c : {Case{"a stale temporary open to everyone", false}, Case{"a planted symbolic link", true}}) {
+        SCOPED_TRACE(c.what);
+        const fs::path target = dir / "secret.key", tmp = dir / "secret.key.tmp", victim = dir / "victim";
+        fs::remove(target);
+        fs::remove(tmp);
+        std::ofstream(victim) << "untouched";
+        if (c.link) fs::create_symlink(victim, tmp);
+        else std::ofstream(tmp) << "stale";
+        fs::permissions(c.link ? victim : tmp, fs::perms(0644));
+        ASSERT_TRUE(UserDefault::writeFileAtomically(target, "sealed bytes", /*ownerOnly*/ true));
+        std::ifstream in(target);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "sealed bytes");
+        EXPECT_EQ(fs::status(target).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+        std::ifstream v(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(v), {}), "untouched");
+        EXPECT_FALSE(fs::is_regular_file(target) && fs::equivalent(target, victim));
+    }
 }
 
 TEST_F(SettingsStore, ACorruptStoreIsSetAsideAndReported) {

@@ -16,6 +16,7 @@
 #include "engine/Texture.h"
 #include "engine/testing/Harness.h"
 #include "support/RenderHelpers.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -222,12 +223,12 @@ TEST(RedrawShots, AShotDrawsInFullWhetherOrNotAnythingChanged) {
     s->setPosition(100, 100);
     scene->addChild(s);
     h.run(scene);
-    TempResourceRoot temp;
+    const auto shots = herogrid::test::freshTempDir("shots");
     auto& d = Director::instance();
     for (int shot = 0; shot < 2; ++shot) {
         SCOPED_TRACE(shot);
         uint64_t before = d.framesDrawn();
-        auto path = (temp.dir() / ("shot" + std::to_string(shot) + ".png")).string();
+        auto path = (shots / ("shot" + std::to_string(shot) + ".png")).string();
         ASSERT_TRUE(h.saveFrame(path));
         EXPECT_EQ(d.framesDrawn(), before + 1);
         Image img;

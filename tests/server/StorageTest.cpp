@@ -2,13 +2,18 @@
 // the wrong shape), rows the server cannot read, a file that is no database, a file of
 // wide permissions and symbolic links planted at the database's names.
 
+#include "Harness.h"
 #include "TempFolder.h"
+
+#include "arenaprotocol.h"
 
 #include "server/DesignTables.h"
 #include "server/Store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -232,6 +237,21 @@ TEST(StoreFile, ADatabaseThatCannotBeOpenedIsKeptAsideUnderANewNameEachTime) {
     Store store(file);
     EXPECT_NE(store.findAccount("ann"), nullptr);
 
+    // The older store's own name given as the database: the old file is kept, not
+    // imported over the new database that takes its name.
+    const std::string old = oldStore().toJson(true);
+    TempFolder::write(dir / "server.json", old);
+    {
+        Store named(dir / "server.json");
+        ASSERT_TRUE(named.usable());
+        EXPECT_TRUE(named.createAccount("eve", "hash"));
+    }
+    Store named(dir / "server.json");
+    EXPECT_NE(named.findAccount("eve"), nullptr);
+    auto keptJson = dir.namesStartingWith("server.json.unreadable-");
+    ASSERT_EQ(keptJson.size(), 1u);
+    EXPECT_EQ(TempFolder::read(dir / keptJson[0]), old);
+
     // Many in one second, companions included: never a name twice, never a file replaced.
     std::set<std::string> names;
     for (int i = 0; i < 5; ++i) {
@@ -296,6 +316,40 @@ TEST(StoreFile, TheDatabaseIsOwnerOnlyAndNoSymbolicLinkIsFollowed) {
         EXPECT_EQ(modeOf(other / "target"), 0644u);
         EXPECT_TRUE(std::filesystem::is_symlink(other / c.planted));
     }
+}
+
+// A change the disk will not take is undone and never answered: the player keeps what
+// the database holds and may make the change again once the disk takes it.
+TEST(StoreFile, AChangeThatCannotBeCommittedIsUndoneAndNotAnswered) {
+    TempFolder dir;
+    int64_t clock = 1717243200;
+    auto options = herogrid::test::Harness::ephemeral(&clock);
+    options.dataFile = dir / "server.db";
+    herogrid::test::Harness h(options);
+    h.enterNewRole("ann", "pw-ann", "安", 1);
+    auto wal = options.dataFile;
+    wal += "-wal";
+    ASSERT_TRUE(std::filesystem::exists(wal));
+    // From here on the journal cannot grow: the next commit fails.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    rlimit full = before;
+    full.rlim_cur = rlim_t(std::filesystem::file_size(wal));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    auto es = h.request(MSG_ID::protoSign, {});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(herogrid::test::Harness::find(es, MSG_ID::protoSign), nullptr);
+    EXPECT_EQ(herogrid::test::Harness::find(es, MSG_ID::protoObtainMoney), nullptr);
+    EXPECT_TRUE(h.logContains("could not be saved")) << h.log.back();
+    const auto& p = h.server.store().players().begin()->second;
+    EXPECT_EQ(p.record["mSignCount"], Value(0));
+    h.net->Login("ann", "pw-ann");
+    h.pump();
+    h.net->EnterConfirm();
+    h.pump();
+    es = h.request(MSG_ID::protoSign, {});
+    EXPECT_EQ(herogrid::test::Harness::value(es, MSG_ID::protoSign, 1), Value(1));
 }
 
 }  // namespace

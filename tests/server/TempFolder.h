@@ -1,12 +1,14 @@
-// A folder of the test process's own under the system's temp folder (mkdtemp), removed
-// with everything in it when the test ends; and a capture of the log meanwhile.
+// A fresh folder inside the test process's own temp folder, removed with everything in
+// it when the test ends, with helpers to read and list what is in it; and a capture of
+// the log meanwhile.
 #pragma once
 
 #include "engine/Log.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,11 +19,7 @@ namespace herogrid::test {
 
 class TempFolder {
 public:
-    TempFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "herogrid-test-XXXXXX").string();
-        if (!::mkdtemp(name.data())) ADD_FAILURE() << "no temp folder";
-        path_ = name;
-    }
+    TempFolder() : path_(freshTempDir("store")) {}
     ~TempFolder() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);

@@ -1,5 +1,7 @@
 #include "ui/mail/MailRecord.h"
 
+#include <climits>
+
 #include "engine/Log.h"
 #include "engine/Time.h"
 
@@ -25,15 +27,18 @@ public:
         return v && !v->isNil() ? v : nullptr;
     }
 
-    void integer(const char* name, int64_t& out, bool required) {
+    // `lo` bounds what the field can mean: amounts, counts and indexes are never below 0.
+    void integer(const char* name, int64_t& out, bool required, int64_t lo = INT64_MIN) {
         if (!ok()) return;
         const Value* v = field(name);
         if (!v) {
             if (required) fail(std::string("field ") + name + " missing");
             return;
         }
-        if (auto n = v->toInt()) out = *n;
-        else fail(std::string("field ") + name + ": expected a whole number, got " + v->typeName());
+        auto n = v->toInt();
+        if (!n) return fail(std::string("field ") + name + ": expected a whole number, got " + v->typeName());
+        if (*n < lo) return fail(std::string("field ") + name + ": below " + std::to_string(lo));
+        out = *n;
     }
     // A 0/1 field, which a server may also send as a flag.
     void zeroOne(const char* name, int64_t& out) {
@@ -60,7 +65,7 @@ private:
 std::optional<MailAttachment::Item> decodeItem(const Value& entry) {
     if (!entry.isList() || entry.size() != 3) return std::nullopt;
     auto id = entry[1].toInt(), kind = entry[2].toInt(), count = entry[3].toInt();
-    if (!id || !kind || !count || *kind < 1 || *kind > 3) return std::nullopt;
+    if (!id || !kind || !count || *kind < 1 || *kind > 3 || *id < 0 || *count < 0) return std::nullopt;
     return MailAttachment::Item{*id, *kind, *count};
 }
 
@@ -84,9 +89,9 @@ std::optional<MailAttachment> MailAttachment::decode(const Value& v) {
     if (!isRecord(v, "mail attachment")) return std::nullopt;
     MailAttachment out;
     FieldReader r(v);
-    r.integer("mGold", out.mGold, false);
-    r.integer("mDiamond", out.mDiamond, false);
-    r.integer("mPrestige", out.mPrestige, false);
+    r.integer("mGold", out.mGold, false, 0);
+    r.integer("mDiamond", out.mDiamond, false, 0);
+    r.integer("mPrestige", out.mPrestige, false, 0);
     int64_t user = 0;
     if (r.field("mUserID")) {
         r.integer("mUserID", user, true);
@@ -117,8 +122,8 @@ std::optional<MailRecord> MailRecord::decode(const Value& v, Form form) {
     if (!isRecord(v, "mail")) return std::nullopt;
     MailRecord out;
     FieldReader r(v);
-    r.integer("mIndex", out.mIndex, true);
-    r.integer("mMailID", out.mMailID, true);
+    r.integer("mIndex", out.mIndex, true, 0);
+    r.integer("mMailID", out.mMailID, true, 0);
     r.text("mTitle", out.mTitle);
     r.text("mSenderName", out.mSenderName);
     r.integer("mDate", out.mDate, true);

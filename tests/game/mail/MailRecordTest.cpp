@@ -2,6 +2,7 @@
 // which server records the screens accept.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -127,6 +128,8 @@ TEST(MailRecordDecode, TheListedFormNeedsTheListFields) {
     }
     EXPECT_FALSE(MailRecord::decode(listedMail(3, 1, {{"mDate", "yesterday"}})));
     EXPECT_FALSE(MailRecord::decode(listedMail(3, 1, {{"mTitle", Value(Value::List{})}})));
+    EXPECT_FALSE(MailRecord::decode(listedMail(3, 1, {{"mIndex", INT64_MIN}})));
+    EXPECT_FALSE(MailRecord::decode(listedMail(3, 1, {{"mMailID", -1}})));
     EXPECT_FALSE(MailRecord::decode(Value("not a record")));
 }
 
@@ -162,8 +165,13 @@ TEST(MailRecordDecode, AnOpenedMailCarriesWhatTheDetailShows) {
         EXPECT_TRUE(MailRecord::decode(m, Form::Listed)) << "the list does not read " << field;
     }
     // An item entry that is not [id, kind 1 to 3, count] drops the mail.
-    for (const Value& bad : {item(4, 4, 1), Value(Value::List{4, 1}), Value("ID_4")}) {
+    for (const Value& bad : {item(4, 4, 1), Value(Value::List{4, 1}), Value("ID_4"), item(4, 2, INT64_MIN), item(-4, 2, 1)}) {
         Value m = openedMail(2, {{"mIsHaveItem", 1}, {"mOtherData", attachment(0, 0, 0, {bad})}});
+        EXPECT_FALSE(MailRecord::decode(m, Form::Opened)) << bad.toString();
+    }
+    // So does an amount below 0: an attachment gives, it never takes.
+    for (const Value& bad : {attachment(-1, 0, 0), attachment(0, INT64_MIN, 0), attachment(0, 0, -5)}) {
+        Value m = openedMail(2, {{"mIsHaveItem", 1}, {"mOtherData", bad}});
         EXPECT_FALSE(MailRecord::decode(m, Form::Opened)) << bad.toString();
     }
     // An empty item table may come as an empty map.
