@@ -26,6 +26,8 @@ const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.OnHookFinishLayer
 
 constexpr const char* kBand = "res/image/conmmon_dian9bantoudiban.png";
 constexpr const char* kBand3 = "res/image/conmmon_dian9bantoudiban3.png";
+constexpr float kPictureWidth = 467;
+constexpr float kPictureHeight = 142;
 constexpr const char* kSmallStar = "res/image/backpack/zhuangbei_suoluexing.png";
 
 engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
@@ -107,9 +109,12 @@ void OnHookFinishLayer::build() {
     if (!stage) engine::logOnce("idle-stage", "idle result: the stage has no row; shown without picture and name");
     std::string picture = stage ? Global::instance().getImg(stage->ICON) : std::string();
     if (!picture.empty()) {
+        // Stretched to the 467 by 142 of the frame over it, whatever size the stage
+        // picture has; the factors below are those of a 428 by 102 picture.
         auto sprite = Sprite::create("res/image/map/" + picture);
-        sprite->setScaleX(467.0f / 428.0f);
-        sprite->setScaleY(142.0f / 102.0f);
+        Size size = sprite->getContentSize();
+        sprite->setScaleX(size.width > 0 ? kPictureWidth / size.width : 467.0f / 428.0f);
+        sprite->setScaleY(size.height > 0 ? kPictureHeight / size.height : 142.0f / 102.0f);
         sprite->setPosition(384, 790);
         addChild(sprite);
     }

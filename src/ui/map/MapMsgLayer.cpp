@@ -1,6 +1,7 @@
 #include "ui/map/MapMsgLayer.h"
 
 #include "Global.h"
+#include "dialog/DialogTool.h"
 #include "commonData/CombatData.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
@@ -68,7 +69,7 @@ std::vector<float> MapMsgLayer::dropPositions(size_t n) {
 
 void MapMsgLayer::build() {
     using namespace engine;
-    UITool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     auto plate = Sprite::create("res/image/conmmon_biaotibantoudiban.png");
     plate->setPosition(384, kFrameTop);
     addChild(plate, 1);
@@ -172,7 +173,7 @@ void MapMsgLayer::build() {
 
 void MapMsgLayer::challenge() {
     if (attemptsLeft(row_.BIG_ID, row_.SMALL_ID) <= 0) {
-        UITool::hintByStr("剩余挑战次数不足");
+        DialogTool::hintByStr("剩余挑战次数不足");
         return;
     }
     COMBAT_DATA.combat_type = 1;

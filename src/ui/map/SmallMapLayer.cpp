@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Global.h"
+#include "dialog/DialogTool.h"
 #include "arenaprotocol.h"
 #include "commonData/CombatData.h"
 #include "commonData/GameData.h"
@@ -120,7 +121,7 @@ void SmallMapLayer::build() {
     strip_.reset();
     const CampaignProgress& p = progress();
 
-    UITool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     std::string name;
     if (chapter_ >= 1 && size_t(chapter_) <= COMBAT_INFO.BigMapInfo.size()) name = COMBAT_INFO.BigMapInfo[size_t(chapter_ - 1)].name;
     auto plate = Sprite::create("res/image/conmmon_biaotibantoudiban.png");
@@ -230,13 +231,13 @@ void SmallMapLayer::initChest(const CampaignProgress& p) {
 
     int64_t total = starTotal(p, chapter_);
     auto box = Sprite::create("res/image/map/star_box_bg.png");
-    box->setPosition(70, 80);
+    box->setPosition(95, 80);
     strip->addChild(box);
-    auto totalText = label(std::to_string(total) + "/30", 22, 70, 80);
+    auto totalText = label(std::to_string(total) + "/30", 22, 95, 80);
     totalText->setName("total");
     strip->addChild(totalText, 1);
     auto star = Sprite::create("res/image/backpack/beibao_xing.png");
-    star->setPosition(70, 135);
+    star->setPosition(95, 135);
     strip->addChild(star);
 
     auto trough = Sprite::create("res/image/home_jingyancao.png");
@@ -287,7 +288,7 @@ void SmallMapLayer::getBoxAward(int chest) {
     net->send(
         [weak, chapter, chest](int, const engine::Value::List& values) {
             if (values.empty() || values[0].toInt() != kClaimedHintStatus) return;
-            UITool::hintByStr("恭喜领取成功");
+            DialogTool::hintByStr("恭喜领取成功");
             // The claim is the mirror's whether or not the panel is still up.
             if (gameData.USER_MSG) gameData.USER_MSG->mMapData.box[chapter][chest] = true;
             auto self = weak.lock();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Global.h"
+#include "dialog/DialogTool.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
@@ -129,7 +130,7 @@ void RapidCombatLayer::saodang(int64_t cost) {
             std::optional<int64_t> count;
             if (values.size() == 1 && !values[0].isBool()) count = values[0].toInt();
             if (!count || *count < 0) {
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             if (gameData.USER_MSG) gameData.USER_MSG->mSaoDang = *count;
