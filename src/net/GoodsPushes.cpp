@@ -99,14 +99,16 @@ void onObtainItem(int id, const Values& v) {
     const Value* raw = push::at(v, 1);
     auto record = raw ? ItemRecord::decode(*raw) : std::nullopt;
     if (!record) return push::dropped(id, "the item is unusable");
-    auto item = std::make_shared<ItemRecord>(std::move(*record));
-
-    if (item->mType == kEquipment) {
-        gameData.EQUIPS_MSG[*key] = item;
-        markBetterForLeader(*item);
-    } else {
-        gameData.PACKS_MSG[*key] = item;
-    }
+    // A key already held keeps its object: popups and screens that hold the record see
+    // the new values and never go on working on a copy the mirror dropped.
+    auto& target = record->mType == kEquipment ? gameData.EQUIPS_MSG : gameData.PACKS_MSG;
+    auto& other = record->mType == kEquipment ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
+    other.erase(*key);
+    std::shared_ptr<ItemRecord>& slot = target[*key];
+    if (slot) *slot = std::move(*record);
+    else slot = std::make_shared<ItemRecord>(std::move(*record));
+    std::shared_ptr<ItemRecord> item = slot;
+    if (item->mType == kEquipment) markBetterForLeader(*item);
     if (isSkillPotion(*item)) gameData.NEW_HONGDIAN.set(Skill, 1);
     if (gameData.EQUIPS_MAX_SIZE && unwornEquipment() >= *gameData.EQUIPS_MAX_SIZE) gameData.NEW_HONGDIAN.set(Bag, 1);
     engine::log("net: item ", item->mItemID, " of kind ", item->mType, " under bag key ", *key);

@@ -506,6 +506,22 @@ TEST_F(PushTest, GuildExperienceGoesToTheEntryOfTheLastList) {
     EXPECT_EQ(mirrorFingerprint(), before);
 }
 
+// The item push keeps the object a key already holds, so a screen holding the record
+// sees the new values; a key that changes kind moves to the other map.
+TEST_F(PushTest, TheItemPushKeepsTheObjectAKeyHolds) {
+    loginPush();
+    deliver(MSG_ID::protoObtainItem, {4, item(2, 1, 0, 3)});
+    auto held = gameData.PACKS_MSG.at(4);
+    deliver(MSG_ID::protoObtainItem, {4, item(2, 1, 0, 9)});
+    EXPECT_EQ(gameData.PACKS_MSG.at(4), held);
+    EXPECT_EQ(held->mItemNum, 9);
+    deliver(MSG_ID::protoObtainItem, {4, item(1, 1)});
+    EXPECT_EQ(gameData.PACKS_MSG.count(4), 0u);
+    ASSERT_EQ(gameData.EQUIPS_MSG.count(4), 1u);
+    EXPECT_EQ(gameData.EQUIPS_MSG.at(4)->mType, 1);
+    EXPECT_EQ(held->mItemNum, 9) << "the goods record left behind is not changed into equipment";
+}
+
 // An idle result shows at once over the main scene; any other time it waits for the main
 // scene the next entry builds, the latest replacing an earlier one.
 TEST_F(PushTest, AnIdleResultDuringLoginWaitsForTheMainScene) {
