@@ -9,7 +9,7 @@ PACKAGES=("$@"
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libasio-dev libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libsqlite3-dev
   fonts-wqy-microhei
-  wesnoth-1.16-data python3-pil
+  wesnoth-1.16-data python3 python3-pil
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()

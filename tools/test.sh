@@ -4,13 +4,21 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/deps.sh"
-# The client's include graph keeps no circle larger than a same-folder pair.
-python3 "$root/tools/include_cycles.py"
+# The checks run on Debian's own interpreter, which the install step guarantees, whatever
+# python is first on PATH.
+python=/usr/bin/python3
+# The client's include graph keeps no circle larger than a same-folder pair, each folder
+# includes only what its layer may use, and the design tables match their generator.
+"$python" "$root/tools/include_cycles.py"
+"$python" "$root/tools/layering.py"
+"$python" "$root/tools/tables/gen_tables.py" --check
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHEROGRID_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+# Leaks fail the run; the few the platform's own libraries keep are suppressed by name.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 300

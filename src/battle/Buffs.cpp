@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "battle/Battlefield.h"
+#include "battle/BuffType.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 
@@ -13,28 +14,28 @@
 namespace battle {
 
 namespace {
-bool intervalKind(int kind) { return kind == 21 || kind == 22 || kind == 29; }
+bool intervalKind(int kind) { return kind == BuffType::HealOverTime || kind == BuffType::DamageOverTime || kind == BuffType::ManaOverTime; }
 }  // namespace
 
 double* Battlefield::modifierField(Combatant& c, int kind) {
     switch (kind) {
-    case 1: return &c.s_maxHurt;
-    case 2: return &c.s_minHurt;
-    case 3: return &c.s_wlDef;
-    case 4: return &c.s_fsDef;
-    case 5: return &c.s_hit;
-    case 6: return &c.s_dodge;
-    case 7: return &c.s_cri;
-    case 8: return &c.s_tenacity;
-    case 9: return &c.s_cd;
-    case 10: return &c.d_maxHurt;
-    case 11: return &c.d_minHurt;
-    case 12: return &c.d_wlDef;
-    case 13: return &c.d_fsDef;
-    case 14: return &c.d_hit;
-    case 15: return &c.d_dodge;
-    case 16: return &c.d_cri;
-    case 17: return &c.d_tenacity;
+    case BuffType::MaxAtkPercent: return &c.s_maxHurt;
+    case BuffType::MinAtkPercent: return &c.s_minHurt;
+    case BuffType::WlDefPercent: return &c.s_wlDef;
+    case BuffType::FsDefPercent: return &c.s_fsDef;
+    case BuffType::HitPercent: return &c.s_hit;
+    case BuffType::DodgePercent: return &c.s_dodge;
+    case BuffType::CriPercent: return &c.s_cri;
+    case BuffType::TenacityPercent: return &c.s_tenacity;
+    case BuffType::Cooldown: return &c.s_cd;
+    case BuffType::MaxAtkAmount: return &c.d_maxHurt;
+    case BuffType::MinAtkAmount: return &c.d_minHurt;
+    case BuffType::WlDefAmount: return &c.d_wlDef;
+    case BuffType::FsDefAmount: return &c.d_fsDef;
+    case BuffType::HitAmount: return &c.d_hit;
+    case BuffType::DodgeAmount: return &c.d_dodge;
+    case BuffType::CriAmount: return &c.d_cri;
+    case BuffType::TenacityAmount: return &c.d_tenacity;
     default: return nullptr;
     }
 }
@@ -59,59 +60,59 @@ void Battlefield::addBuff(Combatant& c, const std::string& key) {
         return;
     }
     switch (kind) {
-    case 18:
+    case BuffType::TemporaryHp:
         c.shownBuff(key, row.EFF);
         c.dHp = row.DATA;
         return;
-    case 19:
+    case BuffType::Control:
         storeRecord(c, key, row);
         c.control = true;
         c.shownBuff(key, row.EFF);
         return;
-    case 20:
+    case BuffType::Silence:
         storeRecord(c, key, row);
         c.silence = true;
         c.shownBuff(key, row.EFF);
         return;
-    case 21:
+    case BuffType::HealOverTime:
         storeRecord(c, key, row);
         c.addHP(row.DATA);
         c.shownBuff(key, row.EFF);
         return;
-    case 22:
+    case BuffType::DamageOverTime:
         if (c.buffs.count(key)) removeByKind(c, key, row);
         storeRecord(c, key, row);
         c.shownBuff(key, row.EFF);
         return;
-    case 23:
-    case 24:
+    case BuffType::Reflect:
+    case BuffType::ReflectClass1:
         storeRecord(c, key, row);
-        c.fantan = {kind == 23 ? 0 : 1, row.DATA};
+        c.fantan = {kind == BuffType::Reflect ? 0 : 1, row.DATA};
         c.shownBuff(key, row.EFF);
         return;
-    case 25: dispel(c, row); c.shownBuff(key, row.EFF); return;
-    case 26:
+    case BuffType::Dispel: dispel(c, row); c.shownBuff(key, row.EFF); return;
+    case BuffType::Bati:
         storeRecord(c, key, row);
         c.bati = true;
         c.shownBuff(key, row.EFF);
         return;
-    case 27:
+    case BuffType::DrainMp:
         c.shownBuff(key, row.EFF);
         c.deductMP(row.DATA);
         return;
-    case 28:
+    case BuffType::HealByMaxAtk:
         c.shownBuff(key, row.EFF);
         c.addHP(row.DATA * value(c, ATTRI_TYPE.MAX_ATK));
         return;
-    case 29:
+    case BuffType::ManaOverTime:
         c.shownBuff(key, row.EFF);
         c.addMP(row.DATA);
         if (row.EXIST > 0) storeRecord(c, key, row);
         return;
-    case 30:
-    case 31:
+    case BuffType::ReplaceAttack:
+    case BuffType::ReplaceSkill:
         storeRecord(c, key, row);
-        (kind == 30 ? c.buff_com_atk : c.buff_skill_atk) = int64_t(row.DATA);
+        (kind == BuffType::ReplaceAttack ? c.buff_com_atk : c.buff_skill_atk) = int64_t(row.DATA);
         c.shownBuff(key, row.EFF);
         return;
     default:
@@ -127,12 +128,12 @@ void Battlefield::addModifier(Combatant& c, const std::string& key, const BuffIn
         // Undo the earlier application before the fresh one, so a refresh never stacks.
         *field -= row.DATA;
         c.hiddenBuff(key);
-        if (row.BUF == 6) c.shownDodgePulse(false, false);
+        if (row.BUF == BuffType::DodgePercent) c.shownDodgePulse(false, false);
     }
     storeRecord(c, key, row);
     *field += row.DATA;
     c.shownBuff(key, row.EFF);
-    if (row.BUF == 6) c.shownDodgePulse(true, false);
+    if (row.BUF == BuffType::DodgePercent) c.shownDodgePulse(true, false);
 }
 
 void Battlefield::dispel(Combatant& c, const BuffInfoRow& row) {
@@ -163,7 +164,7 @@ void Battlefield::removeBuff(Combatant& c, const std::string& key) {
 void Battlefield::removeModifier(Combatant& c, const std::string& key, const BuffInfoRow& row) {
     c.hiddenBuff(key);
     if (c.buffs.erase(key)) *modifierField(c, row.BUF) -= row.DATA;
-    if (row.BUF == 6) c.shownDodgePulse(false, true);
+    if (row.BUF == BuffType::DodgePercent) c.shownDodgePulse(false, true);
 }
 
 void Battlefield::removeByKind(Combatant& c, const std::string& key, const BuffInfoRow& row) {
@@ -173,16 +174,16 @@ void Battlefield::removeByKind(Combatant& c, const std::string& key, const BuffI
         return;
     }
     switch (kind) {
-    case 19: c.hiddenBuff(key); c.buffs.erase(key); c.control = false; return;
-    case 20: c.hiddenBuff(key); c.buffs.erase(key); c.silence = false; return;
-    case 21:
-    case 22:
-    case 29: c.hiddenBuff(key); c.buffs.erase(key); return;
-    case 23:
-    case 24: c.hiddenBuff(key); c.buffs.erase(key); c.fantan = {0, 0.0}; return;
-    case 26: c.hiddenBuff(key); c.buffs.erase(key); c.bati = false; return;
-    case 30: c.hiddenBuff(key); c.buffs.erase(key); c.buff_com_atk = 0; return;
-    case 31: c.hiddenBuff(key); c.buffs.erase(key); c.buff_skill_atk = 0; return;
+    case BuffType::Control: c.hiddenBuff(key); c.buffs.erase(key); c.control = false; return;
+    case BuffType::Silence: c.hiddenBuff(key); c.buffs.erase(key); c.silence = false; return;
+    case BuffType::HealOverTime:
+    case BuffType::DamageOverTime:
+    case BuffType::ManaOverTime: c.hiddenBuff(key); c.buffs.erase(key); return;
+    case BuffType::Reflect:
+    case BuffType::ReflectClass1: c.hiddenBuff(key); c.buffs.erase(key); c.fantan = {0, 0.0}; return;
+    case BuffType::Bati: c.hiddenBuff(key); c.buffs.erase(key); c.bati = false; return;
+    case BuffType::ReplaceAttack: c.hiddenBuff(key); c.buffs.erase(key); c.buff_com_atk = 0; return;
+    case BuffType::ReplaceSkill: c.hiddenBuff(key); c.buffs.erase(key); c.buff_skill_atk = 0; return;
     default: return;  // the instant kinds keep nothing to take off
     }
 }
@@ -191,9 +192,9 @@ void Battlefield::removeByKind(Combatant& c, const std::string& key, const BuffI
 
 void Battlefield::intervalEffect(Combatant& c, const BuffInfoRow& row) {
     switch (row.BUF) {
-    case 21: c.addHP(row.DATA); break;
-    case 22: c.deductHP(row.DATA); break;
-    case 29: c.addMP(row.DATA); break;
+    case BuffType::HealOverTime: c.addHP(row.DATA); break;
+    case BuffType::DamageOverTime: c.deductHP(row.DATA); break;
+    case BuffType::ManaOverTime: c.addMP(row.DATA); break;
     default: break;
     }
 }

@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/CombatData.h"
+#include "commonData/CombatKinds.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
 #include "manager/CallManger.h"
+#include "net/Refusal.h"
 
 namespace battleresult {
 namespace {
@@ -33,8 +37,7 @@ int rateStars(int remainTime, int heroSum, int allHeroSum) {
 }
 
 bool refused(const engine::Value::List& values, size_t recordIndex) {
-    if (values.empty()) return true;
-    if (values.size() == 1 && values[0].isBool() && !values[0].asBool()) return true;
+    if (values.empty() || isRefusal(values)) return true;
     return recordIndex >= values.size() || !values[recordIndex].isMap();
 }
 
@@ -79,6 +82,76 @@ void useUnionAttempt(int64_t dungeon) {
     if (!gameData.USER_MSG) return;
     int64_t& left = gameData.USER_MSG->unionGkTimes[dungeon];
     left = std::max<int64_t>(0, left - 1);
+}
+
+FoughtBattle FoughtBattle::current() {
+    return {COMBAT_DATA.bMap_id, COMBAT_DATA.map_id, COMBAT_DATA.tiaozhan_id, COMBAT_DATA.pvp_rank,
+            COMBAT_DATA.union_map_id};
+}
+
+namespace {
+
+using engine::Value;
+using List = engine::Value::List;
+
+// The reward record at `index` with the stars the panel shows.
+List rewardWithStars(const List& reply, size_t index, int stars) {
+    Value reward = reply[index];
+    reward.set("star", Value(stars));
+    return {reward};
+}
+
+const ResultReport kReports[] = {
+    {CombatType::Pve, MSG_ID::protoCombatFinish, Link::Game,
+     [](const FoughtBattle& b, int stars) -> List {
+         return {Value((b.chapter - 1) * 10 + b.stage), Value(b.chapter), Value(b.stage), Value(stars)};
+     },
+     nullptr, nullptr,
+     [](const FoughtBattle& b, int stars, const List& reply) -> std::optional<List> {
+         if (refused(reply, 0)) return std::nullopt;
+         List panel = rewardWithStars(reply, 0, stars);
+         recordStageWin(b.chapter, b.stage, stars);
+         return panel;
+     },
+     nullptr, "src.combatFinish.PveFinishLayer"},
+    {CombatType::SpecialPve, MSG_ID::protoTiaoZhan, Link::Game,
+     [](const FoughtBattle& b, int) -> List { return {Value(b.challenge)}; },
+     nullptr, nullptr,
+     [](const FoughtBattle&, int, const List& reply) -> std::optional<List> {
+         if (refused(reply, 3) || !recordChallengeWin(reply)) return std::nullopt;
+         // A passed challenge always shows three stars.
+         return rewardWithStars(reply, 3, 3);
+     },
+     nullptr, "src.combatFinish.SpPveFinishLayer"},
+    {CombatType::Pvp, MSG_ID::protoResult, Link::Center,
+     [](const FoughtBattle& b, int) -> List { return {Value(b.pvpRank), Value(true)}; },
+     [](const FoughtBattle& b) -> List { return {Value(b.pvpRank), Value(false)}; },
+     nullptr,
+     [](const FoughtBattle&, int, const List& reply) -> std::optional<List> {
+         if (refused(reply, 1)) return std::nullopt;
+         engine::log("battle: arena result, times ", reply[0].toText().value_or("?"));
+         return List{reply[1]};
+     },
+     "PvpLayer_updata", "src.combatFinish.PvpFinishLayer"},
+    {CombatType::UnionPve, MSG_ID::protoUnionFight, Link::Game,
+     [](const FoughtBattle& b, int stars) -> List { return {Value(b.dungeon), Value(stars)}; },
+     [](const FoughtBattle& b) -> List { return {Value(b.dungeon), Value(0)}; },
+     [](const FoughtBattle& b) { useUnionAttempt(b.dungeon); },
+     [](const FoughtBattle& b, int, const List& reply) -> std::optional<List> {
+         // The dungeon's reply carries nothing; only a single false is a refusal.
+         if (isRefusal(reply)) return std::nullopt;
+         useUnionAttempt(b.dungeon);
+         return List{};
+     },
+     nullptr, "src.combatFinish.UnionPveFinishLayer"},
+};
+
+}  // namespace
+
+const ResultReport* resultReportOf(int combatType) {
+    for (const ResultReport& r : kReports)
+        if (r.combatType == combatType) return &r;
+    return nullptr;
 }
 
 }  // namespace battleresult

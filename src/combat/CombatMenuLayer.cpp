@@ -4,6 +4,7 @@
 #include "combat/CombatLayer.h"
 #include "combat/RoleLayer.h"
 #include "commonData/CombatData.h"
+#include "commonData/CombatKinds.h"
 #include "commonData/Strings.h"
 #include "dialog/ConfirmDialog.h"
 #include "engine/Actions.h"
@@ -68,8 +69,8 @@ void CombatMenuLayer::buildLayout() {
     chestLabel_.reset();
     leave_.reset();
     switch (COMBAT_DATA.combat_type) {
-    case 2: buildPveLayout(230, 700, true); break;
-    case 3: buildPvpLayout(); break;
+    case CombatType::SpecialPve: buildPveLayout(230, 700, true); break;
+    case CombatType::Pvp: buildPvpLayout(); break;
     default: buildPveLayout(210, 640, false); break;
     }
     updateSwopItem();
@@ -126,11 +127,11 @@ void CombatMenuLayer::addLeaveButton() {
 }
 
 void CombatMenuLayer::onLeave() {
-    if (COMBAT_DATA.combat_type == 2) {
+    if (COMBAT_DATA.combat_type == CombatType::SpecialPve) {
         leaveBattle();
         return;
     }
-    if (COMBAT_DATA.combat_type != 3) return;
+    if (COMBAT_DATA.combat_type != CombatType::Pvp) return;
     Node* container = getParent();
     if (!container || container->getChildByTag(kLeaveConfirmTag)) return;
     auto box = ConfirmDialog::create(std::string("你确定要提前结束战斗吗？"), engine::Color3B(255, 0, 0));
@@ -144,7 +145,7 @@ void CombatMenuLayer::onLeave() {
 void CombatMenuLayer::updateSwopItem() {
     for (auto& token : swapTokens_) token->removeFromParent();
     swapTokens_.clear();
-    if (COMBAT_DATA.combat_type == 3) return;
+    if (COMBAT_DATA.combat_type == CombatType::Pvp) return;
     engine::Vec2 origin = fit(50, 300, 1, 1);
     for (int i = 1; i <= COMBAT_DATA.swop_times; ++i) {
         auto token = centred("res/image/combat/fight_zhandoucishu.png", origin + engine::Vec2(0, float(50 * i)));

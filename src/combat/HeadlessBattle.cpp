@@ -1,7 +1,6 @@
 #include "combat/HeadlessBattle.h"
 
 #include "commonData/combatInfo/CombatInfo.h"
-#include "engine/Time.h"
 #include "tools/AttributeTool.h"
 #include "tools/GameRandom.h"
 #include "tools/GameTool.h"
@@ -39,7 +38,7 @@ void HeadlessBattle::load() {
     state_.hero_sum = state_.all_hero_sum = loadSide(GameTool::shared().getOurCombatArray(), false);
     state_.enemy_sum = loadSide(GameTool::shared().getEnemyMsg(), true);
     field_.start();
-    GameRandom::instance().seed(uint64_t(engine::Clock::epochSeconds()));
+    GameRandom::instance().seedFromClock();
 }
 
 int HeadlessBattle::fight(float dt, int maxFrames) { return field_.fightFrames(dt, maxFrames); }

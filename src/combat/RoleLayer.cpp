@@ -3,15 +3,14 @@
 #include <cmath>
 
 #include "Global.h"
-#include "arenaprotocol.h"
 #include "combat/BattleResult.h"
 #include "commonData/Errors.h"
 #include "combat/RoleSprite.h"
 #include "commonData/CombatData.h"
+#include "commonData/CombatKinds.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
-#include "engine/Time.h"
 #include "guide/GuideManager.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
@@ -25,8 +24,8 @@
 
 namespace {
 
-constexpr int kResultPanelTag = 135;
-constexpr int kResultPanelZ = 100;
+using battleresult::kResultPanelTag;
+using battleresult::kResultPanelZ;
 constexpr int64_t ERROR_CODE_GENERIC_FAILURE = Errors::kGenericFailure;
 constexpr const char* kTickKey = "RoleLayer.tick";
 constexpr const char* kClockKey = "RoleLayer.clock";
@@ -139,7 +138,7 @@ void RoleLayer::startCombat() {
 
 void RoleLayer::update() {
     if (GuideManager::instance().isNoviceGuide()) return;
-    if (COMBAT_DATA.combat_type == 5 && COMBAT_DATA.remain_time == kGuideResumeTime) GuideManager::instance().resume();
+    if (COMBAT_DATA.combat_type == CombatType::GuideBattle && COMBAT_DATA.remain_time == kGuideResumeTime) GuideManager::instance().resume();
     --swop_time;
     --click_valid_time;
     if (click_valid_time == 0 && click_hero != 0) {
@@ -185,7 +184,7 @@ void RoleLayer::markCells(const std::vector<std::pair<int, int>>& cells) { showO
 // --- touch ----------------------------------------------------------------------------
 
 void RoleLayer::onTouchBegan(engine::Vec2 point) {
-    if (COMBAT_DATA.combat_type == 3) return;
+    if (COMBAT_DATA.combat_type == CombatType::Pvp) return;
     if (swop_time > 0 || COMBAT_DATA.swop_times <= 0) {
         bClick = false;
         return;
@@ -205,7 +204,7 @@ void RoleLayer::onTouchBegan(engine::Vec2 point) {
 }
 
 void RoleLayer::onTouchMoved(engine::Vec2 point) {
-    if (COMBAT_DATA.combat_type == 3 || !bClick) return;
+    if (COMBAT_DATA.combat_type == CombatType::Pvp || !bClick) return;
     auto role = move_hero ? getRoleNode(move_hero) : nullptr;
     if (!role) return;
     std::vector<std::pair<int, int>> cells{{role->x, role->y}};
@@ -215,7 +214,7 @@ void RoleLayer::onTouchMoved(engine::Vec2 point) {
 }
 
 void RoleLayer::onTouchEnded(engine::Vec2 point) {
-    if (COMBAT_DATA.combat_type == 3 || !bClick) return;
+    if (COMBAT_DATA.combat_type == CombatType::Pvp || !bClick) return;
     GameTool& tool = GameTool::shared();
     if (LuaTool::distanceTwoCp(point, click_cp) < kTapDistance) {
         auto cell = tool.getRecentlyCp(point);
@@ -378,7 +377,7 @@ void RoleLayer::onEnter() {
     }
     // Every battle rolls differently: the generator starts again from the clock (a test
     // fixes the clock to replay a battle).
-    GameRandom::instance().seed(uint64_t(engine::Clock::epochSeconds()));
+    GameRandom::instance().seedFromClock();
     if (!listener_) {
         auto listener = std::make_shared<engine::TouchListener>();
         std::weak_ptr<RoleLayer> weak = std::static_pointer_cast<RoleLayer>(shared_from_this());
@@ -433,6 +432,14 @@ void showResultPanel(const std::weak_ptr<engine::Node>& container, const char* m
     if (engine::NodePtr panel = cls->create(args)) node->addChild(panel, kResultPanelZ, kResultPanelTag);
 }
 
+void sendOn(NetManager& link, battleresult::Link which, NetManager::Callback callback, int message,
+            engine::Value::List values) {
+    if (which == battleresult::Link::Center)
+        link.send2Center(std::move(callback), message, std::move(values));
+    else
+        link.send(std::move(callback), message, std::move(values));
+}
+
 // A refused or unusable result leaves the mirror as it was; the player is told and taken
 // back, since the battle has no other way out once it has ended.
 void onRefusedResult(const std::weak_ptr<engine::Node>& container) {
@@ -449,69 +456,36 @@ void RoleLayer::combatFinish() {
     std::weak_ptr<engine::Node> container =
         getParent() ? getParent()->weak_from_this() : std::weak_ptr<engine::Node>(weak_from_this());
     int type = COMBAT_DATA.combat_type;
-    if (type == 5) {
+    if (type == CombatType::GuideBattle) {
         popBattleScene(container);
         return;
     }
     int stars = battleresult::rateStars(COMBAT_DATA.remain_time, COMBAT_DATA.hero_sum, COMBAT_DATA.all_hero_sum);
     last_stars = stars;
     NetManager* link = net();
+    const battleresult::ResultReport* report = battleresult::resultReportOf(type);
+    // The reply callbacks read the battle's ids now: a later battle may change them.
+    const battleresult::FoughtBattle fought = battleresult::FoughtBattle::current();
     if (stars == 0) {
         if (auto ui = Global::instance().UIManager) ui->openui("failed");
-        if (type == 3) {
-            applyFn("PvpLayer_updata");
-            if (link) link->send2Center(nullptr, MSG_ID::protoResult, {engine::Value(COMBAT_DATA.pvp_rank), engine::Value(false)});
-        } else if (type == 4) {
-            battleresult::useUnionAttempt(COMBAT_DATA.union_map_id);
-            if (link) link->send(nullptr, MSG_ID::protoUnionFight, {engine::Value(COMBAT_DATA.union_map_id), engine::Value(0)});
-        }
+        if (!report || !report->loss) return;
+        if (report->refreshEvent) applyFn(report->refreshEvent);
+        if (report->lost) report->lost(fought);
+        if (link) sendOn(*link, report->link, nullptr, report->message, report->loss(fought));
         return;
     }
     if (!link) {
         engine::log("battle: no server link; the result is not reported");
         return;
     }
-    // The reply callbacks read the battle's ids now: a later battle may change them.
-    int64_t chapter = COMBAT_DATA.bMap_id, stage = COMBAT_DATA.map_id;
-    switch (type) {
-    case 1:
-        link->send([container, chapter, stage, stars](int, const engine::Value::List& values) {
-            if (battleresult::refused(values, 0)) return onRefusedResult(container);
-            engine::Value reward = values[0];
-            reward.set("star", engine::Value(stars));
-            battleresult::recordStageWin(chapter, stage, stars);
-            showResultPanel(container, "src.combatFinish.PveFinishLayer", {reward});
-        }, MSG_ID::protoCombatFinish,
-                   {engine::Value((chapter - 1) * 10 + stage), engine::Value(chapter), engine::Value(stage),
-                    engine::Value(stars)});
-        return;
-    case 2:
-        link->send([container](int, const engine::Value::List& values) {
-            if (battleresult::refused(values, 3) || !battleresult::recordChallengeWin(values))
-                return onRefusedResult(container);
-            engine::Value reward = values[3];
-            reward.set("star", engine::Value(3));
-            showResultPanel(container, "src.combatFinish.SpPveFinishLayer", {reward});
-        }, MSG_ID::protoTiaoZhan, {engine::Value(COMBAT_DATA.tiaozhan_id)});
-        return;
-    case 3:
-        link->send2Center([container](int, const engine::Value::List& values) {
-            if (battleresult::refused(values, 1)) return onRefusedResult(container);
-            engine::log("battle: arena result, times ", values[0].toText().value_or("?"));
-            applyFn("PvpLayer_updata");
-            showResultPanel(container, "src.combatFinish.PvpFinishLayer", {values[1]});
-        }, MSG_ID::protoResult, {engine::Value(COMBAT_DATA.pvp_rank), engine::Value(true)});
-        return;
-    case 4: {
-        int64_t dungeon = COMBAT_DATA.union_map_id;
-        link->send([container, dungeon](int, const engine::Value::List& values) {
-            // The dungeon's reply carries nothing; only a single false is a refusal.
-            if (values.size() == 1 && values[0].isBool() && !values[0].asBool()) return onRefusedResult(container);
-            showResultPanel(container, "src.combatFinish.UnionPveFinishLayer", {});
-            battleresult::useUnionAttempt(dungeon);
-        }, MSG_ID::protoUnionFight, {engine::Value(dungeon), engine::Value(stars)});
+    if (!report) {
+        engine::log("battle: combat type ", type, " reports nothing");
         return;
     }
-    default: engine::log("battle: combat type ", type, " reports nothing"); return;
-    }
+    sendOn(*link, report->link, [container, report, fought, stars](int, const engine::Value::List& values) {
+        std::optional<engine::Value::List> panel = report->accepted(fought, stars, values);
+        if (!panel) return onRefusedResult(container);
+        if (report->refreshEvent) applyFn(report->refreshEvent);
+        showResultPanel(container, report->panel, ScreenArgs(panel->begin(), panel->end()));
+    }, report->message, report->win(fought, stars));
 }

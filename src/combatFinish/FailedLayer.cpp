@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "combatFinish/FinishFrame.h"
 #include "commonData/CombatData.h"
+#include "commonData/CombatKinds.h"
 #include "commonData/GameData.h"
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
@@ -50,9 +51,9 @@ void FailedLayer::init() {
         const char* name;
     };
     const Shortcut shortcuts[] = {
-        {"res/image/conmmon_zhenronganniu.png", "res/image/conmmon_zhenronganniu_2.png", 214, 3, "lineup"},
-        {"res/image/conmmon_jinenganniu.png", "res/image/conmmon_jinenganniu_2.png", 384, 5, "skills"},
-        {"res/image/conmmon_shangchenganniu.png", "res/image/conmmon_shangchenganniu_2.png", 554, 6, "store"},
+        {"res/image/conmmon_zhenronganniu.png", "res/image/conmmon_zhenronganniu_2.png", 214, ReturnScreen::LineUp, "lineup"},
+        {"res/image/conmmon_jinenganniu.png", "res/image/conmmon_jinenganniu_2.png", 384, ReturnScreen::Skills, "skills"},
+        {"res/image/conmmon_shangchenganniu.png", "res/image/conmmon_shangchenganniu_2.png", 554, ReturnScreen::Store, "store"},
     };
     for (const Shortcut& s : shortcuts) {
         auto button = UITool::createBut(s.image, s.pressed, 0, shortcut(s.screen));
@@ -61,7 +62,7 @@ void FailedLayer::init() {
         addChild(button, finishframe::kButtonZ);
     }
     finishframe::addOkButton(*this, 310);
-    if (COMBAT_DATA.combat_type == 1)
+    if (COMBAT_DATA.combat_type == CombatType::Pve)
         kz::ExTool::getInstance()->callJava(gameData.AUTH_CLASS_PATH, "bFailLevel",
                                             std::to_string(COMBAT_DATA.bMap_id) + "_" + std::to_string(COMBAT_DATA.map_id));
 }

@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "combatFinish/FinishFrame.h"
 #include "commonData/CombatData.h"
+#include "commonData/CombatKinds.h"
 #include "commonData/GameData.h"
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
@@ -41,7 +42,7 @@ void PveFinishLayer::init(const engine::Value& reward) {
         }
     }
     finishframe::addOkButton(*this, 290);
-    if (COMBAT_DATA.combat_type == 1)
+    if (COMBAT_DATA.combat_type == CombatType::Pve)
         kz::ExTool::getInstance()->callJava(gameData.AUTH_CLASS_PATH, "bFinishLevel",
                                             std::to_string(COMBAT_DATA.bMap_id) + "_" + std::to_string(COMBAT_DATA.map_id));
 }

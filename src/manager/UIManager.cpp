@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "manager/MusicManager.h"
 #include "net/NetManager.h"
+#include "net/Refusal.h"
 #include "splash/SplashModes.h"
 #include "tools/AttributeTool.h"
 #include "tools/UITool.h"
@@ -22,11 +23,6 @@
 namespace {
 
 engine::Scene* runningScene() { return engine::Director::instance().getRunningScene(); }
-
-// A reply that carries no status is refused by sending `false` alone.
-bool isRefusal(const engine::Value::List& values) {
-    return values.size() == 1 && values[0].isBool() && !values[0].asBool();
-}
 
 // Replies of the request keys open their screens only over the main scene; arriving
 // anywhere else (a battle pushed meanwhile, the login after a disconnect) they are dropped.

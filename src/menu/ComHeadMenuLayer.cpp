@@ -5,6 +5,7 @@
 #include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/CombatData.h"
+#include "commonData/CombatKinds.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/UpgradeExp.h"
@@ -15,6 +16,7 @@
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
+#include "net/Refusal.h"
 #include "tools/AttributeTool.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
@@ -190,8 +192,8 @@ void ComHeadMenuLayer::replayBattle() {
     const PlayerRecord* p = player();
     if (!p) return;
     switch (COMBAT_DATA.combat_type) {
-    case 1: replayStage(COMBAT_DATA.bMap_id, COMBAT_DATA.map_id); return;
-    case 2: {
+    case CombatType::Pve: replayStage(COMBAT_DATA.bMap_id, COMBAT_DATA.map_id); return;
+    case CombatType::SpecialPve: {
         // The challenge screen only ever starts the current level; a level passed since
         // would be refused by the server, so the replay fights the current one.
         int64_t level = p->mCurTiaoZhanID;
@@ -203,8 +205,8 @@ void ComHeadMenuLayer::replayBattle() {
         openKey("combat");
         return;
     }
-    case 3: replayArena(); return;
-    case 4: {
+    case CombatType::Pvp: replayArena(); return;
+    case CombatType::UnionPve: {
         auto left = p->unionGkTimes.find(COMBAT_DATA.union_map_id);
         if (left == p->unionGkTimes.end() || left->second <= 0) {
             DialogTool::hint(284);
@@ -226,7 +228,7 @@ void ComHeadMenuLayer::replayStage(int64_t chapter, int64_t stage) {
         DialogTool::hintByStr("剩余挑战次数不足");
         return;
     }
-    COMBAT_DATA.combat_type = 1;
+    COMBAT_DATA.combat_type = CombatType::Pve;
     COMBAT_DATA.bMap_id = chapter;
     COMBAT_DATA.map_id = stage;
     openKey("combat");
@@ -247,7 +249,7 @@ void ComHeadMenuLayer::replayArena() {
     // A fresh opponent for the rank: the last fight's record is spent.
     net->send2Center(
         [](int, const engine::Value::List& values) {
-            bool refused = values.size() == 1 && values[0].isBool() && !values[0].asBool();
+            bool refused = isRefusal(values);
             auto record = refused || values.empty() ? std::nullopt : ArenaFightRecord::decode(values[0]);
             if (!record) {
                 engine::log("top bar: arena fight reply refused or malformed");
@@ -255,7 +257,7 @@ void ComHeadMenuLayer::replayArena() {
                 return;
             }
             COMBAT_DATA.pvpMsg = std::move(*record);
-            COMBAT_DATA.combat_type = 3;
+            COMBAT_DATA.combat_type = CombatType::Pvp;
             if (gameData.BMAIN_SCENE) openKey("combat");
         },
         MSG_ID::protoFight, {engine::Value(COMBAT_DATA.pvp_rank), engine::Value(1)});

@@ -2,6 +2,7 @@
 
 #include "Global.h"
 #include "commonData/CombatData.h"
+#include "commonData/CombatKinds.h"
 #include "commonData/ComTag.h"
 #include "commonData/GameData.h"
 #include "dialog/KillMessageDialog.h"
@@ -54,7 +55,7 @@ void ComMainScene::startGuide() {
     // step stored on this device must not fight it again at every login.
     if (guideManager.guiPlan == 1 && level == 1) {
         guideManager.pause();
-        COMBAT_DATA.combat_type = 5;
+        COMBAT_DATA.combat_type = CombatType::GuideBattle;
         if (auto ui = Global::instance().UIManager) ui->openui("combat");
         return;
     }

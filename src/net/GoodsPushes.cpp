@@ -7,6 +7,7 @@
 
 #include "Global.h"
 #include "arenaprotocol.h"
+#include "commonData/EquipRules.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
@@ -14,7 +15,6 @@
 #include "net/EquipLookup.h"
 #include "net/NetManager.h"
 #include "net/PushHandlers.h"
-#include "tools/UITool.h"
 
 namespace {
 
@@ -80,12 +80,12 @@ void markBetterForLeader(const ItemRecord& item) {
                         "net: no hero row for the leader " + std::to_string(leader));
         return;
     }
-    const int64_t newScore = UITool::EquipMainCount(item);
+    const int64_t newScore = equiprules::mainCount(item);
     const int64_t wornKey = getEquipByHero(leader)[size_t(row->TYPE - 1)];
     int64_t oldScore = 0;
     if (wornKey != 0) {
         auto worn = gameData.EQUIPS_MSG.find(wornKey);
-        if (worn != gameData.EQUIPS_MSG.end() && worn->second) oldScore = UITool::EquipMainCount(*worn->second);
+        if (worn != gameData.EQUIPS_MSG.end() && worn->second) oldScore = equiprules::mainCount(*worn->second);
     }
     if (newScore > oldScore && row->fits(hero->OCCUPATION_TYPE)) {
         gameData.NEW_HONGDIAN.set(LineUp, 1);

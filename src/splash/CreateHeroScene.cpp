@@ -7,6 +7,7 @@
 #include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
+#include "tools/LuaTool.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -21,12 +22,6 @@ const char* const kPlainFrame = "res/image/hero/hero_head_box_1.png";
 // The figure stands behind every widget, in front of the background.
 constexpr int kBackgroundZ = -2;
 constexpr int kFigureZ = -1;
-
-std::string numbered(const char* format, int n) {
-    std::string text = format;
-    text.replace(text.find("%d"), 2, std::to_string(n));
-    return text;
-}
 
 }  // namespace
 
@@ -49,7 +44,7 @@ bool CreateHeroScene::init() {
     std::weak_ptr<CreateHeroScene> weak = std::static_pointer_cast<CreateHeroScene>(shared_from_this());
     for (int hero = 1; hero <= kHeroes; ++hero) {
         engine::Vec2 at = entry::fitTop(headX(hero), kHeadsY);
-        std::string head = numbered("res/image/hero/hero_head_%d.png", hero);
+        std::string head = LuaTool::format("res/image/hero/hero_head_%d.png", {engine::Value(hero)});
         auto button = UITool::createBut(head, head, 0, entry::onTap([weak, hero] {
             if (auto self = weak.lock()) self->clickRole(hero);
         }));
@@ -97,7 +92,8 @@ bool CreateHeroScene::init() {
 
 void CreateHeroScene::showFigure() {
     if (figure_) figure_->removeFromParent();
-    figure_ = engine::Sprite::create(numbered("res/image/hero/hero_feature_%d.png", chosen_));
+    figure_ =
+        engine::Sprite::create(LuaTool::format("res/image/hero/hero_feature_%d.png", {engine::Value(chosen_)}));
     figure_->setPosition(384, 568);
     figure_->setScale(0.6f);
     addChild(figure_, kFigureZ);

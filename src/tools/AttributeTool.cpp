@@ -4,6 +4,7 @@
 
 #include "Global.h"
 #include "commonData/CombatData.h"
+#include "commonData/CombatKinds.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "tools/GameTool.h"
@@ -95,7 +96,7 @@ void AttributeTool::initAttri(CombatantAttributes& c) const {
     for (int code = 0; code < int(c.additions.size()); ++code) c.additions[size_t(code)] = getAdditions(c, code);
     initBasciAttri(c);
     initTwoAttri(c);
-    if (COMBAT_DATA.combat_type != 3 || !c.attri.pro) return;
+    if (COMBAT_DATA.combat_type != CombatType::Pvp || !c.attri.pro) return;
     // The server's values stand in for the derived ones. A value that is not a finite number
     // is refused and the derived value stays; an HP of 0 or less would be a unit born dead,
     // so it is read as 1, and an MP of 0 or less is an empty bar.
@@ -163,7 +164,7 @@ std::optional<double> AttributeTool::getTwoAttri(CombatantAttributes& c, int cod
 double AttributeTool::getAdditions(const CombatantAttributes& c, int code) const {
     if (code == ATTRI_TYPE.WL_DEF_EFF || code == ATTRI_TYPE.FS_DEF_EFF) return 0;
     if (!c.benemy) return getEquipAddAttri(c.equips, code);
-    if (COMBAT_DATA.combat_type != 1) return 0;
+    if (COMBAT_DATA.combat_type != CombatType::Pve) return 0;
     return getMapAddAttri(rowKey(stageIndex(int(COMBAT_DATA.bMap_id), int(COMBAT_DATA.map_id))), code);
 }
 

@@ -1,6 +1,6 @@
 #include "tools/GameRandom.h"
 
-#include <chrono>
+#include "engine/Time.h"
 
 GameRandom& GameRandom::instance() {
     static GameRandom random;
@@ -11,10 +11,9 @@ GameRandom::GameRandom() { seedFromClock(); }
 
 void GameRandom::seed(uint64_t value) { engine_.seed(uint32_t(value ^ (value >> 32))); }
 
-void GameRandom::seedFromClock() {
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    seed(uint64_t(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
-}
+// The engine's clock, not the system's: a test or a scripted run that fixes the clock
+// replays the same draws.
+void GameRandom::seedFromClock() { seed(uint64_t(engine::Clock::epochSeconds())); }
 
 int64_t GameRandom::nextInt(int64_t lo, int64_t hi) {
     if (hi <= lo) return lo;

@@ -1,7 +1,7 @@
 // The one random generator of the game. Leader names, battle rolls and effects all draw
 // from it, so a test (or a replay) that seeds it gets the same sequence every time. It is
-// seeded from the clock in whole seconds when first used; start-up and the battle's role
-// field seed it again from the clock. Not thread-safe: the frame thread owns it.
+// seeded from the engine's clock in whole seconds when first used; start-up and every
+// battle seed it again from that clock. Not thread-safe: the frame thread owns it.
 #pragma once
 
 #include "engine/Random.h"
@@ -13,7 +13,7 @@ public:
     static GameRandom& instance();
 
     void seed(uint64_t value);
-    // The current time in whole seconds.
+    // The engine clock's time in whole seconds (the fixed one when a test has fixed it).
     void seedFromClock();
 
     // A whole number from lo to hi, both included; lo when hi < lo.

@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "battle/Battlefield.h"
 #include "commonData/CombatData.h"
+#include "commonData/CombatKinds.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "tools/LuaTool.h"
@@ -133,11 +134,11 @@ Lineup GameTool::getPlayerLineup() const {
 }
 
 Lineup GameTool::getOurCombatArray() const {
-    if (COMBAT_DATA.combat_type == 5) {
+    if (COMBAT_DATA.combat_type == CombatType::GuideBattle) {
         const GuideCombatTable* table = guideTable();
         return table ? table->OUR : Lineup{};
     }
-    if (COMBAT_DATA.combat_type != 4) return getPlayerLineup();
+    if (COMBAT_DATA.combat_type != CombatType::UnionPve) return getPlayerLineup();
 
     // The guild dungeon team: the leader on the slot of its own entry (slot 1 when the
     // team names it nowhere) and the guild members' mercenaries; the partners stay home.
@@ -172,23 +173,23 @@ Lineup GameTool::getOurCombatArray() const {
 
 Lineup GameTool::getEnemyMsg() const {
     switch (COMBAT_DATA.combat_type) {
-    case 3: return getEnemyMsgType3();
-    case 5: {
+    case CombatType::Pvp: return getEnemyMsgType3();
+    case CombatType::GuideBattle: {
         const GuideCombatTable* table = guideTable();
         return table ? table->ENEMY : Lineup{};
     }
-    case 1: {
+    case CombatType::Pve: {
         std::string key = rowKey(stageIndex(int(COMBAT_DATA.bMap_id), int(COMBAT_DATA.map_id)));
         const MapInfoRow* row = COMBAT_INFO.MapInfo.find(key);
         if (!row) break;
         return designEnemies(row->ENEMY_ID, row->LEVEL);
     }
-    case 2: {
+    case CombatType::SpecialPve: {
         const SpPveInfoRow* row = COMBAT_INFO.SpPveInfo.find(COMBAT_DATA.tiaozhan_id);
         if (!row) break;
         return designEnemies(row->ENEMY_ID, row->LEVEL);
     }
-    case 4: {
+    case CombatType::UnionPve: {
         const UnionPveInfoRow* row = COMBAT_INFO.UnionPveInfo.find(COMBAT_DATA.union_map_id);
         if (!row) break;
         return designEnemies(row->ENEMY_ID, row->LEVEL);
@@ -223,21 +224,21 @@ Lineup GameTool::getEnemyMsgType3() const {
 
 GameTool::CombatMapInfo GameTool::getCombatMapInfo() const {
     switch (COMBAT_DATA.combat_type) {
-    case 1:
+    case CombatType::Pve:
         if (const MapInfoRow* row =
                 COMBAT_INFO.MapInfo.find(stageIndex(int(COMBAT_DATA.bMap_id), int(COMBAT_DATA.map_id))))
             return {row->NAME, row->MAP_ID};
         break;
-    case 2:
+    case CombatType::SpecialPve:
         if (const SpPveInfoRow* row = COMBAT_INFO.SpPveInfo.find(COMBAT_DATA.tiaozhan_id))
             return {row->NAME, row->MAP_ID};
         break;
-    case 3: return {COMBAT_DATA.pvpMsg ? COMBAT_DATA.pvpMsg->mHeroData.mName : std::string(), kArenaBackdrop};
-    case 4:
+    case CombatType::Pvp: return {COMBAT_DATA.pvpMsg ? COMBAT_DATA.pvpMsg->mHeroData.mName : std::string(), kArenaBackdrop};
+    case CombatType::UnionPve:
         if (const UnionPveInfoRow* row = COMBAT_INFO.UnionPveInfo.find(COMBAT_DATA.union_map_id))
             return {row->NAME, row->MAP_ID};
         break;
-    case 5:
+    case CombatType::GuideBattle:
         if (const GuideCombatTable* table = guideTable()) return {table->NAME, table->MAP_ID};
         break;
     default: break;

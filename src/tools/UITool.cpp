@@ -2,6 +2,7 @@
 
 #include "Global.h"
 #include "commonData/ComTag.h"
+#include "commonData/EquipRules.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/ImageInfo.h"
@@ -15,9 +16,6 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
-#include "tools/LuaTool.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -25,12 +23,6 @@ engine::TextureSource sourceOf(int source) {
     return source == 1 ? engine::TextureSource::Frame : engine::TextureSource::File;
 }
 
-// Floor division for the score sums, which could in principle go below zero.
-int64_t floorDiv(int64_t value, int64_t divisor) {
-    int64_t q = value / divisor;
-    if ((value % divisor != 0) && ((value < 0) != (divisor < 0))) --q;
-    return q;
-}
 
 }  // namespace
 
@@ -206,116 +198,17 @@ void UITool::removeredPoint(const engine::NodePtr& widget, std::optional<int> fl
     widget->removeAllChildren();
 }
 
-int64_t UITool::qiangHuaHundredths(int64_t level) {
-    if (level <= 0) return 100;
-    if (level > 10) level = 10;
-    return 100 + 5 * level;
-}
 
-double UITool::EquipQiangHua(int64_t level, double value) {
-    if (level <= 0) return value;
-    return value * double(qiangHuaHundredths(level)) / 100.0;
-}
-
-const EquipInfoRow* UITool::equipRow(int64_t itemId) {
-    std::string key = rowKey(itemId);
-    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(key);
-    if (!row) engine::logOnce("equipRow." + key, "equipment: no design row " + key);
-    return row;
-}
-
-namespace {
-// The server's sub-attribute rolls, bounded so that a hostile value cannot overflow a score.
-int64_t subAttributeSum(const ItemRecord& item) {
-    static constexpr int64_t kBound = 1000000000000;  // far beyond any real roll
-    auto bounded = [](int64_t v) { return std::clamp<int64_t>(v, -kBound, kBound); };
-    return bounded(item.mLiliang) + bounded(item.mMinjie) + bounded(item.mZhili);
-}
-}  // namespace
-
-int64_t UITool::EquipMainCount(const ItemRecord& item) {
-    const EquipInfoRow* row = equipRow(item.mItemID);
-    if (!row) return 0;
-    // In halves, so (MIN_ATK + MAX_ATK) / 2 and B_HP / 2 stay exact until the one floor.
-    int64_t halves = int64_t(row->MIN_ATK) + row->MAX_ATK + 20 * subAttributeSum(item) +
-                     row->B_HP +
-                     2 * (int64_t(row->B_MP) + row->B_HIT + row->B_PD + row->B_MD + row->B_DODGE + row->B_CRITICAL +
-                          row->B_TENACITY);
-    return floorDiv(halves, 2);
-}
-
-int64_t UITool::EquipMaxMainCount(const ItemRecord& item) {
-    const EquipInfoRow* row = equipRow(item.mItemID);
-    if (!row) return 0;
-    int64_t f = qiangHuaHundredths(item.mQiangHua);
-    // In two-hundredths: the halves above times the factor in hundredths.
-    int64_t scaled = (int64_t(row->MIN_ATK) + row->MAX_ATK + row->B_HP) * f +
-                     2 * (int64_t(row->B_MP) + row->B_HIT + row->B_PD + row->B_MD) * f;
-    int64_t plain = 2000 * subAttributeSum(item) +
-                    200 * (int64_t(row->B_DODGE) + row->B_CRITICAL + row->B_TENACITY);
-    return floorDiv(scaled + plain, 200);
-}
-
-engine::Value UITool::EquipMainAttribute(const std::string& key) {
-    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(key);
-    if (!row) {
-        engine::logOnce("equipRow." + key, "equipment: no design row " + key);
-        return {};
-    }
-    switch (row->TYPE) {
-    case 1: return engine::Value(std::to_string(row->MIN_ATK) + "~" + std::to_string(row->MAX_ATK));
-    case 2: return engine::Value(row->B_HIT);
-    case 3: return engine::Value(row->B_HP);
-    case 4: return engine::Value(row->B_PD);
-    case 5: return engine::Value(row->B_MP);
-    default: return engine::Value(row->B_MD);
-    }
-}
-
+// The equipment and guild rules are the shared data layer's (commonData/EquipRules.h);
+// the toolset's names reach them there.
+int64_t UITool::qiangHuaHundredths(int64_t level) { return equiprules::qiangHuaHundredths(level); }
+double UITool::EquipQiangHua(int64_t level, double value) { return equiprules::qiangHua(level, value); }
+int64_t UITool::EquipMainCount(const ItemRecord& item) { return equiprules::mainCount(item); }
+int64_t UITool::EquipMaxMainCount(const ItemRecord& item) { return equiprules::maxMainCount(item); }
+engine::Value UITool::EquipMainAttribute(const std::string& key) { return equiprules::mainAttribute(key); }
 engine::Value UITool::EquipMainAttributeQiangHua(const ItemRecord& item, int64_t level) {
-    const EquipInfoRow* row = equipRow(item.mItemID);
-    if (!row) return {};
-    int64_t f = qiangHuaHundredths(level);
-    auto at = [f](int value) { return LuaTool::floorTimesHundredths(value, f); };
-    switch (row->TYPE) {
-    case 1: return engine::Value(std::to_string(at(row->MIN_ATK)) + "/" + std::to_string(at(row->MAX_ATK)));
-    case 2: return engine::Value(at(row->B_HIT));
-    case 3: return engine::Value(at(row->B_HP));
-    case 4: return engine::Value(at(row->B_PD));
-    case 5: return engine::Value(at(row->B_MP));
-    default: return engine::Value(at(row->B_MD));
-    }
+    return equiprules::mainAttributeQiangHua(item, level);
 }
-
-std::string UITool::EquipType(const ItemRecord& item) {
-    const EquipInfoRow* row = equipRow(item.mItemID);
-    if (!row) return {};
-    switch (row->TYPE) {
-    case 1: return "主手";
-    case 2: return "副手";
-    case 3: return "衣服";
-    case 4: return "裤子";
-    case 5: return "戒指";
-    case 6: return "项链";
-    default: return {};
-    }
-}
-
-std::string UITool::EquipAttributeType(const ItemRecord& item) {
-    const EquipInfoRow* row = equipRow(item.mItemID);
-    if (!row) return {};
-    switch (row->O_TYPE) {
-    case 1: return "(力量)";
-    case 2: return "(敏捷)";
-    case 3: return "(智力)";
-    default: return {};
-    }
-}
-
-int UITool::GetUnionLevel(int64_t exp) {
-    static constexpr int64_t kFloors[] = {2000, 10000, 20000, 40000, 80000, 160000, 320000, 640000, 1000000};
-    int level = 1;
-    for (int64_t floor : kFloors)
-        if (exp >= floor) ++level;
-    return level;
-}
+std::string UITool::EquipType(const ItemRecord& item) { return equiprules::slotName(item); }
+std::string UITool::EquipAttributeType(const ItemRecord& item) { return equiprules::attributeName(item); }
+int UITool::GetUnionLevel(int64_t exp) { return equiprules::unionLevel(exp); }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Global.h"
+#include "combat/BattleResult.h"
 #include "combat/CombatLayer.h"
 #include "combat/CombatScene.h"
 #include "combat/RoleLayer.h"
@@ -69,7 +70,7 @@ TEST_F(BattleRoad, AWonStageIsRewardedByTheServerAndEndsOnTheVictoryPanel) {
     auto field = fightStage(true);
     ASSERT_NE(field, nullptr);
     EXPECT_GT(field->last_stars, 0);
-    auto panel = std::dynamic_pointer_cast<PveFinishLayer>(field->getParent()->getChildByTag(135));
+    auto panel = std::dynamic_pointer_cast<PveFinishLayer>(field->getParent()->getChildByTag(battleresult::kResultPanelTag));
     ASSERT_NE(panel, nullptr) << "the victory panel is up once the server answered";
     EXPECT_GT(gameData.USER_MSG->mGold, gold) << "the server's gold push reached the mirror";
     EXPECT_EQ(gameData.USER_MSG->mMapData.timesAt(1, 1), times - 1);

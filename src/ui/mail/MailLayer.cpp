@@ -12,6 +12,7 @@
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
+#include "net/Refusal.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -49,10 +50,6 @@ constexpr float kLineY[3] = {98, 62, 26};
 constexpr float kRowActionX = 480;
 
 const char* const kEvents[] = {"mail_delmail", "DelMailForMailTableUpdata"};
-
-bool isRefusal(const engine::Value::List& values) {
-    return values.size() == 1 && values[0].isBool() && !values[0].asBool();
-}
 
 std::string rowName(int64_t index) { return "mail" + std::to_string(index); }
 

@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/CombatData.h"
+#include "commonData/CombatKinds.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
@@ -11,6 +12,7 @@
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
+#include "net/Refusal.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -30,7 +32,6 @@ const ModuleRegistrar<ScreenClass> registrar("src.ui.mail.MailMsgLayer", [] {
 
 constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";
 constexpr float kFontSize = 26;
-constexpr int kPvp = 3;
 // The revenge mode of the fight request (the arena screen's challenge is 1).
 constexpr int kRevengeMode = 2;
 
@@ -56,10 +57,6 @@ constexpr float kAmountX[3] = {330, 450, 570};
 constexpr float kStripBottom = 370;
 constexpr float kBottomBandY = 250;
 constexpr float kLeftX = 234, kMiddleX = 384, kRightX = 534;
-
-bool isRefusal(const engine::Value::List& values) {
-    return values.size() == 1 && values[0].isBool() && !values[0].asBool();
-}
 
 engine::LabelPtr text(const std::string& s, engine::Vec2 anchor, float x, float y) {
     auto label = UITool::createLabel(s, kFontSize);
@@ -240,7 +237,7 @@ void MailMsgLayer::fuchou() {
                 return;
             }
             COMBAT_DATA.pvpMsg = std::move(*opponent);
-            COMBAT_DATA.combat_type = kPvp;
+            COMBAT_DATA.combat_type = CombatType::Pvp;
             COMBAT_DATA.pvp_rank = *rank;
             if (auto ui = Global::instance().UIManager) ui->openui("combat");
         },

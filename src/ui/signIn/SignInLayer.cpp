@@ -14,6 +14,8 @@
 #include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
+#include "net/Refusal.h"
+#include "tools/LuaTool.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -53,16 +55,6 @@ constexpr float kCellGap = 140;
 constexpr float kCellWidth = 134;
 constexpr float kCellHeight = 172;
 
-std::string withNumber(std::string format, int64_t n) {
-    auto at = format.find("%d");
-    if (at != std::string::npos) format.replace(at, 2, std::to_string(n));
-    return format;
-}
-
-bool isRefusal(const engine::Value::List& values) {
-    return values.size() == 1 && values[0].isBool() && !values[0].asBool();
-}
-
 }  // namespace
 
 std::shared_ptr<SignInLayer> SignInLayer::create() {
@@ -87,7 +79,8 @@ void SignInLayer::build() {
     list_.reset();
     DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     UITool::addWindowTitle(shared_from_this(), kFrameTop, "每日签到", 30);
-    UITool::addTextBand(shared_from_this(), kPlate, 574, 65, kCountPlateY, withNumber("您已经领取%d/28天", count_), 30);
+    UITool::addTextBand(shared_from_this(), kPlate, 574, 65, kCountPlateY,
+                        LuaTool::format("您已经领取%d/28天", {engine::Value(count_)}), 30);
 
     list_ = engine::ListView::create(engine::Size(kListWidth, kListHeight));
     list_->setPosition(384 - kListWidth / 2, kListBottom);
@@ -124,7 +117,7 @@ engine::ButtonPtr SignInLayer::makeDayCell(const SignInInfoRow& row) {
     cell->setName("day" + std::to_string(day));
     engine::Vec2 centre(kCellWidth / 2, kCellHeight / 2 - 10);
 
-    auto dayText = UITool::createLabel(withNumber("第%d天", day), 30);
+    auto dayText = UITool::createLabel(LuaTool::format("第%d天", {engine::Value(day)}), 30);
     dayText->setPosition(kCellWidth / 2, kCellHeight - 22);
     cell->addChild(dayText);
 
@@ -165,7 +158,8 @@ engine::ButtonPtr SignInLayer::makeDayCell(const SignInInfoRow& row) {
         mask->setPosition(centre);
         cell->addChild(mask);
     } else if (row.VIP >= 1 && row.VIP <= 15) {
-        auto badge = engine::Sprite::create(withNumber("res/image/signIn/qiandao_v%d.png", row.VIP));
+        auto badge =
+            engine::Sprite::create(LuaTool::format("res/image/signIn/qiandao_v%d.png", {engine::Value(row.VIP)}));
         badge->setPosition(centre);
         cell->addChild(badge);
     }
@@ -196,9 +190,16 @@ void SignInLayer::signIn(int day) {
     std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
     net->send(
         [weak](int, const engine::Value::List& values) {
-            std::optional<int64_t> date = values.size() >= 2 ? values[0].toInt() : std::nullopt;
-            std::optional<int64_t> count = values.size() >= 2 ? values[1].toInt() : std::nullopt;
-            if (isRefusal(values) || !date || !count) {
+            // Plain numbers rather than optionals: the optimiser cannot tell that a checked
+            // optional is set, and warns.
+            auto whole = [](const engine::Value& v, int64_t& out) {
+                std::optional<int64_t> n = v.toInt();
+                if (n) out = *n;
+                return n.has_value();
+            };
+            int64_t date = 0, count = 0;
+            if (isRefusal(values) || values.size() < 2 || !whole(values[0], date) ||
+                !whole(values[1], count)) {
                 engine::log("sign-in: refused or malformed reply");
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
@@ -206,13 +207,13 @@ void SignInLayer::signIn(int day) {
             gameData.NEW_HONGDIAN.set(10, 0);
             if (auto calls = Global::instance().CallManger) calls->applyFn("updataHome");
             if (gameData.USER_MSG) {
-                gameData.USER_MSG->mSignCount = *count;
-                gameData.USER_MSG->mSignDate = *date;
+                gameData.USER_MSG->mSignCount = count;
+                gameData.USER_MSG->mSignDate = date;
             }
             DialogTool::hint(462);
             // The popup may have been closed while the reply was on its way; the record
             // above is updated all the same.
-            if (auto self = weak.lock()) self->onSigned(*date, *count);
+            if (auto self = weak.lock()) self->onSigned(date, count);
         },
         MSG_ID::protoSign);
 }

@@ -12,6 +12,7 @@
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
+#include "tools/LuaTool.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -86,13 +87,6 @@ bool chestClaimed(int chest) { return player() && player()->mTaskBox[size_t(ches
 
 void applyEvent(const char* name) {
     if (auto calls = Global::instance().CallManger) calls->applyFn(name);
-}
-
-std::string withNumber(const char* format, int n) {
-    std::string s = format;
-    auto at = s.find("%d");
-    if (at != std::string::npos) s.replace(at, 2, std::to_string(n));
-    return s;
 }
 
 std::optional<int64_t> statusOf(const engine::Value::List& values) {
@@ -312,9 +306,10 @@ void TasklLayer::baoxiangshow() {
         int64_t threshold = kChestThresholds[size_t(i - 1)];
         engine::NodePtr chest;
         if (chestClaimed(i)) {
-            chest = engine::Sprite::create(withNumber("res/image/renwu/renwu_baoxiang%dkong.png", i));
+            chest = engine::Sprite::create(
+                LuaTool::format("res/image/renwu/renwu_baoxiang%dkong.png", {engine::Value(i)}));
         } else if (points >= threshold) {
-            std::string image = withNumber("res/image/renwu/renwu_baoxiang%dkeling.png", i);
+            std::string image = LuaTool::format("res/image/renwu/renwu_baoxiang%dkeling.png", {engine::Value(i)});
             chest = UITool::createBut(image, image, 0, entry::onTap([weak, i] {
                                           if (auto self = weak.lock()) self->getDayTaskBoxAward(i);
                                       }));

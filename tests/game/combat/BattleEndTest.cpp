@@ -70,7 +70,7 @@ protected:
         return nullptr;
     }
     engine::NodePtr panel(const std::shared_ptr<RoleLayer>& field) const {
-        return field->getParent() ? field->getParent()->getChildByTag(135) : nullptr;
+        return field->getParent() ? field->getParent()->getChildByTag(battleresult::kResultPanelTag) : nullptr;
     }
 
     BattleEnv env;
@@ -363,7 +363,7 @@ TEST(BattlePanels, EffectsAndBothEndPanelsDrawWhereTheirNodesAre) {
     reward.set("equip", Value(4));
     reward.set("star", Value(2));
     auto victory = PveFinishLayer::create(reward);
-    scene->combatLayer()->addChild(victory, 100, 135);
+    scene->combatLayer()->addChild(victory, battleresult::kResultPanelZ, battleresult::kResultPanelTag);
     h.step();
     auto dimmed = [&](engine::Node& panel) {
         auto f = testsupport::footprintOf(h, panel);

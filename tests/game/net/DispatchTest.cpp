@@ -4,6 +4,7 @@
 // time-out, a cover left under a pushed scene). Timing runs on the scripted module.
 
 #include "game/net/NetFixture.h"
+#include "net/Refusal.h"
 
 namespace {
 
@@ -239,3 +240,21 @@ TEST_F(NetTest, ARequestSentUnderAPushedSceneMovesTheCoverOntoIt) {
 }
 
 }  // namespace
+
+TEST(NetRefusal, OnlyASingleFalseIsARefusal) {
+    using engine::Value;
+    struct Case {
+        const char* name;
+        NetManager::Values reply;
+        bool refusal;
+    };
+    const Case cases[] = {
+        {"a single false", {Value(false)}, true},
+        {"no values", {}, false},
+        {"a single true", {Value(true)}, false},
+        {"a single zero", {Value(0)}, false},
+        {"false with a record", {Value(false), Value(1)}, false},
+        {"a record", {Value(Value::Map{})}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isRefusal(c.reply), c.refusal) << c.name;
+}
