@@ -94,7 +94,7 @@ bool SkillUpgradeLayer::atTop(const SkillInfoRow& row) {
 
 int64_t SkillUpgradeLayer::barMaximum(const SkillInfoRow& row) {
     if (atTop(row)) return 0;
-    const SkillUpInfoRow* need = COMBAT_INFO.SkillUpInfo.find(nextRow(row)->LEVEL);
+    const SkillUpInfoRow* need = COMBAT_INFO.SkillUpInfo.find("LEVEL_" + std::to_string(nextRow(row)->LEVEL));
     return need ? need->EXP : 0;
 }
 
