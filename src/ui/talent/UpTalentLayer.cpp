@@ -49,7 +49,7 @@ constexpr float kDescribeDrop = 30;
 constexpr float kCostTextX = 330;
 constexpr float kRuneIconX = 520;
 constexpr float kRuneIconScale = 0.62f;
-constexpr float kDarkPlateY = 410;
+constexpr float kDarkPlateY = 395;
 constexpr float kDescribeWidth = 450;
 constexpr float kDescribeHeight = 80;
 
