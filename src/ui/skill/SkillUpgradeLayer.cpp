@@ -8,6 +8,7 @@
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "dialog/KillMessageDialog.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/LoadingBar.h"
@@ -176,7 +177,8 @@ void SkillUpgradeLayer::onPotion() {
     auto net = Global::instance().netManager;
     // One request at a time: the server link keeps one reply slot for this message, so a
     // second request would take the first one's reply and lose its own.
-    if (net && net->hasPendingCallback(MSG_ID::protoSkillLevelUp)) return;
+    double now = engine::Director::instance().totalTime();
+    if (net && net->hasPendingCallback(MSG_ID::protoSkillLevelUp) && now - lastSentAt_ < kRequestTimeout) return;
     int64_t price = goldPrice();
     auto stack = potionStack();
     int64_t count = stack ? stack->mItemNum : 0;
@@ -195,6 +197,7 @@ void SkillUpgradeLayer::onPotion() {
         return;
     }
     if (!net) return;
+    lastSentAt_ = now;
     std::string key = record->key;
     std::weak_ptr<SkillUpgradeLayer> weak = std::static_pointer_cast<SkillUpgradeLayer>(shared_from_this());
     auto row = row_;

@@ -26,6 +26,9 @@ public:
     static constexpr int kNoPotionHint = 201;
     static constexpr int kTopLevelHint = 200;
     static constexpr int kLevelledHint = 204;
+    // A request unanswered this long no longer holds the button back (no wait cover
+    // watches this message, so the popup keeps its own time-out, the cover's figure).
+    static constexpr double kRequestTimeout = 10;
 
     static std::shared_ptr<SkillUpgradeLayer> create(std::shared_ptr<SkillRow> row);
     // Builds, and after every reply rebuilds, the whole popup from the row.
@@ -55,6 +58,9 @@ private:
     static void applyReply(const std::shared_ptr<SkillRow>& row, const std::string& sentKey,
                            const std::weak_ptr<SkillUpgradeLayer>& popup, const engine::Value::List& values);
 
+    // When the last request went out, on the frame clock; shared by every popup, since
+    // the reply slot is one per message.
+    static inline double lastSentAt_ = -kRequestTimeout;
     std::shared_ptr<SkillRow> row_;
     engine::ButtonPtr potion_;
     engine::ButtonPtr close_;

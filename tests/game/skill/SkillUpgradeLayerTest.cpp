@@ -94,6 +94,17 @@ TEST_F(SkillUpgradeLayerTest, TapsWhileARequestIsPendingSendNothing) {
     EXPECT_EQ(sent(MSG_ID::protoSkillLevelUp).size(), 2u) << "free again after the reply";
 }
 
+TEST_F(SkillUpgradeLayerTest, AnUnansweredRequestHoldsTheButtonBackUntilItsTimeOut) {
+    auto p = openLeader({"ID_1", 0}, potions(5));
+    ASSERT_TRUE(tap(p->potionButton()));
+    boot.advance(float(SkillUpgradeLayer::kRequestTimeout) - 1);
+    ASSERT_TRUE(tap(p->potionButton()));
+    EXPECT_EQ(sent(MSG_ID::protoSkillLevelUp).size(), 1u);
+    boot.advance(2);
+    ASSERT_TRUE(tap(p->potionButton()));
+    EXPECT_EQ(sent(MSG_ID::protoSkillLevelUp).size(), 2u) << "the button works again after the time-out";
+}
+
 TEST_F(SkillUpgradeLayerTest, ALevellingReplyMovesTheRecordTheRowAndThePopupOn) {
     auto p = openLeader({"ID_1", 5000}, potions(2));
     ASSERT_TRUE(tap(p->potionButton()));
