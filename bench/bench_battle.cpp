@@ -1,7 +1,9 @@
-// The battle engine's cost: one whole five-against-five stage battle fast-forwarded
-// headless on the null backend (fixed 1/60-second frames, no drawing), reported as time
-// per battle and battle ticks per second, and the combat power of a full line-up, which
-// the home screen, the router and the guild screens compute on demand.
+// The battle's cost: one whole seeded five-against-five stage battle fought on the battle
+// model alone (no scene, no director) and the same battle fast-forwarded as the whole
+// battle scene on the null backend (fixed 1/60-second frames, no drawing), reported as
+// time per battle and battle ticks per second, and the combat power of a full line-up,
+// which the home screen, the router and the guild screens compute on demand. The model
+// run refuses to report when its end differs from the scene's.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +11,7 @@
 
 #include "Global.h"
 #include "combat/CombatScene.h"
+#include "combat/HeadlessBattle.h"
 #include "commonData/CombatData.h"
 #include "commonData/GameData.h"
 #include "commonData/ImageInfo.h"
@@ -65,6 +68,51 @@ void fiveAgainstFive() {
 
 }  // namespace
 
+struct BattleEnd {
+    int remain = 0, own = 0, enemy = 0;
+    bool operator==(const BattleEnd&) const = default;
+};
+
+BattleEnd sceneEnd() {
+    fiveAgainstFive();
+    engine::Harness h(engine::BackendKind::Null);
+    h.run(engine::Scene::create());
+    engine::Director::instance().pushScene(CombatScene::create());
+    h.step();
+    for (int cap = 60 * 60 * 4; COMBAT_DATA.b_combating && cap > 0; --cap) h.step();
+    return {COMBAT_DATA.remain_time, COMBAT_DATA.hero_sum, COMBAT_DATA.enemy_sum};
+}
+
+static void BM_WholeBattleOnTheModel(benchmark::State& state) {
+    std::string error;
+    if (!setUpBattleWorld(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::Clock::setFixedEpochSeconds(1'400'000'000);
+    BattleEnd onScreen = sceneEnd();
+    fiveAgainstFive();
+    int64_t ticks = 0;
+    BattleEnd headless;
+    for (auto _ : state) {
+        HeadlessBattle battle;
+        battle.load();
+        battle.fight();
+        const battle::BattleState& s = battle.state();
+        headless = {s.remain_time, s.hero_sum, s.enemy_sum};
+        ticks += 1800 - s.remain_time;
+    }
+    engine::Clock::clearFixed();
+    if (!(headless == onScreen)) {
+        state.SkipWithError("the model's battle ends unlike the scene's");
+        return;
+    }
+    state.counters["ticks_per_battle"] = benchmark::Counter(double(ticks) / double(state.iterations()));
+    state.counters["ticks_per_s"] = benchmark::Counter(double(ticks), benchmark::Counter::kIsRate);
+    state.counters["battles_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeBattleOnTheModel)->Unit(benchmark::kMillisecond);
+
 static void BM_WholeBattleFastForward(benchmark::State& state) {
     std::string error;
     if (!setUpBattleWorld(&error)) {
@@ -91,6 +139,7 @@ static void BM_WholeBattleFastForward(benchmark::State& state) {
     state.counters["ticks_per_battle"] = benchmark::Counter(double(ticks) / double(state.iterations()));
     state.counters["ticks_per_s"] = benchmark::Counter(double(ticks), benchmark::Counter::kIsRate);
     state.counters["frames_per_battle"] = benchmark::Counter(double(frames) / double(state.iterations()));
+    state.counters["battles_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeBattleFastForward)->Unit(benchmark::kMillisecond);
 

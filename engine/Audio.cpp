@@ -116,7 +116,7 @@ void Audio::shutdown() {
 }
 
 std::string Audio::locate(const std::string& file) const {
-    auto path = Resources::instance().resolve(file);
+    auto path = Resources::instance().resolveSound(file);
     if (!path || !std::filesystem::is_regular_file(*path)) {
         logOnce("audio-missing:" + file, "audio: sound file missing: " + file);
         return {};

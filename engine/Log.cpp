@@ -39,6 +39,16 @@ size_t utf8Length(std::string_view text, size_t at) {
     return length;
 }
 
+// U+061C, U+200E, U+200F, U+202A to U+202E and U+2066 to U+2069: the characters that
+// change the direction text is shown in.
+bool directionControl(std::string_view text, size_t at, size_t length) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    if (length == 2) return byte(0) == 0xD8 && byte(1) == 0x9C;
+    if (length != 3 || byte(0) != 0xE2) return false;
+    if (byte(1) == 0x80) return byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xAA && byte(2) <= 0xAE);
+    return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;
+}
+
 }  // namespace
 
 std::string peerText(std::string_view text, size_t limit) {
@@ -57,6 +67,15 @@ std::string peerText(std::string_view text, size_t limit) {
             out += hex[code >> 4];
             out += hex[code & 0xF];
             i += 2;
+            continue;
+        }
+        if (length > 1 && directionControl(text, i, length)) {
+            // Marks, embeddings, overrides and isolates reorder what a reader sees.
+            unsigned code = length == 2 ? ((c & 0x1Fu) << 6) | (text[i + 1] & 0x3Fu)
+                                        : ((c & 0x0Fu) << 12) | ((text[i + 1] & 0x3Fu) << 6) | (text[i + 2] & 0x3Fu);
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) out += hex[(code >> shift) & 0xF];
+            i += length;
             continue;
         }
         if (length > 1) {

@@ -18,6 +18,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kPlaceholderTable = "res/placeholder_sizes.json";
+constexpr const char* kInstalledData = "share/herogrid";
 
 uint32_t fnv1a(const std::string& s) {
     uint32_t h = 2166136261u;
@@ -72,6 +73,8 @@ std::optional<fs::path> Resources::findRoot(const fs::path& start) {
     fs::path p = start;
     for (int guard = 0; guard < 256 && !p.empty(); ++guard) {
         if (fs::is_directory(p / "res", ec)) return p;
+        // Installed: the program in <prefix>/bin, its resources in <prefix>/share/herogrid.
+        if (fs::is_directory(p / kInstalledData / "res", ec)) return p / kInstalledData;
         if (p == p.parent_path()) break;
         p = p.parent_path();
     }
@@ -114,6 +117,19 @@ std::optional<fs::path> Resources::resolve(const std::string& name) {
     for (const char* prefix : {"", "src", "res"}) {
         fs::path candidate = *prefix ? base / prefix / p : base / p;
         if (fs::is_regular_file(candidate, ec)) return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> Resources::resolveSound(const std::string& name) {
+    if (auto exact = resolve(name)) return exact;
+    // The art build keeps each sound in the format its source came in, under the name
+    // the game plays it by.
+    fs::path p(name);
+    if (!p.has_extension()) return std::nullopt;
+    for (const char* ext : {".ogg", ".wav", ".mp3"}) {
+        if (p.extension() == ext) continue;
+        if (auto other = resolve(fs::path(p).replace_extension(ext).generic_string())) return other;
     }
     return std::nullopt;
 }

@@ -6,7 +6,9 @@
 //
 // Files: names look like "res/image/login_bg.jpg" and are taken relative to the
 // resource root, then to its "src/" and "res/" folders. The root is the nearest folder
-// at or above the executable's folder that holds a "res/" folder; tests set it.
+// at or above the executable's folder that holds a "res/" folder (a build folder, where
+// the build stages res/ and the generated art), or that holds "share/herogrid/res/"
+// (an installed prefix: the root is then <prefix>/share/herogrid); tests set it.
 //
 // Atlas files end in ".plist" but hold this JSON frame list:
 //     {"texture": "<sheet>.png",
@@ -55,11 +57,15 @@ public:
     const std::filesystem::path& root();
     // Points every lookup at `root` and drops every cache (tests, tools).
     void setRoot(const std::filesystem::path& root);
-    // The nearest folder at or above `start` that contains a "res" folder.
+    // The nearest folder at or above `start` that contains a "res" folder, or the
+    // share/herogrid folder of an installed prefix at or above it.
     static std::optional<std::filesystem::path> findRoot(const std::filesystem::path& start);
     // The file a resource name refers to, if it exists (root, then root/src, root/res).
     std::optional<std::filesystem::path> resolve(const std::string& name);
     bool exists(const std::string& name) { return resolve(name).has_value(); }
+    // A sound by the name the game plays it under, or the same name with another sound
+    // extension (.ogg, .wav, .mp3) when only that one exists.
+    std::optional<std::filesystem::path> resolveSound(const std::string& name);
 
     // --- textures ----------------------------------------------------------------------
     // The decoded image (PNG, JPEG), cached by name; a placeholder when missing or

@@ -72,22 +72,50 @@ bool FrameLink::send(int id, const std::vector<engine::Value>& values) {
     if (closed_) return false;
     auto frame = wire::encodeFrame(id, values);
     if (!frame) return false;
+    if (outboxLimit_ > 0 && outboxBytes_ + frame->size() > outboxLimit_) {
+        // A peer that does not read what it asked for. The owner hears of it from the
+        // io_context, never from inside its own send().
+        std::string why = "unsent output over " + std::to_string(outboxLimit_) + " bytes";
+        close();
+        silenced_ = false;
+        auto self = shared_from_this();
+        asio::post(socket_.get_executor(), [self, why] {
+            if (!self->silenced_ && self->handlers_.closed) self->handlers_.closed(why, false);
+        });
+        return false;
+    }
+    outboxBytes_ += frame->size();
     outbox_.push_back(std::move(*frame));
     if (connected_) writeMore();
     return true;
 }
 
 void FrameLink::close() {
+    silenced_ = true;
     if (closed_) return;
     closed_ = true;
     connecting_ = false;
     outbox_.clear();
+    outboxBytes_ = 0;
     std::error_code ec;
     connectTimer_.cancel();
     resolver_.cancel();
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
     socket_.close(ec);
 }
+
+void FrameLink::setDeadline(std::chrono::milliseconds after, std::function<void()> expired) {
+    if (closed_) return;
+    connectTimer_.expires_after(after);
+    std::weak_ptr<FrameLink> weak = shared_from_this();
+    connectTimer_.async_wait([weak, expired = std::move(expired)](const std::error_code& ec) {
+        auto self = weak.lock();
+        if (ec || !self || self->closed_) return;
+        expired();
+    });
+}
+
+void FrameLink::cancelDeadline() { connectTimer_.cancel(); }
 
 void FrameLink::closeAfterSending() {
     if (closed_) return;
@@ -143,6 +171,7 @@ void FrameLink::writeMore() {
             self->fail("write failed: " + ec.message());
             return;
         }
+        self->outboxBytes_ -= self->outbox_.front().size();
         self->outbox_.pop_front();
         if (self->outbox_.empty() && self->closeWhenSent_) {
             self->close();

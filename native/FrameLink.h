@@ -50,6 +50,19 @@ public:
     // peer before the link goes); no callback follows.
     void closeAfterSending();
 
+    // The largest frame payload the link reads from now on; a longer length prefix ends
+    // the link (the oversized close). A server keeps this small until the peer has said
+    // who it is.
+    void setMaxPayload(size_t bytes) { decoder_.setMaxPayload(bytes); }
+    // Unsent output above this many bytes ends the link ("closed" with the reason),
+    // reported from the io_context rather than from inside send(). 0: no cap.
+    void setOutboxLimit(size_t bytes) { outboxLimit_ = bytes; }
+    size_t unsentBytes() const { return outboxBytes_; }
+    // Runs `expired` once after `after` unless cancelDeadline() or close() comes first.
+    // Only for an adopted link (the connect time-out uses the same timer).
+    void setDeadline(std::chrono::milliseconds after, std::function<void()> expired);
+    void cancelDeadline();
+
     bool isOpen() const { return !closed_; }
     bool isConnected() const { return connected_ && !closed_; }
     // Nothing in flight: not connecting, no frame waiting to be written, no partial
@@ -72,12 +85,15 @@ private:
     Handlers handlers_;
     wire::FrameDecoder decoder_;
     std::deque<std::string> outbox_;
+    size_t outboxBytes_ = 0;
+    size_t outboxLimit_ = 0;
     std::array<char, 16384> readBuffer_{};
     bool connecting_ = false;
     bool connected_ = false;
     bool writing_ = false;
     bool closed_ = false;
     bool closeWhenSent_ = false;
+    bool silenced_ = false;  // close() by the owner: no callback from now on
 };
 
 }  // namespace kz

@@ -66,6 +66,9 @@ uint64_t HttpPoster::post(const std::string& url, const std::string& jsonBody, D
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->answer);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    // A login or registration is one exchange: the connection closes with its answer
+    // rather than idling on both ends until the server's keep-alive gives up.
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) return 0;
     uint64_t handle = nextHandle_++;
     transfers_.emplace(handle, std::move(t));

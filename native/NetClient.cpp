@@ -89,7 +89,7 @@ public:
 
     void Login(const std::string& account, const std::string& password) override {
         beginSession();
-        engine::log("kz: login of account \"", account, "\"");
+        engine::log("kz: login of account \"", engine::peerText(account, 64), "\"");
         if (account.empty() || password.empty() || account.size() > link::kMaxAccountBytes ||
             password.size() > link::kMaxPasswordBytes) {
             queue(session_, "OnConnecting", {Value(link::kNoLink), Value(link::kStatusBadRequest)});
@@ -115,7 +115,7 @@ public:
     }
 
     void Register(const std::string& account, const std::string& password) override {
-        engine::log("kz: registration of account \"", account, "\"");
+        engine::log("kz: registration of account \"", engine::peerText(account, 64), "\"");
         if (account.empty() || password.empty() || account.size() > link::kMaxAccountBytes ||
             password.size() > link::kMaxPasswordBytes) {
             queue(0, "OnRegister", {Value(link::kNoLink), Value(link::kStatusBadRequest)});

@@ -61,6 +61,8 @@ public:
     // Bytes held that do not yet form a whole frame (a truncated tail stays here).
     size_t buffered() const { return buffer_.size() - start_; }
     bool broken() const { return broken_; }
+    // Applies to the next length prefix read.
+    void setMaxPayload(size_t bytes) { maxPayload_ = bytes; }
     void reset();
 
 private:

@@ -167,6 +167,11 @@ int64_t DesignTables::equipColor(int64_t equipId) const {
     return (equipId - 1) / 6 % 5 + 1;
 }
 
+int64_t DesignTables::equipStar(int64_t equipId) const {
+    const EquipInfoRow* r = combat_.EquipInfo.find(equipId);
+    return r ? r->STAR : 0;
+}
+
 int64_t DesignTables::equipId(const std::string& key) const {
     const EquipInfoRow* r = key == NO_ROW ? nullptr : combat_.EquipInfo.find(key);
     return r ? r->ID : 0;

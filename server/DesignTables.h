@@ -58,6 +58,7 @@ public:
     int64_t equipSlot(int64_t equipId) const;   // EquipSlot 1 to 6
     int64_t equipClass(int64_t equipId) const;  // O_TYPE: RowClass or 4
     int64_t equipColor(int64_t equipId) const;  // Rarity 1 to 5
+    int64_t equipStar(int64_t equipId) const;   // STAR 1 to 5; 0 without a row
 
     // The ids of the EquipInfo and PropInfo rows a key names; 0 for no row, so goods
     // that the client could not draw are never sold or given.

@@ -7,6 +7,7 @@
 #include "server/Rules.h"
 #include "server/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace herogrid::server {
@@ -109,40 +110,70 @@ void enhance(Context& c) {
     c.reply({Value(key), Value(true), Value(level + 1), Value("")});
 }
 
-int64_t refineRank(const Value& item) { return (num(item, "mColor", 1) - 1) * 5 + num(item, "mStar", 1); }
+// k of the refine figures: (COLOR - 1) * 5 + STAR of the piece's row, as the client
+// reckons its bounds and prices; the piece's own colour and stars without a row.
+int64_t refineRank(const Context& c, const Value& item) {
+    int64_t id = num(item, "mItemID");
+    if (int64_t star = c.design().equipStar(id)) return (c.design().equipColor(id) - 1) * 5 + star;
+    return (num(item, "mColor", 1) - 1) * 5 + num(item, "mStar", 1);
+}
+
+// Arguments of a save, in the order strength, intelligence, agility, endurance.
+constexpr const char* kRefineFields[] = {"mLiliang", "mZhili", "mMinjie", "mNaili"};
+
+// Whether `saved` is a value the client's draw can give from `before` in `mode` (gold:
+// -5 to 5, diamonds: 0 to 10, then held to the bounds 4k to 40k); 0 stays 0.
+bool drawable(int64_t before, int64_t saved, int64_t mode, int64_t k) {
+    if (before == 0) return saved == 0;
+    int64_t lo = 4 * k, hi = 40 * k;
+    for (int64_t r = mode == 1 ? -5 : 0; r <= (mode == 1 ? 5 : 10); ++r)
+        if (std::min(std::max(before + r, lo), hi) == saved) return true;
+    return false;
+}
 
 void refine(Context& c) {
     int64_t key = 0;
     Value* item = equipmentArg(c, 0, &key);
     auto mode = c.intArg(2, 1, 2);
     if (!item || !mode) return c.reply({Value(), Value(false), Value("refused")});
-    int64_t k = refineRank(*item);
+    int64_t k = refineRank(c, *item);
     bool any = false;
-    for (const char* f : {"mLiliang", "mMinjie", "mZhili", "mNaili"}) any |= num(*item, f) != 0;
-    bool paid = any && (*mode == 1 ? c.pay("mGold", 2500 * k) : c.pay("mDiamond", 2500 * k / 5000));
+    for (const char* f : kRefineFields) any |= num(*item, f) != 0;
+    // The client's diamond price rounds down to nothing for the lowest rows; no refine
+    // is free here.
+    int64_t diamonds = std::max<int64_t>(1, 2500 * k / 5000);
+    bool paid = any && (*mode == 1 ? c.pay("mGold", 2500 * k) : c.pay("mDiamond", diamonds));
     if (!paid) return c.reply({*item, Value(false), Value("refused")});
-    // The draw is the client's; the server remembers that a refine was paid for.
-    at(c.session.pending, "refined") = key;
+    // The draw is the client's; the server remembers what was paid for, so that a save
+    // can hold only what that draw could give.
+    Value refined;
+    at(refined, "key") = key;
+    at(refined, "mode") = *mode;
+    for (const char* f : kRefineFields) at(refined, f) = num(*item, f);
+    at(c.session.pending, "refined") = std::move(refined);
+    c.changed();
     c.reply({*item, Value(true), Value("")});
 }
 
 void refineSave(Context& c) {
     int64_t key = 0;
     Value* item = equipmentArg(c, 0, &key);
-    if (!item || num(c.session.pending, "refined") != key) return c.reply({Value(), Value(false), Value("refused")});
-    int64_t k = refineRank(*item), hi = 40 * k;
-    // Arguments in the order strength, intelligence, agility, endurance.
-    const char* fields[] = {"mLiliang", "mZhili", "mMinjie", "mNaili"};
+    const Value& refined = c.session.pending["refined"];
+    if (!item || !refined.isMap() || num(refined, "key") != key) return c.reply({Value(), Value(false), Value("refused")});
+    int64_t k = refineRank(c, *item), mode = num(refined, "mode");
     int64_t values[4];
     for (size_t i = 0; i < 4; ++i) {
-        auto v = c.intArg(i + 1, 0, hi);
-        bool has = num(*item, fields[i]) != 0;
-        if (!v || (has ? *v < hi / 10 && *v != 0 : *v != 0)) return c.reply({*item, Value(false), Value("out of bounds")});
+        auto v = c.intArg(i + 1, 0, 40 * k);
+        if (!v || !drawable(num(refined, kRefineFields[i]), *v, mode, k)) {
+            // The client draws anew after a refused save: the paid refine is spent.
+            at(c.session.pending, "refined") = Value();
+            return c.reply({*item, Value(false), Value("out of bounds")});
+        }
         values[i] = *v;
     }
     for (size_t i = 0; i < 4; ++i)
-        if (values[i] != 0) at(*item, fields[i]) = values[i];
-    at(c.session.pending, "refined") = 0;
+        if (values[i] != 0) at(*item, kRefineFields[i]) = values[i];
+    at(c.session.pending, "refined") = Value();
     c.pushItem(key);
     c.changed();
     c.reply({*item, Value(true), Value("")});

@@ -34,24 +34,17 @@ void smelt(Context& c) {
             if (other == *key) return c.refuse();
         chosen.push_back(*key);
     }
+    // Each piece leaves the bag for good, its gems with it, and pays its smelting value;
+    // nothing comes back.
     int64_t value = 0;
-    Value yields = Value(Value::List{});
     for (int64_t key : chosen) {
-        const Value& item = *c.player.item(key);
-        int64_t color = num(item, "mColor", 1);
-        value += 100 * color;
-        // An orange piece gives back a fresh one of its kind.
-        if (color >= 5) {
-            int64_t id = num(item, "mItemID");
-            yields.push(Value(Value::List{Value(id), Value(color)}));
-        }
+        value += 100 * num(*c.player.item(key), "mColor", 1);
         c.player.bag.map().erase(Value::Key(key));
     }
-    for (const auto& y : yields.asList()) c.giveItem(1, num(y, 1));
     int64_t total = add(c.player.record, "mRonglian", value);
     c.completeTask(3);
     c.changed();
-    c.reply({Value(total), std::move(yields)});
+    c.reply({Value(total), Value(Value::List{})});
 }
 
 Value forgeOffer(Context& c, int64_t type) {

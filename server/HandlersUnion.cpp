@@ -356,6 +356,9 @@ void dungeon(Context& c) {
         if (win) c.refuse();
         return;
     }
+    // Nothing but a leader of the enemy's level wins there; a lower one's win is refused
+    // and uses no attempt (a loss still does).
+    if (win && c.player.level() < figures->level) return c.refuse();
     add(*entry, "mCount", 1);
     c.changed();
     if (!win) return;  // a loss is a notify

@@ -72,11 +72,11 @@ std::optional<DungeonFigures> dungeonFigures(const DesignTables& design, int64_t
     const CombatInfo& tables = design.combat();
     if (tables.UnionPveInfo.empty()) {
         if (dungeon < 1) return std::nullopt;
-        return DungeonFigures{1000 * dungeon, 0, {}};
+        return DungeonFigures{rules::dungeonLevel(dungeon), 1000 * dungeon, 0, {}};
     }
     const UnionPveInfoRow* row = tables.UnionPveInfo.find(dungeon);
     if (!row) return std::nullopt;
-    return DungeonFigures{atLeastZero(row->GLOD), atLeastZero(row->C_VALUE),
+    return DungeonFigures{row->LEVEL, atLeastZero(row->GLOD), atLeastZero(row->C_VALUE),
                           goodsOf(design, row->GOODS_ID, row->GOODS_SUM)};
 }
 

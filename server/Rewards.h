@@ -43,6 +43,7 @@ std::optional<ChallengeFigures> challengeFigures(const DesignTables& design, int
 ArenaAward arenaWinAward(const DesignTables& design, int64_t ownRank, int64_t opponentRank);
 
 struct DungeonFigures {
+    int64_t level = 0;  // the enemy level: a win needs the leader at it or above
     int64_t gold = 0;
     int64_t contribution = 0;
     Goods goods;

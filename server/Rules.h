@@ -56,6 +56,10 @@ inline int64_t stageGold(int64_t stageIndex) { return 100 + 20 * stageIndex; }
 inline int64_t stageExp(int64_t stageIndex) { return 50 + 10 * stageIndex; }
 inline constexpr int64_t kSweepBattles = 10;  // battles one sweep fights
 
+// A guild dungeon's enemy level without the design tables: 32 for the first, 2 more
+// for each next one, as the table has it.
+inline int64_t dungeonLevel(int64_t dungeon) { return 30 + 2 * dungeon; }
+
 // Special challenge rewards by level.
 inline int64_t challengeGold(int64_t level) { return 500 + 100 * level; }
 inline int64_t challengeExp(int64_t level) { return 200 + 50 * level; }
@@ -123,7 +127,22 @@ inline constexpr int64_t kIdleMinimumSeconds = 3600;
 inline constexpr int64_t kIdleMaximumSeconds = 8 * 3600;
 inline constexpr int64_t kIdleBattlesPerHour = 12;
 
-// A login ticket is good for this long before its links open.
+// A login ticket is good for this long from its issue, for each of its two links.
 inline constexpr int64_t kTicketSeconds = 60;
+
+// Links before their hello: one frame of at most this size, within this time, and at
+// most this many such links at once (the oldest makes room for a newcomer).
+inline constexpr size_t kHelloMaxBytes = 512;
+inline constexpr int64_t kHelloSeconds = 5;
+inline constexpr size_t kMaxWaitingLinks = 64;
+// Their closings are logged one by one up to this many, then once every so many.
+inline constexpr uint64_t kWaitingLogLines = 10;
+inline constexpr uint64_t kWaitingLogEvery = 1000;
+// Unusable frames on a session's link: the first few are logged, and this many close it.
+inline constexpr int kDroppedFrameLogLines = 3;
+inline constexpr int kDroppedFramesMax = 20;
+// Messages a session sends out of place or without a handler: the first few are logged,
+// the rest counted when the session ends.
+inline constexpr int kIgnoredLogLines = 5;
 
 }  // namespace herogrid::server::rules

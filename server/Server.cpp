@@ -4,13 +4,13 @@
 #include "engine/UserDefault.h"
 #include "native/FrameLink.h"
 #include "native/LinkProtocol.h"
+#include "server/HttpFront.h"
+#include "server/PeerText.h"
 
-#include <httplib.h>
 #include <sodium.h>
 
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <thread>
 
 namespace herogrid::server {
@@ -34,131 +34,166 @@ Value answer(int status) {
 
 bool usable(const Value& v, size_t maxBytes) { return v.isText() && !v.asText().empty() && v.asText().size() <= maxBytes; }
 
+// Password hashing off the game thread, on a few workers of its own. The queue is
+// bounded: a burst beyond it is answered "try again" at once instead of making every
+// later request wait behind it.
+class Hasher {
+public:
+    Hasher(asio::io_context& io, size_t workers, size_t maxQueued)
+        : io_(io), pool_(std::make_unique<asio::thread_pool>(workers)), maxQueued_(maxQueued) {}
+    ~Hasher() { stop(); }
+
+    // Runs `job` on a worker and then `done(result)` on the game thread; false (and
+    // neither runs) when the queue is full or the hasher has stopped.
+    template <typename Job, typename Done>
+    bool submit(Job job, Done done) {
+        if (!pool_ || queued_ >= maxQueued_) return false;
+        ++queued_;
+        asio::post(*pool_, [this, job = std::move(job), done = std::move(done)]() mutable {
+            auto result = job();
+            asio::post(io_, [this, result = std::move(result), done = std::move(done)]() mutable {
+                --queued_;
+                done(std::move(result));
+            });
+        });
+        return true;
+    }
+    // Drops what has not started and waits for what has.
+    void stop() {
+        if (!pool_) return;
+        pool_->stop();
+        pool_->join();
+        pool_.reset();
+    }
+
+private:
+    asio::io_context& io_;
+    std::unique_ptr<asio::thread_pool> pool_;
+    size_t maxQueued_;
+    size_t queued_ = 0;  // touched on the game thread only
+};
+
+constexpr size_t kHashWorkers = 2;
+constexpr size_t kHashQueue = 8;
+
 }  // namespace
 
 struct Server::Impl {
     ServerOptions options;
     DesignTables design;
-    // The io_context outlives everything below that holds sockets on it.
+    // The io_context outlives everything below that holds sockets on it or posts to it.
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work{asio::make_work_guard(io)};
     std::unique_ptr<Store> store;
     std::unique_ptr<World> world;
     asio::ip::tcp::acceptor gameAcceptor{io};
     asio::ip::tcp::acceptor centerAcceptor{io};
-    httplib::Server loginHttp;
-    httplib::Server registerHttp;
-    std::thread loginThread, registerThread;
+    std::unique_ptr<HttpFront> loginHttp, registerHttp;
+    // Declared after the fronts: joined before them, so no hash result outlives its front.
+    std::unique_ptr<Hasher> loginHasher, registerHasher;
     uint16_t ports[4] = {0, 0, 0, 0};  // login, register, game, center
-    std::atomic<int> httpBusy{0};
-    std::atomic<bool> stopping{false};
     bool started = false;
-    bool running = false;
 
-    // Runs `f` on the game thread and waits for its result; nothing when the server
-    // stops meanwhile.
-    template <typename F>
-    auto onGameThread(F f) -> std::optional<decltype(f())> {
-        using R = decltype(f());
-        auto promise = std::make_shared<std::promise<R>>();
-        auto result = promise->get_future();
-        asio::post(io, [promise, f = std::move(f)]() mutable { promise->set_value(f()); });
-        while (result.wait_for(20ms) != std::future_status::ready)
-            if (stopping) return std::nullopt;
-        return result.get();
-    }
+    using Respond = HttpFront::Respond;
 
-    void reply(httplib::Response& res, int httpStatus, const Value& body) {
-        res.status = httpStatus;
-        res.set_content(body.toJson(), "application/json");
-    }
+    static void reply(const Respond& respond, int httpStatus, const Value& body) { respond(httpStatus, body.toJson()); }
 
-    void login(const httplib::Request& req, httplib::Response& res) {
-        auto body = Value::fromJson(req.body, nullptr, false, 4);
-        if (!body || !body->isMap()) return reply(res, 400, answer(link::kStatusBadRequest));
-        std::string account;
+    void login(const std::string& text, const Respond& respond) {
+        auto body = Value::fromJson(text, nullptr, false, 4);
+        if (!body || !body->isMap()) return reply(respond, 400, answer(link::kStatusBadRequest));
         if ((*body)["token"].isText()) {
             // A channel login: the token stands for an account this server was told of.
-            if (!usable((*body)["token"], link::kMaxPasswordBytes * 8)) return reply(res, 400, answer(link::kStatusBadRequest));
+            if (!usable((*body)["token"], link::kMaxPasswordBytes * 8)) return reply(respond, 400, answer(link::kStatusBadRequest));
             auto it = options.channelTokens.find((*body)["token"].asText());
             if (it == options.channelTokens.end()) {
                 engine::log("server: a channel login was refused");
-                return reply(res, 200, answer(link::kStatusRefused));
+                return reply(respond, 200, answer(link::kStatusRefused));
             }
-            account = it->second;
-            auto found = onGameThread([this, account]() -> int64_t {
-                const Account* a = store->findAccount(account);
-                return a ? a->userId : 0;
-            });
-            if (!found) return reply(res, 503, answer(link::kStatusTransportFailed));
-            if (!*found) return reply(res, 200, answer(link::kStatusRefused));
-            return accept(res, *found, account);
+            const Account* a = store->findAccount(it->second);
+            if (!a) return reply(respond, 200, answer(link::kStatusRefused));
+            return accept(respond, a->userId, it->second);
         }
         if (!usable((*body)["account"], link::kMaxAccountBytes) || !usable((*body)["password"], link::kMaxPasswordBytes))
-            return reply(res, 400, answer(link::kStatusBadRequest));
-        account = (*body)["account"].asText();
-        const std::string& password = (*body)["password"].asText();
-        auto found = onGameThread([this, account]() -> std::optional<Account> {
-            const Account* a = store->findAccount(account);
-            return a ? std::optional<Account>(*a) : std::nullopt;
-        });
-        if (!found) return reply(res, 503, answer(link::kStatusTransportFailed));
-        // The hash is checked here, off the game thread: it is slow by design.
-        if (!*found || crypto_pwhash_str_verify((*found)->passwordHash.c_str(), password.c_str(), password.size()) != 0) {
-            engine::log("server: login of \"", account, "\" refused");
-            return reply(res, 200, answer(link::kStatusRefused));
+            return reply(respond, 400, answer(link::kStatusBadRequest));
+        std::string account = (*body)["account"].asText();
+        std::string password = (*body)["password"].asText();
+        const Account* a = store->findAccount(account);
+        if (!a) {
+            engine::log("server: login of ", peerText(account), " refused");
+            return reply(respond, 200, answer(link::kStatusRefused));
         }
-        accept(res, (*found)->userId, account);
+        int64_t userId = a->userId;
+        std::string hash = a->passwordHash;
+        // The hash is checked on a worker: it is slow by design.
+        bool queued = loginHasher->submit(
+            [hash, password] {
+                return crypto_pwhash_str_verify(hash.c_str(), password.c_str(), password.size()) == 0;
+            },
+            [this, respond, userId, account](bool good) {
+                if (!good) {
+                    engine::log("server: login of ", peerText(account), " refused");
+                    return reply(respond, 200, answer(link::kStatusRefused));
+                }
+                accept(respond, userId, account);
+            });
+        if (!queued) busy(respond, "login");
     }
 
-    void accept(httplib::Response& res, int64_t userId, const std::string& account) {
-        auto ticket = onGameThread([this, userId] { return world->issueTicket(userId); });
-        if (!ticket) return reply(res, 503, answer(link::kStatusTransportFailed));
+    void busy(const Respond& respond, const char* what) {
+        engine::logOnce(std::string("server-hash-busy-") + what,
+                        std::string("server: too many ") + what + "s at once; asked to try again");
+        reply(respond, 503, answer(link::kStatusTransportFailed));
+    }
+
+    void accept(const Respond& respond, int64_t userId, const std::string& account) {
         Value a = answer(link::kStatusOk);
-        at(a, "ticket") = *ticket;
+        at(a, "ticket") = world->issueTicket(userId);
         at(a, "userId") = userId;
         at(a, "game") = std::string(kLoopback) + ":" + std::to_string(ports[2]);
         at(a, "center") = std::string(kLoopback) + ":" + std::to_string(ports[3]);
-        engine::log("server: login of \"", account, "\" accepted");
-        reply(res, 200, a);
+        engine::log("server: login of ", peerText(account), " accepted");
+        reply(respond, 200, a);
     }
 
-    void registration(const httplib::Request& req, httplib::Response& res) {
-        auto body = Value::fromJson(req.body, nullptr, false, 4);
+    void registration(const std::string& text, const Respond& respond) {
+        auto body = Value::fromJson(text, nullptr, false, 4);
         if (!body || !body->isMap() || !usable((*body)["account"], link::kMaxAccountBytes) ||
             !usable((*body)["password"], link::kMaxPasswordBytes))
-            return reply(res, 400, answer(link::kStatusBadRequest));
+            return reply(respond, 400, answer(link::kStatusBadRequest));
         std::string account = (*body)["account"].asText();
-        const std::string& password = (*body)["password"].asText();
-        char hash[crypto_pwhash_STRBYTES];
+        std::string password = (*body)["password"].asText();
+        auto taken = [this, respond, account] {
+            engine::log("server: registration of ", peerText(account), " refused: the name is taken");
+            reply(respond, 200, answer(link::kStatusRefused));
+        };
+        // A taken name costs no hash.
+        if (store->findAccount(account)) return taken();
         unsigned long long ops = options.fastHashing ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
         size_t mem = options.fastHashing ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
-        if (crypto_pwhash_str(hash, password.c_str(), password.size(), ops, mem) != 0) {
-            engine::log("server: hashing a password failed (out of memory)");
-            return reply(res, 503, answer(link::kStatusTransportFailed));
-        }
-        std::string stored = hash;
-        auto created = onGameThread([this, account, stored] { return store->createAccount(account, stored).has_value(); });
-        if (!created) return reply(res, 503, answer(link::kStatusTransportFailed));
-        engine::log("server: registration of \"", account, *created ? "\" accepted" : "\" refused: the name is taken");
-        reply(res, 200, answer(*created ? link::kStatusOk : link::kStatusRefused));
+        bool queued = registerHasher->submit(
+            [password, ops, mem]() -> std::optional<std::string> {
+                char hash[crypto_pwhash_STRBYTES];
+                if (crypto_pwhash_str(hash, password.c_str(), password.size(), ops, mem) != 0) return std::nullopt;
+                return std::string(hash);
+            },
+            [this, respond, account, taken](std::optional<std::string> stored) {
+                if (!stored) {
+                    engine::log("server: hashing a password failed (out of memory)");
+                    return reply(respond, 503, answer(link::kStatusTransportFailed));
+                }
+                if (!store->createAccount(account, *stored)) return taken();
+                engine::log("server: registration of ", peerText(account), " accepted");
+                reply(respond, 200, answer(link::kStatusOk));
+            });
+        if (!queued) busy(respond, "registration");
     }
 
-    void serveHttp(httplib::Server& http, const char* path, void (Impl::*handler)(const httplib::Request&, httplib::Response&)) {
-        http.set_payload_max_length(kMaxRequestBytes);
-        http.new_task_queue = [] { return new httplib::ThreadPool(2); };
-        http.Post(path, [this, handler](const httplib::Request& req, httplib::Response& res) {
-            ++httpBusy;
-            (this->*handler)(req, res);
-            --httpBusy;
-        });
-    }
-
-    bool bindHttp(httplib::Server& http, uint16_t port, uint16_t& bound) {
-        int p = port == 0 ? http.bind_to_any_port(kLoopback) : (http.bind_to_port(kLoopback, port) ? port : -1);
-        if (p <= 0) return false;
-        bound = uint16_t(p);
-        return true;
+    std::unique_ptr<HttpFront> front(const char* path, void (Impl::*handler)(const std::string&, const Respond&)) {
+        HttpFront::Limits limits;
+        limits.maxBodyBytes = kMaxRequestBytes;
+        return std::make_unique<HttpFront>(
+            io, path, [this, handler](const std::string& body, Respond respond) { (this->*handler)(body, respond); },
+            limits);
     }
 
     bool bindTcp(asio::ip::tcp::acceptor& acceptor, uint16_t port, uint16_t& bound) {
@@ -181,16 +216,12 @@ struct Server::Impl {
                 return;
             }
             auto holder = std::make_shared<kz::FrameLink*>(nullptr);
+            auto dropped = std::make_shared<int>(0);
             kz::FrameLink::Handlers h;
             World* w = world.get();
             h.message = [w, holder](kz::wire::Message m) { w->onMessage(*holder, m.id, std::move(m.values)); };
-            h.dropped = [center](const std::string& why) {
-                engine::log("server: ", center ? "center" : "game", " link: dropped a frame (", why, ")");
-            };
-            h.closed = [w, holder, center](const std::string& why, bool) {
-                engine::log("server: ", center ? "center" : "game", " link closed: ", why);
-                w->onClosed(*holder);
-            };
+            h.dropped = [w, holder, dropped](const std::string& why) { w->onDropped(*holder, why, ++*dropped); };
+            h.closed = [w, holder, dropped](const std::string& why, bool) { w->onClosed(*holder, why, *dropped); };
             auto l = kz::FrameLink::adopt(std::move(socket), center ? "center link" : "game link", std::move(h));
             *holder = l.get();
             world->adopt(l, center);
@@ -206,6 +237,7 @@ Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->store = impl_->options.dataFile.empty() ? std::make_unique<Store>()
                                                    : std::make_unique<Store>(impl_->options.dataFile);
     impl_->world = std::make_unique<World>(*impl_->store, impl_->design, impl_->options.clock);
+    impl_->world->setUnsentOutputMax(impl_->options.unsentOutputMaxBytes);
 }
 
 Server::~Server() { stop(); }
@@ -218,28 +250,32 @@ bool Server::start() {
         return false;
     }
     const ServerOptions& o = d.options;
-    d.serveHttp(d.loginHttp, link::kLoginPath, &Impl::login);
-    d.serveHttp(d.registerHttp, link::kRegisterPath, &Impl::registration);
+    d.loginHttp = d.front(link::kLoginPath, &Impl::login);
+    d.registerHttp = d.front(link::kRegisterPath, &Impl::registration);
     struct Failure {
         const char* what;
         uint16_t port;
     };
     std::optional<Failure> failed;
-    if (!d.bindHttp(d.loginHttp, o.loginPort, d.ports[0])) failed = Failure{"login", o.loginPort};
-    else if (!d.bindHttp(d.registerHttp, o.registerPort, d.ports[1])) failed = Failure{"registration", o.registerPort};
+    if (!d.loginHttp->bind(kLoopback, o.loginPort)) failed = Failure{"login", o.loginPort};
+    else if (!d.registerHttp->bind(kLoopback, o.registerPort)) failed = Failure{"registration", o.registerPort};
     else if (!d.bindTcp(d.gameAcceptor, o.gamePort, d.ports[2])) failed = Failure{"game", o.gamePort};
     else if (!d.bindTcp(d.centerAcceptor, o.centerPort, d.ports[3])) failed = Failure{"center", o.centerPort};
     if (failed) {
         engine::log("server: the ", failed->what, " port ", failed->port, " on ", kLoopback, " cannot be bound");
-        d.loginHttp.stop();
-        d.registerHttp.stop();
+        d.loginHttp.reset();
+        d.registerHttp.reset();
         std::error_code ec;
         d.gameAcceptor.close(ec);
         d.centerAcceptor.close(ec);
         return false;
     }
-    d.loginThread = std::thread([&d] { d.loginHttp.listen_after_bind(); });
-    d.registerThread = std::thread([&d] { d.registerHttp.listen_after_bind(); });
+    d.ports[0] = d.loginHttp->port();
+    d.ports[1] = d.registerHttp->port();
+    d.loginHasher = std::make_unique<Hasher>(d.io, kHashWorkers, kHashQueue);
+    d.registerHasher = std::make_unique<Hasher>(d.io, kHashWorkers, kHashQueue);
+    d.loginHttp->start();
+    d.registerHttp->start();
     d.acceptNext(d.gameAcceptor, false);
     d.acceptNext(d.centerAcceptor, true);
     d.started = true;
@@ -252,18 +288,18 @@ void Server::stop() {
     Impl& d = *impl_;
     if (!d.started) return;
     d.started = false;
-    d.stopping = true;
-    d.loginHttp.stop();
-    d.registerHttp.stop();
-    if (d.loginThread.joinable()) d.loginThread.join();
-    if (d.registerThread.joinable()) d.registerThread.join();
+    // Every connection closes now: none waits for its peer to go first.
+    d.loginHttp->stop();
+    d.registerHttp->stop();
+    d.loginHasher->stop();
+    d.registerHasher->stop();
     std::error_code ec;
     d.gameAcceptor.close(ec);
     d.centerAcceptor.close(ec);
     d.world->closeAll();
     d.io.poll();
+    if (d.io.stopped()) d.io.restart();
     d.store->saveIfDirty();
-    d.stopping = false;
 }
 
 bool Server::poll() {
@@ -276,7 +312,8 @@ bool Server::poll() {
 
 bool Server::isIdle() const {
     const Impl& d = *impl_;
-    if (d.httpBusy > 0 || d.store->isDirty()) return false;
+    if (d.store->isDirty()) return false;
+    if ((d.loginHttp && !d.loginHttp->isIdle()) || (d.registerHttp && !d.registerHttp->isIdle())) return false;
     for (const auto& l : d.world->links())
         if (!l->isIdle()) return false;
     return true;

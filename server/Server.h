@@ -1,6 +1,6 @@
 // The local stand-in for the game server and the center server, in one process and on
-// loopback only: login and registration over HTTP (cpp-httplib, on its own threads), the
-// game and center links over asio. Tests run it in-process on ephemeral ports and pump
+// loopback only: login and registration over HTTP and the game and center links, all on
+// one asio io_context (password hashing alone runs on workers of its own). Tests run it in-process on ephemeral ports and pump
 // it with poll() beside the client; the herogrid-server program runs it with run().
 #pragma once
 
@@ -28,6 +28,8 @@ struct ServerOptions {
     bool fastHashing = false;
     // Seconds since the epoch; tests fix it. Default: the system clock.
     Clock clock;
+    // What a link may leave unread before it is closed.
+    size_t unsentOutputMaxBytes = 8u << 20;
     // Channel logins this server accepts: token -> account name.
     std::map<std::string, std::string> channelTokens;
 };
@@ -45,7 +47,8 @@ public:
 
     // Runs what is due without blocking; true if anything happened.
     bool poll();
-    // No HTTP request being served, no link with work pending, nothing unsaved.
+    // No HTTP request with bytes waiting or an answer pending, no link with work
+    // pending, nothing unsaved.
     bool isIdle() const;
     // Serves until SIGINT or SIGTERM, or stop() from a handler.
     void run();

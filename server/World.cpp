@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "native/FrameLink.h"
 #include "native/LinkProtocol.h"
+#include "server/PeerText.h"
 #include "server/Rules.h"
 
 #include <sodium.h>
@@ -23,30 +24,41 @@ std::string randomTicket() {
     return hex;
 }
 
-// The number of characters of a UTF-8 text, or nothing when it is not valid UTF-8 or
-// holds a control character.
-std::optional<size_t> printableChars(const std::string& s) {
+// The number of characters of a role name, or nothing when it is not a name: not
+// well-formed UTF-8, a control character (C0 or C1) or a direction mark or override in
+// it, or no character that shows.
+std::optional<size_t> nameChars(const std::string& s) {
     size_t chars = 0;
+    bool visible = false;
     for (size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return std::nullopt;
-        if (len == 1 && (c < 0x20 || c == 0x7f)) return std::nullopt;
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return std::nullopt;
-        i += len;
+        Utf8Char ch = utf8At(s, i);
+        if (ch.length == 0 || isControlOrDirection(ch.code)) return std::nullopt;
+        visible |= !isBlank(ch.code);
+        i += ch.length;
         ++chars;
     }
+    if (!visible) return std::nullopt;
     return chars;
 }
-
-bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
 // Text that was not UTF-8 arrives with replacement characters (the codec's repair); a
 // name made that way is refused rather than kept.
 bool repaired(const std::string& s) { return s.find("\xef\xbf\xbd") != std::string::npos; }
 
 }  // namespace
+
+class World::Hold {
+public:
+    explicit Hold(World& w) : w_(w) { ++w_.holding_; }
+    ~Hold() {
+        if (--w_.holding_ == 0) w_.release();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    World& w_;
+};
 
 World::World(Store& store, const DesignTables& design, Clock clock)
     : store_(store), design_(design), clock_(std::move(clock)) {
@@ -83,13 +95,62 @@ std::string World::issueTicket(int64_t userId) {
 }
 
 void World::adopt(std::shared_ptr<kz::FrameLink> l, bool centerLink) {
-    waiting_[l.get()] = {l, centerLink};
+    if (waiting_.size() >= rules::kMaxWaitingLinks) {
+        // The link that has waited longest has had its chance; it makes room.
+        auto oldest = waiting_.begin();
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+            if (it->second.order < oldest->second.order) oldest = it;
+        closeWaiting(oldest->first, "too many links waiting for their hello");
+    }
+    waiting_[l.get()] = Waiting{l, centerLink, nextOrder_++};
+    // Until the hello, a link may send one frame of a hello's size, and soon.
+    l->setMaxPayload(rules::kHelloMaxBytes);
+    l->setOutboxLimit(unsentOutputMax_);
+    kz::FrameLink* raw = l.get();
+    l->setDeadline(std::chrono::seconds(rules::kHelloSeconds), [this, raw] {
+        if (waiting_.count(raw)) closeWaiting(raw, "no hello within " + std::to_string(rules::kHelloSeconds) + " s");
+    });
     l->start();
+}
+
+void World::logWaiting(const std::string& line) {
+    uint64_t n = ++waitingLogged_;
+    if (n <= rules::kWaitingLogLines) engine::log("server: ", line);
+    else if (n % rules::kWaitingLogEvery == 0)
+        engine::log("server: ", n - rules::kWaitingLogLines, " more links refused or closed at or before their hello");
+}
+
+void World::closeWaiting(kz::FrameLink* l, const std::string& why) {
+    auto it = waiting_.find(l);
+    if (it == waiting_.end()) return;
+    auto link = it->second.link;
+    logWaiting(std::string(it->second.center ? "center" : "game") + " link closed before its hello: " + why);
+    waiting_.erase(it);
+    link->close();
+}
+
+void World::onDropped(kz::FrameLink* l, const std::string& why, int count) {
+    Hold hold(*this);
+    if (waiting_.count(l)) return closeWaiting(l, "an unusable first frame (" + why + ")");
+    if (count <= rules::kDroppedFrameLogLines) engine::log("server: ", l->name(), ": dropped a frame (", why, ")");
+    if (count >= rules::kDroppedFramesMax) closeForDrops(l, count);
+}
+
+void World::logIgnored(Session& s, const std::string& line) {
+    if (++s.ignored <= rules::kIgnoredLogLines) engine::log("server: player ", s.userId, ": ", line);
+}
+
+void World::closeForDrops(kz::FrameLink* l, int count) {
+    int linkId = 0;
+    Session* s = sessionOf(l, &linkId);
+    engine::log("server: ", l->name(), " closed after ", count, " unusable frames");
+    if (s) endSession(s->userId, false);
+    else l->close();
 }
 
 std::vector<std::shared_ptr<kz::FrameLink>> World::links() const {
     std::vector<std::shared_ptr<kz::FrameLink>> all;
-    for (const auto& [raw, entry] : waiting_) all.push_back(entry.first);
+    for (const auto& [raw, entry] : waiting_) all.push_back(entry.link);
     for (const auto& [id, s] : sessions_) {
         if (s.game) all.push_back(s.game);
         if (s.center) all.push_back(s.center);
@@ -98,25 +159,12 @@ std::vector<std::shared_ptr<kz::FrameLink>> World::links() const {
 }
 
 void World::closeAll() {
-    for (auto& [raw, entry] : waiting_) entry.first->close();
+    for (auto& [raw, entry] : waiting_) entry.link->close();
     waiting_.clear();
     std::vector<int64_t> online;
     for (const auto& [id, s] : sessions_) online.push_back(id);
     for (int64_t id : online) endSession(id, false);
 }
-
-class World::Hold {
-public:
-    explicit Hold(World& w) : w_(w) { ++w_.holding_; }
-    ~Hold() {
-        if (--w_.holding_ == 0) w_.release();
-    }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    World& w_;
-};
 
 void World::release() {
     std::vector<Outgoing> out;
@@ -132,7 +180,7 @@ void World::release() {
         if (!o.link->isOpen()) continue;
         if (o.what == Outgoing::Then::Close) o.link->close();
         else if (o.what == Outgoing::Then::CloseAfterSending) o.link->closeAfterSending();
-        else if (!o.link->send(o.messageId, o.values))
+        else if (!o.link->send(o.messageId, o.values) && o.link->isOpen())
             engine::log("server: message ", o.messageId, " is over the frame limit; not sent");
     }
 }
@@ -143,7 +191,10 @@ void World::sendOn(const std::shared_ptr<kz::FrameLink>& l, int messageId, std::
         outbox_.push_back({l, messageId, std::move(values), Outgoing::Then::Send});
         return;
     }
-    if (!l->send(messageId, values)) engine::log("server: message ", messageId, " is over the frame limit; not sent");
+    // A link that went over its unsent-output cap is closed by the send; that is logged
+    // when its close is reported.
+    if (!l->send(messageId, values) && l->isOpen())
+        engine::log("server: message ", messageId, " is over the frame limit; not sent");
 }
 
 void World::closeAfterSending(const std::shared_ptr<kz::FrameLink>& l) {
@@ -184,14 +235,11 @@ Session* World::sessionOf(kz::FrameLink* l, int* linkId) {
 void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values) {
     Hold hold(*this);
     if (auto w = waiting_.find(l); w != waiting_.end()) {
+        if (messageId != link::kHello) return closeWaiting(l, "it spoke before its hello");
         auto entry = w->second;
         waiting_.erase(w);
-        if (messageId != link::kHello) {
-            engine::log("server: a link spoke before its hello; closed");
-            closeLink(entry.first);
-            return;
-        }
-        onHello(entry.first, entry.second, values);
+        entry.link->cancelDeadline();
+        onHello(entry.link, entry.center, values);
         return;
     }
     int linkId = 0;
@@ -200,18 +248,17 @@ void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values
     if (linkId == link::kGameLink && messageId == link::kCreateRole) return onCreateRole(*s, values);
     if (linkId == link::kGameLink && messageId == link::kEnterConfirm) return onEnterConfirm(*s);
     if (messageId <= link::kLastControlId) {
-        engine::log("server: control message ", messageId, " out of place; ignored");
+        logIgnored(*s, "control message " + std::to_string(messageId) + " out of place; ignored");
         return;
     }
     if (s->stage != Session::Stage::Entered) {
-        engine::log("server: ", MSG_ID::describe(messageId), " before the role entered; ignored");
+        logIgnored(*s, MSG_ID::describe(messageId) + " before the role entered; ignored");
         return;
     }
     const Handler* h = handlers_.find(messageId);
     Player* p = store_.player(s->userId);
     if (!h || !p) {
-        engine::logOnce("server-no-handler-" + std::to_string(messageId),
-                        "server: no handler for " + MSG_ID::describe(messageId) + "; ignored");
+        logIgnored(*s, "no handler for " + MSG_ID::describe(messageId) + "; ignored");
         return;
     }
     renewDay(*p, today());
@@ -219,9 +266,16 @@ void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values
     (*h)(ctx);
 }
 
-void World::onClosed(kz::FrameLink* l) {
+void World::onClosed(kz::FrameLink* l, const std::string& why, int dropped) {
     Hold hold(*this);
-    if (waiting_.erase(l)) return;
+    if (auto w = waiting_.find(l); w != waiting_.end()) {
+        logWaiting(std::string(w->second.center ? "center" : "game") + " link closed before its hello: " + why);
+        waiting_.erase(w);
+        return;
+    }
+    if (dropped > rules::kDroppedFrameLogLines)
+        engine::log("server: ", l->name(), ": ", dropped - rules::kDroppedFrameLogLines, " more frames dropped");
+    engine::log("server: ", l->name(), " closed: ", why);
     int linkId = 0;
     if (Session* s = sessionOf(l, &linkId)) endSession(s->userId, false);
 }
@@ -229,7 +283,7 @@ void World::onClosed(kz::FrameLink* l) {
 void World::onHello(const std::shared_ptr<kz::FrameLink>& l, bool centerLink, const std::vector<Value>& values) {
     const char* kind = centerLink ? link::kCenterKind : link::kGameKind;
     auto refuse = [&](const char* why) {
-        engine::log("server: ", kind, " link refused: ", why);
+        logWaiting(std::string(kind) + " link refused: " + why);
         sendOn(l, link::kWelcome, {Value(link::kStatusTicketRefused), Value(0)});
         closeAfterSending(l);
     };
@@ -239,7 +293,7 @@ void World::onHello(const std::shared_ptr<kz::FrameLink>& l, bool centerLink, co
     if (t == tickets_.end()) return refuse("unknown ticket");
     Ticket& ticket = t->second;
     bool& used = centerLink ? ticket.centerUsed : ticket.gameUsed;
-    if (used || (!ticket.gameUsed && !ticket.centerUsed && ticket.expires < now())) return refuse("ticket used or expired");
+    if (used || ticket.expires < now()) return refuse("ticket used or expired");
     int64_t userId = ticket.userId;
     Player* p = store_.player(userId);
     if (!p) return refuse("no such player");
@@ -251,6 +305,7 @@ void World::onHello(const std::shared_ptr<kz::FrameLink>& l, bool centerLink, co
     s.userId = userId;
     s.ticket = t->first;
     (centerLink ? s.center : s.game) = l;
+    l->setMaxPayload(kz::wire::kMaxPayloadBytes);
     sendOn(l, link::kWelcome, {Value(link::kStatusOk), Value(userId)});
     if (centerLink) return;
     engine::log("server: player ", userId, " connected");
@@ -273,8 +328,8 @@ void World::onCreateRole(Session& s, const std::vector<Value>& values) {
     if (!p || s.stage != Session::Stage::NeedRole || p->hasRole) return error(link::kRoleExists);
     if (values.size() != 2 || !values[0].isText()) return error(link::kRoleNameInvalid);
     const std::string& name = values[0].asText();
-    auto chars = printableChars(name);
-    if (!chars || *chars == 0 || *chars > rules::kRoleNameMaxChars || blank(name) || repaired(name))
+    auto chars = nameChars(name);
+    if (!chars || *chars > rules::kRoleNameMaxChars || repaired(name))
         return error(link::kRoleNameInvalid);
     auto hero = values[1].toInt();
     bool leader = false;
@@ -284,14 +339,14 @@ void World::onCreateRole(Session& s, const std::vector<Value>& values) {
     int64_t userId = s.userId;
     *p = newRole(userId, name, *hero, today(), now(), design_);
     store_.markDirty();
-    engine::log("server: player ", userId, " created the role \"", name, "\"");
+    engine::log("server: player ", userId, " created the role ", peerText(name));
     prepareScene(s);
 }
 
 void World::onEnterConfirm(Session& s) {
     Player* p = store_.player(s.userId);
     if (!p || s.stage != Session::Stage::Preparing) {
-        engine::log("server: enter confirmation out of place; ignored");
+        logIgnored(s, "enter confirmation out of place; ignored");
         return;
     }
     enterRoad(s, *p);
@@ -384,6 +439,8 @@ void World::endSession(int64_t userId, bool kicked) {
         p->lastSeen = now();
         store_.markDirty();
     }
+    if (s.ignored > rules::kIgnoredLogLines)
+        engine::log("server: player ", userId, ": ", s.ignored - rules::kIgnoredLogLines, " more messages ignored");
     engine::log("server: player ", userId, kicked ? " was replaced by a new login" : " left");
 }
 

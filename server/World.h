@@ -32,6 +32,8 @@ struct Session {
     // What handlers remember between two messages of one session (an arena fight
     // waiting for its result), by name.
     Value pending;
+    // Messages ignored as out of place or unknown; only the first few are logged.
+    int ignored = 0;
 };
 
 class World {
@@ -39,14 +41,21 @@ public:
     World(Store& store, const DesignTables& design, Clock clock);
     ~World();
 
-    // Account side (posted from the HTTP front).
+    // What each link may leave unread before it is closed.
+    void setUnsentOutputMax(size_t bytes) { unsentOutputMax_ = bytes; }
+
+    // Account side (called from the HTTP front).
     std::string issueTicket(int64_t userId);
 
     // A link accepted on the game (`centerLink` false) or center listener.
     void adopt(std::shared_ptr<kz::FrameLink> link, bool centerLink);
     // The handlers a link needs; its owner builds the link with them.
     void onMessage(kz::FrameLink* link, int messageId, std::vector<Value> values);
-    void onClosed(kz::FrameLink* link);
+    // A frame the link could not decode; `count` is the link's total so far. A link
+    // that has not said hello is closed at once, a session's links after a few.
+    void onDropped(kz::FrameLink* link, const std::string& why, int count);
+    // The link ended by itself (`why` says how); `dropped` frames it had.
+    void onClosed(kz::FrameLink* link, const std::string& why, int dropped);
 
     // A push to a player who is online (on the game link); false when offline.
     bool pushTo(int64_t userId, int messageId, std::vector<Value> values);
@@ -96,13 +105,27 @@ private:
     void endSession(int64_t userId, bool kicked);
     Session* sessionOf(kz::FrameLink* link, int* linkId);
     void grantIdleResult(Player& p);
+    // Closes a link that has not said hello, with a line in the bounded log of such links.
+    void closeWaiting(kz::FrameLink* link, const std::string& why);
+    // The log of links closed before their hello: the first few lines, then a count.
+    void logWaiting(const std::string& line);
+    void closeForDrops(kz::FrameLink* link, int count);
+    void logIgnored(Session& s, const std::string& line);
 
     Store& store_;
     const DesignTables& design_;
     Clock clock_;
     HandlerTable handlers_;
     std::map<std::string, Ticket> tickets_;
-    std::map<kz::FrameLink*, std::pair<std::shared_ptr<kz::FrameLink>, bool>> waiting_;  // link -> (link, center?)
+    struct Waiting {
+        std::shared_ptr<kz::FrameLink> link;
+        bool center = false;
+        uint64_t order = 0;  // the lowest is the oldest
+    };
+    std::map<kz::FrameLink*, Waiting> waiting_;
+    uint64_t nextOrder_ = 0;
+    size_t unsentOutputMax_ = 0;  // 0: no cap; the server sets its own
+    uint64_t waitingLogged_ = 0;
     std::map<int64_t, Session> sessions_;
     std::vector<Outgoing> outbox_;
     int holding_ = 0;

@@ -29,12 +29,16 @@ bool portArg(const char* text, uint16_t& out) {
     return true;
 }
 
-// The design tables: res/data beside the program or in a folder above it.
+// The design tables: res/data beside the program or in a folder above it, or those of
+// the installed prefix the program is in.
 std::filesystem::path findDesignFolder() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     for (auto dir = ec ? std::filesystem::current_path() : exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
         if (std::filesystem::is_directory(dir / "res" / "data", ec)) return dir / "res" / "data";
+        // Installed: the program in <prefix>/bin, the tables in <prefix>/share/herogrid.
+        auto installed = dir / "share" / "herogrid" / "res" / "data";
+        if (std::filesystem::is_directory(installed, ec)) return installed;
         if (dir == dir.parent_path()) break;
     }
     return {};

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, and only when one is missing.
 set -euo pipefail
-PACKAGES=(
+# The art, sounds and font come from wesnoth-1.16-data and fonts-wqy-microhei, turned into
+# the game's images by tools/art/generate.py with python3-pil. Extra packages can be
+# named on the command line (tools/play.sh adds the music).
+PACKAGES=("$@"
   build-essential cmake ninja-build ccache pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libasio-dev libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libsqlite3-dev
   fonts-wqy-microhei
+  wesnoth-1.16-data python3-pil
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()

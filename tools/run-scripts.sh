@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays every tests/scripts/*.txt with the scripted runner of a build folder, each into
-# its own output folder under BUILD_DIR/script-runs, and stops at the first failure.
+# its own output folder under BUILD_DIR/script-runs, and stops at the first failure: a
+# script that fails, or one whose log names a missing image, frame, sheet, font or sound.
 # Usage: tools/run-scripts.sh BUILD_DIR
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,6 +16,7 @@ if [ ! -x "$runner" ]; then
   exit 1
 fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+missing_art='engine: (missing|unreadable) (image|atlas|sheet|digit sheet|sprite frame|font)|engine: malformed atlas|engine: no res/ folder|engine: sprite frame .* reaches outside|engine: no usable font|audio: (sound file missing|cannot decode)'
 shopt -s nullglob
 scripts=("$root"/tests/scripts/*.txt)
 if [ ${#scripts[@]} -eq 0 ]; then
@@ -25,10 +27,16 @@ for script in "${scripts[@]}"; do
   name="$(basename "$script" .txt)"
   out="$build/script-runs/$name"
   rm -rf "$out"
-  if "$runner" "$script" "$out"; then
-    echo "script $name: passed"
-  else
+  if ! "$runner" "$script" "$out"; then
     echo "script $name: FAILED (log: $out/log.txt)" >&2
     exit 1
   fi
+  # Every screen a script reaches draws its real art: a missing image, frame, sheet,
+  # font or sound is a failure of the run, not a placeholder to live with.
+  if missing="$(grep -E "$missing_art" "$out/log.txt")"; then
+    echo "script $name: FAILED, art missing (log: $out/log.txt):" >&2
+    echo "$missing" | sort -u | head -20 >&2
+    exit 1
+  fi
+  echo "script $name: passed"
 done

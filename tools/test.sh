@@ -4,6 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/deps.sh"
+# The client's include graph keeps no circle larger than a same-folder pair.
+python3 "$root/tools/include_cycles.py"
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHEROGRID_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -1,6 +1,7 @@
 #include "combat/CombatMenuLayer.h"
 
 #include "Global.h"
+#include "combat/CombatLayer.h"
 #include "combat/RoleLayer.h"
 #include "commonData/CombatData.h"
 #include "commonData/Strings.h"
@@ -180,9 +181,10 @@ std::string CombatMenuLayer::countdownText(int remainTime) {
 }
 
 bool CombatMenuLayer::checkTimeOut() {
+    auto* layer = dynamic_cast<CombatLayer*>(getParent());
+    if (layer && layer->roleLayer()) return layer->roleLayer()->battlefield().timeOut();
     if (COMBAT_DATA.remain_time > 0 || !COMBAT_DATA.b_combating) return false;
     COMBAT_DATA.b_combating = false;
-    if (auto roles = COMBAT_DATA.roles_layer.lock()) roles->combatFinish();
     return true;
 }
 

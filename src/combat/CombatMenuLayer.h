@@ -30,7 +30,7 @@ public:
     using engine::Node::update;
     void update();
     // Ends a running battle whose countdown is at 0 or below; true when it did.
-    static bool checkTimeOut();
+    bool checkTimeOut();
     // The countdown text of a countdown in tenths of a second, never below "00:00".
     static std::string countdownText(int remainTime);
     // Coins flying from a point to the gold counter, each raising it by one on arrival.

@@ -4,7 +4,7 @@
 #include "combat/CombatLayer.h"
 #include "guide/GuideInfo.h"
 #include "guide/GuideManager.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 
 namespace {
 // Registered straight with the module cache (the router finds screen classes there), so

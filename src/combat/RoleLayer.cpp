@@ -9,6 +9,7 @@
 #include "combat/RoleSprite.h"
 #include "commonData/CombatData.h"
 #include "commonData/combatInfo/CombatInfo.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Time.h"
 #include "guide/GuideManager.h"
@@ -18,8 +19,9 @@
 #include "tools/GameRandom.h"
 #include "tools/GameTool.h"
 #include "tools/LuaTool.h"
-#include "tools/TalentTool.h"
+#include "tools/EffectTool.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ constexpr int kResultPanelTag = 135;
 constexpr int kResultPanelZ = 100;
 constexpr int64_t ERROR_CODE_GENERIC_FAILURE = Errors::kGenericFailure;
 constexpr const char* kTickKey = "RoleLayer.tick";
+constexpr const char* kClockKey = "RoleLayer.clock";
 constexpr int kGuideResumeTime = 1750;
 
 CallManger* calls() { return Global::instance().CallManger.get(); }
@@ -44,8 +47,14 @@ const engine::Color3B kWhite(255, 255, 255);
 
 }  // namespace
 
-RoleLayer::RoleLayer() = default;
-RoleLayer::~RoleLayer() = default;
+RoleLayer::RoleLayer() : model_(COMBAT_DATA), swop_train(model_.swop_train) {
+    model_.setView(this);
+    model_.setSpawn([](int64_t heroId, const BuildAttri& attri, bool benemy) -> std::shared_ptr<Combatant> {
+        return RoleSprite::create(heroId, attri, benemy, COMBAT_INFO.HeroInfo.find(heroId));
+    });
+}
+
+RoleLayer::~RoleLayer() { model_.setView(nullptr); }
 
 std::shared_ptr<RoleLayer> RoleLayer::create() {
     auto layer = std::make_shared<RoleLayer>();
@@ -54,7 +63,7 @@ std::shared_ptr<RoleLayer> RoleLayer::create() {
 }
 
 void RoleLayer::init() {
-    COMBAT_DATA.roles_layer = std::static_pointer_cast<RoleLayer>(shared_from_this());
+    EffectTool::shared().setStage(weak_from_this());
     initHeroAndEnemy();
     startCombat();
 }
@@ -63,13 +72,9 @@ void RoleLayer::initHeroAndEnemy() {
     if (Node* parent = getParent()) parent->removeChildByTag(kResultPanelTag);
     LoadHero(GameTool::shared().getOurCombatArray());
     LoadEnemy(GameTool::shared().getEnemyMsg());
-    swop_train.clear();
-    COMBAT_DATA.atk_tag = 0;
-    COMBAT_DATA.remain_time = kStartTime;
-    COMBAT_DATA.swop_times = kStartSwaps;
+    model_.start();
     COMBAT_DATA.combat_gold_number = 0;
     COMBAT_DATA.combat_chest_number = 0;
-    COMBAT_DATA.b_combating = true;
     applyFn("updateCombatMenu");
     applyFn("updataCombatBackGround");
     applyFn("RoleBgLayer_updataUI");
@@ -77,9 +82,7 @@ void RoleLayer::initHeroAndEnemy() {
 
 void RoleLayer::place(const std::shared_ptr<RoleSprite>& role, int slot, bool benemy) {
     int row = gridRow(slot), column = gridColumn(slot);
-    role->x = column;
-    role->y = row;
-    role->_scale = benemy ? COMBAT_INFO.enemy_scale[row][column] : COMBAT_INFO.our_scale[row][column];
+    model_.place(role, slot, benemy);
     role->setScale(role->_scale);
     role->setPosition(benemy ? COMBAT_INFO.enemy_cps[row][column] : COMBAT_INFO.our_cps[row][column]);
     int z = benemy ? COMBAT_INFO.enemy_zOrder[row][column] : COMBAT_INFO.our_zOrder[row][column];
@@ -89,6 +92,7 @@ void RoleLayer::place(const std::shared_ptr<RoleSprite>& role, int slot, bool be
 void RoleLayer::LoadHero(const Lineup& lineup) {
     for (int tag = 1; tag <= 9; ++tag)
         while (getChildByTag(tag)) removeChildByTag(tag);
+    model_.clearSide(false);
     click_hero = 0;
     move_hero = 0;
     bClick = true;
@@ -113,6 +117,7 @@ void RoleLayer::LoadHero(const Lineup& lineup) {
 void RoleLayer::LoadEnemy(const Lineup& lineup) {
     for (int tag = 101; tag <= 109; ++tag)
         while (getChildByTag(tag)) removeChildByTag(tag);
+    model_.clearSide(true);
     int placed = 0;
     for (int slot = 1; slot <= 9; ++slot) {
         auto it = lineup.find(slot);
@@ -128,6 +133,8 @@ void RoleLayer::LoadEnemy(const Lineup& lineup) {
 
 void RoleLayer::startCombat() {
     schedule([this](float) { update(); }, kTick, kTickKey);
+    // The model's own clock runs after its tick in every frame, as motions run after timers.
+    schedule([this](float dt) { model_.advance(dt); }, 0, kClockKey);
 }
 
 void RoleLayer::update() {
@@ -139,33 +146,13 @@ void RoleLayer::update() {
         showOwnCells(kWhite, {getCpIndex(click_hero)});
         click_hero = 0;
     }
-    if (!COMBAT_DATA.b_combating) return;
-    --COMBAT_DATA.remain_time;
-    if (COMBAT_DATA.hero_sum <= 0 || COMBAT_DATA.enemy_sum <= 0) {
-        // The own side is tested first: a battle where both sides fall together is lost.
-        COMBAT_DATA.b_combating = false;
-        combatFinish();
-        return;
-    }
-    if (COMBAT_DATA.atk_tag == 0 && !swop_train.empty()) {
-        auto queued = std::move(swop_train);
-        swop_train.clear();
-        for (auto [first, second] : queued) swopHero(first, second);
-    }
-    COMBAT_DATA.atk_tag = GameTool::shared().getAtkRoleTag();
-    TalentTool::shared().updataTalent();
-    for (int base : {0, 100}) {
-        for (int slot = 1; slot <= 9; ++slot) {
-            auto role = getRoleNode(base + slot);
-            if (role && !role->bDie) role->updata();
-        }
-    }
+    model_.tick();
 }
 
 std::pair<int, int> RoleLayer::getCpIndex(int slot) { return {(slot - 1) % 3 + 1, (slot - 1) / 3 + 1}; }
 
 std::shared_ptr<RoleSprite> RoleLayer::getRoleNode(int tag) const {
-    return std::dynamic_pointer_cast<RoleSprite>(getChildByTag(tag));
+    return std::dynamic_pointer_cast<RoleSprite>(model_.occupant(tag));
 }
 
 std::shared_ptr<RoleSprite> RoleLayer::getRole(const CellRef& cell) const {
@@ -174,10 +161,7 @@ std::shared_ptr<RoleSprite> RoleLayer::getRole(const CellRef& cell) const {
     return role && !role->bDie ? role : nullptr;
 }
 
-engine::Vec2 RoleLayer::getCp(const CellRef& cell) const {
-    int x = std::clamp(cell.x, 1, 3), y = std::clamp(cell.y, 1, 3);
-    return cell.benemy ? COMBAT_INFO.enemy_cps[y][x] : COMBAT_INFO.our_cps[y][x];
-}
+engine::Vec2 RoleLayer::getCp(const CellRef& cell) const { return battle::Battlefield::pointOf(cell); }
 
 bool RoleLayer::livingOwn(int tag) const {
     if (tag < 1 || tag > 9) return false;
@@ -285,37 +269,101 @@ void RoleLayer::swipe(int fromTag, engine::Vec2 to) {
 void RoleLayer::swopHero(int first, int second) {
     click_hero = 0;
     move_hero = 0;
-    if (first == second) return;
-    auto a = getRoleNode(first);
-    auto b = getRoleNode(second);
-    if (!a && !b) return;
-    if (COMBAT_DATA.atk_tag != 0) {
-        swop_train.push_back({first, second});
-        return;
-    }
-    // Swaps are counted when they apply; one queued beyond the swaps left is dropped, so
-    // the count never goes below 0.
-    if (COMBAT_DATA.swop_times <= 0) {
-        engine::log("battle: swap of ", first, " and ", second, " dropped: no swaps left");
-        return;
-    }
+    model_.swap(first, second);
+}
+
+void RoleLayer::queuedSwapsApply() {
+    click_hero = 0;
+    move_hero = 0;
+}
+
+void RoleLayer::swapped(int first, int second) {
     swop_time = kSwapBlockTicks;
-    --COMBAT_DATA.swop_times;
     applyFn("hideRoleBg", {engine::Value(false)});
     applyFn("updateSwopItem");
-    auto moveTo = [this](const std::shared_ptr<RoleSprite>& role, int slot) {
-        if (!role) return;
+    for (int slot : {second, first}) {
+        auto role = getRoleNode(slot);
+        if (!role) continue;
         int row = gridRow(slot), column = gridColumn(slot);
         role->setTag(slot);
-        role->x = column;
-        role->y = row;
-        role->_scale = COMBAT_INFO.our_scale[row][column];
         role->setScale(role->_scale);
         role->setPosition(COMBAT_INFO.our_cps[row][column]);
         role->setLocalZOrder(COMBAT_INFO.our_zOrder[row][column]);
-    };
-    moveTo(a, second);
-    moveTo(b, first);
+    }
+}
+
+// --- what the model reports -----------------------------------------------------------
+
+void RoleLayer::battleEnded() { combatFinish(); }
+
+void RoleLayer::missAt(const CellRef& cell) {
+    engine::Vec2 p = getCp(cell);
+    EffectTool::shared().addMissEff(p.x, p.y);
+}
+
+void RoleLayer::screenFlash(double seconds) { EffectTool::shared().backGroundEff(seconds); }
+
+void RoleLayer::warnCells(bool ownSideShown, bool on, const std::vector<CellRef>& cells) {
+    applyFn("showWarn", {engine::Value(ownSideShown), engine::Value(on), cellsToValue(cells)});
+}
+
+void RoleLayer::fell(Combatant& unit) {
+    if (click_hero == unit.cellTag()) click_hero = 0;
+}
+
+void RoleLayer::leaderFell() {
+    applyFn("leaderDie");
+}
+
+void RoleLayer::processEffect(const Combatant& caster, const SkillCast& cast, const std::vector<engine::Vec2>& shower) {
+    using namespace engine;
+    const auto* c = dynamic_cast<const RoleSprite*>(&caster);
+    if (!c || !cast.skill_info) return;
+    const SkillInfoRow& row = *cast.skill_info;
+    const EffectInfoRow* eff = EffectTool::effectRow(row.EFF2);
+    EffectTool& effects = EffectTool::shared();
+    Vec2 from = c->getPosition();
+    switch (row.T_EFF2) {
+    case 1:
+        for (const CellRef& cell : cast.roles) effects.playUnFixCp(this, 0, from, getCp(cell), eff);
+        break;
+    case 2: effects.playShower(this, shower, 0.04f, eff); break;
+    case 3:
+        if (!cast.roles.empty()) effects.playFixCp(this, 0, getCp(cast.roles.front()), eff);
+        break;
+    case 4:
+        if (!cast.roles.empty()) effects.playUnFixCp(this, 0, from, getCp(cast.roles.front()), eff);
+        break;
+    case 5: {
+        effects.playShower(this, shower, 0.06f, eff);
+        Vec2 centre = getCp(CellRef{!c->benemy, 1, 2});
+        auto sprite = Sprite::createWithSpriteFrameName("skill_83_1.png");
+        sprite->setScale(3);
+        sprite->setPosition(centre);
+        addChild(sprite, 99);
+        sprite->runAction(Sequence::create({DelayTime::create(2.5f), RemoveSelf::create()}));
+        break;
+    }
+    case 6: effects.playFixCp(this, 0, from, eff); break;
+    default: break;
+    }
+}
+
+void RoleLayer::summoned(Combatant& unit, const SkillInfoRow& row) {
+    auto* figure = dynamic_cast<RoleSprite*>(&unit);
+    if (!figure) return;
+    CellRef cell = unit.cell();
+    figure->setPosition(getCp(cell));
+    figure->setScale(unit._scale);
+    int z = unit.benemy ? 100 + 3 - cell.y : 100;
+    EffectTool::shared().addAvaterEff(figure->figure(), figure->benemy, row.BEATK_AV_ID);
+    EffectTool::shared().playFixCp(figure, 0, engine::Vec2(0, 0), EffectTool::effectRow(row.EFF3));
+    addChild(figure->shared_from_this(), z, cell.tag());
+}
+
+void RoleLayer::left(Combatant& unit) {
+    auto* figure = dynamic_cast<RoleSprite*>(&unit);
+    if (figure && figure->getParent() == this) figure->removeFromParent();
 }
 
 // --- scene life -----------------------------------------------------------------------
@@ -357,6 +405,7 @@ void RoleLayer::onExit() {
         listener_.reset();
     }
     unschedule(kTickKey);
+    unschedule(kClockKey);
     engine::Layer::onExit();
 }
 
@@ -379,7 +428,7 @@ void popBattleScene(const std::weak_ptr<engine::Node>& container) {
 void showResultPanel(const std::weak_ptr<engine::Node>& container, const char* modulePath, ScreenArgs args) {
     auto node = container.lock();
     if (!node || node->getRootNode() != engine::Director::instance().getRunningScene()) return;
-    auto cls = UIManager::screenClass(modulePath);
+    auto cls = findScreenClass(modulePath);
     if (!cls) return;
     if (engine::NodePtr panel = cls->create(args)) node->addChild(panel, kResultPanelZ, kResultPanelTag);
 }
@@ -388,7 +437,7 @@ void showResultPanel(const std::weak_ptr<engine::Node>& container, const char* m
 // back, since the battle has no other way out once it has ended.
 void onRefusedResult(const std::weak_ptr<engine::Node>& container) {
     engine::log("battle: the server refused the result");
-    UITool::hint(ERROR_CODE_GENERIC_FAILURE);
+    DialogTool::hint(ERROR_CODE_GENERIC_FAILURE);
     popBattleScene(container);
 }
 

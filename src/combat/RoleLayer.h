@@ -1,27 +1,31 @@
-// The role field (`RoleLayer`): the layer holding every combatant of both sides. It places
-// both line-ups on their grids, runs the battle loop on a 0.1-second tick, hands out the
-// turn token that lets one combatant act at a time, and lets the player swap own
-// combatants by tap, drag or swipe. It publishes itself as `COMBAT_DATA.roles_layer`,
-// through which the battle tools find the combatants. The end of a battle goes through
-// `combatFinish`, which rates and reports it and puts up its panel; the time-out is
-// raised by the battle menu's own timer.
+// The role field (`RoleLayer`): the layer holding the figures of every combatant of both
+// sides. It places both line-ups on the battlefield of the battle model it owns, drives
+// that model's 0.1-second tick and its clock by frame time, plays what the model reports
+// (misses, showers, summons, swaps, danger marks), and lets the player swap own
+// combatants by tap, drag or swipe. The end of a battle goes through `combatFinish`,
+// which rates and reports it and puts up its panel; the time-out is raised by the battle
+// menu's own timer.
 #pragma once
 
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "battle/Battlefield.h"
 #include "combat/CombatTypes.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 
 class RoleSprite;
 
-class RoleLayer : public engine::Layer {
+class RoleLayer : public engine::Layer, private battle::BattleView {
+    // First of the members: the public queue below refers into it.
+    battle::Battlefield model_;
+
 public:
-    static constexpr float kTick = 0.1f;
-    static constexpr int kStartTime = 1800;
-    static constexpr int kStartSwaps = 5;
+    static constexpr float kTick = battle::Battlefield::kTick;
+    static constexpr int kStartTime = battle::Battlefield::kStartTime;
+    static constexpr int kStartSwaps = battle::Battlefield::kStartSwaps;
     static constexpr int kSwapBlockTicks = 3;
     static constexpr int kSelectionTicks = 30;
     static constexpr float kTapDistance = 10;
@@ -49,6 +53,9 @@ public:
     std::shared_ptr<RoleSprite> getRoleNode(int tag) const;
     // The cell's point on its grid.
     engine::Vec2 getCp(const CellRef& cell) const;
+    // The battle model this field draws.
+    battle::Battlefield& battlefield() { return model_; }
+    const battle::Battlefield& battlefield() const { return model_; }
     // Rates the ended battle, reports it with its type's result message and puts up the
     // failure panel at once or the result panel when the server confirms the win.
     void combatFinish();
@@ -63,7 +70,8 @@ public:
     void onTouchMoved(engine::Vec2 point);
     void onTouchEnded(engine::Vec2 point);
 
-    std::vector<std::pair<int, int>> swop_train;
+    // The swaps waiting for the token (the model's queue).
+    std::vector<std::pair<int, int>>& swop_train;
     int swop_time = 0;
     int click_hero = 0;
     int click_valid_time = 0;
@@ -72,6 +80,20 @@ public:
     engine::Vec2 click_cp;
 
 private:
+    // What the model reports of the battle as a whole.
+    void battleEnded() override;
+    void missAt(const CellRef& cell) override;
+    void screenFlash(double seconds) override;
+    void warnCells(bool ownSideShown, bool on, const std::vector<CellRef>& cells) override;
+    void fell(Combatant& unit) override;
+    void leaderFell() override;
+    void processEffect(const Combatant& caster, const SkillCast& cast,
+                       const std::vector<engine::Vec2>& shower) override;
+    void summoned(Combatant& unit, const SkillInfoRow& row) override;
+    void left(Combatant& unit) override;
+    void queuedSwapsApply() override;
+    void swapped(int first, int second) override;
+
     void place(const std::shared_ptr<RoleSprite>& role, int slot, bool benemy);
     void markCells(const std::vector<std::pair<int, int>>& cells);
     void showOwnCells(engine::Color3B color, const std::vector<std::pair<int, int>>& cells);

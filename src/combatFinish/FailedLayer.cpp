@@ -5,7 +5,7 @@
 #include "commonData/CombatData.h"
 #include "commonData/GameData.h"
 #include "manager/CallManger.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "native/kz.h"
 #include "tools/UITool.h"
 

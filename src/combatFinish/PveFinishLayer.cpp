@@ -6,7 +6,7 @@
 #include "commonData/GameData.h"
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "native/kz.h"
 #include "tools/UITool.h"
 

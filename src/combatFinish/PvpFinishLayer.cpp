@@ -2,7 +2,7 @@
 
 #include "Global.h"
 #include "combatFinish/FinishFrame.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 
 namespace {
 const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.PvpFinishLayer", [] {

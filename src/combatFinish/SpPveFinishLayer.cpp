@@ -4,7 +4,7 @@
 #include "combatFinish/FinishFrame.h"
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "tools/UITool.h"
 
 namespace {

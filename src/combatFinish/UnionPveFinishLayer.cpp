@@ -5,7 +5,7 @@
 #include "commonData/CombatData.h"
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "tools/UITool.h"
 
 namespace {

@@ -3,7 +3,5 @@
 CombatData COMBAT_DATA;
 
 void CombatData::resetBattleSettings() {
-    CombatData fresh;
-    fresh.roles_layer = roles_layer;
-    *this = std::move(fresh);
+    *this = CombatData{};
 }

@@ -1,6 +1,6 @@
 // `COMBAT_DATA`: the settings of the next battle, written by the screen that starts it
 // (type, stage, challenge level, opponent, dungeon team), and the state of the running
-// battle, written by the battle engine (turn token, countdown, swaps, counts). The
+// battle, written by the battle model (turn token, countdown, swaps, counts). The
 // settings stay after a battle, so a replay starts with what the last opener left.
 #pragma once
 
@@ -9,11 +9,10 @@
 #include <memory>
 #include <optional>
 
+#include "battle/BattleState.h"
 #include "commonData/Records.h"
 
-class RoleLayer;
-
-struct CombatData {
+struct CombatData : battle::BattleState {
     // 1 stage, 2 special challenge, 3 arena, 4 guild dungeon, 5 guided first battle.
     int combat_type = 1;
     // Chapter 1 to 5 and stage 1 to 10 of a stage battle.
@@ -32,23 +31,10 @@ struct CombatData {
     int next_ui = 0;
     // Only ever set to false; decides nothing.
     bool b_combat_scene = false;
-
-    // The running battle's role field while it is on screen.
-    std::weak_ptr<RoleLayer> roles_layer;
-    // The turn token: tag of the one combatant allowed to act, 0 when free.
-    int atk_tag = 0;
-    // Countdown in tenths of a second; every battle starts it at 1800.
-    int remain_time = 1200;
-    int swop_times = 5;
-    int enemy_sum = 0;
-    int hero_sum = 0;
-    int all_hero_sum = 0;
-    std::optional<int> leader_tag;
-    bool b_combating = false;
     int combat_gold_number = 0;
     int combat_chest_number = 0;
 
-    // Back to the start-up values, all but the role field (a battle's own handle).
+    // Back to the start-up values.
     void resetBattleSettings();
 };
 

@@ -5,7 +5,7 @@
 #include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
-#include "manager/UIManager.h"
+#include "manager/CallManger.h"
 #include "tools/UITool.h"
 
 std::shared_ptr<WaitNetDialog> WaitNetDialog::create() {
@@ -33,7 +33,7 @@ bool WaitNetDialog::init() {
 void WaitNetDialog::giveUp() {
     // The timer keeps this node alive while it runs, so removing it first is safe.
     removeFromParent();
-    if (auto ui = Global::instance().UIManager) ui->openui("OnDisconnect");
+    if (auto calls = Global::instance().CallManger) calls->applyFn("OnDisconnect");
 }
 
 void WaitNetDialog::onEnter() {

@@ -1,5 +1,7 @@
 #include "manager/UIManager.h"
 
+#include "manager/CallManger.h"
+
 #include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/CombatData.h"
@@ -12,9 +14,10 @@
 #include "engine/Scene.h"
 #include "manager/MusicManager.h"
 #include "net/NetManager.h"
-#include "splash/SplashScene.h"
+#include "splash/SplashModes.h"
 #include "tools/AttributeTool.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -38,7 +41,7 @@ bool mainSceneRuns(std::string_view key) {
 bool replyUsable(std::string_view key, const engine::Value::List& values) {
     if (!mainSceneRuns(key)) return false;
     if (isRefusal(values)) {
-        UITool::hint(Errors::kGenericFailure);
+        DialogTool::hint(Errors::kGenericFailure);
         return false;
     }
     return true;
@@ -50,37 +53,7 @@ const char* kSplashModule = "src/splash/SplashScene.lua";
 
 }  // namespace
 
-std::optional<int64_t> argInt(const ScreenArgs& args, size_t index) {
-    if (index >= args.size()) return std::nullopt;
-    const std::any& a = args[index];
-    if (auto v = std::any_cast<int>(&a)) return *v;
-    if (auto v = std::any_cast<long>(&a)) return *v;
-    if (auto v = std::any_cast<long long>(&a)) return *v;
-    if (auto v = std::any_cast<unsigned>(&a)) return *v;
-    if (auto v = std::any_cast<engine::Value>(&a)) return v->toInt();
-    if (auto v = std::any_cast<std::string>(&a)) return engine::Value(*v).toInt();
-    return std::nullopt;
-}
-
-std::optional<engine::Value> argValue(const ScreenArgs& args, size_t index) {
-    if (index >= args.size()) return std::nullopt;
-    const std::any& a = args[index];
-    if (auto v = std::any_cast<engine::Value>(&a)) return *v;
-    if (auto v = std::any_cast<bool>(&a)) return engine::Value(*v);
-    if (auto v = std::any_cast<std::string>(&a)) return engine::Value(*v);
-    if (auto v = std::any_cast<const char*>(&a)) return engine::Value(*v);
-    if (auto v = std::any_cast<double>(&a)) return engine::Value(*v);
-    if (auto n = argInt(args, index)) return engine::Value(*n);
-    return std::nullopt;
-}
-
-void registerScreenClass(const std::string& modulePath, ScreenClass::Make make) {
-    LuaManager::registerType<ScreenClass>(modulePath, [make = std::move(make)] { return std::make_shared<ScreenClass>(make); });
-}
-
-std::shared_ptr<ScreenClass> UIManager::screenClass(std::string_view modulePath) {
-    return Global::instance().LoadLua<ScreenClass>(modulePath);
-}
+std::shared_ptr<ScreenClass> UIManager::screenClass(std::string_view modulePath) { return findScreenClass(modulePath); }
 
 // --- attach modes -------------------------------------------------------------------------
 
@@ -202,6 +175,14 @@ std::string_view UIManager::modulePathOf(std::string_view key) {
 }
 
 UIManager::UIManager() {
+    // The server link and the wait cover tell of a lost link by the named event; the
+    // router answers it with its "OnDisconnect" key.
+    if (auto calls = Global::instance().CallManger) {
+        calls->registerFn("OnDisconnect", [](const CallManger::Args& args) {
+            ScreenArgs screenArgs(args.begin(), args.end());
+            if (auto ui = Global::instance().UIManager) ui->openui("OnDisconnect", screenArgs);
+        });
+    }
     for (const Route& r : kRoutes)
         if (r.plain) screenKey(r.key, r.modulePath, r.attach);
 
@@ -222,7 +203,7 @@ UIManager::UIManager() {
     };
     keys_["juanxian"] = [](const ScreenArgs& args) {
         if (playerUnionId() == 0) {
-            UITool::hintByStr("请先加入公会");
+            DialogTool::hintByStr("请先加入公会");
             return;
         }
         if (auto cls = classOfKey("juanxian")) addToRunningScene(cls->create(args), kPanelZ);
@@ -320,7 +301,7 @@ void UIManager::requestKeys() {
 void UIManager::onRankingReply(const engine::Value::List& values) {
     if (!mainSceneRuns("rank")) return;
     if (values.empty() || !values[0].truthy()) {
-        UITool::hint(Errors::kGenericFailure);
+        DialogTool::hint(Errors::kGenericFailure);
         return;
     }
     if (values.size() < 3 || values[2].isNil()) return;
@@ -345,7 +326,7 @@ void UIManager::onRankingReply(const engine::Value::List& values) {
 
 void UIManager::onUnionList(const engine::Value::List& values) {
     if (isRefusal(values)) {
-        if (mainSceneRuns("juntuan")) UITool::hint(Errors::kGenericFailure);
+        if (mainSceneRuns("juntuan")) DialogTool::hint(Errors::kGenericFailure);
         return;
     }
     auto list = records::decodeUnionList(values.empty() ? engine::Value(engine::Value::List{}) : values[0]);
@@ -378,7 +359,7 @@ void UIManager::openDisconnectDialog() {
     engine::Scene* scene = runningScene();
     // The splash scene keeps its login form usable; every other scene (the main scene, a
     // battle over it, leader creation) gets the way back to the login.
-    if (!scene || dynamic_cast<SplashScene*>(scene)) return;
+    if (!scene || std::string_view(scene->kindName()) == splash::kSceneKind) return;
     auto box = ConfirmDialog::create(std::string("网络连接断开！！！"), engine::Color3B(255, 0, 0));
     box->removeBackBtn();
     std::weak_ptr<ConfirmDialog> weak = box;
@@ -386,7 +367,7 @@ void UIManager::openDisconnectDialog() {
         if (phase != engine::TouchPhase::Ended) return;
         if (auto self = weak.lock()) self->close();
         auto splash = screenClass(kSplashModule);
-        auto next = splash ? std::dynamic_pointer_cast<engine::Scene>(splash->create({SplashScene::kLoginMode})) : nullptr;
+        auto next = splash ? std::dynamic_pointer_cast<engine::Scene>(splash->create({splash::kLoginMode})) : nullptr;
         // Every pushed scene goes with the stack, so no battle is left beneath the login.
         if (next) engine::Director::instance().resetToScene(next);
     });

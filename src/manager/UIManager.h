@@ -6,14 +6,8 @@
 // scene runs. A key the table lacks does nothing. Screens of one subsystem open another's
 // only through these keys.
 //
-// Screen arguments are a `ScreenArgs`: a list of `std::any`, so a key can carry plain
-// numbers, texts and `engine::Value`s (server data as it came) as well as typed records
-// (an `ItemRecord`, a `MapInfoRow`, a shared widget). The router hands them to the
-// screen's `create` unchanged; the helpers below read them leniently.
-//
-// A screen module exports a `ScreenClass`, whose `create` makes screen instances; the
-// router reaches it with `LoadLua` by the module's dotted path, so whichever module is
-// registered under that path at first use is the one the key opens.
+// The router hands a key's `ScreenArgs` to the screen's `create` unchanged; screen classes
+// are registered and found through the screen-class registry.
 #pragma once
 
 #include <any>
@@ -29,34 +23,8 @@
 
 #include "engine/Node.h"
 #include "engine/Value.h"
+#include "manager/ScreenClass.h"
 
-using ScreenArgs = std::vector<std::any>;
-
-// The argument at `index` as a T, or null when it is absent or of another type.
-template <class T>
-const T* argAs(const ScreenArgs& args, size_t index) {
-    if (index >= args.size()) return nullptr;
-    return std::any_cast<T>(&args[index]);
-}
-// A whole number from any integer type, a `Value` holding one, or a digit text.
-std::optional<int64_t> argInt(const ScreenArgs& args, size_t index);
-// The argument as a `Value` when it is one or a plain number, text or flag.
-std::optional<engine::Value> argValue(const ScreenArgs& args, size_t index);
-
-// What a screen module exports: its class, whose `create` makes a new screen (a layer, or
-// a scene for the battle and the splash).
-class ScreenClass {
-public:
-    using Make = std::function<engine::NodePtr(const ScreenArgs&)>;
-    explicit ScreenClass(Make make) : make_(std::move(make)) {}
-    engine::NodePtr create(const ScreenArgs& args = {}) const { return make_ ? make_(args) : nullptr; }
-
-private:
-    Make make_;
-};
-
-// Registers a screen module under its dotted path, replacing an earlier registration.
-void registerScreenClass(const std::string& modulePath, ScreenClass::Make make);
 
 class UIManager {
 public:

@@ -3,7 +3,7 @@
 #include "Global.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "tools/UITool.h"
 
 namespace {

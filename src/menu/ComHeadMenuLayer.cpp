@@ -10,12 +10,14 @@
 #include "commonData/UpgradeExp.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
+#include "manager/ScreenAdapterManager.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "tools/AttributeTool.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -55,6 +57,14 @@ void openKey(std::string_view key) {
     if (auto ui = Global::instance().UIManager) ui->openui(key);
 }
 
+// A point of the two rows: kept at its distance from the top edge and, on a window that
+// crops the sides, moved in from the side it lies on, so the level and VIP at the far
+// ends and everything beside them stay on screen. The rows' frames keep the canvas x.
+engine::Vec2 rowPoint(float x, engine::Vec2 row) {
+    auto adcp = Global::instance().ADcp;
+    return adcp ? engine::Vec2(adcp->fitPointX(x, row.y).x, row.y) : engine::Vec2(x, row.y);
+}
+
 }  // namespace
 
 std::shared_ptr<ComHeadMenuLayer> ComHeadMenuLayer::create() {
@@ -85,36 +95,36 @@ bool ComHeadMenuLayer::init() {
     addSprite(*this, "res/image/conmmon_shuliangkuang.png", engine::Vec2(576, countRow.y));
 
     // Name row: level badge, name, diamonds with their buy button, VIP frame.
-    addSprite(*this, "res/image/home_dengjidi.png", engine::Vec2(40, nameRow.y));
+    addSprite(*this, "res/image/home_dengjidi.png", rowPoint(40, nameRow));
     level_ = engine::LabelAtlas::create("", "res/fonts/conmmon_shuzi2.png", 13, 16, '0');
-    level_->setPosition(40, nameRow.y);
+    level_->setPosition(rowPoint(40, nameRow));
     addChild(level_);
     updataLv({});
-    addLabel(*this, p ? p->mRoleName : "", 20, engine::Vec2(84, nameRow.y));
-    addSprite(*this, "res/image/conmmon_zuanshiicon.png", engine::Vec2(450, nameRow.y), 0.8f);
-    diamond_ = addLabel(*this, "", 20, engine::Vec2(482, nameRow.y));
+    addLabel(*this, p ? p->mRoleName : "", 20, rowPoint(84, nameRow));
+    addSprite(*this, "res/image/conmmon_zuanshiicon.png", rowPoint(450, nameRow), 0.8f);
+    diamond_ = addLabel(*this, "", 20, rowPoint(482, nameRow));
     diamond_->setTextColor(kYellow);
     updataDiamond({});
     auto buyDiamonds = UITool::createBut(kBuyImage, "res/image/conmmon_goumaianniu_2.png", 0, nullptr);
-    buyDiamonds->setPosition(650, nameRow.y);
+    buyDiamonds->setPosition(rowPoint(650, nameRow));
     addChild(buyDiamonds);
-    addSprite(*this, "res/image/conmmon_vip.png", engine::Vec2(724, nameRow.y));
+    addSprite(*this, "res/image/conmmon_vip.png", rowPoint(724, nameRow));
     vip_ = engine::LabelAtlas::create("", "res/fonts/conmmon_shuzi1.png", 13, 16, '0');
-    vip_->setPosition(736, nameRow.y);
+    vip_->setPosition(rowPoint(736, nameRow));
     addChild(vip_);
     updataVIP({});
 
     // Count row, 48 points lower: class icon and combat power, gold with its buy button.
-    addSprite(*this, "res/image/home_zhiyetubiao1.png", engine::Vec2(56, countRow.y), 0.8f);
+    addSprite(*this, "res/image/home_zhiyetubiao1.png", rowPoint(56, countRow), 0.8f);
     int64_t power = AttributeTool::shared().getSumCombatNumber();
-    power_ = addLabel(*this, "战力:" + std::to_string(power), 18, engine::Vec2(96, countRow.y));
+    power_ = addLabel(*this, "战力:" + std::to_string(power), 18, rowPoint(96, countRow));
     power_->setTextColor(kYellow);
-    addSprite(*this, "res/image/conmmon_jinbiicon.png", engine::Vec2(450, countRow.y), 0.8f);
-    gold_ = addLabel(*this, "", 18, engine::Vec2(482, countRow.y));
+    addSprite(*this, "res/image/conmmon_jinbiicon.png", rowPoint(450, countRow), 0.8f);
+    gold_ = addLabel(*this, "", 18, rowPoint(482, countRow));
     gold_->setTextColor(kYellow);
     updataGold({});
     auto buyGold = UITool::createBut(kBuyImage, "res/image/conmmon_goumaianniu_2.png", 0, nullptr);
-    buyGold->setPosition(650, countRow.y);
+    buyGold->setPosition(rowPoint(650, countRow));
     addChild(buyGold);
 
     battle_ = UITool::createBut("res/image/home_zhandouanniu.png", "res/image/home_zhandouanniu_2.png", 0,
@@ -186,7 +196,7 @@ void ComHeadMenuLayer::replayBattle() {
         // would be refused by the server, so the replay fights the current one.
         int64_t level = p->mCurTiaoZhanID;
         if (!COMBAT_INFO.SpPveInfo.find(level)) {
-            UITool::hintByStr("挑战关卡已全部通关");
+            DialogTool::hintByStr("挑战关卡已全部通关");
             return;
         }
         COMBAT_DATA.tiaozhan_id = level;
@@ -197,7 +207,7 @@ void ComHeadMenuLayer::replayBattle() {
     case 4: {
         auto left = p->unionGkTimes.find(COMBAT_DATA.union_map_id);
         if (left == p->unionGkTimes.end() || left->second <= 0) {
-            UITool::hint(284);
+            DialogTool::hint(284);
             return;
         }
         openKey("combat");
@@ -213,7 +223,7 @@ void ComHeadMenuLayer::replayBattle() {
 void ComHeadMenuLayer::replayStage(int64_t chapter, int64_t stage) {
     const PlayerRecord* p = player();
     if (!p || p->mMapData.timesAt(chapter, stage) <= 0) {
-        UITool::hintByStr("剩余挑战次数不足");
+        DialogTool::hintByStr("剩余挑战次数不足");
         return;
     }
     COMBAT_DATA.combat_type = 1;
@@ -225,11 +235,11 @@ void ComHeadMenuLayer::replayStage(int64_t chapter, int64_t stage) {
 void ComHeadMenuLayer::replayArena() {
     const PlayerRecord* p = player();
     if (!p || p->mPvpDekaronNum <= 0) {
-        UITool::hint(284);
+        DialogTool::hint(284);
         return;
     }
     if (COMBAT_DATA.pvp_rank <= 0) {
-        UITool::hint(290);
+        DialogTool::hint(290);
         return;
     }
     auto net = Global::instance().netManager;
@@ -241,7 +251,7 @@ void ComHeadMenuLayer::replayArena() {
             auto record = refused || values.empty() ? std::nullopt : ArenaFightRecord::decode(values[0]);
             if (!record) {
                 engine::log("top bar: arena fight reply refused or malformed");
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             COMBAT_DATA.pvpMsg = std::move(*record);

@@ -6,7 +6,8 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "manager/UIManager.h"
+#include "manager/CallManger.h"
+#include "manager/ScreenClass.h"
 #include "native/kz.h"
 #include "net/PushHandlers.h"
 #include "net/WaitDialog.h"
@@ -26,7 +27,7 @@ std::string valueText(const NetManager::Values& args, size_t index) {
 // Replaces the running scene with a new scene of the module at `path` (or runs it when
 // nothing runs yet); logs and does nothing when the module makes no scene.
 void replaceRunningScene(const char* path) {
-    auto cls = UIManager::screenClass(path);
+    auto cls = findScreenClass(path);
     auto scene = cls ? std::dynamic_pointer_cast<engine::Scene>(cls->create()) : nullptr;
     if (!scene) {
         engine::log("net: ", path, " made no scene");
@@ -238,7 +239,7 @@ void NetManager::OnEnterComplete(const Values& args) {
 
 void NetManager::OnDisconnect(const Values& args) {
     engine::log("net: OnDisconnect link ", linkOf(args));
-    if (auto ui = Global::instance().UIManager) ui->openui("OnDisconnect", {engine::Value(linkOf(args))});
+    if (auto calls = Global::instance().CallManger) calls->applyFn("OnDisconnect", {engine::Value(linkOf(args))});
 }
 
 void NetManager::logEvent(std::string_view event, const Values& args) {

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "manager/CallManger.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace push {
 
@@ -53,6 +54,6 @@ void applyEvent(std::string_view name) {
     if (auto events = Global::instance().CallManger) events->applyFn(name);
 }
 
-void hint(const std::string& text) { UITool::hintByStr(text); }
+void hint(const std::string& text) { DialogTool::hintByStr(text); }
 
 }  // namespace push

@@ -4,10 +4,11 @@
 #include "commonData/GameData.h"
 #include "commonData/NameData.h"
 #include "engine/Log.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void CreateHeroScene::createRole(const std::string& name) {
     auto net = Global::instance().netManager;
     if (!net) return;
     // Sent as typed, even empty: the server is the judge of names.
-    net->createRole([](int64_t, int64_t) { UITool::hintByStr(entry::text("create_role_failed")); }, name, chosen_);
+    net->createRole([](int64_t, int64_t) { DialogTool::hintByStr(entry::text("create_role_failed")); }, name, chosen_);
 }
 
 void CreateHeroScene::onEnter() {

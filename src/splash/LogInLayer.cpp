@@ -2,12 +2,13 @@
 
 #include "Global.h"
 #include "manager/LocalDataManager.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "net/WaitDialog.h"
 #include "splash/RegisterLayer.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -81,11 +82,11 @@ engine::ButtonPtr LogInLayer::addFormButton(engine::Node& parent, const char* ca
 void LogInLayer::logIn(const std::string& account, const std::string& password) {
     // Only the empty text counts as empty: blanks are sent as typed.
     if (account.empty()) {
-        UITool::hintByStr(entry::text("please_input_account"));
+        DialogTool::hintByStr(entry::text("please_input_account"));
         return;
     }
     if (password.empty()) {
-        UITool::hintByStr(entry::text("please_input_password"));
+        DialogTool::hintByStr(entry::text("please_input_password"));
         return;
     }
     loginAccount(account, password);
@@ -100,7 +101,7 @@ void LogInLayer::loginAccount(const std::string& account, const std::string& pas
                 // A login may fail after its first success (the server went quiet before
                 // the scene): the cover of that success goes, so the form answers again.
                 remove_wait_dialog();
-                UITool::hintByStr(entry::text("login_failed"));
+                DialogTool::hintByStr(entry::text("login_failed"));
                 return;
             }
             if (auto settings = Global::instance().LocalDataManager) {

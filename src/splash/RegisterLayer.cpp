@@ -2,11 +2,12 @@
 
 #include "Global.h"
 #include "commonData/Errors.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "splash/LogInLayer.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 const ModuleRegistrar<ScreenClass> registrar("src.splash.RegisterLayer", [] {
@@ -51,11 +52,11 @@ void RegisterLayer::register_(const std::string& account, const std::string& pas
                               const std::string& confirmation) {
     // A typing slip must not create an account nobody can log in to.
     if (account.empty() || password.empty() || confirmation.empty()) {
-        UITool::hint(Errors::kRegisterEmptyField);
+        DialogTool::hint(Errors::kRegisterEmptyField);
         return;
     }
     if (confirmation != password) {
-        UITool::hint(Errors::kRegisterPasswordMismatch);
+        DialogTool::hint(Errors::kRegisterPasswordMismatch);
         return;
     }
     auto net = Global::instance().netManager;
@@ -63,7 +64,7 @@ void RegisterLayer::register_(const std::string& account, const std::string& pas
     net->register_(
         [account, password](int64_t, int64_t status) {
             if (status != 1) {
-                UITool::hintByStr(entry::text("login_failed"));
+                DialogTool::hintByStr(entry::text("login_failed"));
                 return;
             }
             LogInLayer::loginAccount(account, password);

@@ -2,7 +2,7 @@
 
 #include "Global.h"
 #include "engine/Resources.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "splash/LogInLayer.h"
 #include "tools/UITool.h"

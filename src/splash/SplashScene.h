@@ -11,15 +11,17 @@
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "splash/SplashModes.h"
 
 class SplashScene : public engine::Scene {
 public:
-    static constexpr int kLoadingMode = 1;
-    static constexpr int kLoginMode = 2;
+    static constexpr int kLoadingMode = splash::kLoadingMode;
+    static constexpr int kLoginMode = splash::kLoginMode;
     static constexpr int kLoadingSteps = 30;
 
     static std::shared_ptr<SplashScene> create(int uiType);
     bool init(int uiType);
+    const char* kindName() const override { return splash::kSceneKind; }
     int mode() const { return mode_; }
 
     // Builds the loading layer and makes the loading step the per-frame task.

@@ -82,17 +82,6 @@ double column(const HeroInfoRow* row, const char* name) {
     return row->number(name).value_or(0);
 }
 
-// A buff may push a percentage below -100 %; the attribute then counts as nothing rather
-// than turning negative.
-double factorOf(double fraction) { return std::max(0.0, 1.0 + fraction); }
-
-// The reduction f / (f + 50 lv + 50), with f never below 0 so the divisor stays positive.
-double reduction(double f, int64_t lv) {
-    f = std::max(0.0, f);
-    double divisor = f + 50.0 * double(std::max<int64_t>(lv, 0)) + 50.0;
-    return f / divisor;
-}
-
 }  // namespace
 
 AttributeTool& AttributeTool::shared() {
@@ -103,6 +92,7 @@ AttributeTool& AttributeTool::shared() {
 
 void AttributeTool::initAttri(CombatantAttributes& c) const {
     if (!c.benemy) c.equips = GameTool::shared().getEquipByHero(c.role_id);
+    for (int code = 0; code < int(c.additions.size()); ++code) c.additions[size_t(code)] = getAdditions(c, code);
     initBasciAttri(c);
     initTwoAttri(c);
     if (COMBAT_DATA.combat_type != 3 || !c.attri.pro) return;
@@ -207,20 +197,7 @@ double AttributeTool::getMapAddAttri(const std::string& stageKey, int code) cons
 }
 
 double AttributeTool::get(const CombatantAttributes& c, int code) const {
-    auto value = [&](double stored, double percent, double flat) {
-        return stored * factorOf(percent) + flat + getAdditions(c, code);
-    };
-    switch (code) {
-    case ATTRI_TYPE.MAX_ATK: return value(c.m_maxHurt, c.s_maxHurt, c.d_maxHurt);
-    case ATTRI_TYPE.MIN_ATK: return value(c.m_minHurt, c.s_minHurt, c.d_minHurt);
-    case ATTRI_TYPE.HIT: return value(c.hit, c.s_hit, c.d_hit);
-    case ATTRI_TYPE.DODGE: return value(c.dodge, c.s_dodge, c.d_dodge);
-    case ATTRI_TYPE.CRI: return value(c.cri, c.s_cri, c.d_cri);
-    case ATTRI_TYPE.TENACITY: return value(c.tenacity, c.s_tenacity, c.d_tenacity);
-    case ATTRI_TYPE.WL_DEF_EFF: return reduction(c.wlDef * factorOf(c.s_wlDef) + c.d_wlDef, c.lv);
-    case ATTRI_TYPE.FS_DEF_EFF: return reduction(c.fsDef * factorOf(c.s_fsDef) + c.d_fsDef, c.lv);
-    default: return 1;
-    }
+    return battle::valueWith(c, code, getAdditions(c, code));
 }
 
 int64_t AttributeTool::getCombatNumber(const CombatantAttributes& c) const {

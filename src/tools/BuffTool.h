@@ -1,16 +1,11 @@
-// Buffs (`BuffTool` of the registry; the rules call it `BufflTool`): the timed and instant
-// statuses that skills put on their targets and talents grant. Each of the 31 kinds has
-// an add, a per-owner-update tick and a removal: attribute modifiers that are undone
-// before they are applied again, control flags that the last add sets and any removal
-// clears, healing, damage and mana over time, reflection, dispel and the replaced
-// attacks. Buff records live on the combatant (`buffs`); the walks over them tolerate the
-// deletion of the record being visited.
+// Buffs (`BuffTool` of the registry; the rules call it `BufflTool`), as the screens and
+// the scripts reach them: the rules are the battle model's, on the battlefield the
+// combatant stands on; a combatant on none takes no buff.
 #pragma once
 
 #include <string>
 
-class RoleSprite;
-struct BuffInfoRow;
+#include "battle/Combatant.h"
 
 class BuffTool {
 public:
@@ -19,25 +14,17 @@ public:
 
     // Applies the buff row `key` to C; nothing for a key without a row or a kind without
     // an add rule.
-    void addBuff(RoleSprite& c, const std::string& key);
+    void addBuff(Combatant& c, const std::string& key);
     // Takes the buff row `key` off C through its kind's removal; nothing for the instant
     // kinds (18, 25, 27, 28) or a key without a row.
-    void removeBuff(RoleSprite& c, const std::string& key);
+    void removeBuff(Combatant& c, const std::string& key);
     // One owner update of the buff record `key` on C.
-    void updateBuff(RoleSprite& c, const std::string& key);
-    // Attaches the effect node of `effectKey` to C, marked with the buff key.
-    void addBuffEff(RoleSprite& c, const std::string& buffKey, const std::string& effectKey);
-    // Removes every child of C marked with the buff key.
-    void removeBuffEff(RoleSprite& c, const std::string& buffKey);
+    void updateBuff(Combatant& c, const std::string& key);
+    // Shows the effect of `effectKey` on C's figure, marked with the buff key.
+    void addBuffEff(Combatant& c, const std::string& buffKey, const std::string& effectKey);
+    // Takes every effect marked with the buff key off C's figure.
+    void removeBuffEff(Combatant& c, const std::string& buffKey);
 
     // The modifier field a kind 1 to 17 sums into; null for every other kind.
-    static double* modifierField(RoleSprite& c, int kind);
-
-private:
-    void addModifier(RoleSprite& c, const std::string& key, const BuffInfoRow& row);
-    void removeModifier(RoleSprite& c, const std::string& key, const BuffInfoRow& row);
-    void dispel(RoleSprite& c, const BuffInfoRow& row);
-    void removeByKind(RoleSprite& c, const std::string& key, const BuffInfoRow& row);
-    void intervalEffect(RoleSprite& c, const BuffInfoRow& row);
-    void storeRecord(RoleSprite& c, const std::string& key, const BuffInfoRow& row);
+    static double* modifierField(Combatant& c, int kind);
 };

@@ -5,9 +5,7 @@
 #include "Global.h"
 #include "combat/CombatBgLayer.h"
 #include "combat/CombatTypes.h"
-#include "combat/RoleLayer.h"
-#include "combat/RoleSprite.h"
-#include "commonData/CombatData.h"
+#include "battle/Battlefield.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Actions.h"
 #include "engine/LabelAtlas.h"
@@ -20,9 +18,6 @@ namespace {
 ModuleRegistrar<EffectTool> registrar("src.tools.EffectTool", [] { return std::make_shared<EffectTool>(); });
 
 constexpr int kMaxActionSteps = 100;
-constexpr int kShowerTries = 1000;
-
-std::shared_ptr<RoleLayer> field() { return COMBAT_DATA.roles_layer.lock(); }
 
 void addNow(engine::Node* parent, const engine::NodePtr& node, int z, float delay) {
     if (!parent || !node) return;
@@ -53,10 +48,9 @@ EffectTool& EffectTool::shared() {
     return *g.EffectTool;
 }
 
-const EffectInfoRow* EffectTool::effectRow(const std::string& key) {
-    if (key.empty() || key == NO_ROW || key == "0") return nullptr;
-    return COMBAT_INFO.EffectInfo.find(key);
-}
+const EffectInfoRow* EffectTool::effectRow(const std::string& key) { return battle::effectRow(key); }
+
+void EffectTool::setStage(std::weak_ptr<engine::Node> stage) { stage_ = std::move(stage); }
 
 engine::SpritePtr EffectTool::frameEffect(const EffectInfoRow& row) const { return makeEffect(row, true); }
 
@@ -120,21 +114,14 @@ void EffectTool::playUnFixCp(engine::Node* parent, float delay, engine::Vec2 fro
 
 void EffectTool::playRandomRangeEff(engine::Node* parent, engine::Vec2 centre, float radius, int count,
                                     float interval, const EffectInfoRow* row) const {
+    if (!row || !parent) return;
+    playShower(parent, battle::showerPoints(centre, radius, count), interval, row);
+}
+
+void EffectTool::playShower(engine::Node* parent, const std::vector<engine::Vec2>& points, float interval,
+                            const EffectInfoRow* row) const {
     using namespace engine;
     if (!row || !parent) return;
-    int64_t span = int64_t(std::floor(2 * double(radius)));
-    std::vector<Vec2> points;
-    for (int i = 0; i <= std::max(0, count); ++i) {
-        Vec2 p = centre;
-        for (int tries = 0; tries < kShowerTries; ++tries) {
-            Vec2 q(centre.x - radius + float(battle::draw(1, span)), centre.y - radius + float(battle::draw(1, span)));
-            if (LuaTool::distanceTwoCp(q, centre) <= radius) {
-                p = q;
-                break;
-            }
-        }
-        points.push_back(p);
-    }
     int effectId = row->ID;
     std::weak_ptr<Node> weakParent = parent->weak_from_this();
     for (size_t i = 0; i < points.size(); ++i) {
@@ -154,7 +141,7 @@ void EffectTool::playRandomRangeEff(engine::Node* parent, engine::Vec2 centre, f
 void EffectTool::floatNumber(const char* image, const char* sheet, float x, float y, int64_t amount,
                              float scale) const {
     using namespace engine;
-    auto parent = field();
+    auto parent = stage_.lock();
     if (!parent) return;
     auto digits = LabelAtlas::create(std::to_string(amount), sheet, kGlyphWidth, kGlyphHeight, '0');
     float digitsWidth = digits->getContentSize().width;
@@ -193,7 +180,7 @@ void EffectTool::addAddMpEff(float x, float y, int64_t amount, float scale) cons
 }
 
 void EffectTool::addMissEff(float x, float y) const {
-    auto parent = field();
+    auto parent = stage_.lock();
     if (!parent) return;
     auto miss = engine::Sprite::create("res/image/combat_item_miss.png");
     miss->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -204,7 +191,7 @@ void EffectTool::addMissEff(float x, float y) const {
 
 void EffectTool::floatLabel(const char* text, float x, float y) const {
     using namespace engine;
-    auto parent = field();
+    auto parent = stage_.lock();
     if (!parent) return;
     LabelPtr label = UITool::createLabel(text, 35);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -216,16 +203,16 @@ void EffectTool::floatLabel(const char* text, float x, float y) const {
 void EffectTool::addBreakEff(float x, float y) const { floatLabel("打断", x, y); }
 void EffectTool::addFanTanEff(float x, float y) const { floatLabel("反弹", x, y); }
 
-void EffectTool::addRoleMoveEff(RoleSprite& unit) const {
+void EffectTool::addRoleMoveEff(engine::Node& unit) const {
     using namespace engine;
     auto rock = RepeatForever::create(Sequence::create({RotateBy::create(0.1f, -10), RotateBy::create(0.1f, 10)}));
-    rock->setTag(RoleSprite::kRockActionTag);
+    rock->setTag(kRockActionTag);
     unit.runAction(rock);
 }
 
-void EffectTool::addAvaterEff(RoleSprite* unit, const std::string& name) const {
+void EffectTool::addAvaterEff(engine::Node* figure, bool benemy, const std::string& name) const {
     using namespace engine;
-    if (!unit || name.empty() || !unit->figure()) return;
+    if (!figure || name.empty()) return;
     const AvaterInfoRow* row = COMBAT_INFO.AvaterInfo.find(name);
     if (!row) return;
     std::vector<FiniteActionPtr> steps;
@@ -234,7 +221,7 @@ void EffectTool::addAvaterEff(RoleSprite* unit, const std::string& name) const {
         float t = float(std::max(0.0, s.time));
         switch (s._type) {
         case 1: {
-            float sign = unit->benemy ? 1.0f : -1.0f;
+            float sign = benemy ? 1.0f : -1.0f;
             steps.push_back(MoveBy::create(t, Vec2(float(s.dx) * sign, float(s.dy) * sign)));
             break;
         }
@@ -249,12 +236,12 @@ void EffectTool::addAvaterEff(RoleSprite* unit, const std::string& name) const {
     }
     if (steps.empty()) return;
     steps.push_back(ScaleTo::create(0, 1));
-    unit->figure()->runAction(Sequence::create(std::move(steps)));
+    figure->runAction(Sequence::create(std::move(steps)));
 }
 
 void EffectTool::backGroundEff(double seconds) const {
     if (!(seconds > 0)) return;
-    auto roles = field();
+    auto roles = stage_.lock();
     if (!roles || !roles->getParent()) return;
     for (const engine::NodePtr& child : roles->getParent()->getChildren())
         if (auto bg = std::dynamic_pointer_cast<CombatBgLayer>(child)) bg->eff(seconds);

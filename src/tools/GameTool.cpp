@@ -1,8 +1,7 @@
 #include "tools/GameTool.h"
 
 #include "Global.h"
-#include "combat/RoleLayer.h"
-#include "combat/RoleSprite.h"
+#include "battle/Battlefield.h"
 #include "commonData/CombatData.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
@@ -246,18 +245,7 @@ GameTool::CombatMapInfo GameTool::getCombatMapInfo() const {
     return {};
 }
 
-int GameTool::getAtkRoleTag() const {
-    if (COMBAT_DATA.atk_tag != 0) return COMBAT_DATA.atk_tag;
-    auto field = COMBAT_DATA.roles_layer.lock();
-    if (!field) return 0;
-    for (int slot = 1; slot <= 9; ++slot) {
-        for (int tag : {slot, 100 + slot}) {
-            auto role = field->getRoleNode(tag);
-            if (role && !role->bDie && role->atk_cd <= 1 && !role->control) return tag;
-        }
-    }
-    return 0;
-}
+int GameTool::getAtkRoleTag(const battle::Battlefield& field) const { return field.nextToken(); }
 
 std::array<int64_t, 6> GameTool::getEquipByHero(int64_t heroId) const {
     std::array<int64_t, 6> worn{};

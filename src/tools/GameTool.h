@@ -19,6 +19,9 @@
 #include "engine/Geometry.h"
 
 struct TalentRecord;
+namespace battle {
+class Battlefield;
+}
 
 class GameTool {
 public:
@@ -52,7 +55,7 @@ public:
     CombatMapInfo getCombatMapInfo() const;
     // The tag that holds the turn token: the held one, else the first ready combatant in
     // the order own 1, enemy 101, own 2, enemy 102, ...; 0 when none is ready.
-    int getAtkRoleTag() const;
+    int getAtkRoleTag(const battle::Battlefield& field) const;
     // Six bag keys by EquipSlot 1 to 6 (index 0 to 5), 0 where the hero wears nothing.
     std::array<int64_t, 6> getEquipByHero(int64_t heroId) const;
     // The own cell nearest to a canvas point; nothing when it is 180 points or farther.

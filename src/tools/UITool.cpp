@@ -8,15 +8,13 @@
 #include "commonData/Records.h"
 #include "commonData/Strings.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/HintLabelDialog.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "tools/LuaTool.h"
 
 #include <algorithm>
@@ -67,14 +65,6 @@ engine::ButtonPtr UITool::create9But(const std::string& normal, const std::strin
 
 engine::Scale9SpritePtr UITool::create9Sprite(const std::string& image, float width, float height) {
     return engine::Scale9Sprite::create(image, engine::Size(width, height));
-}
-
-engine::Scale9SpritePtr UITool::addWindowFrame(const engine::NodePtr& parent, float width, float height) {
-    parent->addChild(KillMessageDialog::create(0x88));
-    auto frame = create9Sprite("res/image/conmmon_dian9tanchukuang.png", width, height);
-    frame->setPosition(384, 568);
-    parent->addChild(frame);
-    return frame;
 }
 
 engine::LabelPtr UITool::addWindowTitle(const engine::NodePtr& parent, float top, const std::string& title,
@@ -173,7 +163,7 @@ engine::NodePtr UITool::createEquipItem(int64_t itemId, int64_t kind, int64_t co
 
 void UITool::addComMenu(const engine::NodePtr& parent, std::optional<int> tab) {
     if (!parent) return;
-    auto menuClass = UIManager::screenClass("src.menu.ComMenuLayer");
+    auto menuClass = findScreenClass("src.menu.ComMenuLayer");
     if (!menuClass) return;
     ScreenArgs args;
     if (tab) args.emplace_back(*tab);
@@ -214,44 +204,6 @@ void UITool::AddredPoint(const engine::NodePtr& widget, std::optional<int> flag)
 void UITool::removeredPoint(const engine::NodePtr& widget, std::optional<int> flag) {
     if (!widget || flag.value_or(0) == 1) return;
     widget->removeAllChildren();
-}
-
-bool UITool::hint(std::optional<int64_t> code) {
-    if (!code || *code == 0) return true;
-    std::string text;
-    auto strings = Global::instance().STRINGS;
-    const std::string* known = strings && strings->errors ? strings->errors->text(int(*code)) : nullptr;
-    if (known) {
-        text = *known;
-    } else {
-        // The table should hold every code a screen shows; a gap still tells the player
-        // something happened, and says which code to add.
-        text = "提示(" + std::to_string(*code) + ")";
-        engine::logOnce("hint.missing." + std::to_string(*code),
-                        "hint: no text for code " + std::to_string(*code));
-    }
-    engine::log("hint ", *code, ": ", text);
-    showHint(text);
-    return false;
-}
-
-bool UITool::hintByStr(const std::string& text) {
-    engine::log("hint: ", engine::peerText(text));  // a hint may carry a name the server sent
-    showHint(text);
-    return false;
-}
-
-void UITool::showHint(const std::string& text) {
-    auto open = std::static_pointer_cast<HintLabelDialog>(gameData.HINT_ERROR_LAYER.lock());
-    if (open && open->isRunning()) {
-        open->addHitMsg(text);
-        return;
-    }
-    engine::Scene* scene = getRunScene();
-    if (!scene) return;
-    auto layer = HintLabelDialog::create(text);
-    scene->addChild(layer, HintLabelDialog::kDepth);
-    gameData.HINT_ERROR_LAYER = layer;
 }
 
 int64_t UITool::qiangHuaHundredths(int64_t level) {

@@ -1,7 +1,7 @@
 // The one toolset through which screens build their common widgets (`UITool` of the
 // registry): labels in the game's font, image and nine-slice buttons and frames, the
 // goods box of an item, the bottom menu, the hero backdrop, the grey look, the red dots
-// that mark a button with something new behind it, the hint operations, and the equipment
+// that mark a button with something new behind it, and the equipment
 // scores, main attributes and guild level that must be computed identically everywhere.
 // Scores work in exact integer arithmetic: enhancement factors are kept in hundredths, so
 // 100 at enhancement 3 is 115, never the 114 a binary fraction would give.
@@ -45,10 +45,6 @@ public:
     static engine::Scale9SpritePtr create9Sprite(const std::string& image, float width, float height);
     // The upper edge of a window of that height centred on the canvas: where its title sits.
     static constexpr float windowTop(float height) { return 568 + height / 2; }
-    // The window of a modal screen, added to `parent` in drawing order: the dimming layer
-    // that swallows touches behind it, then the nine-slice frame of the given size centred
-    // on the canvas at (384, 568). Returns the frame.
-    static engine::Scale9SpritePtr addWindowFrame(const engine::NodePtr& parent, float width, float height);
     // The title plate with its centred title, both at (384, top): a window's upper edge.
     static engine::LabelPtr addWindowTitle(const engine::NodePtr& parent, float top, const std::string& title,
                                            float fontSize);
@@ -83,12 +79,6 @@ public:
     // `AddredPoint`, before adding children the screen still needs.
     static void removeredPoint(const engine::NodePtr& widget, std::optional<int> flag);
 
-    // --- hints -----------------------------------------------------------------------------
-    // Shows the text of a hint code; no code or 0 shows nothing and returns true, anything
-    // else returns false. A code the table lacks shows a fallback naming the code.
-    static bool hint(std::optional<int64_t> code);
-    static bool hintByStr(const std::string& text);
-
     // --- equipment ---------------------------------------------------------------------------
     // The factor of an enhancement level in hundredths: 100 at 0, +5 a level, 150 at 10.
     static int64_t qiangHuaHundredths(int64_t level);
@@ -114,5 +104,4 @@ public:
 
 private:
     static const EquipInfoRow* equipRow(int64_t itemId);
-    static void showHint(const std::string& text);
 };

@@ -17,6 +17,7 @@ TEST(PeerText, EscapesControlsAndCutsLongTextsAtACharacterBoundary) {
         {"terminal escapes and tabs", "\x1b[2Ja\tb\r", 20, "\\x1b[2Ja\\tb\\r"},
         {"a backslash stays readable", "a\\n", 20, "a\\\\n"},
         {"a second-band control", "a\xc2\x85z", 20, "a\\u0085z"},
+        {"direction overrides and isolates", "a\xe2\x80\xae" "b\xe2\x81\xa6" "c\xd8\x9c", 30, "a\\u202eb\\u2066c\\u061c"},
         {"broken byte sequences", "a\xff\xe4\xb8z", 20, "a\\xff\\xe4\\xb8z"},
         {"Chinese text passes whole", "网络连接断开", 40, "网络连接断开"},
         // Each character is three bytes: seven bytes hold two, never a piece of the third.

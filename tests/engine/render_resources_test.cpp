@@ -21,11 +21,54 @@ TEST(RenderResources, TheRootIsTheNearestFolderAboveThatHoldsRes) {
     EXPECT_EQ(Resources::findRoot("/proc/self"), std::nullopt);
 }
 
-TEST(RenderResources, TheProjectRootIsFoundFromTheTestExecutable) {
-    // The test binary lives under the build folder of this tree.
+TEST(RenderResources, AnInstalledProgramFindsTheDataOfItsPrefix) {
+    TempResourceRoot root;
+    fs::path prefix = root.dir() / "usr";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "herogrid" / "res" / "data");
+    EXPECT_EQ(Resources::findRoot(prefix / "bin"), prefix / "share" / "herogrid");
+    // A build folder's own res/ beside the program wins over an installed prefix above.
+    fs::create_directories(prefix / "bin" / "res");
+    EXPECT_EQ(Resources::findRoot(prefix / "bin"), prefix / "bin");
+}
+
+TEST(RenderResources, TheBuildFolderOfTheTestExecutableHoldsTheStagedResources) {
+    // The build stages res/ beside its programs, wherever the build folder is, so the
+    // root found from a test binary is the build folder, not the source tree.
     auto found = Resources::findRoot(fs::read_symlink("/proc/self/exe").parent_path());
     ASSERT_TRUE(found);
-    EXPECT_TRUE(fs::is_directory(*found / "res"));
+    EXPECT_TRUE(fs::is_regular_file(*found / "res" / "data" / "ImageInfo.json"));
+    EXPECT_EQ(fs::weakly_canonical(*found), fs::weakly_canonical(HEROGRID_BUILD_DIR));
+}
+
+TEST(RenderResources, ASoundIsFoundUnderItsNameOrTheSameNameInAnotherFormat) {
+    TempResourceRoot root;
+    root.writeText("res/sound/click.wav", "x");
+    root.writeText("res/sound/bgm.ogg", "x");
+    root.writeText("res/sound/hit.mp3", "x");
+    root.writeText("res/sound/hit.ogg", "x");
+    auto& res = Resources::instance();
+    struct Case {
+        const char* name;
+        const char* file;  // relative to the root, "" when not found
+    } cases[] = {
+        {"res/sound/click.mp3", "res/sound/click.wav"},
+        {"res/sound/bgm.mp3", "res/sound/bgm.ogg"},
+        {"res/sound/bgm.wav", "res/sound/bgm.ogg"},
+        {"res/sound/hit.mp3", "res/sound/hit.mp3"},  // the exact name first
+        {"res/sound/none.mp3", ""},
+        {"res/sound/click", ""},  // no extension, no guess
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto found = res.resolveSound(c.name);
+        if (*c.file) {
+            ASSERT_TRUE(found);
+            EXPECT_EQ(*found, root.dir() / c.file);
+        } else {
+            EXPECT_FALSE(found);
+        }
+    }
 }
 
 TEST(RenderResources, NamesResolveAgainstTheRootThenSrcThenRes) {

@@ -112,6 +112,34 @@ TEST_F(FrameLinkTest, SaysNothingAfterItsOwnerClosesIt) {
     EXPECT_FALSE(link_->send(1001, {}));
 }
 
+// A peer that never reads: the unsent output stops at the cap and the link closes,
+// reported from the io_context and not from inside the send that went over.
+TEST_F(FrameLinkTest, ClosesWhenUnsentOutputPassesItsCap) {
+    link_->setOutboxLimit(256 * 1024);
+    std::vector<Value> values{Value(std::string(4096, 'x'))};
+    int sent = 0;
+    while (sent < 100000 && link_->send(3001, values)) {
+        ++sent;
+        io_.poll();
+    }
+    EXPECT_LT(sent, 100000) << "the output grew without bound";
+    EXPECT_LE(link_->unsentBytes(), 256u * 1024);
+    EXPECT_EQ(closed_, 0);
+    pumpUntil([this] { return closed_ == 1; });
+    EXPECT_NE(closedWhy_.find("unsent output"), std::string::npos) << closedWhy_;
+    EXPECT_FALSE(link_->isOpen());
+}
+
+// A smaller frame limit applies to the next length prefix read.
+TEST_F(FrameLinkTest, ALoweredFrameLimitClosesOnTheNextLargerFrame) {
+    link_->setMaxPayload(64);
+    peerWrite(*kz::wire::encodeFrame(2001, {Value(1)}) + *kz::wire::encodeFrame(2002, {Value(std::string(100, 'y'))}));
+    pumpUntil([this] { return closed_ == 1; });
+    EXPECT_TRUE(oversized_);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].id, 2001);
+}
+
 TEST(FrameLinkConnect, ReportsARefusedConnection) {
     asio::io_context io;
     // A port that was just free: bind, read it, close.

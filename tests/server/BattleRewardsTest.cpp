@@ -177,6 +177,7 @@ TEST_F(BattleRewards, AGuildDungeonPaysItsRow) {
     ASSERT_NE(Harness::value(send(MSG_ID::protoCreateUnion, {Value("公会")}), MSG_ID::protoCreateUnion, 0), Value(false));
     const UnionPveInfoRow* row = design().combat().UnionPveInfo.find(15);
     ASSERT_NE(row, nullptr);
+    at(player().record, "mLevel") = row->LEVEL;  // the dungeon's own level
     int64_t contribution = player().record["mUnionContribution"].asInt();
 
     auto es = send(MSG_ID::protoUnionFight, {Value(15), Value(2)});

@@ -137,8 +137,9 @@ public:
         std::optional<ChannelInfo> channel;
         // Where the resources are looked up (the folder holding res/).
         std::filesystem::path resourceRoot = HEROGRID_SOURCE_DIR;
-        // The window the client starts in.
+        // The window the client starts in, and whether frames are drawn for real.
         engine::Size frame = engine::Size(768, 1136);
+        engine::BackendKind backend = engine::BackendKind::Null;
     };
 
     GameBoot() : GameBoot(Options{}) {}
@@ -152,7 +153,7 @@ public:
         }
         kz::NewNetManager::setInstance(std::move(options.net));
         setChannelOverrideForTests(options.channel);
-        harness_ = std::make_unique<engine::Harness>(engine::BackendKind::Null, options.frame);
+        harness_ = std::make_unique<engine::Harness>(options.backend, options.frame);
         resetPerAccountState();
         gameData.BMAIN_SCENE = false;
         StartupResult result = runStartup();

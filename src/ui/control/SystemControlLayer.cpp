@@ -6,11 +6,12 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/MusicManager.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "native/kz.h"
 #include "splash/SplashScene.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::shared_ptr<SystemControlLayer> SystemControlLayer::create() {
 
 bool SystemControlLayer::init() {
     setName("SystemControlLayer");
-    UITool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     UITool::addWindowTitle(shared_from_this(), kFrameTop, "设置", 24);
 
     std::weak_ptr<SystemControlLayer> weak = std::static_pointer_cast<SystemControlLayer>(shared_from_this());

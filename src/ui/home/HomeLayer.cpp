@@ -11,6 +11,7 @@
 #include "menu/ComHeadMenuLayer.h"
 #include "menu/EntryWidgets.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ engine::ButtonPtr HomeLayer::button(const std::string& name) const {
 void HomeLayer::openGated(const char* key, const char* refusal) {
     int64_t level = gameData.USER_MSG ? gameData.USER_MSG->mLevel : 1;
     if (level < kGateLevel) {
-        UITool::hintByStr(refusal);
+        DialogTool::hintByStr(refusal);
         return;
     }
     openKey(key);

@@ -13,6 +13,7 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void MailLayer::build() {
     gameData.NEW_HONGDIAN.set(kMailDot, getnoreadnum() > 0 ? 1 : 0);
     applyEvent("updataHome");
 
-    UITool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     UITool::addWindowTitle(shared_from_this(), kFrameTop, "邮件", 30);
     UITool::addTextBand(shared_from_this(), kPlate, 574, 60, kCountBandY,
                         "您有" + std::to_string(getnoreadnum()) + "封未读邮件", 26);
@@ -233,10 +234,10 @@ void MailLayer::delmail(int64_t index) {
             if (isRefusal(values) || !deleted) {
                 // The mail stays: the server kept it.
                 engine::log("mail: deletion refused or unreadable");
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
-            UITool::hint(143);
+            DialogTool::hint(143);
             auto self = weak.lock();
             if (!self) return;
             self->DelMailForMailTable(*deleted);
@@ -250,7 +251,7 @@ void MailLayer::GetAllMailItem() {
     for (const MailRecord& mail : mails_)
         if (mail.mIsHaveItem == 1) indexes.emplace_back(mail.mIndex);
     if (indexes.empty()) {
-        UITool::hint(144);
+        DialogTool::hint(144);
         return;
     }
     NetManager* link = net();
@@ -262,10 +263,10 @@ void MailLayer::GetAllMailItem() {
             bool emptyTable = taken && taken->isMap() && taken->size() == 0;
             if (isRefusal(values) || !taken || (!taken->isList() && !emptyTable)) {
                 engine::log("mail: taking every attachment refused or unreadable");
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
-            UITool::hint(142);
+            DialogTool::hint(142);
             auto self = weak.lock();
             if (!self) return;
             for (const engine::Value& index : taken->asList())

@@ -12,6 +12,7 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ bool MailMsgLayer::init(MailRecord mail) {
 void MailMsgLayer::build() {
     removeAllChildren();
     strip_.reset();
-    UITool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     UITool::addBand(shared_from_this(), kPlate, 574, 70, kTitleBandY);
     UITool::addBand(shared_from_this(), kPlate, 574, 330, kContentY);
     UITool::addBand(shared_from_this(), kPlate, 574, 100, kBottomBandY);
@@ -198,7 +199,7 @@ void MailMsgLayer::lingqufujian() {
             auto taken = values.empty() ? std::nullopt : values[0].toInt();
             if (isRefusal(values) || !taken) {
                 engine::log("mail: taking the attachment refused or unreadable");
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             if (auto self = weak.lock()) self->removeFromParent();
@@ -212,7 +213,7 @@ void MailMsgLayer::lingqufujian() {
 void MailMsgLayer::fuchou() {
     int64_t challenges = gameData.USER_MSG ? gameData.USER_MSG->mPvpDekaronNum : 0;
     if (challenges <= 0) {
-        UITool::hintByStr(kNoChallengesLeft);
+        DialogTool::hintByStr(kNoChallengesLeft);
         return;
     }
     auto net = Global::instance().netManager;
@@ -235,7 +236,7 @@ void MailMsgLayer::fuchou() {
             }
             if (!opponent || !rank) {
                 engine::log("mail: revenge reply without an opponent line-up; no battle");
-                UITool::hintByStr(kNoOpponent);
+                DialogTool::hintByStr(kNoOpponent);
                 return;
             }
             COMBAT_DATA.pvpMsg = std::move(*opponent);

@@ -11,10 +11,11 @@
 #include "engine/Sprite.h"
 #include "engine/Time.h"
 #include "manager/CallManger.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ bool SignInLayer::init() {
 void SignInLayer::build() {
     removeAllChildren();
     list_.reset();
-    UITool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     UITool::addWindowTitle(shared_from_this(), kFrameTop, "每日签到", 30);
     UITool::addTextBand(shared_from_this(), kPlate, 574, 65, kCountPlateY, withNumber("您已经领取%d/28天", count_), 30);
 
@@ -187,7 +188,7 @@ void SignInLayer::signIn(int day) {
     if (day != count_ + 1) return;
     // Today as the game's clock reads it, which tests and the scripted runner fix.
     if (date_ && engine::Clock::todayYmd() == std::to_string(*date_)) {
-        UITool::hint(460);
+        DialogTool::hint(460);
         return;
     }
     auto net = Global::instance().netManager;
@@ -199,7 +200,7 @@ void SignInLayer::signIn(int day) {
             std::optional<int64_t> count = values.size() >= 2 ? values[1].toInt() : std::nullopt;
             if (isRefusal(values) || !date || !count) {
                 engine::log("sign-in: refused or malformed reply");
-                UITool::hint(Errors::kGenericFailure);
+                DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             gameData.NEW_HONGDIAN.set(10, 0);
@@ -208,7 +209,7 @@ void SignInLayer::signIn(int day) {
                 gameData.USER_MSG->mSignCount = *count;
                 gameData.USER_MSG->mSignDate = *date;
             }
-            UITool::hint(462);
+            DialogTool::hint(462);
             // The popup may have been closed while the reply was on its way; the record
             // above is updated all the same.
             if (auto self = weak.lock()) self->onSigned(*date, *count);

@@ -13,6 +13,7 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -355,7 +356,7 @@ void TasklLayer::GetTaskReward(int64_t taskId) {
     net->send(
         [weak](int, const engine::Value::List& values) {
             // The task's new state came as a push before this reply; the refresh shows it.
-            UITool::hint(statusOf(values) == 1 ? kClaimedHint : kClaimFailedHint);
+            DialogTool::hint(statusOf(values) == 1 ? kClaimedHint : kClaimFailedHint);
             auto self = weak.lock();
             if (self && self->attached()) self->UpdateTaskList();
             else applyEvent("updataHome");
@@ -377,7 +378,7 @@ void TasklLayer::OnceGetTaskReward(int kind) {
 void TasklLayer::getDayTaskBoxAward(int chest) {
     if (chest < 1 || chest > int(kChestThresholds.size())) return;
     if (chestClaimed(chest)) {
-        UITool::hint(kChestClaimedAlreadyHint);
+        DialogTool::hint(kChestClaimedAlreadyHint);
         return;
     }
     auto net = Global::instance().netManager;
@@ -386,10 +387,10 @@ void TasklLayer::getDayTaskBoxAward(int chest) {
     net->send(
         [weak, chest](int, const engine::Value::List& values) {
             if (statusOf(values) != 1) {
-                UITool::hint(kClaimFailedHint);
+                DialogTool::hint(kClaimFailedHint);
                 return;
             }
-            UITool::hint(kClaimedHint);
+            DialogTool::hint(kClaimedHint);
             if (gameData.USER_MSG) gameData.USER_MSG->mTaskBox[size_t(chest - 1)] = true;
             auto self = weak.lock();
             if (self && self->attached()) self->UpdateTaskList();

@@ -15,6 +15,7 @@
 #include "guide/GuideManager.h"
 #include "support/RenderHelpers.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST(DialogPicture, AConfirmBoxOverTheTouchGuardWithAHintRisingAboveIt) {
     box->setNobtn();
     box->setYesbtn();
     scene->addChild(box, 100);
-    UITool::hintByStr("金币不足,请购买");
+    DialogTool::hintByStr("金币不足,请购买");
     h.step();
     h.advance(0.3f);
 

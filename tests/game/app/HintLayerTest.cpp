@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/testing/Harness.h"
 #include "tools/UITool.h"
+#include "dialog/DialogTool.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(Hints, OneLabelRisesAndFadesOnItsTimetable) {
     const Moment table[] = {
         {0.0f, 620, 150}, {0.2f, 660, 202}, {0.4f, 700, 255}, {0.5f, 700, 255}, {0.6f, 700, 255}, {0.7f, 710, 128},
     };
-    ASSERT_FALSE(UITool::hintByStr("获得金币"));
+    ASSERT_FALSE(DialogTool::hintByStr("获得金币"));
     auto open = layer();
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->getLocalZOrder(), HintLabelDialog::kDepth);
@@ -66,8 +67,8 @@ TEST_F(Hints, OneLabelRisesAndFadesOnItsTimetable) {
 }
 
 TEST_F(Hints, TextsJoinTheOpenLayerAFifthOfASecondAfterTheirRequest) {
-    UITool::hintByStr("第一条");
-    UITool::hintByStr("第二条");
+    DialogTool::hintByStr("第一条");
+    DialogTool::hintByStr("第二条");
     auto open = layer();
     h_.step();
     EXPECT_EQ(labels().size(), 1u);
@@ -80,9 +81,9 @@ TEST_F(Hints, TextsJoinTheOpenLayerAFifthOfASecondAfterTheirRequest) {
     EXPECT_GT(shown[0]->getPositionY(), shown[1]->getPositionY());
 
     // Three in one frame on the open layer appear together, on top of each other.
-    UITool::hintByStr("甲");
-    UITool::hintByStr("乙");
-    UITool::hintByStr("丙");
+    DialogTool::hintByStr("甲");
+    DialogTool::hintByStr("乙");
+    DialogTool::hintByStr("丙");
     EXPECT_EQ(layer(), open);
     h_.advance(0.22f);
     shown = labels();
@@ -98,11 +99,11 @@ TEST_F(Hints, TextsJoinTheOpenLayerAFifthOfASecondAfterTheirRequest) {
 }
 
 TEST_F(Hints, CodesShowTheirTextsAndNoCodeShowsNothing) {
-    EXPECT_TRUE(UITool::hint(std::nullopt));
-    EXPECT_TRUE(UITool::hint(0));
+    EXPECT_TRUE(DialogTool::hint(std::nullopt));
+    EXPECT_TRUE(DialogTool::hint(0));
     EXPECT_EQ(layer(), nullptr);
 
-    EXPECT_FALSE(UITool::hint(120));
+    EXPECT_FALSE(DialogTool::hint(120));
     h_.step();
     auto shown = labels();
     ASSERT_EQ(shown.size(), 1u);
@@ -111,18 +112,18 @@ TEST_F(Hints, CodesShowTheirTextsAndNoCodeShowsNothing) {
     EXPECT_EQ(shown[0]->getFontSize(), 30);
 
     // A code the table lacks still says something, naming the code.
-    EXPECT_FALSE(UITool::hint(987654));
+    EXPECT_FALSE(DialogTool::hint(987654));
     h_.advance(0.25f);
     EXPECT_TRUE(h_.hasTextContaining("987654"));
 }
 
 TEST_F(Hints, ACoveredSceneKeepsItsLayerAndTheCoveringSceneGetsItsOwn) {
-    UITool::hintByStr("主场景");
+    DialogTool::hintByStr("主场景");
     auto first = layer();
     engine::Director::instance().pushScene(engine::Scene::create());
     h_.step();
     EXPECT_EQ(layer(), nullptr);
-    UITool::hintByStr("战斗中");
+    DialogTool::hintByStr("战斗中");
     EXPECT_NE(layer(), first);
     EXPECT_NE(layer(), nullptr);
 }

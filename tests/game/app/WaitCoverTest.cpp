@@ -33,7 +33,8 @@ protected:
     }
     void TearDown() override {
         remove_wait_dialog();
-        Global::instance().netManager->dropPendingCallbacks();
+        // Also after a start-up that stopped before the server link was made.
+        if (auto link = Global::instance().netManager) link->dropPendingCallbacks();
         gameData.BMAIN_SCENE = false;
     }
 

@@ -18,7 +18,6 @@ BuffTool& buffs() { return BuffTool::shared(); }
 std::shared_ptr<RoleLayer> arena() {
     COMBAT_DATA.combat_type = 2;
     auto field = fieldWith({{1, unit(1)}}, {{1, unit(15)}});
-    COMBAT_DATA.roles_layer = field;
     auto r = field->getRoleNode(1);
     r->mAllHp = 10000;
     r->mHp = 100;
@@ -158,7 +157,6 @@ TEST(BuffDispel, RemovesDispellableRecordsAndHurtsOwnSummons) {
     BattleEnv env;
     auto field = fieldWith({{1, unit(1)}, {2, unit(1)}}, {{1, unit(15)}});
     COMBAT_DATA.combat_type = 2;
-    COMBAT_DATA.roles_layer = field;
     auto& r = *field->getRoleNode(1);
     auto summon = field->getRoleNode(2);
     summon->zaohuan = true;

@@ -58,7 +58,7 @@ TEST(CombatScene, TreeOfLayersAndCombatantsOnTheirCells) {
         EXPECT_EQ(kids[i]->getTag(), expected[i].tag) << expected[i].kind;
     }
     auto field = layer->roleLayer();
-    EXPECT_EQ(COMBAT_DATA.roles_layer.lock(), field);
+    EXPECT_EQ(&field->battlefield().state(), static_cast<battle::BattleState*>(&COMBAT_DATA)) << "the field plays the running battle";
     EXPECT_EQ(COMBAT_DATA.hero_sum, 3);
     EXPECT_EQ(COMBAT_DATA.all_hero_sum, 3);
     EXPECT_EQ(COMBAT_DATA.leader_tag, 1);

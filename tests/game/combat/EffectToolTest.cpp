@@ -205,7 +205,7 @@ TEST_F(EffectToolTest, ActionSequencesMoveTheFigureByTheUnitsSideAndEndAtItsSize
         engine::Sprite* figure = role->figure();
         ASSERT_NE(figure, nullptr);
         Vec2 rest = figure->getPosition(), unitAt = role->getPosition();
-        EffectTool::shared().addAvaterEff(role.get(), c.name);
+        EffectTool::shared().addAvaterEff(role->figure(), role->benemy, c.name);
         h_.advance(c.firstStep + 1 / 60.0f);  // the first frame only starts the sequence
         EXPECT_NEAR(figure->getPositionY() - rest.y, c.lowY, 8);
         EXPECT_NEAR(figure->getScale(), c.scale, 0.05);
@@ -218,7 +218,7 @@ TEST_F(EffectToolTest, ActionSequencesMoveTheFigureByTheUnitsSideAndEndAtItsSize
     auto before = field_->getChildren();
     auto leader = field_->getRoleNode(1);
     size_t running = leader->figure()->getNumberOfRunningActions();
-    EffectTool::shared().addAvaterEff(leader.get(), "ID_none");
+    EffectTool::shared().addAvaterEff(leader->figure(), leader->benemy, "ID_none");
     EXPECT_EQ(leader->figure()->getNumberOfRunningActions(), running);
     EXPECT_EQ(EffectTool::effectRow("ID_0"), nullptr);
     EXPECT_EQ(EffectTool::effectRow("0"), nullptr);

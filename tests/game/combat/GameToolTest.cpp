@@ -215,19 +215,19 @@ TEST(GameToolTurnToken, ScanOrderAndReadiness) {
     auto role = [&](int tag) { return field->getRoleNode(tag); };
     for (int tag : {1, 2, 101, 103}) role(tag)->atk_cd = 5;
 
-    EXPECT_EQ(tool().getAtkRoleTag(), 0) << "nobody ready";
+    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 0) << "nobody ready";
     role(2)->atk_cd = 1;
     role(101)->atk_cd = 0;
-    EXPECT_EQ(tool().getAtkRoleTag(), 101) << "a lower slot wins whatever its side";
+    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 101) << "a lower slot wins whatever its side";
     role(1)->atk_cd = 1;
-    EXPECT_EQ(tool().getAtkRoleTag(), 1) << "the own side wins a tie within a slot";
+    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 1) << "the own side wins a tie within a slot";
     role(1)->control = true;
-    EXPECT_EQ(tool().getAtkRoleTag(), 101) << "a controlled unit is passed over";
+    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 101) << "a controlled unit is passed over";
     role(101)->bDie = true;
-    EXPECT_EQ(tool().getAtkRoleTag(), 2);
+    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 2);
     role(2)->atk_cd = 2;
-    EXPECT_EQ(tool().getAtkRoleTag(), 0) << "a cooldown of 2 is not ready";
+    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 0) << "a cooldown of 2 is not ready";
     COMBAT_DATA.atk_tag = 7;
     role(2)->atk_cd = 0;
-    EXPECT_EQ(tool().getAtkRoleTag(), 7) << "a held token is never taken away";
+    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 7) << "a held token is never taken away";
 }

@@ -61,6 +61,9 @@ inline Value playerRecord(std::initializer_list<std::pair<const char*, Value>> e
 
 class EntryTest : public testing::Test {
 protected:
+    EntryTest() = default;
+    explicit EntryTest(GameBoot::Options options) : boot(std::move(options)) {}
+
     ScriptedNet& native() { return *boot.scripted(); }
 
     void deliver(int messageId, engine::Value::List values = {}) { native().fireMessage(messageId, std::move(values)); }

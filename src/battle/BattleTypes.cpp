@@ -1,4 +1,4 @@
-#include "combat/CombatTypes.h"
+#include "battle/BattleTypes.h"
 
 #include "tools/GameRandom.h"
 

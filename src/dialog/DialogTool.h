@@ -1,0 +1,24 @@
+// The operations of the dialog layer that screens call: the hint of a code or a text
+// (stacked onto an open hint layer), and the window of a modal screen with the dimming
+// layer that swallows touches behind it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/ui/Scale9Sprite.h"
+
+class DialogTool {
+public:
+    // Shows the text of a hint code; no code or 0 shows nothing and returns true, anything
+    // else returns false. A code the table lacks shows a fallback naming the code.
+    static bool hint(std::optional<int64_t> code);
+    static bool hintByStr(const std::string& text);
+    static void showHint(const std::string& text);
+    // The window of a modal screen, added to `parent` in drawing order: the dimming layer
+    // that swallows touches behind it, then the nine-slice frame of the given size centred
+    // on the canvas at (384, 568). Returns the frame.
+    static engine::Scale9SpritePtr addWindowFrame(const engine::NodePtr& parent, float width, float height);
+};

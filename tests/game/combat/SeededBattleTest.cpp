@@ -1,0 +1,88 @@
+// Whole seeded battles fought on screen (null backend, fixed 1/60-second frames) and on
+// the battle model alone: the clock seeds the battle's generator, so each seed must replay
+// to the same end, tick for tick, both ways. The table was taken from the battle as it
+// stood before its rules moved off the scene nodes; any drift in the rules' order of
+// rolls, timers or resolution, or between the model and what the scene plays, shows here.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "BattleTestSupport.h"
+#include "combat/BattleResult.h"
+#include "combat/CombatLayer.h"
+#include "combat/HeadlessBattle.h"
+#include "combat/CombatScene.h"
+#include "engine/Scene.h"
+#include "engine/testing/Harness.h"
+
+using namespace battletest;
+
+namespace {
+
+// The leader and four partners against the enemies of a chapter 1 stage.
+void fiveAgainst(int64_t stage) {
+    setPlayer(1, 12, "ID_1");
+    gameData.HEROS_MSG = {partner(2, 5, 12, "ID_17"), partner(3, 6, 12, "ID_19"), partner(4, 7, 12, "ID_20"),
+                          partner(7, 8, 12, "ID_21")};
+    COMBAT_DATA.combat_type = 1;
+    COMBAT_DATA.bMap_id = 1;
+    COMBAT_DATA.map_id = stage;
+}
+
+// The end of a battle: ticks left, both sides' counts, stars and every unit's HP still
+// standing on its cell.
+std::string foughtTo(int64_t stage, int64_t seed) {
+    engine::Clock::setFixedEpochSeconds(seed);
+    fiveAgainst(stage);
+    engine::Harness h(engine::BackendKind::Null);
+    h.run(engine::Scene::create());
+    auto scene = CombatScene::create();
+    engine::Director::instance().pushScene(scene);
+    h.step();
+    for (int frames = 0; COMBAT_DATA.b_combating && frames < 60 * 60 * 4; ++frames) h.step();
+    std::ostringstream out;
+    auto field = scene->combatLayer()->roleLayer();
+    out << "t" << COMBAT_DATA.remain_time << " own" << COMBAT_DATA.hero_sum << " enemy" << COMBAT_DATA.enemy_sum
+        << " stars" << field->last_stars << " |";
+    for (int tag : {1, 2, 3, 4, 5, 6, 7, 8, 9, 101, 102, 103, 104, 105, 106, 107, 108, 109})
+        if (auto r = field->getRoleNode(tag); r && !r->bDie) out << " " << tag << ":" << int64_t(r->mHp);
+    return out.str();
+}
+
+// The same end, fought without a scene.
+std::string foughtHeadless(int64_t stage, int64_t seed) {
+    engine::Clock::setFixedEpochSeconds(seed);
+    fiveAgainst(stage);
+    HeadlessBattle battle;
+    battle.load();
+    battle.fight();
+    const battle::BattleState& s = battle.state();
+    std::ostringstream out;
+    out << "t" << s.remain_time << " own" << s.hero_sum << " enemy" << s.enemy_sum << " stars"
+        << battleresult::rateStars(s.remain_time, s.hero_sum, s.all_hero_sum) << " |";
+    for (int tag : {1, 2, 3, 4, 5, 6, 7, 8, 9, 101, 102, 103, 104, 105, 106, 107, 108, 109})
+        if (auto& r = battle.field().occupant(tag); r && !r->bDie) out << " " << tag << ":" << int64_t(r->mHp);
+    return out.str();
+}
+
+}  // namespace
+
+TEST(SeededBattle, EachSeedReplaysToItsRecordedEnd) {
+    struct Case {
+        int64_t stage, seed;
+        const char* end;
+    } cases[] = {
+        {5, 1'400'000'000, "t1221 own5 enemy0 stars3 | 1:602 2:218 3:654 4:632 7:498"},
+        {5, 1'400'000'001, "t1171 own5 enemy0 stars3 | 1:522 2:29 3:51 4:632 7:668"},
+        {5, 1'400'000'007, "t1184 own5 enemy0 stars3 | 1:596 2:80 3:505 4:632 7:493"},
+        {5, 1'400'004'242, "t1191 own4 enemy0 stars2 | 1:574 3:401 4:498 7:668"},
+        {10, 1'400'000'000, "t1357 own0 enemy6 stars0 | 101:121 102:592 103:666 104:1307 105:871 106:881"},
+        {10, 1'400'000'003, "t1244 own0 enemy6 stars0 | 101:396 102:437 103:590 104:1307 105:871 106:881"},
+        {8, 1'400'000'005, "t1247 own0 enemy5 stars0 | 101:96 102:546 103:397 108:830 109:830"},
+    };
+    for (const Case& k : cases) {
+        BattleEnv env;
+        EXPECT_EQ(foughtTo(k.stage, k.seed), k.end) << "stage " << k.stage << " seed " << k.seed;
+        EXPECT_EQ(foughtHeadless(k.stage, k.seed), k.end) << "headless, stage " << k.stage << " seed " << k.seed;
+    }
+}

@@ -1,0 +1,537 @@
+#!/usr/bin/python3
+"""Builds the game's images, digit sheets, atlas sheets, sounds and font into a staged
+resource folder from the free art packages the manifest names.
+
+    generate.py MANIFEST SOURCE_RES OUT_RES [--list]
+
+MANIFEST is tools/art/manifest.json. SOURCE_RES is the committed res/ folder (design
+tables, atlas frame lists, nine-slice insets); OUT_RES is the staged res/ folder of a
+build. Every output path the manifest names is written; --list prints them instead.
+Runs with Debian's /usr/bin/python3 and python3-pil.
+"""
+import colorsys
+import json
+import math
+import os
+import re
+import shutil
+import sys
+
+from PIL import Image, ImageChops, ImageDraw, ImageEnhance, ImageFilter, ImageFont
+
+# The magenta ramp the unit figures carry where the team colour goes, darkest to
+# lightest; index 10 (EC008C) is the reference the team colour replaces.
+MAGENTA = ["3F0016", "55002A", "690039", "7B0045", "8C0051", "9E005D", "B10069", "C30074",
+           "D6007F", "EC008C", "EE3D96", "EF5BA1", "F172AC", "F287B6", "F49AC1", "F6ADCD",
+           "F8C1D9", "FAD5E5", "FDE9F1"]
+MAGENTA_REF = 9
+
+
+def rgb(hexcode):
+    hexcode = hexcode.lstrip("#")
+    return tuple(int(hexcode[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def rgba(value):
+    if isinstance(value, str):
+        c = rgb(value[:6])
+        a = int(value[6:8], 16) if len(value) >= 8 else 255
+        return c + (a,)
+    return tuple(value)
+
+
+class Generator:
+    def __init__(self, manifest, source_res, out_res):
+        self.m = manifest
+        self.src_res = source_res
+        self.out = out_res
+        self.roots = manifest["roots"]
+        self.font_file = self.resolve(manifest["font"])
+        self.insets = json.load(open(os.path.join(source_res, "nine_slice.json")))
+        self.written = []
+        self._fonts = {}
+
+    # --- files --------------------------------------------------------------------
+    def resolve(self, name):
+        """A source name "root:relative/path" to a file path."""
+        root, _, rel = name.partition(":")
+        path = os.path.join(self.roots[root], rel)
+        if not os.path.isfile(path):
+            raise SystemExit("art: source %s (%s) is missing" % (name, path))
+        return path
+
+    def load(self, name):
+        return Image.open(self.resolve(name)).convert("RGBA")
+
+    def save(self, img, target):
+        img.info.pop("icc_profile", None)  # some sources carry a broken sRGB profile
+        path = os.path.join(self.out, os.path.relpath(target, "res"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if target.endswith(".jpg"):
+            img.convert("RGB").save(path, quality=88)
+        else:
+            img.save(path, optimize=False)
+        self.written.append(target)
+
+    def font(self, size):
+        if size not in self._fonts:
+            self._fonts[size] = ImageFont.truetype(self.font_file, size)
+        return self._fonts[size]
+
+    # --- pixel operations ------------------------------------------------------------
+    @staticmethod
+    def cover(img, size):
+        """Scales to fill `size` and crops the middle."""
+        w, h = size
+        s = max(w / img.width, h / img.height)
+        r = img.resize((max(w, round(img.width * s)), max(h, round(img.height * s))), Image.LANCZOS)
+        x, y = (r.width - w) // 2, (r.height - h) // 2
+        return r.crop((x, y, x + w, y + h))
+
+    @staticmethod
+    def fit(img, size, nearest=False):
+        """Scales to fit inside `size` keeping proportions, centred on a clear canvas."""
+        w, h = size
+        s = min(w / img.width, h / img.height)
+        r = img.resize((max(1, round(img.width * s)), max(1, round(img.height * s))),
+                       Image.NEAREST if nearest else Image.LANCZOS)
+        canvas = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        canvas.alpha_composite(r, ((w - r.width) // 2, (h - r.height) // 2))
+        return canvas
+
+    @staticmethod
+    def hue(img, degrees, sat=1.0):
+        if not degrees and sat == 1.0:
+            return img
+        r, g, b, a = img.split()
+        hsv = Image.merge("RGB", (r, g, b)).convert("HSV")
+        h, s, v = hsv.split()
+        shift = int(degrees / 360 * 255)
+        h = h.point(lambda x: (x + shift) % 256)
+        if sat != 1.0:
+            s = s.point(lambda x: min(255, int(x * sat)))
+        out = Image.merge("HSV", (h, s, v)).convert("RGB")
+        out.putalpha(a)
+        return out
+
+    @staticmethod
+    def tint(img, color, amount):
+        """Blends the picture toward `color`, keeping its alpha."""
+        solid = Image.new("RGBA", img.size, rgb(color) + (255,))
+        out = Image.blend(img, solid, amount)
+        out.putalpha(img.getchannel("A"))
+        return out
+
+    @staticmethod
+    def brightness(img, factor):
+        a = img.getchannel("A")
+        out = ImageEnhance.Brightness(img.convert("RGB")).enhance(factor).convert("RGBA")
+        out.putalpha(a)
+        return out
+
+    @staticmethod
+    def team_colour(img, color):
+        """Replaces the magenta ramp with the ramp of `color`."""
+        target = rgb(color)
+        mapping = {}
+        for i, code in enumerate(MAGENTA):
+            c = rgb(code)
+            if i <= MAGENTA_REF:
+                f = (i + 1) / (MAGENTA_REF + 1)
+                mapping[c] = tuple(int(t * (0.25 + 0.75 * f)) for t in target)
+            else:
+                f = (i - MAGENTA_REF) / (len(MAGENTA) - MAGENTA_REF)
+                mapping[c] = tuple(int(t + (255 - t) * f * 0.9) for t in target)
+        data = [mapping.get(p[:3], p[:3]) + (p[3],) for p in img.getdata()]
+        out = Image.new("RGBA", img.size)
+        out.putdata(data)
+        return out
+
+    @staticmethod
+    def shadowed(img, radius=3, alpha=150):
+        shadow = Image.new("RGBA", img.size, (0, 0, 0, 0))
+        mask = img.getchannel("A").point(lambda a: min(alpha, a))
+        shadow.putalpha(mask.filter(ImageFilter.GaussianBlur(radius)))
+        out = Image.new("RGBA", img.size, (0, 0, 0, 0))
+        out.alpha_composite(shadow, (0, 2))
+        out.alpha_composite(img)
+        return out
+
+    def nine(self, img, size, insets):
+        """Stretches `img` to `size` keeping the corners given by insets (l, t, r, b)."""
+        l, t, r, b = [int(v) for v in insets]
+        W, H = img.size
+        w, h = size
+        l, r = min(l, w // 2), min(r, w // 2)
+        t, b = min(t, h // 2), min(b, h // 2)
+        out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        xs = [(0, l, 0, l), (l, W - r, l, w - r), (W - r, W, w - r, w)]
+        ys = [(0, t, 0, t), (t, H - b, t, h - b), (H - b, H, h - b, h)]
+        for sx0, sx1, dx0, dx1 in xs:
+            for sy0, sy1, dy0, dy1 in ys:
+                if sx1 <= sx0 or sy1 <= sy0 or dx1 <= dx0 or dy1 <= dy0:
+                    continue
+                piece = img.crop((sx0, sy0, sx1, sy1)).resize((dx1 - dx0, dy1 - dy0), Image.LANCZOS)
+                out.alpha_composite(piece, (dx0, dy0))
+        return out
+
+    def caption(self, img, text, size, color="FFF4D6", outline="3A2410", dy=0, stroke=None, dx=0):
+        draw = ImageDraw.Draw(img)
+        f = self.font(size)
+        stroke = max(1, size // 10) if stroke is None else stroke
+        box = draw.textbbox((0, 0), text, font=f, stroke_width=stroke)
+        x = (img.width - (box[2] - box[0])) / 2 - box[0]
+        y = (img.height - (box[3] - box[1])) / 2 - box[1] + dy
+        x += dx
+        draw.text((x, y), text, font=f, fill=rgba(color), stroke_width=stroke, stroke_fill=rgba(outline))
+        return img
+
+    def panel_from_pieces(self, prefix, size, background=None):
+        """A frame assembled from a dialog's border pieces (prefix-border-top.png ...)."""
+        w, h = size
+        out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        bg = self.load(background or prefix + "-background.png")
+        tile = bg.resize((max(1, bg.width), max(1, bg.height)))
+        for y in range(0, h, tile.height):
+            for x in range(0, w, tile.width):
+                out.alpha_composite(tile, (x, y))
+        piece = lambda n: self.load("%s-border-%s.png" % (prefix, n))
+        tl, tr, bl, br = piece("topleft"), piece("topright"), piece("botleft"), piece("botright")
+        top, left, right = piece("top"), piece("left"), piece("right")
+        try:
+            bottom = piece("bottom")
+        except SystemExit:
+            bottom = self.load("%s-border_bottom.png" % prefix)
+        out.alpha_composite(top.resize((w, top.height)), (0, 0))
+        out.alpha_composite(bottom.resize((w, bottom.height)), (0, h - bottom.height))
+        out.alpha_composite(left.resize((left.width, h)), (0, 0))
+        out.alpha_composite(right.resize((right.width, h)), (w - right.width, 0))
+        out.alpha_composite(tl, (0, 0))
+        out.alpha_composite(tr, (w - tr.width, 0))
+        out.alpha_composite(bl, (0, h - bl.height))
+        out.alpha_composite(br, (w - br.width, h - br.height))
+        return out
+
+    # --- recipes ------------------------------------------------------------------------
+    def build(self, r):
+        """The picture a recipe describes (an RGBA image)."""
+        op = r["op"]
+        size = tuple(r["size"]) if "size" in r else None
+        if op == "scene":
+            img = self.cover(self.load(r["src"]), size)
+            if "shade" in r:
+                img = Image.alpha_composite(img, Image.new("RGBA", size, rgba(r["shade"])))
+        elif op == "figure":
+            img = self.load(r["src"])
+            if "team" in r:
+                img = self.team_colour(img, r["team"])
+            img = self.hue(img, r.get("hue", 0))
+            bbox = img.getbbox()
+            if bbox:
+                img = img.crop(bbox)
+            scale = r.get("scale", 2)
+            img = img.resize((img.width * scale, img.height * scale), Image.NEAREST)
+            if r.get("flip"):
+                img = img.transpose(Image.FLIP_LEFT_RIGHT)
+            canvas = Image.new("RGBA", size, (0, 0, 0, 0))
+            if img.width > size[0] or img.height > size[1]:
+                img = self.fit(img, size, nearest=True)
+                img = img.crop(img.getbbox() or (0, 0, size[0], size[1]))
+            canvas.alpha_composite(img, ((size[0] - img.width) // 2, size[1] - img.height - 4))
+            img = canvas
+        elif op == "portrait":
+            src = self.load(r["src"])
+            box = r.get("crop", [0, 0, 1, 1])
+            W, H = src.size
+            src = src.crop((int(box[0] * W), int(box[1] * H), int(box[2] * W), int(box[3] * H)))
+            img = Image.new("RGBA", size, (0, 0, 0, 0))
+            if "back" in r:
+                img = self.build(r["back"])
+            inner = r.get("inner", [0, 0, size[0], size[1]])
+            pic = self.cover(src, (inner[2], inner[3]))
+            if r.get("round"):
+                mask = Image.new("L", pic.size, 0)
+                ImageDraw.Draw(mask).ellipse((0, 0, pic.width - 1, pic.height - 1), fill=255)
+                pic.putalpha(ImageChops.multiply(pic.getchannel("A"), mask))
+            img.alpha_composite(pic, (inner[0], inner[1]))
+            if "over" in r:
+                img.alpha_composite(self.build(r["over"]))
+        elif op == "icon":
+            src = self.load(r["src"])
+            if "crop" in r:
+                src = src.crop(tuple(r["crop"]))
+            if r.get("trim"):
+                src = src.crop(src.getbbox() or (0, 0, src.width, src.height))
+            src = self.hue(src, r.get("hue", 0), r.get("sat", 1.0))
+            if "tint" in r:
+                src = self.tint(src, r["tint"][0], r["tint"][1])
+            if "bright" in r:
+                src = self.brightness(src, r["bright"])
+            pad = r.get("pad", 0)
+            pic = self.fit(src, (size[0] - 2 * pad, size[1] - 2 * pad), nearest=r.get("nearest", False))
+            img = self.build(r["back"]) if "back" in r else Image.new("RGBA", size, (0, 0, 0, 0))
+            if r.get("shadow", True):
+                pic = self.shadowed(pic)
+            img.alpha_composite(pic, (pad, pad))
+            if "over" in r:
+                img.alpha_composite(self.build(r["over"]))
+        elif op == "plate":
+            src = self.load(r["src"])
+            if "crop" in r:
+                src = src.crop(tuple(r["crop"]))
+            src = self.hue(src, r.get("hue", 0), r.get("sat", 1.0))
+            if "tint" in r:
+                src = self.tint(src, r["tint"][0], r["tint"][1])
+            img = self.nine(src, size, r.get("insets", [src.width // 3, src.height // 3] * 2))
+            if "bright" in r:
+                img = self.brightness(img, r["bright"])
+        elif op == "panel":
+            img = self.panel_from_pieces(r["src"], size, r.get("background"))
+            if "shade" in r:
+                under = Image.new("RGBA", size, rgba(r["shade"]))
+                under.putalpha(ImageChops.multiply(under.getchannel("A"), img.getchannel("A")))
+                img = Image.alpha_composite(img, under)
+        elif op == "fill":
+            img = Image.new("RGBA", size, (0, 0, 0, 0))
+            d = ImageDraw.Draw(img)
+            rad = r.get("radius", min(size) // 2)
+            top, bot = rgba(r["colors"][0]), rgba(r["colors"][-1])
+            mask = Image.new("L", size, 0)
+            ImageDraw.Draw(mask).rounded_rectangle((0, 0, size[0] - 1, size[1] - 1), rad, fill=255)
+            for y in range(size[1]):
+                f = y / max(1, size[1] - 1)
+                d.line([(0, y), (size[0], y)], fill=tuple(int(a + (b - a) * f) for a, b in zip(top, bot)))
+            if "edge" in r:
+                ImageDraw.Draw(img).rounded_rectangle((0, 0, size[0] - 1, size[1] - 1), rad,
+                                                      outline=rgba(r["edge"]), width=r.get("edge_width", 2))
+            img.putalpha(ImageChops.multiply(img.getchannel("A"), mask))
+        elif op == "dot":
+            img = Image.new("RGBA", size, (0, 0, 0, 0))
+            d = ImageDraw.Draw(img)
+            d.ellipse((0, 0, size[0] - 1, size[1] - 1), fill=rgba(r.get("edge", "FFFFFF")))
+            d.ellipse((2, 2, size[0] - 3, size[1] - 3), fill=rgba(r.get("color", "E02020")))
+            d.ellipse((size[0] // 4, 3, size[0] // 2, size[1] // 3), fill=(255, 255, 255, 150))
+        elif op == "star":
+            img = Image.new("RGBA", size, (0, 0, 0, 0))
+            d = ImageDraw.Draw(img)
+            cx, cy, R = size[0] / 2, size[1] / 2, min(size) / 2 - 2
+            pts = []
+            for i in range(10):
+                ang = -math.pi / 2 + i * math.pi / 5
+                rr = R if i % 2 == 0 else R * 0.45
+                pts.append((cx + rr * math.cos(ang), cy + rr * math.sin(ang)))
+            d.polygon(pts, fill=rgba(r.get("color", "FFD23C")), outline=rgba(r.get("edge", "6B3E00")), width=3)
+        elif op == "blank":
+            img = Image.new("RGBA", size, rgba(r.get("color", "00000000")))
+        else:
+            raise SystemExit("art: unknown operation " + op)
+        for layer in r.get("layers", []):
+            pic = self.build(layer)
+            at = layer.get("at", [(img.width - pic.width) // 2, (img.height - pic.height) // 2])
+            img.alpha_composite(pic, tuple(int(v) for v in at))
+        if "text" in r:
+            t = r["text"]
+            img = self.caption(img, t["s"], t.get("size", 26), t.get("color", "FFF4D6"),
+                               t.get("outline", "3A2410"), t.get("dy", 0), t.get("stroke"), t.get("dx", 0))
+        if "alpha" in r:
+            img.putalpha(img.getchannel("A").point(lambda a: int(a * r["alpha"])))
+        return img
+
+    # --- expansion --------------------------------------------------------------------
+    @staticmethod
+    def substitute(value, env):
+        if isinstance(value, str):
+            return re.sub(r"\{(\w+)\}", lambda m: str(env[m.group(1)]) if m.group(1) in env else m.group(0), value)
+        if isinstance(value, list):
+            return [Generator.substitute(v, env) for v in value]
+        if isinstance(value, dict):
+            return {k: Generator.substitute(v, env) for k, v in value.items()}
+        return value
+
+    def recipe_for(self, entry, env):
+        """The entry's recipe with its per-item choices resolved for `env`.
+
+        A list under "pick" is indexed by the entry's "by" variable (1-based, wrapping);
+        a table is looked up by the value of any variable. The choices under "x" are
+        bundles of settings merged into the recipe. "tiers" picks per run of
+        `every` consecutive numbers (equipment: one run of slots per tier)."""
+        r = {k: v for k, v in entry.items() if k not in ("paths", "pattern", "vars", "pick", "imageinfo", "by", "tiers")}
+        by = entry.get("by", "n")
+        for key, table in entry.get("pick", {}).items():
+            if isinstance(table, list):
+                choice = table[(int(env[by]) - 1) % len(table)]
+            else:
+                found = [table[str(v)] for v in env.values() if str(v) in table]
+                if not found:
+                    raise SystemExit("art: no %s for %s" % (key, env))
+                choice = found[0]
+            if key == "x":  # a bundle of settings
+                r.update(choice)
+            else:
+                r[key] = choice
+        if "tiers" in entry:
+            t = entry["tiers"]
+            tier = (int(env[by]) - 1) // t["every"]
+            for key, values in t.items():
+                if key != "every":
+                    r[key] = values[tier % len(values)]
+        return self.substitute(r, env)
+
+    def expand(self, entry):
+        """(target path, variables) for every path an entry covers."""
+        if "paths" in entry:
+            for p in entry["paths"]:
+                yield p, {}
+        if "pattern" in entry:
+            names = list(entry["vars"].keys())
+            ranges = [entry["vars"][n] for n in names]
+
+            def walk(i, env):
+                if i == len(names):
+                    yield self.substitute(entry["pattern"], env), dict(env)
+                    return
+                rng = ranges[i]
+                values = range(rng[0], rng[1] + 1) if isinstance(rng, list) and len(rng) == 2 and all(
+                    isinstance(v, int) for v in rng) and not entry.get("literal_vars") else rng
+                for v in values:
+                    env[names[i]] = v
+                    yield from walk(i + 1, env)
+
+            yield from walk(0, {})
+        if "imageinfo" in entry:
+            spec = entry["imageinfo"]
+            table = json.load(open(os.path.join(self.src_res, "data", "ImageInfo.json")))
+            col = table["columns"].index("NAME")
+            rx = re.compile(spec["match"])
+            for row in table["rows"]:
+                m = rx.match(row[col])
+                if m:
+                    env = {k: (int(v) if v.isdigit() else v) for k, v in m.groupdict().items()}
+                    for folder in spec["folders"]:
+                        yield folder + row[col], env
+
+    # --- top level --------------------------------------------------------------------
+    def targets(self):
+        for entry in self.m["images"]:
+            for target, env in self.expand(entry):
+                yield target, entry, env
+
+    def run_images(self):
+        for target, entry, env in self.targets():
+            env = dict(env)
+            env["target"] = target
+            recipe = self.recipe_for(entry, env)
+            try:
+                img = self.build(recipe)
+            except Exception as e:
+                raise SystemExit("art: %s: %s" % (target, e))
+            self.save(img, target)
+            if "pressed" in recipe:
+                pressed = self.substitute(recipe["pressed"], env)
+                self.save(self.brightness(img, 0.78), pressed)
+
+    def run_digits(self):
+        for d in self.m["digits"]:
+            gw, gh = d["glyph"]
+            chars = d.get("chars", "0123456789")
+            sheet = Image.new("RGBA", (gw * len(chars), gh), (0, 0, 0, 0))
+            f = self.font(d["size"])
+            draw = ImageDraw.Draw(sheet)
+            for i, ch in enumerate(chars):
+                box = draw.textbbox((0, 0), ch, font=f, stroke_width=d.get("stroke", 2))
+                x = i * gw + (gw - (box[2] - box[0])) / 2 - box[0]
+                y = (gh - (box[3] - box[1])) / 2 - box[1]
+                draw.text((x, y), ch, font=f, fill=rgba(d["color"]), stroke_width=d.get("stroke", 2),
+                          stroke_fill=rgba(d.get("outline", "000000")))
+            self.save(sheet, d["path"])
+
+    def run_atlases(self):
+        for name, spec in self.m["atlases"].items():
+            atlas_path = os.path.join(self.src_res, "image", "eff", name + ".plist")
+            atlas = json.load(open(atlas_path))
+            frames = atlas["frames"]
+            width = max(v["rect"][0] + v["rect"][2] for v in frames.values())
+            height = max(v["rect"][1] + v["rect"][3] for v in frames.values())
+            sheet = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+            groups = {}
+            for frame, v in frames.items():
+                m = re.match(r"^(.*?)_?(\d+)\.png$", frame)
+                prefix, index = (m.group(1), int(m.group(2))) if m else (frame, 1)
+                groups.setdefault(prefix, []).append((index, frame, v["rect"]))
+            for prefix, items in groups.items():
+                items.sort()
+                seq = spec.get(prefix) or spec.get("*")
+                if seq is None:
+                    raise SystemExit("art: atlas %s has no source for frames %s" % (name, prefix))
+                if isinstance(seq, str):
+                    seq = {"frames": seq}
+                sources = self.frame_sources(seq["frames"])
+                for k, (index, frame, rect) in enumerate(items):
+                    if seq.get("each"):
+                        src = sources[(index - items[0][0]) % len(sources)]
+                    else:
+                        src = sources[min(len(sources) - 1, k * len(sources) // len(items))]
+                    img = self.load(src)
+                    if "crop" in seq:
+                        img = img.crop(tuple(seq["crop"]))
+                    img = self.hue(img, seq.get("hue", 0), seq.get("sat", 1.0))
+                    if "tint" in seq:
+                        img = self.tint(img, seq["tint"][0], seq["tint"][1])
+                    if "rotate" in seq:
+                        img = img.rotate(seq["rotate"], expand=True, resample=Image.BICUBIC)
+                    pic = self.fit(img.crop(img.getbbox() or (0, 0, img.width, img.height)),
+                                   (rect[2], rect[3]))
+                    sheet.alpha_composite(pic, (rect[0], rect[1]))
+            self.save(sheet, "res/image/eff/" + atlas["texture"])
+
+    def frame_sources(self, pattern):
+        m = re.search(r"\{(\d+)\.\.(\d+)\}", pattern)
+        if not m:
+            return [pattern]
+        a, b = int(m.group(1)), int(m.group(2))
+        step = 1 if b >= a else -1
+        return [pattern[:m.start()] + str(i) + pattern[m.end():] for i in range(a, b + step, step)]
+
+    def run_files(self):
+        items = list(self.m["files"].items())
+        # Music comes from a package only the play script installs; without it the
+        # client plays no music and says so once.
+        for target, source in self.m.get("music", {}).items():
+            root, _, rel = source.partition(":")
+            if os.path.isfile(os.path.join(self.roots[root], rel)):
+                items.append((target, source))
+        for target, source in items:
+            path = self.resolve(source)
+            ext = os.path.splitext(path)[1]
+            # Sounds keep their own format; the client finds a sound by its stem.
+            if target.startswith("res/sound/"):
+                target = os.path.splitext(target)[0] + ext
+            out = os.path.join(self.out, os.path.relpath(target, "res"))
+            os.makedirs(os.path.dirname(out), exist_ok=True)
+            shutil.copyfile(path, out)
+            self.written.append(target)
+
+
+def main(argv):
+    listing = "--list" in argv
+    args = [a for a in argv[1:] if a != "--list"]
+    if len(args) != 3:
+        sys.stderr.write(__doc__)
+        return 2
+    manifest = json.load(open(args[0]))
+    gen = Generator(manifest, args[1], args[2])
+    if listing:
+        for target, _, _ in gen.targets():
+            print(target)
+        return 0
+    gen.run_files()
+    gen.run_digits()
+    gen.run_atlases()
+    gen.run_images()
+    with open(os.path.join(args[2], "generated.txt"), "w") as f:
+        f.write("\n".join(sorted(set(gen.written))) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
