@@ -7,12 +7,13 @@
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/DialogTool.h"
 #include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/LoadingBar.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "tools/UITool.h"
@@ -183,17 +184,17 @@ void SkillUpgradeLayer::onPotion() {
     auto stack = potionStack();
     int64_t count = stack ? stack->mItemNum : 0;
     if (price > gold()) {
-        UITool::hint(kNoGoldHint);
+        DialogTool::hint(kNoGoldHint);
         return;
     }
     if (price == 0 || count <= 0) {
-        UITool::hint(kNoPotionHint);
+        DialogTool::hint(kNoPotionHint);
         return;
     }
     const SkillRecord* record = row_ ? row_->record() : nullptr;
     const SkillInfoRow* current = row_ ? currentRow(*row_) : nullptr;
     if (!record || !current || atTop(*current)) {
-        UITool::hint(kTopLevelHint);
+        DialogTool::hint(kTopLevelHint);
         return;
     }
     if (!net) return;
@@ -210,7 +211,7 @@ void SkillUpgradeLayer::applyReply(const std::shared_ptr<SkillRow>& row, const s
                                    const std::weak_ptr<SkillUpgradeLayer>& popup, const engine::Value::List& values) {
     // A refusal (a lone false) and a reply of the wrong shape change nothing.
     if (values.size() < 4 || !values[1].isBool() || !values[2].toInt() || !values[3].isText()) {
-        if (values.size() == 1 && values[0].isBool() && !values[0].asBool()) UITool::hint(Errors::kGenericFailure);
+        if (values.size() == 1 && values[0].isBool() && !values[0].asBool()) DialogTool::hint(Errors::kGenericFailure);
         else engine::log("skill upgrade: reply of an unusable shape dropped");
         return;
     }
@@ -225,7 +226,7 @@ void SkillUpgradeLayer::applyReply(const std::shared_ptr<SkillRow>& row, const s
     record->exp = *values[2].toInt();
     if (values[1].asBool()) {
         record->key = values[3].asText();
-        UITool::hint(kLevelledHint);
+        DialogTool::hint(kLevelledHint);
     }
     if (row->redraw) row->redraw();
     auto self = popup.lock();

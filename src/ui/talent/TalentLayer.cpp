@@ -5,7 +5,7 @@
 #include "Global.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/KillMessageDialog.h"
+#include "dialog/DialogTool.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
@@ -72,7 +72,7 @@ bool TalentLayer::init(int64_t heroId) {
     heroId_ = heroId;
     cells_ = {};
 
-    UITool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     std::weak_ptr<TalentLayer> weak = std::static_pointer_cast<TalentLayer>(shared_from_this());
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
                                    entry::onTap([weak] {

@@ -8,10 +8,11 @@
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/DialogTool.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
-#include "manager/UIManager.h"
+#include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "tools/UITool.h"
@@ -110,7 +111,7 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
     positionId_ = positionId;
     heroId_ = heroId;
 
-    UITool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     std::weak_ptr<UpTalentLayer> weak = std::static_pointer_cast<UpTalentLayer>(shared_from_this());
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
                                    entry::onTap([weak] {
@@ -188,11 +189,11 @@ void UpTalentLayer::onRaise() {
     const TalentInfoRow* current = record ? COMBAT_INFO.TalentInfo.find(record->key) : nullptr;
     if (!current) return;
     if (current->LEVEL > runesOwned(rowClass_)) {
-        UITool::hint(kNoRunesHint);
+        DialogTool::hint(kNoRunesHint);
         return;
     }
     if (current->LEVEL >= kTopLevel) {
-        UITool::hint(kTopLevelHint);
+        DialogTool::hint(kTopLevelHint);
         return;
     }
     if (!net) return;
@@ -213,7 +214,7 @@ void UpTalentLayer::applyReply(TalentRef talent, int rowClass, int64_t positionI
                                const std::weak_ptr<UpTalentLayer>& popup, const engine::Value::List& values) {
     bool raised = values.size() >= 3 && values[1].isBool() && values[1].asBool() && values[2].isText();
     if (!raised) {
-        UITool::hint(Errors::kGenericFailure);
+        DialogTool::hint(Errors::kGenericFailure);
         return;
     }
     TalentRecord* record = talent.resolve();
@@ -221,7 +222,7 @@ void UpTalentLayer::applyReply(TalentRef talent, int rowClass, int64_t positionI
         engine::log("talent raise: the raised talent is no longer in its list; reply dropped");
         return;
     }
-    UITool::hint(kRaisedHint);
+    DialogTool::hint(kRaisedHint);
     takeRunes(rowClass, cost);
     record->key = values[2].asText();
     talent.key = record->key;
