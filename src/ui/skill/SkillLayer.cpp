@@ -45,9 +45,9 @@ constexpr float kFrameX = 70;
 constexpr float kNameX = 215;
 constexpr float kUpperY = 85;
 constexpr float kLowerY = 36;
-constexpr float kMpX = 380;
-constexpr float kDescribeX = 280;
-constexpr float kDescribeWidth = 260;
+constexpr float kMpX = 350;
+constexpr float kDescribeX = 285;
+constexpr float kDescribeWidth = 270;
 constexpr float kDescribeHeight = 48;
 constexpr float kRightButtonX = 570;
 constexpr float kInnerButtonX = 470;
@@ -83,7 +83,7 @@ void addNamePlate(const engine::NodePtr& item, const SkillInfoRow* row, float x)
 
 void addCostAndDescription(const engine::NodePtr& item, const SkillInfoRow& row, float mpX, float describeX) {
     item->addChild(label("      MP " + std::to_string(row.MP), 20, mpX, kUpperY));
-    auto describe = UITool::createLabel("技能描述：" + row.DESCRIBE, 18);
+    auto describe = UITool::createLabel("技能描述：" + row.DESCRIBE, 16);
     describe->setDimensions(kDescribeWidth, kDescribeHeight);
     describe->setPosition(describeX, kLowerY);
     item->addChild(describe);

@@ -47,8 +47,8 @@ constexpr float kCurrentX = 250;
 constexpr float kNextX = 518;
 constexpr float kBarY = 555;
 constexpr float kPotionX = 260;
-constexpr float kPotionY = 480;
-constexpr float kCountY = 430;
+constexpr float kPotionY = 500;
+constexpr float kCountY = 442;
 constexpr float kGoldX = 460;
 
 const SkillInfoRow* currentRow(const SkillRow& row) {

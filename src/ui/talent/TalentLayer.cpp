@@ -28,7 +28,7 @@ constexpr float kCloseY = 761;
 constexpr engine::Vec2 kCellPlaces[TalentLayer::kMaxCells] = {{220, 680}, {330, 680}, {440, 680},
                                                                {550, 680}, {220, 530}, {330, 530}};
 // Under the frame, and at its lower right.
-constexpr float kNameDrop = 62;
+constexpr float kNameDrop = 68;
 constexpr float kLevelX = 32;
 constexpr float kLevelY = -30;
 

@@ -43,14 +43,17 @@ constexpr float kPlateWidth = 500;
 constexpr float kPlateHeight = 120;
 constexpr float kCurrentY = 760;
 constexpr float kNextY = 620;
-constexpr float kCostY = 500;
+// The cost plate holds the cost line and, under it, the dark description plate.
+constexpr float kCostY = 460;
+constexpr float kCostPlateHeight = 200;
+constexpr float kCostLineY = 528;
 constexpr float kHeadRise = 40;
 constexpr float kLevelRise = 8;
 constexpr float kDescribeDrop = 30;
 constexpr float kCostTextX = 330;
 constexpr float kRuneIconX = 520;
 constexpr float kRuneIconScale = 0.62f;
-constexpr float kDarkPlateY = 395;
+constexpr float kDarkPlateY = 415;
 constexpr float kDescribeWidth = 450;
 constexpr float kDescribeHeight = 80;
 
@@ -137,8 +140,8 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
     }
     const TalentInfoRow* next = COMBAT_INFO.TalentInfo.find(current->NEXT_ID);
 
-    auto plate = [this](float y) {
-        auto p = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kPlateWidth, kPlateHeight);
+    auto plate = [this](float y, float height = kPlateHeight) {
+        auto p = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kPlateWidth, height);
         p->setPosition(384, y);
         addChild(p);
     };
@@ -157,12 +160,12 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
         addChild(label("天赋已达最高等级", 22, 384, kNextY));
     }
 
-    plate(kCostY);
+    plate(kCostY, kCostPlateHeight);
     std::string runeName = rowClass_ >= 1 && rowClass_ <= 3 ? kRuneNames[rowClass_ - 1] : "符石X";
-    addChild(label("符石消耗：" + runeName + std::to_string(current->LEVEL), 22, kCostTextX, kCostY + kLevelRise + 20));
+    addChild(label("符石消耗：" + runeName + std::to_string(current->LEVEL), 22, kCostTextX, kCostLineY));
     auto runeFrame = engine::Sprite::create("res/image/conmmon_wupinkuang4.png");
     runeFrame->setScale(kRuneIconScale);
-    runeFrame->setPosition(kRuneIconX, kCostY + kLevelRise + 20);
+    runeFrame->setPosition(kRuneIconX, kCostLineY);
     addChild(runeFrame);
     if (rowClass_ >= 1 && rowClass_ <= 3) {
         if (const GemInfoRow* gem = COMBAT_INFO.GemInfo.find(kRuneGems[rowClass_ - 1])) {
