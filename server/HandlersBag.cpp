@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace herogrid::server {
 namespace {
@@ -16,33 +18,50 @@ namespace {
 // Props with a use of their own (PropInfo ids).
 constexpr int64_t kGemBags[] = {8, 9};
 constexpr int64_t kGoldChest = 10;
-constexpr int64_t kMysteryChest = 11;
+constexpr int64_t kMysteryChest = rules::kMysteryChest;
 constexpr int64_t kFragmentsPerPiece = 10;
 constexpr int64_t kGemsPerBagKind = 15;  // gem bag 8 gives strength gems, 9 agility gems
+constexpr int64_t kMostOpenedAtOnce = 999;
+constexpr int64_t kGoldPerChest = 5000;
+// What the bag pays: a piece by its quality and stars, a prop or gem by the unit.
+constexpr int64_t kPiecePrice = 200;
+constexpr int64_t kUnitPrice = 50;
+constexpr size_t kMostSoldAtOnce = 500;
 
-int64_t salePrice(const Value& item) {
-    if (num(item, "mType") == 1) return 200 * num(item, "mColor", 1) * num(item, "mStar", 1);
-    return 50 * std::max<int64_t>(num(item, "mItemNum"), 0);
-}
+int64_t piecePrice(const Value& item) { return kPiecePrice * num(item, "mColor", 1) * num(item, "mStar", 1); }
 
+// A sale names bag keys: an unworn piece goes whole, a prop or gem stack gives up one unit
+// (the stack leaves the bag with its last one). Every key must be the player's, named
+// once, and sellable, or nothing is sold.
 void sell(Context& c) {
-    if (c.args.empty() || !c.args[0].isList()) return;
-    int64_t gold = 0;
+    auto refuse = [&c] { c.reply({Value(0)}); };
+    if (c.args.empty() || !c.args[0].isList() || c.args[0].asList().empty() ||
+        c.args[0].asList().size() > kMostSoldAtOnce)
+        return refuse();
+    std::vector<int64_t> keys;
     for (const auto& k : c.args[0].asList()) {
         auto key = k.toInt();
-        Value* item = key ? c.player.item(*key) : nullptr;
-        if (!item || (num(*item, "mType") == 1 && num(*item, "mID") != 0)) continue;  // worn pieces stay
-        // A gem sells one at a time from its stack; anything else goes whole.
-        if (num(*item, "mType") == 3 && num(*item, "mItemNum") > 1) {
-            add(*item, "mItemNum", -1);
-            gold += 50;
+        const Value* item = key ? c.player.item(*key) : nullptr;
+        if (!item || std::find(keys.begin(), keys.end(), *key) != keys.end()) return refuse();
+        int64_t kind = num(*item, "mType");
+        bool sellable = kind == 1 ? num(*item, "mID") == 0 : (kind == 2 || kind == 3) && num(*item, "mItemNum") > 0;
+        if (!sellable) return refuse();
+        keys.push_back(*key);
+    }
+    int64_t gold = 0;
+    for (int64_t key : keys) {
+        Value& item = *c.player.item(key);
+        if (num(item, "mType") != 1 && num(item, "mItemNum") > 1) {
+            add(item, "mItemNum", -1);
+            gold += kUnitPrice;
         } else {
-            gold += salePrice(*item);
-            c.player.bag.map().erase(Value::Key(*key));
+            gold += num(item, "mType") == 1 ? piecePrice(item) : kUnitPrice;
+            c.player.bag.map().erase(Value::Key(key));
         }
     }
     c.gain("mGold", gold);
     c.changed();
+    c.reply({Value(1)});
 }
 
 void expandBag(Context& c) {
@@ -55,21 +74,65 @@ void expandBag(Context& c) {
     c.reply({Value(c.player.capacity)});
 }
 
-// Opening or combining: the client lowers its stack itself on result 1.
-void useProp(Context& c, std::initializer_list<int64_t> allowed, bool withCount) {
-    auto prop = c.intArg(0, 1, 1000);
-    bool ok = false;
-    for (int64_t a : allowed) ok |= prop && *prop == a;
+// The design row's kind of a prop (1 consumable, 2 opened, 3 fragment); without the
+// tables the ids the bag knows: 8 to 11 opened, 12 to 17 fragments.
+int64_t propKind(const Context& c, int64_t prop) {
+    const auto& props = c.design().combat().PropInfo;
+    if (!props.empty()) {
+        const PropInfoRow* row = props.find(prop);
+        return row ? row->TYPE : 0;
+    }
+    if (prop >= kGemBags[0] && prop <= kMysteryChest) return 2;
+    return prop >= 12 && prop <= 17 ? 3 : 0;
+}
+
+// The piece ten fragments make: the row's ITEMID, else (no tables) one of the six sets.
+int64_t fragmentPiece(const Context& c, int64_t prop) {
+    const auto& props = c.design().combat().PropInfo;
+    if (props.empty()) return 13 + prop % 6;
+    const PropInfoRow* row = props.find(prop);
+    return row ? c.design().equipId(row->ITEMID) : 0;
+}
+
+// Opening `count` of a gem bag or chest, or combining one set of fragments. The stack must
+// hold what is spent, the bag must have room for what comes out; the yield goes out as
+// item and money pushes before the reply, and the client lowers its own stack on result 1.
+void useProp(Context& c, std::initializer_list<int64_t> allowed, bool opening) {
+    auto prop = c.intArg(0, 1, INT32_MAX);
     auto stackKey = prop ? c.player.findStack(2, *prop) : std::nullopt;
     Value keyValue = stackKey ? Value(*stackKey) : Value(0);
-    if (!ok || !stackKey) return c.reply({keyValue, Value(0)});
-    int64_t count = withCount ? c.intArg(1, 1, 999).value_or(0) : kFragmentsPerPiece;
-    if (count <= 0 || !c.takeItems(2, *prop, count, false)) return c.reply({keyValue, Value(0)});
-    for (int64_t i = 0; i < (withCount ? count : 1); ++i) {
-        if (*prop == kGemBags[0] || *prop == kGemBags[1]) c.giveItem(3, 1 + (*prop - kGemBags[0]) * kGemsPerBagKind, 1);
-        else if (*prop == kGoldChest) c.gain("mGold", 5000);
-        else if (*prop == kMysteryChest) c.giveItem(1, 7 + i % 6);
-        else c.giveItem(1, 13 + *prop % 6);  // a fragment set makes a piece
+    auto refuse = [&c, &keyValue] { c.reply({keyValue, Value(0)}); };
+    if (!prop || !stackKey) return refuse();
+    bool ok = allowed.size() == 0;
+    for (int64_t a : allowed) ok |= *prop == a;
+    if (!ok || propKind(c, *prop) != (opening ? 2 : 3)) return refuse();
+
+    auto count = opening ? c.intArg(1, 1, kMostOpenedAtOnce) : std::optional<int64_t>(kFragmentsPerPiece);
+    if (!count || c.player.countOf(2, *prop) < *count) return refuse();
+    const int64_t capacity = c.player.capacity;
+    int64_t pieces = 0, gemId = 0, piece = 0;
+    if (!opening) {
+        piece = fragmentPiece(c, *prop);
+        if (piece <= 0) return refuse();
+        pieces = 1;
+    } else if (*prop == kMysteryChest) {
+        pieces = *count;
+    } else if (*prop != kGoldChest) {
+        gemId = 1 + (*prop - kGemBags[0]) * kGemsPerBagKind;
+    }
+    if (pieces > 0 && c.player.unwornEquipment() + pieces > capacity) return refuse();
+    if (gemId > 0 && !c.player.findStack(3, gemId) && c.player.goods() >= capacity) return refuse();
+
+    c.takeItems(2, *prop, *count, false);
+    if (!opening) c.giveItem(1, piece);
+    else if (*prop == kGoldChest) c.gain("mGold", kGoldPerChest * *count);
+    else if (*prop == kMysteryChest)
+        for (int64_t i = 0; i < *count; ++i) c.giveItem(1, 7 + i % 6);
+    else c.giveItem(3, gemId, *count);
+    // The server forgets a stack the client will see emptied, as the client does.
+    for (auto it = c.player.bag.map().begin(); it != c.player.bag.map().end();) {
+        bool empty = num(it->second, "mType") == 2 && num(it->second, "mItemID") == *prop && num(it->second, "mItemNum") <= 0;
+        it = empty ? c.player.bag.map().erase(it) : std::next(it);
     }
     c.changed();
     c.reply({keyValue, Value(1)});
@@ -78,7 +141,7 @@ void useProp(Context& c, std::initializer_list<int64_t> allowed, bool withCount)
 void openGemBag(Context& c) { useProp(c, {kGemBags[0], kGemBags[1]}, true); }
 void openGoldChest(Context& c) { useProp(c, {kGoldChest}, true); }
 void openMysteryChest(Context& c) { useProp(c, {kMysteryChest}, true); }
-void combineFragments(Context& c) { useProp(c, {12, 13, 14, 15, 16, 17}, false); }
+void combineFragments(Context& c) { useProp(c, {}, false); }
 
 Value* equipmentArg(Context& c, size_t index, int64_t* key) {
     auto k = c.intArg(index, 1, INT32_MAX);

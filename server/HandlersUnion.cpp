@@ -29,16 +29,21 @@ Value& guilds(Context& c) {
     return g;
 }
 
+// A dissolved guild leaves a hole (id 0) at its place: the index of every guild is its
+// place in the list, and the clients keep naming the others by the places they know.
+bool isHole(const Value& g) { return num(g, "mUnionID") == 0; }
+
 Value* guildAt(Context& c, size_t argIndex) {
     auto index = c.intArg(argIndex, 1, int64_t(guilds(c).size()));
-    return index ? &at(guilds(c), *index) : nullptr;
+    Value* g = index ? &at(guilds(c), *index) : nullptr;
+    return g && !isHole(*g) ? g : nullptr;
 }
 
 int64_t indexOfGuild(Context& c, int64_t unionId) {
     int64_t i = 0;
     for (const auto& g : guilds(c).asList()) {
         ++i;
-        if (num(g, "mUnionID") == unionId) return i;
+        if (!isHole(g) && num(g, "mUnionID") == unionId) return i;
     }
     return 0;
 }
@@ -53,6 +58,11 @@ bool isMaster(Context& c, const Value& g) { return num(g, "mMasterID") == c.play
 
 Value summary(const Value& g) {
     Value s;
+    if (isHole(g)) {
+        at(s, "mUnionID") = 0;
+        at(s, "mUnionName") = "";
+        return s;
+    }
     for (const char* f : {"mUnionID", "mUnionName", "mExp", "mMaxMemberCount", "mAutoJoin", "mAnnounce"}) at(s, f) = g[f];
     at(s, "mCurMemberCount") = Value(int64_t(g["members"].size()));
     return s;
@@ -86,7 +96,7 @@ void create(Context& c) {
     if (name)
         for (unsigned char ch : *name) chars += (ch & 0xc0) != 0x80;
     bool taken = false;
-    for (const auto& g : guilds(c).asList()) taken |= name && g["mUnionName"].asText() == *name;
+    for (const auto& g : guilds(c).asList()) taken |= name && !isHole(g) && g["mUnionName"].asText() == *name;
     if (!name || name->empty() || chars > kMaxNameChars || taken || num(c.player.record, "mUnionID") != 0 ||
         c.player.level() < kCreateLevel || !c.pay("mDiamond", kCreateDiamonds))
         return c.refuse();
@@ -212,8 +222,9 @@ void dissolve(Context& c, Value& g, int64_t index) {
         if (Player* p = c.world.store().player(*id)) at(p->record, "mUnionID") = 0;
         if (*id != c.player.userId) c.world.pushTo(*id, MSG_ID::protoDissolveUnion, {Value(index)});
     }
-    auto& l = guilds(c).list();
-    l.erase(l.begin() + (index - 1));
+    Value hole;
+    at(hole, "mUnionID") = 0;
+    g = std::move(hole);
     c.changed();
 }
 

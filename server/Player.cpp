@@ -311,6 +311,7 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     put(stack(2, rules::kSkillPotion, 3));
     put(stack(2, rules::kRuneStrength, 10));
     put(stack(3, 1, 2));
+    put(stack(2, rules::kMysteryChest, 2));
 
     p.tasks = Value(Value::Map{});
     for (int64_t id = 1; id <= 7; ++id) atKey(p.tasks, id) = task(1);

@@ -100,6 +100,7 @@ inline constexpr int64_t kSkillPotionExp = 10000;
 inline constexpr int64_t kSkillGoldPerPotion = 5 * kSkillPotionExp;
 inline constexpr std::array<int64_t, 5> kSkillLevelExp{0, 10000, 50000, 150000, 500000};  // EXP to reach level 1..5
 inline constexpr int64_t kRuneStrength = 5;  // talent runes 5, 6, 7 by RowClass
+inline constexpr int64_t kMysteryChest = 11;  // a new role starts with two
 inline constexpr int64_t kRuneIntelligence = 7;
 inline constexpr int64_t kTalentTopLevel = 10;
 

@@ -99,14 +99,16 @@ void onObtainItem(int id, const Values& v) {
     const Value* raw = push::at(v, 1);
     auto record = raw ? ItemRecord::decode(*raw) : std::nullopt;
     if (!record) return push::dropped(id, "the item is unusable");
-    auto item = std::make_shared<ItemRecord>(std::move(*record));
-
-    if (item->mType == kEquipment) {
-        gameData.EQUIPS_MSG[*key] = item;
-        markBetterForLeader(*item);
-    } else {
-        gameData.PACKS_MSG[*key] = item;
-    }
+    // A key already held keeps its object: popups and screens that hold the record see
+    // the new values and never go on working on a copy the mirror dropped.
+    auto& target = record->mType == kEquipment ? gameData.EQUIPS_MSG : gameData.PACKS_MSG;
+    auto& other = record->mType == kEquipment ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
+    other.erase(*key);
+    std::shared_ptr<ItemRecord>& slot = target[*key];
+    if (slot) *slot = std::move(*record);
+    else slot = std::make_shared<ItemRecord>(std::move(*record));
+    std::shared_ptr<ItemRecord> item = slot;
+    if (item->mType == kEquipment) markBetterForLeader(*item);
     if (isSkillPotion(*item)) gameData.NEW_HONGDIAN.set(Skill, 1);
     if (gameData.EQUIPS_MAX_SIZE && unwornEquipment() >= *gameData.EQUIPS_MAX_SIZE) gameData.NEW_HONGDIAN.set(Bag, 1);
     engine::log("net: item ", item->mItemID, " of kind ", item->mType, " under bag key ", *key);
@@ -232,11 +234,22 @@ void onApplyUnion(int id, const Values& v) {
     auto applicant = UnionApplicant::decode(Value(v));
     if (!applicant) return push::dropped(id, "the applicant is unusable");
     gameData.IS_PERSON_JOIN = true;
+    // One row per applicant: applying again refreshes the row where it stands, so an
+    // accept never sends the server a second, stale application.
+    for (UnionApplicant& listed : gameData.JOIN_PERSON_VALUE) {
+        if (listed.mUserid == applicant->mUserid) {
+            listed = std::move(*applicant);
+            return;
+        }
+    }
     gameData.JOIN_PERSON_VALUE.push_back(std::move(*applicant));
 }
 
+// The player's guild is gone (dissolved, or the player was expelled): the applicants to
+// it go with it.
 void onDissolveUnion(int id, const Values&) {
     if (PlayerRecord* p = push::player(id)) p->mUnionID = 0;
+    gameData.JOIN_PERSON_VALUE.clear();
 }
 
 void onUnionExp(int id, const Values& v) {
@@ -246,6 +259,7 @@ void onUnionExp(int id, const Values& v) {
     if (*index < 1 || *index > int64_t(gameData.UNION_SHUXING.size()))
         return push::dropped(id, "no guild at that index of the last list");
     UnionSummary& guild = gameData.UNION_SHUXING[size_t(*index - 1)];
+    if (guild.mUnionID == 0) return push::dropped(id, "the guild at that index was dissolved");
     guild.mExp = push::saturatingAdd(guild.mExp, *exp);
 }
 

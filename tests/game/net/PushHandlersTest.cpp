@@ -474,18 +474,25 @@ const PushCase kGoodsCases[] =
              EXPECT_EQ(t.rec().mUnionID, 12);
              EXPECT_TRUE(t.hint("恭喜公会加入公会：群英会"));
          }},
-        {"ALeaderCollectsEveryApplicationEvenTwiceFromOneUser",
+        {"ALeaderKeepsOneRowPerApplicant",
          {login(withField(playerRecord(), "mUnionID", 12))},
          {{MSG_ID::protoApplyUnion, {7003, "阿青", 12, 0, 3400, 2}},
-          {MSG_ID::protoApplyUnion, {7003, "阿青", 12, 0, 3400, 2}}},
+          {MSG_ID::protoApplyUnion, {7004, "阿紫", 15, 1, 5000, 3}},
+          {MSG_ID::protoApplyUnion, {7003, "阿青", 13, 0, 3600, 2}}},
          []([[maybe_unused]] PushTest& t) {
-             EXPECT_EQ(gameData.JOIN_PERSON_VALUE.size(), 2u);
+             ASSERT_EQ(gameData.JOIN_PERSON_VALUE.size(), 2u);
+             EXPECT_EQ(gameData.JOIN_PERSON_VALUE[0].mUserid, 7003) << "the row stays where it was";
+             EXPECT_EQ(gameData.JOIN_PERSON_VALUE[0].mLevel, 13) << "with the newer application";
+             EXPECT_EQ(gameData.JOIN_PERSON_VALUE[1].mUserid, 7004);
              EXPECT_TRUE(gameData.IS_PERSON_JOIN);
          }},
-        {"ADissolvedGuildLeavesThePlayerWithout",
+        {"ADissolvedGuildLeavesThePlayerWithoutGuildOrApplicants",
          {login(withField(playerRecord(), "mUnionID", 12))},
-         {{MSG_ID::protoDissolveUnion, {1}}},
-         []([[maybe_unused]] PushTest& t) { EXPECT_EQ(t.rec().mUnionID, 0); }},
+         {{MSG_ID::protoApplyUnion, {7003, "阿青", 12, 0, 3400, 2}}, {MSG_ID::protoDissolveUnion, {1}}},
+         []([[maybe_unused]] PushTest& t) {
+             EXPECT_EQ(t.rec().mUnionID, 0);
+             EXPECT_TRUE(gameData.JOIN_PERSON_VALUE.empty());
+         }},
         {"ANewMemberAppliesTheGuildListEvent",
          {login()},
          {{MSG_ID::protoAddMember, {}}, {MSG_ID::protoRemoveApply, {}}, {MSG_ID::protoUnionMemberContribute, {1, 10}}},
@@ -504,6 +511,22 @@ TEST_F(PushTest, GuildExperienceGoesToTheEntryOfTheLastList) {
     deliver(MSG_ID::protoUnionExp, {3, 30});
     deliver(MSG_ID::protoUnionExp, {0, 30});
     EXPECT_EQ(mirrorFingerprint(), before);
+}
+
+// The item push keeps the object a key already holds, so a screen holding the record
+// sees the new values; a key that changes kind moves to the other map.
+TEST_F(PushTest, TheItemPushKeepsTheObjectAKeyHolds) {
+    loginPush();
+    deliver(MSG_ID::protoObtainItem, {4, item(2, 1, 0, 3)});
+    auto held = gameData.PACKS_MSG.at(4);
+    deliver(MSG_ID::protoObtainItem, {4, item(2, 1, 0, 9)});
+    EXPECT_EQ(gameData.PACKS_MSG.at(4), held);
+    EXPECT_EQ(held->mItemNum, 9);
+    deliver(MSG_ID::protoObtainItem, {4, item(1, 1)});
+    EXPECT_EQ(gameData.PACKS_MSG.count(4), 0u);
+    ASSERT_EQ(gameData.EQUIPS_MSG.count(4), 1u);
+    EXPECT_EQ(gameData.EQUIPS_MSG.at(4)->mType, 1);
+    EXPECT_EQ(held->mItemNum, 9) << "the goods record left behind is not changed into equipment";
 }
 
 // An idle result shows at once over the main scene; any other time it waits for the main

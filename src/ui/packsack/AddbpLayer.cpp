@@ -1,0 +1,96 @@
+#include "ui/packsack/AddbpLayer.h"
+
+#include <string>
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "manager/UIManager.h"
+#include "net/NetManager.h"
+#include "dialog/DialogTool.h"
+#include "tools/UITool.h"
+#include "ui/packsack/PackTools.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.AddbpLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return AddbpLayer::create(); });
+});
+
+constexpr float kFrameWidth = 560;
+constexpr float kFrameHeight = 440;
+constexpr float kLineY[3] = {690, 640, 580};
+constexpr float kConfirmY = 450;
+
+}  // namespace
+
+std::shared_ptr<AddbpLayer> AddbpLayer::create() {
+    auto layer = std::make_shared<AddbpLayer>();
+    layer->init();
+    return layer;
+}
+
+bool AddbpLayer::init() {
+    setName("AddbpLayer");
+    diamonds_ = gameData.USER_MSG ? gameData.USER_MSG->mDiamond : 0;
+    std::weak_ptr<AddbpLayer> weak = std::static_pointer_cast<AddbpLayer>(shared_from_this());
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "扩充背包", [weak] {
+        if (auto self = weak.lock()) self->removeFromParent();
+    });
+    const char* lines[] = {"扩充10格背包需要消耗100钻石", "点击确定按钮扩充背包"};
+    for (int i = 0; i < 2; ++i) {
+        auto label = UITool::createLabel(lines[i], 24);
+        label->setPosition(384, kLineY[i]);
+        addChild(label);
+    }
+    auto have = UITool::createLabel("当前钻石： " + std::to_string(diamonds_), 24);
+    have->setTextColor(engine::Color4B(255, 0, 0, 255));
+    have->setPosition(384, kLineY[2]);
+    addChild(have);
+    auto confirm = pack::imageButton("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
+        if (auto self = weak.lock()) self->confirm();
+    });
+    confirm->setPosition(384, kConfirmY);
+    addChild(confirm);
+    return true;
+}
+
+std::optional<int64_t> AddbpLayer::replyCapacity(const engine::Value::List& values) {
+    auto capacity = pack::status(values, 0);
+    if (!capacity || *capacity < 1 || *capacity > kMaxCapacity) return std::nullopt;
+    return capacity;
+}
+
+void AddbpLayer::confirm() {
+    const int64_t capacity = gameData.EQUIPS_MAX_SIZE.value_or(0);
+    if (capacity >= kMaxCapacity) {
+        DialogTool::hint(kFullHint);
+        return;
+    }
+    if (diamonds_ < kPrice) {
+        DialogTool::hint(kFewDiamondsHint);
+        return;
+    }
+    auto net = Global::instance().netManager;
+    if (!net) return;
+    std::weak_ptr<AddbpLayer> weak = std::static_pointer_cast<AddbpLayer>(shared_from_this());
+    net->send(
+        [weak](int, const engine::Value::List& values) {
+            auto capacity = replyCapacity(values);
+            if (!capacity) {
+                DialogTool::hint(Errors::kGenericFailure);
+                return;
+            }
+            gameData.EQUIPS_MAX_SIZE = *capacity;
+            pack::applyEvent("updataPack");
+            if (auto self = weak.lock()) self->removeFromParent();
+        },
+        MSG_ID::protoExpandBaggage, {engine::Value(capacity)});
+}
+
+engine::NodePtr AddbpLayer::named(const std::string& name) const {
+    for (const auto& c : getChildren())
+        if (c->getName() == name) return c;
+    return nullptr;
+}

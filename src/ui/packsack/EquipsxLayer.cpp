@@ -1,0 +1,225 @@
+#include "ui/packsack/EquipsxLayer.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/UIManager.h"
+#include "net/NetManager.h"
+#include "dialog/DialogTool.h"
+#include "tools/UITool.h"
+#include "ui/packsack/PackTools.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.EquipsxLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        auto item = pack::itemArgs(args, gameData.EQUIPS_MSG);
+        if (!item) {
+            engine::log("equipment detail: no bag key and record; nothing opened");
+            return nullptr;
+        }
+        return EquipsxLayer::create(item->key, item->record);
+    });
+});
+
+constexpr float kFrameWidth = 600;
+constexpr float kFrameHeight = 760;
+// The item box at the upper left with its stars; the holes under it.
+constexpr float kBoxX = 170;
+constexpr float kBoxY = 830;
+constexpr float kStarStep = 18;
+constexpr float kStarY = 8;
+constexpr float kHoleY = 722;
+constexpr float kHoleStep = 40;
+constexpr float kGemScale = 0.34f;
+// The name line and the seven rows of label and value beside the box.
+constexpr float kTextX = 270;
+constexpr float kValueX = 400;
+constexpr float kNameY = 880;
+constexpr float kFirstRowY = 830;
+constexpr float kRowStep = 42;
+// Socket, enhance and refine in a column on the left; sell, or take off over replace, on
+// the right.
+constexpr float kLeftButtonX = 190;
+constexpr float kLeftButtonY[3] = {450, 370, 290};
+constexpr float kRightButtonX = 578;
+constexpr float kTakeOffY = 410;
+constexpr float kReplaceY = 310;
+constexpr float kSellY = 370;
+
+const char* const kSlotNames[] = {"主手", "副手", "衣服", "裤子", "戒指", "项链"};
+
+engine::LabelPtr text(const std::string& s, float x, float y, float size = 24) {
+    auto label = UITool::createLabel(s, size);
+    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    label->setPosition(x, y);
+    return label;
+}
+
+}  // namespace
+
+std::shared_ptr<EquipsxLayer> EquipsxLayer::create(int64_t index, std::shared_ptr<ItemRecord> data) {
+    if (!data || !COMBAT_INFO.EquipInfo.find(data->mItemID)) {
+        engine::logOnce("equipsx.row." + std::to_string(data ? data->mItemID : 0),
+                        "equipment detail: no equipment row; nothing opened");
+        return nullptr;
+    }
+    auto layer = std::make_shared<EquipsxLayer>();
+    layer->init(index, std::move(data));
+    return layer;
+}
+
+engine::NodePtr EquipsxLayer::CreateGemIcon(int64_t hole, const ItemRecord& data) {
+    if (hole < 1 || hole > data.mHoleCount) return nullptr;
+    auto it = data.mEmbedGem.find(hole);
+    if (it == data.mEmbedGem.end() || !COMBAT_INFO.GemInfo.find(it->second)) return nullptr;
+    auto gem = engine::Sprite::create("res/image/backpack/baoshi_1_2.png");
+    gem->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    gem->setScale(kGemScale);
+    return gem;
+}
+
+bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
+    setName("EquipsxLayer");
+    index_ = index;
+    data_ = std::move(data);
+    const ItemRecord& item = *data_;
+    const EquipInfoRow& row = *COMBAT_INFO.EquipInfo.find(item.mItemID);
+
+    std::weak_ptr<EquipsxLayer> weak = std::static_pointer_cast<EquipsxLayer>(shared_from_this());
+    auto act = [weak](void (EquipsxLayer::*method)()) {
+        return [weak, method] {
+            if (auto self = weak.lock()) ((*self).*method)();
+        };
+    };
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "装备详情", act(&EquipsxLayer::close));
+
+    auto box = UITool::createGoods(item);
+    box->setPosition(kBoxX, kBoxY);
+    addChild(box);
+    const int64_t stars = std::clamp<int64_t>(item.mStar, 0, 5);
+    for (int64_t s = 0; s < stars; ++s) {
+        auto star = engine::Sprite::create("res/image/backpack/zhuangbei_suoluexing.png");
+        star->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        star->setPosition(48 + (float(s) - float(stars - 1) / 2) * kStarStep, kStarY);
+        box->addChild(star, 2);
+    }
+    const int64_t holes = std::clamp<int64_t>(item.mHoleCount, 0, 4);
+    for (int64_t h = 1; h <= holes; ++h) {
+        auto hole = engine::Sprite::create("res/image/backpack/beibao_baoshikongsuoluetu.png");
+        hole->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        hole->setName("hole" + std::to_string(h));
+        hole->setPosition(kBoxX + (float(h) - 2.5f) * kHoleStep, kHoleY);
+        if (auto gem = CreateGemIcon(h, item)) {
+            gem->setName("gem");
+            gem->setPosition(hole->getContentSize().width / 2, hole->getContentSize().height / 2);
+            hole->addChild(gem);
+        }
+        addChild(hole);
+    }
+
+    addChild(text(row.NAME + "+" + std::to_string(item.mQiangHua), kTextX, kNameY, 26));
+    const int64_t score = UITool::EquipMainCount(item);
+    const int64_t gain = UITool::EquipMaxMainCount(item) - score;
+    const std::string slotName = row.TYPE >= 1 && row.TYPE <= 6 ? kSlotNames[row.TYPE - 1] : "";
+    const std::pair<std::string, std::string> rows[] = {
+        {slotName, ""},
+        {"评分：", std::to_string(score) + "(+" + std::to_string(gain) + ")"},
+        {"主属性：", UITool::EquipMainAttributeQiangHua(item, item.mQiangHua).toText().value_or("")},
+        {"力量：", std::to_string(item.mLiliang)},
+        {"敏捷：", std::to_string(item.mMinjie)},
+        {"智力：", std::to_string(item.mZhili)},
+        {"耐力：", std::to_string(item.mNaili)},
+    };
+    float y = kFirstRowY;
+    for (const auto& [label, value] : rows) {
+        addChild(text(label, kTextX, y));
+        if (!value.empty()) addChild(text(value, kValueX, y));
+        y -= kRowStep;
+    }
+
+    struct Action {
+        const char* image;
+        const char* name;
+        std::function<void()> press;
+        bool shown;
+        float x, y;
+    };
+    std::weak_ptr<EquipsxLayer> w = weak;
+    const bool inBag = item.mID == 0;
+    const Action actions[] = {
+        {"res/image/backpack/beibao_xiangqiananniu.png", "socket",
+         [w] { if (auto s = w.lock()) s->followOn("equipxq"); }, true, kLeftButtonX, kLeftButtonY[0]},
+        {"res/image/backpack/beibao_qianghuaanniu.png", "enhance",
+         [w] { if (auto s = w.lock()) s->followOn("equipqh"); }, true, kLeftButtonX, kLeftButtonY[1]},
+        {"res/image/backpack/beibao_xiliananniu.png", "refine",
+         [w] { if (auto s = w.lock()) s->followOn("equipxl"); }, item.mStar > 1, kLeftButtonX, kLeftButtonY[2]},
+        {"res/image/backpack/beibao_maichuanniu.png", "sell", act(&EquipsxLayer::sell), inBag, kRightButtonX, kSellY},
+        {"res/image/skill/jineng_xiexiaanniu.png", "takeOff", act(&EquipsxLayer::takeOff), !inBag, kRightButtonX,
+         kTakeOffY},
+        {"res/image/backpack/beibao_genghuananniu.png", "replace", act(&EquipsxLayer::replace), !inBag,
+         kRightButtonX, kReplaceY},
+    };
+    for (const Action& a : actions) {
+        if (!a.shown) continue;
+        auto button = pack::imageButton(a.image, a.name, a.press);
+        button->setPosition(a.x, a.y);
+        addChild(button);
+    }
+    return true;
+}
+
+engine::NodePtr EquipsxLayer::named(const std::string& name) const {
+    for (const auto& c : getChildren())
+        if (c->getName() == name) return c;
+    return nullptr;
+}
+
+void EquipsxLayer::close() { removeFromParent(); }
+
+void EquipsxLayer::followOn(const char* key) {
+    if (auto ui = Global::instance().UIManager) ui->openui(key, {EquipFollowOn{index_, data_}});
+    close();
+}
+
+void EquipsxLayer::sell() {
+    auto net = Global::instance().netManager;
+    if (!net) return;
+    std::weak_ptr<EquipsxLayer> weak = std::static_pointer_cast<EquipsxLayer>(shared_from_this());
+    const int64_t key = index_;
+    net->send(
+        [weak, key](int, const engine::Value::List& values) {
+            if (pack::status(values, 0) != 1) {
+                DialogTool::hint(Errors::kGenericFailure);
+                return;
+            }
+            // The server sold the piece under this popup's own key; that key alone goes.
+            gameData.EQUIPS_MSG.erase(key);
+            pack::applyEvent("updataPack");
+            if (auto self = weak.lock()) self->close();
+        },
+        MSG_ID::protoSellItem, {engine::Value(engine::Value::List{engine::Value(key)})});
+}
+
+void EquipsxLayer::takeOff() {
+    data_->mID = 0;
+    if (auto net = Global::instance().netManager)
+        net->send(nullptr, MSG_ID::protoChangeItemPos, {engine::Value(index_), engine::Value(0)});
+    pack::applyEvent("showHero");
+    close();
+}
+
+void EquipsxLayer::replace() {
+    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(data_->mItemID);
+    if (auto ui = Global::instance().UIManager)
+        ui->openui("selectEquip", {data_->mID, int64_t(row ? row->TYPE : 0), index_, data_});
+    close();
+}

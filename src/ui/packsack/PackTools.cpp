@@ -1,0 +1,57 @@
+#include "ui/packsack/PackTools.h"
+
+#include "Global.h"
+#include "manager/CallManger.h"
+#include "menu/EntryWidgets.h"
+#include "dialog/DialogTool.h"
+#include "tools/UITool.h"
+
+namespace pack {
+
+std::shared_ptr<ItemRecord> live(const ItemMap& mirror, int64_t key) {
+    auto it = mirror.find(key);
+    return it == mirror.end() ? nullptr : it->second;
+}
+
+std::optional<ItemArgs> itemArgs(const ScreenArgs& args, const ItemMap& mirror) {
+    auto key = argInt(args, 0);
+    if (!key) return std::nullopt;
+    ItemArgs out{*key, nullptr};
+    if (auto record = argAs<std::shared_ptr<ItemRecord>>(args, 1); record && *record) out.record = *record;
+    else out.record = live(mirror, *key);
+    if (!out.record) return std::nullopt;
+    return out;
+}
+
+void applyEvent(const char* name) {
+    if (auto calls = Global::instance().CallManger) calls->applyFn(name);
+}
+
+std::optional<int64_t> status(const engine::Value::List& values, size_t index) {
+    if (index >= values.size() || values[index].isBool()) return std::nullopt;
+    return values[index].toInt();
+}
+
+float addPopupFrame(const engine::NodePtr& popup, float width, float height, const std::string& title,
+                    std::function<void()> onClose) {
+    DialogTool::addWindowFrame(popup, width, height);
+    auto inner = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", width - 40, height - 110);
+    inner->setPosition(384, 568 - 25);
+    popup->addChild(inner);
+    float top = UITool::windowTop(height);
+    UITool::addWindowTitle(popup, top, title, 30);
+    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
+                                   entry::onTap(std::move(onClose)));
+    close->setName("close");
+    close->setPosition(384 + width / 2 - 20, top - 20);
+    popup->addChild(close, 10);
+    return top;
+}
+
+engine::ButtonPtr imageButton(const std::string& normal, const std::string& name, std::function<void()> action) {
+    auto button = UITool::createBut(normal, entry::pressedImage(normal), 0, entry::onTap(std::move(action)));
+    button->setName(name);
+    return button;
+}
+
+}  // namespace pack

@@ -1,0 +1,60 @@
+// What the bag screen and its popups share: the arguments an item popup is opened with
+// (its bag key and the mirror's own record), the follow-on table an equipment popup hands
+// to the next one, the popup frame every bag popup wears, its image buttons, the reply
+// status reader and the mirror lookups that always find the record a push left under a
+// key, so no popup ever works on a copy the mirror no longer holds.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "commonData/Records.h"
+#include "engine/Node.h"
+#include "engine/Value.h"
+#include "engine/ui/Button.h"
+#include "manager/UIManager.h"
+
+// The one argument of a popup opened from an equipment popup: the bag key and the live
+// record, the very object of the mirror.
+struct EquipFollowOn {
+    int64_t index = 0;
+    std::shared_ptr<ItemRecord> data;
+};
+
+namespace pack {
+
+using ItemMap = std::map<int64_t, std::shared_ptr<ItemRecord>>;
+
+// (bag key, record) as the item keys pass them. The record is taken from the arguments
+// when they carry the mirror's object, else looked up under the key in `mirror`.
+struct ItemArgs {
+    int64_t key = 0;
+    std::shared_ptr<ItemRecord> record;
+};
+std::optional<ItemArgs> itemArgs(const ScreenArgs& args, const ItemMap& mirror);
+
+// The record the mirror holds under the key now; null once the key is gone.
+std::shared_ptr<ItemRecord> live(const ItemMap& mirror, int64_t key);
+
+// Applies a named event without arguments.
+void applyEvent(const char* name);
+
+// A whole-number status at `index` of a reply; nothing when absent or of another type
+// (a lone `false` refusal included).
+std::optional<int64_t> status(const engine::Value::List& values, size_t index);
+
+// The frame every bag popup wears, added to `popup` in drawing order: the touch guard
+// (alpha 0x88), the framed panel of that size on the canvas centre with a lighter inner
+// panel, the title plate and the close button at the panel's top-right corner. Returns the
+// panel's top edge.
+float addPopupFrame(const engine::NodePtr& popup, float width, float height, const std::string& title,
+                    std::function<void()> onClose);
+
+// A button of an image whose pressed image carries "_2"; it acts when a touch ends on it.
+engine::ButtonPtr imageButton(const std::string& normal, const std::string& name, std::function<void()> action);
+
+}  // namespace pack

@@ -1,0 +1,309 @@
+#include "ui/packsack/PacksackLayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Global.h"
+#include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/CallManger.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "tools/UITool.h"
+#include "ui/packsack/BagFilter.h"
+#include "ui/packsack/PackTools.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.PacksackLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return PacksackLayer::create(); });
+});
+
+constexpr const char* kRebuildEvent = "updataPack";
+constexpr const char* kGoodsEvent = "showgoodss";
+
+// The grid: a list of 536 by 600 inside a panel of 560 by 630; five cells 103 apart at
+// 0.9 scale; rows of 100 (equipment) and 125 (goods, whose cells carry a name).
+constexpr float kPanelWidth = 560;
+constexpr float kPanelHeight = 630;
+constexpr float kPanelY = 545;
+constexpr float kListWidth = 536;
+constexpr float kListHeight = 600;
+constexpr float kCellStep = 103;
+constexpr float kFirstCellX = kListWidth / 2 - 2 * kCellStep;
+constexpr float kCellScale = 0.9f;
+constexpr float kEquipRowHeight = 100;
+constexpr float kGoodsRowHeight = 125;
+constexpr float kGoodsCellRaise = 10;
+// Top: the title plate, the two tabs, the strip of 640 by 68 with the three buttons.
+constexpr float kTitleY = 1105;
+constexpr float kTabY = 1010;
+constexpr float kEquipTabX = 270;
+constexpr float kGoodsTabX = 498;
+constexpr float kStripWidth = 640;
+constexpr float kStripHeight = 68;
+constexpr float kStripY = 935;
+constexpr float kStripButtonX[3] = {200, 384, 568};
+// Bottom: the capacity display and its add button, above the bottom menu.
+constexpr float kCapacityX = 344;
+constexpr float kCapacityY = 180;
+constexpr float kAddCapacityX = 470;
+
+const GameData& mirror() { return gameData; }
+int64_t capacity() { return gameData.EQUIPS_MAX_SIZE.value_or(0); }
+
+void openKey(const char* key, const ScreenArgs& args = {}) {
+    if (auto ui = Global::instance().UIManager) ui->openui(key, args);
+}
+
+// The slot of a piece, or nothing (one log line) when its row is missing.
+std::optional<int64_t> slotOf(const ItemRecord& item) {
+    if (const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(item.mItemID)) return row->TYPE;
+    engine::logOnce("pack.equip." + std::to_string(item.mItemID),
+                    "bag: no equipment row for item " + std::to_string(item.mItemID) + "; not shown");
+    return std::nullopt;
+}
+
+bool hasGoodsRow(const ItemRecord& item) {
+    bool has = item.mType == 2 ? COMBAT_INFO.PropInfo.find(item.mItemID) != nullptr
+                               : item.mType == 3 && COMBAT_INFO.GemInfo.find(item.mItemID) != nullptr;
+    if (!has)
+        engine::logOnce("pack.goods." + std::to_string(item.mType) + "." + std::to_string(item.mItemID),
+                        "bag: no design row for goods " + std::to_string(item.mItemID) + "; not shown");
+    return has;
+}
+
+}  // namespace
+
+std::shared_ptr<PacksackLayer> PacksackLayer::create() {
+    auto layer = std::make_shared<PacksackLayer>();
+    layer->init();
+    return layer;
+}
+
+int64_t PacksackLayer::rowsFor(int64_t cap, int64_t items) {
+    int64_t cells = std::max<int64_t>({cap, items, 0});
+    return (cells + kColumns - 1) / kColumns;
+}
+
+bool PacksackLayer::init() {
+    setName("PacksackLayer");
+    removeAllChildren();
+    content_.reset();
+    list_.reset();
+    shownKeys_.clear();
+
+    auto figure = UITool::createRoleBackground(mirror().USER_MSG ? mirror().USER_MSG->heroid : 0);
+    figure->setPosition(384, 568);
+    addChild(figure);
+    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
+    shade->setPosition(384, 568);
+    addChild(shade);
+    auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", kPanelWidth, kPanelHeight);
+    panel->setPosition(384, kPanelY);
+    addChild(panel);
+
+    UITool::addComMenu(shared_from_this(), kMenuTab);
+
+    auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
+    titleBar->setPosition(entry::fitTop(384, kTitleY));
+    addChild(titleBar, 2);
+    auto title = UITool::createLabel("背包", 30);
+    title->setPosition(entry::fitTop(384, kTitleY));
+    addChild(title, 2);
+
+    std::weak_ptr<PacksackLayer> weak = std::static_pointer_cast<PacksackLayer>(shared_from_this());
+    equipTab_ = pack::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [weak] {
+        if (auto self = weak.lock()) {
+            self->highlight(false);
+            self->showEquip();
+        }
+    });
+    equipTab_->setPosition(entry::fitTop(kEquipTabX, kTabY));
+    addChild(equipTab_, 2);
+    goodsTabButton_ = pack::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
+        if (auto self = weak.lock()) {
+            self->highlight(true);
+            self->showGoods();
+        }
+    });
+    goodsTabButton_->setPosition(entry::fitTop(kGoodsTabX, kTabY));
+    addChild(goodsTabButton_, 2);
+
+    auto strip = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kStripWidth, kStripHeight);
+    strip->setPosition(entry::fitTop(384, kStripY));
+    addChild(strip, 1);
+
+    highlight(false);
+    showEquip();
+    return true;
+}
+
+void PacksackLayer::highlight(bool goods) {
+    if (equipTab_) equipTab_->setHighlighted(!goods);
+    if (goodsTabButton_) goodsTabButton_->setHighlighted(goods);
+}
+
+engine::NodePtr PacksackLayer::newContent() {
+    if (content_) content_->removeFromParent();
+    list_.reset();
+    shownKeys_.clear();
+    content_ = engine::Node::create();
+    addChild(content_, 3);
+    return content_;
+}
+
+void PacksackLayer::showEquip() {
+    goodsTab_ = false;
+    auto content = newContent();
+    content->setName("equipContent");
+
+    std::vector<int64_t> unworn;
+    for (const auto& [key, item] : mirror().EQUIPS_MSG)
+        if (item && item->mType == 1 && item->mID == 0) unworn.push_back(key);
+
+    auto volume = engine::Sprite::create("res/image/pack_volume_bg.png");
+    volume->setName("capacity");
+    volume->setPosition(entry::fitBottom(kCapacityX, kCapacityY));
+    content->addChild(volume);
+    auto count = UITool::createLabel(std::to_string(unworn.size()) + "/" + std::to_string(capacity()), 24);
+    count->setName("capacityText");
+    count->setPosition(entry::fitBottom(kCapacityX, kCapacityY));
+    content->addChild(count, 1);
+    auto add = pack::imageButton("res/image/conmmon_goumaianniu.png", "addCapacity", [] { openKey("retiainbp"); });
+    add->setPosition(entry::fitBottom(kAddCapacityX, kCapacityY));
+    content->addChild(add);
+
+    // The count above takes every unworn piece; the filter narrows only the grid.
+    BagFilter filter = BagFilter::read();
+    std::vector<int64_t> kept;
+    for (int64_t key : unworn) {
+        const ItemRecord& item = *mirror().EQUIPS_MSG.at(key);
+        auto slot = slotOf(item);
+        if (slot && filter.shows(*slot, item.mColor)) kept.push_back(key);
+    }
+
+    std::weak_ptr<PacksackLayer> weak = std::static_pointer_cast<PacksackLayer>(shared_from_this());
+    auto filterButton = pack::imageButton("res/image/backpack/beibao_zhuangbeishaixuanbiaoqiananniu.png", "filter",
+                                          [] { openKey("selectbp"); });
+    auto sale = pack::imageButton("res/image/backpack/beibao_maichuanniu.png", "sale", [] { openKey("salebp"); });
+    auto smelt = pack::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [weak] {
+        // The bag leaves first, taking its events with it, before the smelting screen is built.
+        if (auto self = weak.lock()) self->removeFromParent();
+        openKey("smelt");
+    });
+    engine::ButtonPtr buttons[3] = {filterButton, sale, smelt};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i]->setPosition(entry::fitTop(kStripButtonX[i], kStripY));
+        content->addChild(buttons[i]);
+    }
+
+    equipList(kept);
+}
+
+void PacksackLayer::showGoods() {
+    // The tab buttons are the tap's: the goods event redraws the content alone.
+    goodsTab_ = true;
+    auto content = newContent();
+    content->setName("goodsContent");
+
+    // Used-up stacks leave the mirror under their own keys; every other entry stays as it is.
+    auto& goods = gameData.PACKS_MSG;
+    for (auto it = goods.begin(); it != goods.end();) {
+        if (!it->second || it->second->mItemNum <= 0) it = goods.erase(it);
+        else ++it;
+    }
+    std::vector<int64_t> keys;
+    for (const auto& [key, item] : goods)
+        if (hasGoodsRow(*item)) keys.push_back(key);
+    wupinList(keys);
+}
+
+void PacksackLayer::equipList(const std::vector<int64_t>& keys) { buildGrid(keys, false); }
+void PacksackLayer::wupinList(const std::vector<int64_t>& keys) { buildGrid(keys, true); }
+
+void PacksackLayer::buildGrid(const std::vector<int64_t>& keys, bool goods) {
+    list_ = engine::ListView::create(engine::Size(kListWidth, kListHeight));
+    list_->setName("grid");
+    list_->setBounceEnabled(false);
+    list_->setPosition(384 - kListWidth / 2, kPanelY - kListHeight / 2);
+    content_->addChild(list_);
+
+    const float rowHeight = goods ? kGoodsRowHeight : kEquipRowHeight;
+    const float cellY = rowHeight / 2 + (goods ? kGoodsCellRaise : 0);
+    const int64_t rows = rowsFor(capacity(), int64_t(keys.size()));
+    size_t next = 0;
+    for (int64_t r = 0; r < rows; ++r) {
+        auto row = engine::Node::create();
+        row->setContentSize(engine::Size(kListWidth, rowHeight));
+        for (int c = 0; c < kColumns; ++c) {
+            const float x = kFirstCellX + float(c) * kCellStep;
+            engine::NodePtr cell;
+            if (next < keys.size()) {
+                int64_t key = keys[next++];
+                const auto& map = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
+                auto record = pack::live(map, key);
+                cell = UITool::createGoods(*record, entry::onTap([key, goods] {
+                    const auto& m = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
+                    auto item = pack::live(m, key);
+                    if (!item) return;
+                    const char* popup = item->mType == 1 ? "equipsx" : item->mType == 3 ? "gemshuxing" : "wupinsxlayer";
+                    openKey(popup, {key, item});
+                }));
+                if (cell) {
+                    cell->setName("cell" + std::to_string(key));
+                    shownKeys_.push_back(key);
+                }
+            }
+            if (!cell) {
+                auto empty = engine::Sprite::create("res/image/equip_box.png");
+                empty->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+                cell = empty;
+            }
+            cell->setScale(kCellScale);
+            cell->setPosition(x, cellY);
+            row->addChild(cell);
+        }
+        list_->pushBackCustomItem(row);
+    }
+}
+
+engine::ButtonPtr PacksackLayer::cell(int64_t key) const {
+    if (!list_) return nullptr;
+    const std::string name = "cell" + std::to_string(key);
+    for (const auto& row : list_->getItems())
+        for (const auto& c : row->getChildren())
+            if (c->getName() == name) return std::dynamic_pointer_cast<engine::Button>(c);
+    return nullptr;
+}
+
+engine::NodePtr PacksackLayer::content(const std::string& name) const {
+    if (!content_) return nullptr;
+    for (const auto& c : content_->getChildren())
+        if (c->getName() == name) return c;
+    return nullptr;
+}
+
+void PacksackLayer::onEnter() {
+    engine::Layer::onEnter();
+    auto calls = Global::instance().CallManger;
+    if (!calls) return;
+    auto self = std::static_pointer_cast<PacksackLayer>(shared_from_this());
+    std::weak_ptr<PacksackLayer> weak = self;
+    calls->registerFn(kRebuildEvent, std::weak_ptr<void>(self), [weak](const CallManger::Args&) {
+        if (auto s = weak.lock()) s->init();
+    });
+    calls->registerFn(kGoodsEvent, std::weak_ptr<void>(self), [weak](const CallManger::Args&) {
+        if (auto s = weak.lock()) s->showGoods();
+    });
+}
+
+void PacksackLayer::onExit() {
+    if (auto calls = Global::instance().CallManger) {
+        calls->unRegisterFn(kRebuildEvent);
+        calls->unRegisterFn(kGoodsEvent);
+    }
+    engine::Layer::onExit();
+}

@@ -1,0 +1,97 @@
+#include "ui/packsack/SalebpLayer.h"
+
+#include <string>
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "manager/UIManager.h"
+#include "net/NetManager.h"
+#include "dialog/DialogTool.h"
+#include "tools/UITool.h"
+#include "ui/packsack/PackTools.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.SalebpLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return SalebpLayer::create(); });
+});
+
+constexpr float kFrameWidth = 600;
+constexpr float kFrameHeight = 560;
+constexpr float kLineY = 748;
+// Two by two: white and green on the left, blue and purple on the right, top down.
+constexpr float kBlockX[2] = {234, 534};
+constexpr float kBlockY[2] = {640, 470};
+constexpr float kLabelRaise = 45;
+constexpr float kButtonDrop = 25;
+
+const char* const kLabels[] = {"白色装备x", "绿色装备x", "蓝色装备x", "紫色装备x"};
+
+}  // namespace
+
+std::shared_ptr<SalebpLayer> SalebpLayer::create() {
+    auto layer = std::make_shared<SalebpLayer>();
+    layer->init();
+    return layer;
+}
+
+bool SalebpLayer::init() {
+    setName("SalebpLayer");
+    removeAllChildren();
+    for (auto& list : lists_) list.clear();
+    for (const auto& [key, item] : gameData.EQUIPS_MSG)
+        if (item && item->mID == 0 && item->mColor >= 1 && item->mColor <= kQualitiesOffered)
+            lists_[size_t(item->mColor - 1)].push_back(key);
+
+    std::weak_ptr<SalebpLayer> weak = std::static_pointer_cast<SalebpLayer>(shared_from_this());
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "批量卖出", [weak] {
+        if (auto self = weak.lock()) self->removeFromParent();
+    });
+    auto line = UITool::createLabel("卖出装备可获得金币奖励", 24);
+    line->setPosition(384, kLineY);
+    addChild(line);
+
+    for (int q = 1; q <= kQualitiesOffered; ++q) {
+        const float x = kBlockX[(q - 1) / 2];
+        const float y = kBlockY[(q - 1) % 2];
+        auto label = UITool::createLabel(kLabels[q - 1] + std::to_string(lists_[size_t(q - 1)].size()), 24);
+        label->setPosition(x, y + kLabelRaise);
+        addChild(label);
+        auto button = pack::imageButton("res/image/backpack/beibao_maichuanniu.png", "sell" + std::to_string(q),
+                                        [weak, q] {
+                                            if (auto self = weak.lock()) self->sell(q);
+                                        });
+        button->setPosition(x, y - kButtonDrop);
+        addChild(button);
+    }
+    return true;
+}
+
+void SalebpLayer::sell(int quality) {
+    if (quality < 1 || quality > kQualitiesOffered) return;
+    std::vector<int64_t> keys = lists_[size_t(quality - 1)];
+    auto net = Global::instance().netManager;
+    if (keys.empty() || !net) return;
+    engine::Value::List sent;
+    for (int64_t k : keys) sent.emplace_back(k);
+    std::weak_ptr<SalebpLayer> weak = std::static_pointer_cast<SalebpLayer>(shared_from_this());
+    net->send(
+        [weak, keys](int, const engine::Value::List& values) {
+            if (pack::status(values, 0) != 1) {
+                DialogTool::hint(Errors::kGenericFailure);
+                return;
+            }
+            for (int64_t k : keys) gameData.EQUIPS_MSG.erase(k);
+            pack::applyEvent("updataPack");
+            if (auto self = weak.lock()) self->init();
+        },
+        MSG_ID::protoSellItem, {engine::Value(std::move(sent))});
+}
+
+engine::NodePtr SalebpLayer::named(const std::string& name) const {
+    for (const auto& c : getChildren())
+        if (c->getName() == name) return c;
+    return nullptr;
+}

@@ -1,0 +1,138 @@
+#include "ui/packsack/SelectbpLayer.h"
+
+#include <algorithm>
+
+#include "Global.h"
+#include "manager/UIManager.h"
+#include "tools/UITool.h"
+#include "ui/packsack/PackTools.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.SelectbpLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return SelectbpLayer::create(); });
+});
+
+constexpr float kFrameWidth = 600;
+constexpr float kFrameHeight = 720;
+// Two columns of label and box; the first row at the top, 60 apart.
+constexpr float kLeftLabelX = 130;
+constexpr float kLeftBoxX = 330;
+constexpr float kRightLabelX = 420;
+constexpr float kRightBoxX = 620;
+constexpr float kFirstRowY = 800;
+constexpr float kRowStep = 60;
+constexpr float kButtonY = 330;
+constexpr float kButtonX[3] = {200, 384, 568};
+
+const char* const kSlotLabels[] = {"主手武器", "副手武器", "衣服", "裤子", "戒指", "项链"};
+const char* const kQualityLabels[] = {"白色品质", "绿色品质", "蓝色品质", "紫色品质", "橙色品质"};
+
+// Any flag off: all on; otherwise all off.
+template <class It>
+void toggleAll(It begin, It end) {
+    bool anyOff = std::any_of(begin, end, [](bool f) { return !f; });
+    std::fill(begin, end, anyOff);
+}
+
+}  // namespace
+
+std::shared_ptr<SelectbpLayer> SelectbpLayer::create() {
+    auto layer = std::make_shared<SelectbpLayer>();
+    layer->init();
+    return layer;
+}
+
+bool SelectbpLayer::init() {
+    setName("SelectbpLayer");
+    filter_ = BagFilter::read();
+    std::weak_ptr<SelectbpLayer> weak = std::static_pointer_cast<SelectbpLayer>(shared_from_this());
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "装备筛选", [weak] {
+        if (auto self = weak.lock()) self->close();
+    });
+
+    auto addBox = [this, weak](const char* text, float labelX, float boxX, float y, bool* flag) {
+        auto label = UITool::createLabel(text, 24);
+        label->setAnchorPoint(engine::Vec2(0, 0.5f));
+        label->setPosition(labelX, y);
+        addChild(label);
+        auto box = engine::CheckBox::create("res/image/conmmon_gouxuankuang.png", "res/image/check_box_select.png");
+        box->setPosition(boxX - 50, y);
+        box->setCallback([weak, flag](engine::CheckBox&, bool selected) {
+            if (weak.lock()) *flag = selected;
+        });
+        addChild(box);
+        return box;
+    };
+    for (int i = 0; i < BagFilter::kSlots; ++i)
+        slotBoxes_[size_t(i)] = addBox(kSlotLabels[i], kLeftLabelX, kLeftBoxX, kFirstRowY - float(i) * kRowStep,
+                                       &filter_.equip_t[size_t(i)]);
+    for (int i = 0; i < BagFilter::kQualities; ++i)
+        qualityBoxes_[size_t(i)] = addBox(kQualityLabels[i], kRightLabelX, kRightBoxX,
+                                          kFirstRowY - float(i) * kRowStep, &filter_.equip_s[size_t(i)]);
+
+    struct Action {
+        const char* image;
+        const char* name;
+        void (SelectbpLayer::*method)();
+    };
+    const Action actions[] = {{"res/image/backpack/beibao_quanbuzhuangbeianniu.png", "allSlots", &SelectbpLayer::allSlots},
+                              {"res/image/backpack/beibao_quanbupinzhianniu.png", "allQualities",
+                               &SelectbpLayer::allQualities},
+                              {"res/image/backpack/beibao_quanbugouxuananniu.png", "tickAll", &SelectbpLayer::tickAll}};
+    for (int i = 0; i < 3; ++i) {
+        auto method = actions[i].method;
+        auto button = pack::imageButton(actions[i].image, actions[i].name, [weak, method] {
+            if (auto self = weak.lock()) ((*self).*method)();
+        });
+        button->setPosition(kButtonX[i], kButtonY);
+        addChild(button);
+    }
+    showFlags();
+    return true;
+}
+
+void SelectbpLayer::showFlags() {
+    for (size_t i = 0; i < slotBoxes_.size(); ++i)
+        if (slotBoxes_[i]) slotBoxes_[i]->setSelected(filter_.equip_t[i]);
+    for (size_t i = 0; i < qualityBoxes_.size(); ++i)
+        if (qualityBoxes_[i]) qualityBoxes_[i]->setSelected(filter_.equip_s[i]);
+}
+
+void SelectbpLayer::allSlots() {
+    toggleAll(filter_.equip_t.begin(), filter_.equip_t.end());
+    showFlags();
+}
+
+void SelectbpLayer::allQualities() {
+    toggleAll(filter_.equip_s.begin(), filter_.equip_s.end());
+    showFlags();
+}
+
+void SelectbpLayer::tickAll() {
+    bool anyOff = std::count(filter_.equip_t.begin(), filter_.equip_t.end(), false) +
+                      std::count(filter_.equip_s.begin(), filter_.equip_s.end(), false) >
+                  0;
+    filter_.equip_t.fill(anyOff);
+    filter_.equip_s.fill(anyOff);
+    showFlags();
+}
+
+engine::NodePtr SelectbpLayer::named(const std::string& name) const {
+    for (const auto& c : getChildren())
+        if (c->getName() == name) return c;
+    return nullptr;
+}
+
+void SelectbpLayer::close() {
+    closing_ = true;
+    removeFromParent();
+}
+
+void SelectbpLayer::onExit() {
+    filter_.write();
+    // A scene being torn down takes the bag with it: nothing is left to rebuild, and
+    // rebuilding a screen mid-teardown would build into a dying scene.
+    if (closing_) pack::applyEvent("updataPack");
+    engine::Layer::onExit();
+}

@@ -1,0 +1,260 @@
+#include "ui/union/GonghuiGongnnegLayer.h"
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/CallManger.h"
+#include "dialog/DialogTool.h"
+#include "tools/UITool.h"
+#include "ui/union/GuanliLayer.h"
+#include "ui/union/PersonValueLayer.h"
+#include "ui/union/UnionWidgets.h"
+
+namespace {
+
+constexpr const char* kEvent = "updategongnneg";
+constexpr float kFrameWidth = 720;
+constexpr float kFrameHeight = 840;
+constexpr float kFrameY = 600;
+constexpr float kTabY = 1000;
+constexpr float kHeaderY = 940;
+constexpr float kListWidth = 680;
+constexpr float kListTop = 910;
+constexpr float kListBottom = 300;
+constexpr float kRowHeight = 80;
+constexpr float kActionY = 240;
+constexpr float kMemberColumnX[] = {60, 200, 340, 480, 610};
+constexpr float kApplicantColumnX[] = {70, 170, 250, 330};
+
+}  // namespace
+
+std::shared_ptr<GonghuiGongnnegLayer> GonghuiGongnnegLayer::create(UnionDetail detail) {
+    auto layer = std::make_shared<GonghuiGongnnegLayer>();
+    layer->init(std::move(detail));
+    return layer;
+}
+
+bool GonghuiGongnnegLayer::init(UnionDetail detail) {
+    setName("GonghuiGongnnegLayer");
+    detail_ = std::make_shared<UnionDetail>(std::move(detail));
+    guild::addBackdrop(shared_from_this(), "公会功能");
+    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
+    frame->setPosition(384, kFrameY);
+    addChild(frame);
+    std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
+    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
+                                   [weak](engine::Button&, engine::TouchPhase phase) {
+                                       if (phase != engine::TouchPhase::Ended) return;
+                                       if (auto self = weak.lock()) self->removeFromParent();
+                                   });
+    close->setName("close");
+    close->setPosition(384 + kFrameWidth / 2 - 24, kFrameY + kFrameHeight / 2 - 10);
+    addChild(close, 2);
+
+    membersTab_ = guild::button("res/image/gonghui/gonghui_gonghuichengyuanbiaoqiananniu.png", "membersTab", [weak] {
+        if (auto self = weak.lock()) self->showMembers();
+    });
+    membersTab_->setPosition(isLeader() ? 234 : 384, kTabY);
+    addChild(membersTab_, 2);
+    if (isLeader()) {
+        applicantsTab_ = guild::button("res/image/gonghui/gonghui_gonghuishenqingbiaoqiananniu.png", "applicantsTab",
+                                       [weak] {
+                                           if (auto self = weak.lock()) self->showApplicants();
+                                       });
+        applicantsTab_->setPosition(534, kTabY);
+        addChild(applicantsTab_, 2);
+    }
+    membersTab_->setHighlighted(true);
+
+    auto action = isLeader() ? guild::button("res/image/gonghui/gonghui_gonghuiguanli.png", "manage",
+                                             [weak] {
+                                                 if (auto self = weak.lock()) self->manage();
+                                             })
+                             : guild::button("res/image/gonghui/gonghui_tuichuanniu.png", "leave", [weak] {
+                                   if (auto self = weak.lock()) self->leave();
+                               });
+    action->setPosition(384, kActionY);
+    addChild(action, 2);
+
+    gonghuicherngyuan(detail_);
+    return true;
+}
+
+bool GonghuiGongnnegLayer::isLeader() const {
+    return detail_ && gameData.USER_MSG && detail_->mMasterID == gameData.USER_MSG->mEntityID;
+}
+
+void GonghuiGongnnegLayer::newContent() {
+    if (content_) content_->removeFromParent();
+    content_ = engine::Node::create();
+    content_->setName("content");
+    addChild(content_, 1);
+    list_ = engine::ListView::create(engine::Size(kListWidth, kListTop - kListBottom));
+    list_->setBounceEnabled(false);
+    list_->setPosition(384 - kListWidth / 2, kListBottom);
+    list_->setName("list");
+    content_->addChild(list_);
+}
+
+void GonghuiGongnnegLayer::gonghuicherngyuan(std::shared_ptr<UnionDetail> detail) {
+    if (!detail) return;
+    listed_ = std::move(detail);
+    applicantsShown_ = false;
+    newContent();
+    const char* heads[] = {"等级", "角色名", "战力", "职位", "状态"};
+    for (int i = 0; i < 5; ++i)
+        content_->addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kMemberColumnX[i], kHeaderY));
+    std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
+    for (const auto& [userId, m] : listed_->mMember) {
+        int64_t id = userId;
+        auto row = UITool::create9But(guild::kPlate, guild::kPlate, 0, engine::Size(kListWidth - 6, kRowHeight - 6),
+                                      [weak, id](engine::Button&, engine::TouchPhase phase) {
+                                          if (phase != engine::TouchPhase::Ended) return;
+                                          if (auto self = weak.lock()) self->openCard(id);
+                                      });
+        row->setName("member" + std::to_string(id));
+        float y = (kRowHeight - 6) / 2;
+        auto level = guild::digits(m.mUserLevel, guild::kDigits1);
+        level->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        level->setPosition(kMemberColumnX[0], y);
+        row->addChild(level);
+        row->addChild(guild::text(m.mRoleName, 22, kMemberColumnX[1], y));
+        row->addChild(guild::text(std::to_string(m.mCapality), 22, kMemberColumnX[2], y));
+        row->addChild(guild::text(m.mUserID == listed_->mMasterID ? "会长" : "会员", 22, kMemberColumnX[3], y));
+        row->addChild(guild::text(m.mIsOnLine ? "在线" : "离线", 22, kMemberColumnX[4], y));
+        auto slot = engine::Node::create();
+        slot->setContentSize(engine::Size(kListWidth, kRowHeight));
+        row->setPosition(kListWidth / 2, kRowHeight / 2);
+        slot->addChild(row);
+        list_->pushBackCustomItem(slot);
+    }
+}
+
+void GonghuiGongnnegLayer::gonghuishenqing(const engine::Value::List&) {
+    applicantsShown_ = true;
+    newContent();
+    const char* heads[] = {"角色名", "等级", "VIP", "战力"};
+    for (int i = 0; i < 4; ++i)
+        content_->addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kApplicantColumnX[i], kHeaderY));
+    std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
+    size_t row = 0;
+    for (const UnionApplicant& a : gameData.JOIN_PERSON_VALUE) {
+        size_t number = ++row;
+        auto slot = engine::Node::create();
+        slot->setName("applicant" + std::to_string(number));
+        slot->setContentSize(engine::Size(kListWidth, kRowHeight));
+        auto ground = UITool::create9Sprite(guild::kPlate, kListWidth - 6, kRowHeight - 6);
+        ground->setPosition(kListWidth / 2, kRowHeight / 2);
+        slot->addChild(ground);
+        float y = kRowHeight / 2;
+        slot->addChild(guild::text(a.mName, 22, kApplicantColumnX[0], y));
+        auto level = guild::digits(a.mLevel, guild::kDigits1);
+        level->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        level->setPosition(kApplicantColumnX[1], y);
+        slot->addChild(level);
+        auto vip = guild::digits(a.mVipLevel, guild::kDigits2);
+        vip->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        vip->setPosition(kApplicantColumnX[2], y);
+        slot->addChild(vip);
+        slot->addChild(guild::text(std::to_string(a.mzhanli), 22, kApplicantColumnX[3], y));
+        auto yes = guild::button("res/image/gonghui/gonghui_tongyianniu.png", "accept", [weak, number] {
+            if (auto self = weak.lock()) self->accept(number);
+        });
+        yes->setPosition(458, y);
+        slot->addChild(yes);
+        auto no = guild::button("res/image/gonghui/gonghui_jujueanniu.png", "reject", [weak, number] {
+            if (auto self = weak.lock()) self->reject(number);
+        });
+        no->setPosition(600, y);
+        slot->addChild(no);
+        list_->pushBackCustomItem(slot);
+    }
+}
+
+void GonghuiGongnnegLayer::showMembers() {
+    if (applicantsTab_) applicantsTab_->setHighlighted(false);
+    membersTab_->setHighlighted(true);
+    std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
+    guild::request(MSG_ID::protoGetUnionInfo, {engine::Value(gameData.GET_UNION_INDEX)},
+                   [weak](const engine::Value::List& values) {
+                       auto detail = values.empty() || guild::isRefusal(values) ? std::nullopt
+                                                                                : UnionDetail::decode(values[0]);
+                       if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
+                       if (auto self = weak.lock())
+                           self->gonghuicherngyuan(std::make_shared<UnionDetail>(std::move(*detail)));
+                   });
+}
+
+void GonghuiGongnnegLayer::showApplicants() {
+    if (!isLeader()) return;
+    membersTab_->setHighlighted(false);
+    applicantsTab_->setHighlighted(true);
+    gonghuishenqing();
+}
+
+void GonghuiGongnnegLayer::accept(size_t row) {
+    auto& applicants = gameData.JOIN_PERSON_VALUE;
+    if (row < 1 || row > applicants.size()) return;
+    // The guild is named by where the stored list holds it; with no such entry there is
+    // no index to send, and naming some other guild would admit the player there.
+    int64_t index = guild::positionOf(gameData.UNION_SHUXING, guild::playerUnionId());
+    if (index == 0) {
+        DialogTool::hintByStr("公会信息已过期,请重新打开公会");
+        return;
+    }
+    const UnionApplicant a = applicants[row - 1];
+    guild::notify(MSG_ID::protoJoinUnion,
+                  {engine::Value(index), engine::Value(a.mUserid), engine::Value(int64_t(row)), engine::Value(a.mName),
+                   engine::Value(a.mLevel), engine::Value(a.mVipLevel), engine::Value(a.mzhanli),
+                   engine::Value(a.mFraction)});
+    applicants.erase(applicants.begin() + std::ptrdiff_t(row - 1));
+    if (auto calls = Global::instance().CallManger) calls->applyFn(kEvent);
+}
+
+void GonghuiGongnnegLayer::reject(size_t row) {
+    auto& applicants = gameData.JOIN_PERSON_VALUE;
+    if (row < 1 || row > applicants.size()) return;
+    applicants.erase(applicants.begin() + std::ptrdiff_t(row - 1));
+    gonghuishenqing();
+}
+
+void GonghuiGongnnegLayer::leave() {
+    if (isLeader()) return;
+    guild::notify(MSG_ID::protoLeaveUnion, {engine::Value(gameData.GET_UNION_INDEX)});
+    if (gameData.USER_MSG) gameData.USER_MSG->mUnionID = 0;
+    guild::forgetApplicants();
+    auto keep = shared_from_this();
+    removeFromParent();
+    guild::openKey("home");
+}
+
+void GonghuiGongnnegLayer::manage() {
+    if (!isLeader()) return;
+    addChild(GuanliLayer::create(), kChildZ);
+}
+
+void GonghuiGongnnegLayer::openCard(int64_t userId) {
+    if (!listed_ || !listed_->mMember.count(userId)) return;
+    addChild(PersonValueLayer::create(listed_->mMasterID, listed_, userId,
+                                      std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this())),
+             kChildZ);
+}
+
+void GonghuiGongnnegLayer::onEnter() {
+    engine::Layer::onEnter();
+    if (auto calls = Global::instance().CallManger)
+        calls->registerFn(kEvent, std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this()),
+                          &GonghuiGongnnegLayer::gonghuishenqing);
+}
+
+void GonghuiGongnnegLayer::onExit() {
+    if (auto calls = Global::instance().CallManger) calls->unRegisterFn(kEvent);
+    engine::Layer::onExit();
+}
+
+engine::ButtonPtr GonghuiGongnnegLayer::button(const std::string& name) const {
+    return std::dynamic_pointer_cast<engine::Button>(getChildByName(name));
+}

@@ -1,0 +1,62 @@
+#include "ui/union/GuanliLayer.h"
+
+#include <functional>
+
+#include "ui/union/GonggaoLayer.h"
+#include "ui/union/JiesanLayer.h"
+#include "ui/union/ShezhiLayer.h"
+#include "tools/UITool.h"
+#include "ui/union/UnionWidgets.h"
+
+std::shared_ptr<GuanliLayer> GuanliLayer::create() {
+    auto layer = std::make_shared<GuanliLayer>();
+    layer->init();
+    return layer;
+}
+
+bool GuanliLayer::init() {
+    setName("GuanliLayer");
+    std::weak_ptr<GuanliLayer> weak = std::static_pointer_cast<GuanliLayer>(shared_from_this());
+    float top = guild::addWindow(shared_from_this(), 640, 640, "公会管理", [weak] {
+        if (auto self = weak.lock()) self->removeFromParent();
+    });
+    struct Row {
+        const char* name;
+        const char* line1;
+        const char* line2;
+        const char* image;
+        std::function<engine::NodePtr()> make;
+    };
+    const Row rows[] = {
+        {"condition", "更改加入公会的条件", nullptr, "res/image/gonghui/gonghui_shezhitiaojiananniu.png",
+         [] { return ShezhiLayer::create(); }},
+        {"notice", "编辑公会可以更改公会的公会信息", nullptr, "res/image/gonghui/gonghui_bianjigonghuianniu.png",
+         [] { return GonggaoLayer::create(); }},
+        {"dissolve", "解散工会将彻底解散工会，所有公会成员", "将脱离公会流浪，请慎重选择",
+         "res/image/gonghui/gonghui_jiesangonghuianniu.png", [] { return JiesanLayer::create(); }},
+    };
+    float y = top - 120;
+    for (const Row& r : rows) {
+        auto plate = UITool::create9Sprite(guild::kPlate, 600, 150);
+        plate->setPosition(384, y);
+        addChild(plate);
+        if (r.line2) {
+            addChild(guild::text(r.line1, 20, 100, y + 18, 0));
+            addChild(guild::text(r.line2, 20, 100, y - 18, 0));
+        } else {
+            addChild(guild::text(r.line1, 20, 100, y, 0));
+        }
+        auto make = r.make;
+        auto b = guild::button(r.image, r.name, [weak, make] {
+            if (auto self = weak.lock()) self->addChild(make(), kChildZ);
+        });
+        b->setPosition(590, y);
+        addChild(b);
+        y -= 170;
+    }
+    return true;
+}
+
+engine::ButtonPtr GuanliLayer::button(const std::string& name) const {
+    return std::dynamic_pointer_cast<engine::Button>(getChildByName(name));
+}

@@ -1,0 +1,64 @@
+#include "ui/union/JiesanLayer.h"
+
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "engine/Log.h"
+#include "dialog/DialogTool.h"
+#include "tools/UITool.h"
+#include "ui/union/UnionRecords.h"
+#include "ui/union/UnionWidgets.h"
+
+std::shared_ptr<JiesanLayer> JiesanLayer::create() {
+    auto layer = std::make_shared<JiesanLayer>();
+    layer->init();
+    return layer;
+}
+
+bool JiesanLayer::init() {
+    setName("JiesanLayer");
+    std::weak_ptr<JiesanLayer> weak = std::static_pointer_cast<JiesanLayer>(shared_from_this());
+    auto close = [weak] {
+        if (auto self = weak.lock()) self->removeFromParent();
+    };
+    float top = guild::addWindow(shared_from_this(), 600, 420, "公会管理", close);
+    addChild(guild::text("解散工会将彻底解散工会，所有公会成员", 22, 384, top - 110));
+    addChild(guild::text("将脱离公会流浪，请慎重选择", 22, 384, top - 150));
+    auto yes = guild::button("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
+        if (auto self = weak.lock()) self->confirm();
+    });
+    yes->setPosition(264, 568 - 420 / 2 + 70);
+    addChild(yes);
+    auto no = guild::button("res/image/conmmon_quxiaoanniu.png", "cancel", close);
+    no->setPosition(504, 568 - 420 / 2 + 70);
+    addChild(no);
+    return true;
+}
+
+void JiesanLayer::applyDissolved(const engine::Value::List& values) {
+    if (gameData.USER_MSG) {
+        gameData.USER_MSG->mUnionID = 0;
+        gameData.USER_MSG->mUnionName.clear();
+    }
+    guild::forgetApplicants();
+    auto position = values.empty() ? std::nullopt : values[0].toInt();
+    if (!position || !guild::makeHole(gameData.UNION_SHUXING, *position))
+        engine::log("guild: the dissolved guild's position is outside the stored list");
+}
+
+void JiesanLayer::confirm() {
+    std::weak_ptr<JiesanLayer> weak = std::static_pointer_cast<JiesanLayer>(shared_from_this());
+    guild::request(MSG_ID::protoDissolveUnion, {engine::Value(gameData.GET_UNION_INDEX)},
+                   [weak](const engine::Value::List& values) {
+                       if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));
+                       applyDissolved(values);
+                       auto self = weak.lock();
+                       if (!self || !self->getParent()) return;
+                       self->removeFromParent();
+                       guild::openKey("home");
+                   });
+}
+
+engine::ButtonPtr JiesanLayer::button(const std::string& name) const {
+    return std::dynamic_pointer_cast<engine::Button>(getChildByName(name));
+}

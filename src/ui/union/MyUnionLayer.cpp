@@ -1,0 +1,160 @@
+#include "ui/union/MyUnionLayer.h"
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/CallManger.h"
+#include "manager/ScreenClass.h"
+#include "menu/EntryWidgets.h"
+#include "dialog/DialogTool.h"
+#include "tools/UITool.h"
+#include "ui/union/GonghuiGongnnegLayer.h"
+#include "ui/union/UnionRecords.h"
+#include "ui/union/UnionWidgets.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.union.MyUnionLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        auto position = argInt(args, 0);
+        const UnionSummary* entry = argAs<UnionSummary>(args, 1);
+        std::optional<UnionSummary> decoded;
+        if (!entry)
+            if (auto v = argValue(args, 1)) decoded = UnionSummary::decode(*v);
+        if (!position || (!entry && !decoded)) {
+            engine::log("guild: the my-guild home needs a position and a guild");
+            return nullptr;
+        }
+        return MyUnionLayer::create(*position, entry ? *entry : *decoded);
+    });
+});
+
+constexpr const char* kEvent = "updataMyunion";
+constexpr float kBarWidth = 460;
+
+}  // namespace
+
+std::shared_ptr<MyUnionLayer> MyUnionLayer::create(int64_t position, const UnionSummary& guild) {
+    auto layer = std::make_shared<MyUnionLayer>();
+    layer->init(position, guild);
+    return layer;
+}
+
+bool MyUnionLayer::init(int64_t position, const UnionSummary& guild) {
+    setName("MyUnionLayer");
+    position_ = position;
+    guild_ = guild;
+    build();
+    return true;
+}
+
+void MyUnionLayer::build() {
+    if (build_) build_->removeFromParent();
+    build_ = engine::Node::create();
+    build_->setName("build");
+    addChild(build_, 1);
+    guild::addBackdrop(build_, "我的公会");
+
+    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 700, 560);
+    frame->setPosition(384, 760);
+    build_->addChild(frame);
+    build_->addChild(guild::text(std::to_string(position_) + "名", 34, 120, 990));
+    build_->addChild(guild::text(guild_.mUnionName, 34, 384, 990));
+    int level = UITool::GetUnionLevel(guild_.mExp);
+    build_->addChild(guild::text("等级：" + std::to_string(level), 26, 90, 920, 0));
+    build_->addChild(guild::text("成员：" + std::to_string(guild_.mCurMemberCount) + "/" +
+                                     std::to_string(guild_.mMaxMemberCount),
+                                 26, 310, 920, 0));
+    build_->addChild(guild::text("经验：" + std::to_string(guild_.mExp), 26, 530, 920, 0));
+
+    auto groove = engine::Sprite::create("res/image/gonghui/gonghui_gonghuijingcao.png");
+    groove->setPosition(384, 860);
+    build_->addChild(groove);
+    fill_ = float(guild::barFill(guild_.mExp));
+    auto bar = engine::Sprite::create("res/image/gonghui/gonghui_gonghuijingyantiao.png");
+    bar->setName("expBar");
+    bar->setAnchorPoint(engine::Vec2(0, 0.5f));
+    bar->setPosition(384 - kBarWidth / 2, 860);
+    bar->setScaleX(fill_);
+    build_->addChild(bar);
+
+    auto plate = UITool::create9Sprite(guild::kPlate, 640, 300);
+    plate->setPosition(384, 660);
+    build_->addChild(plate);
+    if (!guild_.mAnnounce.empty()) build_->addChild(guild::text(guild_.mAnnounce, 24, 384, 700));
+
+    std::weak_ptr<MyUnionLayer> weak = std::static_pointer_cast<MyUnionLayer>(shared_from_this());
+    struct Entry {
+        const char* name;
+        const char* image;
+        float x, y;
+        std::function<void()> action;
+    };
+    const Entry buttons[] = {
+        {"pve", "res/image/gonghui/gonghui_pveanniu.png", 164, 400,
+         [] { engine::log("guild: the guild dungeons are not built yet"); }},
+        {"pvp", "res/image/gonghui/gonghui_pvpanniu.png", 384, 400, [] { DialogTool::hint(514); }},
+        {"donation", "res/image/gonghui/gonghui_juanxiananniu.png", 604, 400, [] { guild::openKey("juanxian"); }},
+        {"functions", "res/image/gonghui/gonghui_gongnenganniu.png", 164, 260,
+         [weak] {
+             if (auto self = weak.lock()) self->openDetail(false);
+         }},
+        {"exchange", "res/image/gonghui/gonghui_duihuananniu.png", 384, 260,
+         [weak] {
+             if (auto self = weak.lock()) self->openDetail(true);
+         }},
+        {"ranking", "res/image/gonghui/gonghui_paihanganniu.png", 604, 260, [] { guild::openKey("rank_union"); }},
+    };
+    for (const Entry& e : buttons) {
+        auto b = guild::button(e.image, e.name, e.action);
+        b->setPosition(entry::fitBottom(e.x, e.y));
+        build_->addChild(b);
+    }
+}
+
+void MyUnionLayer::openDetail(bool exchange) {
+    std::weak_ptr<MyUnionLayer> weak = std::static_pointer_cast<MyUnionLayer>(shared_from_this());
+    guild::request(MSG_ID::protoGetUnionInfo, {engine::Value(gameData.GET_UNION_INDEX)},
+                   [weak, exchange](const engine::Value::List& values) {
+                       auto detail = values.empty() || guild::isRefusal(values) ? std::nullopt
+                                                                                : UnionDetail::decode(values[0]);
+                       if (!detail) {
+                           DialogTool::hint(Errors::kGenericFailure);
+                           return;
+                       }
+                       auto self = weak.lock();
+                       if (!self || !self->getParent()) return;
+                       if (exchange) {
+                           engine::log("guild: the exchange store is not built yet");
+                           return;
+                       }
+                       self->addChild(GonghuiGongnnegLayer::create(std::move(*detail)), kChildZ);
+                   });
+}
+
+void MyUnionLayer::updataMyunion(const engine::Value::List& args) {
+    auto position = args.size() >= 1 ? args[0].toInt() : std::nullopt;
+    auto entry = args.size() >= 2 ? UnionSummary::decode(args[1]) : std::nullopt;
+    if (!position || !entry || entry->mUnionID == 0) return;
+    position_ = *position;
+    guild_ = *entry;
+    build();
+}
+
+void MyUnionLayer::onEnter() {
+    engine::Layer::onEnter();
+    if (auto calls = Global::instance().CallManger)
+        calls->registerFn(kEvent, std::static_pointer_cast<MyUnionLayer>(shared_from_this()), &MyUnionLayer::updataMyunion);
+}
+
+void MyUnionLayer::onExit() {
+    if (auto calls = Global::instance().CallManger) calls->unRegisterFn(kEvent);
+    engine::Layer::onExit();
+}
+
+engine::ButtonPtr MyUnionLayer::button(const std::string& name) const {
+    return build_ ? std::dynamic_pointer_cast<engine::Button>(build_->getChildByName(name)) : nullptr;
+}

@@ -1,0 +1,125 @@
+#include "ui/union/PersonValueLayer.h"
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "engine/Sprite.h"
+#include "dialog/DialogTool.h"
+#include "tools/UITool.h"
+#include "ui/union/GonghuiGongnnegLayer.h"
+#include "ui/union/UnionWidgets.h"
+
+namespace {
+
+constexpr float kWidth = 560;
+constexpr float kHeight = 520;
+
+}  // namespace
+
+const char* PersonValueLayer::headImage(int64_t fraction) {
+    switch (fraction) {
+    case 1: return "res/image/hero/hero_head_1.png";
+    case 2: return "res/image/hero/hero_head_2.png";
+    case 3:
+    case 4: return "res/image/hero/hero_head_3.png";
+    default: return nullptr;
+    }
+}
+
+std::shared_ptr<PersonValueLayer> PersonValueLayer::create(int64_t masterId, std::shared_ptr<UnionDetail> detail,
+                                                           int64_t memberKey,
+                                                           std::weak_ptr<GonghuiGongnnegLayer> functions) {
+    auto layer = std::make_shared<PersonValueLayer>();
+    layer->init(masterId, std::move(detail), memberKey, std::move(functions));
+    return layer;
+}
+
+bool PersonValueLayer::init(int64_t masterId, std::shared_ptr<UnionDetail> detail, int64_t memberKey,
+                            std::weak_ptr<GonghuiGongnnegLayer> functions) {
+    setName("PersonValueLayer");
+    masterId_ = masterId;
+    detail_ = std::move(detail);
+    key_ = memberKey;
+    functions_ = std::move(functions);
+    std::weak_ptr<PersonValueLayer> weak = std::static_pointer_cast<PersonValueLayer>(shared_from_this());
+    float top = guild::addWindow(shared_from_this(), kWidth, kHeight, "公会成员", [weak] {
+        if (auto self = weak.lock()) self->removeFromParent();
+    });
+    const UnionMember* m = nullptr;
+    if (detail_)
+        if (auto it = detail_->mMember.find(key_); it != detail_->mMember.end()) m = &it->second;
+    if (!m) return true;
+
+    auto box = engine::Sprite::create("res/image/hero/hero_head_box_1.png");
+    box->setPosition(220, top - 150);
+    addChild(box);
+    if (const char* head = headImage(m->mFraction)) {
+        auto face = engine::Sprite::create(head);
+        face->setName("head");
+        face->setPosition(220, top - 150);
+        addChild(face);
+    }
+    const std::string lines[] = {"昵称：" + m->mRoleName, std::string("职位：") + (m->mUserID == masterId_ ? "会长" : "会员"),
+                                 "战力：" + std::to_string(m->mCapality), "贡献：" + std::to_string(m->mContribute)};
+    float y = top - 80;
+    for (const std::string& line : lines) {
+        addChild(guild::text(line, 24, 320, y, 0));
+        y -= 45;
+    }
+    bool viewerLeads = gameData.USER_MSG && gameData.USER_MSG->mEntityID == masterId_;
+    if (!viewerLeads || m->mUserID == masterId_) return true;
+    auto appointButton = guild::button("res/image/gonghui/gonghui_weirenhuizhanganniu.png", "appoint", [weak] {
+        if (auto self = weak.lock()) self->appoint();
+    });
+    appointButton->setPosition(264, 568 - kHeight / 2 + 70);
+    addChild(appointButton);
+    auto expelButton = guild::button("res/image/gonghui/gonghui_kaichuhuijianniu.png", "expel", [weak] {
+        if (auto self = weak.lock()) self->expel();
+    });
+    expelButton->setPosition(504, 568 - kHeight / 2 + 70);
+    addChild(expelButton);
+    return true;
+}
+
+void PersonValueLayer::appoint() {
+    if (!detail_ || !detail_->mMember.count(key_)) return;
+    int64_t userId = detail_->mMember.at(key_).mUserID;
+    std::weak_ptr<PersonValueLayer> weak = std::static_pointer_cast<PersonValueLayer>(shared_from_this());
+    std::shared_ptr<UnionDetail> detail = detail_;
+    guild::request(MSG_ID::protoSetUnionMaster, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(userId)},
+                   [weak, detail, userId](const engine::Value::List& values) {
+                       if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));
+                       // The player leads no more, whatever is still on screen.
+                       detail->mMasterID = userId;
+                       guild::forgetApplicants();
+                       auto self = weak.lock();
+                       if (!self || !self->getParent()) return;
+                       auto functions = self->functions_.lock();
+                       if (functions) functions->gonghuicherngyuan(detail);
+                       self->removeFromParent();
+                       guild::openKey("juntuan");
+                   });
+}
+
+void PersonValueLayer::expel() {
+    if (!detail_ || !detail_->mMember.count(key_)) return;
+    int64_t userId = detail_->mMember.at(key_).mUserID;
+    int64_t key = key_;
+    std::weak_ptr<PersonValueLayer> weak = std::static_pointer_cast<PersonValueLayer>(shared_from_this());
+    std::shared_ptr<UnionDetail> detail = detail_;
+    guild::request(MSG_ID::protoRemoveUnionMember, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(userId)},
+                   [weak, detail, key](const engine::Value::List& values) {
+                       // A refusal keeps the member listed and the card open.
+                       if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));
+                       detail->mMember.erase(key);
+                       auto self = weak.lock();
+                       if (!self || !self->getParent()) return;
+                       if (auto functions = self->functions_.lock()) functions->gonghuicherngyuan(detail);
+                       self->removeFromParent();
+                   });
+}
+
+engine::ButtonPtr PersonValueLayer::button(const std::string& name) const {
+    return std::dynamic_pointer_cast<engine::Button>(getChildByName(name));
+}

@@ -1,0 +1,96 @@
+#include "ui/union/ShezhiLayer.h"
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/GameData.h"
+#include "manager/LocalDataManager.h"
+#include "tools/LuaTool.h"
+#include "tools/UITool.h"
+#include "ui/union/UnionRecords.h"
+#include "ui/union/UnionWidgets.h"
+
+namespace {
+
+constexpr const char* kBox = "res/image/conmmon_gouxuankuang.png";
+constexpr const char* kTick = "res/image/check_box_select.png";
+
+}  // namespace
+
+bool ShezhiLayer::storedAutoJoin() {
+    auto store = Global::instance().LocalDataManager;
+    if (!store) return false;
+    std::string text = store->getStringForKey(LocalDataManager::kShenqingType, LocalDataManager::kShenqingTypeDefault);
+    auto table = LuaTool::stringToTable(text);
+    if (!table) return false;
+    const engine::Value& flags = (*table)["shenqing_t"];
+    // Only the form this popup writes counts: two flags, exactly one of them set.
+    if (!flags[1].isBool() || !flags[2].isBool() || flags[1].asBool() == flags[2].asBool()) return false;
+    return flags[1].asBool();
+}
+
+std::shared_ptr<ShezhiLayer> ShezhiLayer::create() {
+    auto layer = std::make_shared<ShezhiLayer>();
+    layer->init();
+    return layer;
+}
+
+bool ShezhiLayer::init() {
+    setName("ShezhiLayer");
+    std::weak_ptr<ShezhiLayer> weak = std::static_pointer_cast<ShezhiLayer>(shared_from_this());
+    float top = guild::addWindow(shared_from_this(), 600, 560, "设置条件", [weak] {
+        if (auto self = weak.lock()) self->removeFromParent();
+    });
+    struct Block {
+        const char* caption;
+        const char* line1;
+        const char* line2;
+        bool autoJoin;
+        float y;
+    };
+    for (const Block& b : {Block{"自动入会", "设置自动入会,其他玩家可自由加入您的公会", nullptr, true, top - 110},
+                           Block{"提交申请", "设定申请入会,其他玩家需要经过您的同意", "才能加入你的公会", false, top - 260}}) {
+        addChild(guild::text(b.caption, 26, 110, b.y + 30, 0));
+        addChild(guild::text(b.line1, 20, 110, b.y - 10, 0));
+        if (b.line2) addChild(guild::text(b.line2, 20, 110, b.y - 40, 0));
+        auto box = engine::CheckBox::create(kBox, kTick);
+        box->setPosition(600, b.y);
+        bool mine = b.autoJoin;
+        // A touch on a box turns its choice on when it ticks it and the other one when
+        // it clears it.
+        box->setCallback([weak, mine](engine::CheckBox&, bool selected) {
+            if (auto self = weak.lock()) self->choose(selected ? mine : !mine);
+        });
+        addChild(box);
+        (b.autoJoin ? autoBox_ : applyBox_) = box;
+    }
+    const UnionSummary* own = guild::entryAt(gameData.UNION_SHUXING, gameData.GET_UNION_INDEX);
+    if (own && own->mUnionID != guild::playerUnionId()) own = nullptr;
+    choose(own ? own->mAutoJoin : storedAutoJoin());
+
+    auto saveButton = guild::button(guild::kSaveButton, "save", [weak] {
+        if (auto self = weak.lock()) self->save();
+    });
+    saveButton->setPosition(384, 568 - 560 / 2 + 70);
+    addChild(saveButton);
+    return true;
+}
+
+void ShezhiLayer::choose(bool autoJoin) {
+    autoJoin_ = autoJoin;
+    autoBox_->setSelected(autoJoin);
+    applyBox_->setSelected(!autoJoin);
+}
+
+void ShezhiLayer::save() {
+    guild::notify(MSG_ID::protoSetAutoJoin, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(autoJoin_)});
+    engine::Value setting(engine::Value::Map{});
+    setting.set("shenqing_t", engine::Value(engine::Value::List{engine::Value(autoJoin_), engine::Value(!autoJoin_)}));
+    if (auto store = Global::instance().LocalDataManager)
+        store->setStringForKey(LocalDataManager::kShenqingType, LuaTool::tableToString(setting));
+    auto keep = shared_from_this();
+    removeFromParent();
+}
+
+engine::ButtonPtr ShezhiLayer::button(const std::string& name) const {
+    return std::dynamic_pointer_cast<engine::Button>(getChildByName(name));
+}

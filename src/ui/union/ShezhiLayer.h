@@ -1,0 +1,34 @@
+// The join condition: two boxes acting as one switch, join at once or apply and wait
+// for the leader. The boxes start from the guild's own flag as the last list gave it;
+// the device's stored choice only stands in when the list has no entry for the guild.
+#pragma once
+
+#include <memory>
+
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+
+class ShezhiLayer : public engine::Layer {
+public:
+    static std::shared_ptr<ShezhiLayer> create();
+    bool init();
+
+    // Turns join-at-once on or off; exactly one box is ticked afterwards.
+    void choose(bool autoJoin);
+    // Sends the flag, stores the choice and closes.
+    void save();
+
+    // The stored choice, {false, true} when none (or one not of the written form).
+    static bool storedAutoJoin();
+
+    bool autoJoin() const { return autoJoin_; }
+    const std::shared_ptr<engine::CheckBox>& autoBox() const { return autoBox_; }
+    const std::shared_ptr<engine::CheckBox>& applyBox() const { return applyBox_; }
+    engine::ButtonPtr button(const std::string& name) const;
+
+private:
+    bool autoJoin_ = false;
+    std::shared_ptr<engine::CheckBox> autoBox_;
+    std::shared_ptr<engine::CheckBox> applyBox_;
+};

@@ -1,0 +1,156 @@
+#include "ui/union/UnionRecords.h"
+
+#include <algorithm>
+
+#include "commonData/GameData.h"
+#include "engine/Log.h"
+#include "tools/UITool.h"
+
+using engine::Value;
+
+namespace {
+
+// A whole number, or a digit text; nothing for anything else.
+std::optional<int64_t> looseInt(const Value& v) {
+    if (v.isBool()) return std::nullopt;
+    return v.toInt();
+}
+
+// True/false or 1/0 (also as digit texts); nothing for anything else.
+std::optional<bool> looseFlag(const Value& v) {
+    if (v.isBool()) return v.asBool();
+    auto n = looseInt(v);
+    if (n && (*n == 0 || *n == 1)) return *n == 1;
+    return std::nullopt;
+}
+
+// Reads an optional field: absent keeps the default, present must be usable.
+bool optInt(const Value& record, const char* name, int64_t& out) {
+    const Value* v = record.find(name);
+    if (!v || v->isNil()) return true;
+    auto n = looseInt(*v);
+    if (!n) return false;
+    out = *n;
+    return true;
+}
+
+bool optText(const Value& record, const char* name, std::string& out) {
+    const Value* v = record.find(name);
+    if (!v || v->isNil()) return true;
+    if (v->isBool() || v->isMap() || v->isList()) return false;
+    auto t = v->toText();
+    if (!t) return false;
+    out = *t;
+    return true;
+}
+
+void dropped(const char* what, const char* field) { engine::log("guild: a ", what, " was dropped (", field, ")"); }
+
+}  // namespace
+
+std::optional<UnionMember> UnionMember::decode(const Value& v) {
+    if (!v.isMap()) return dropped("member", "not a record"), std::nullopt;
+    UnionMember m;
+    const Value* id = v.find("mUserID");
+    auto userId = id ? looseInt(*id) : std::nullopt;
+    if (!userId) return dropped("member", "mUserID"), std::nullopt;
+    m.mUserID = *userId;
+    if (!optText(v, "mRoleName", m.mRoleName)) return dropped("member", "mRoleName"), std::nullopt;
+    if (!optInt(v, "mUserLevel", m.mUserLevel)) return dropped("member", "mUserLevel"), std::nullopt;
+    if (!optInt(v, "mCapality", m.mCapality)) return dropped("member", "mCapality"), std::nullopt;
+    if (!optInt(v, "mContribute", m.mContribute)) return dropped("member", "mContribute"), std::nullopt;
+    if (!optInt(v, "mFraction", m.mFraction)) return dropped("member", "mFraction"), std::nullopt;
+    if (const Value* online = v.find("mIsOnLine"); online && !online->isNil()) {
+        auto flag = looseFlag(*online);
+        if (!flag) return dropped("member", "mIsOnLine"), std::nullopt;
+        m.mIsOnLine = *flag;
+    }
+    m.mGeneralData = v["mGeneralData"];
+    return m;
+}
+
+std::optional<UnionDetail> UnionDetail::decode(const Value& v) {
+    if (!v.isMap()) return dropped("guild detail", "not a record"), std::nullopt;
+    UnionDetail d;
+    const Value* master = v.find("mMasterID");
+    auto masterId = master ? looseInt(*master) : std::nullopt;
+    if (!masterId) return dropped("guild detail", "mMasterID"), std::nullopt;
+    d.mMasterID = *masterId;
+    if (!optInt(v, "mExp", d.mExp)) return dropped("guild detail", "mExp"), std::nullopt;
+    const Value* members = v.find("mMember");
+    if (!members || !(members->isMap() || (members->isList() && members->asList().empty())))
+        return dropped("guild detail", "mMember"), std::nullopt;
+    for (const auto& [key, value] : members->asMap()) {
+        auto m = UnionMember::decode(value);
+        if (!m) continue;
+        // The record's own id names the member; a key that disagrees is the server's slip.
+        d.mMember[m->mUserID] = std::move(*m);
+    }
+    return d;
+}
+
+std::optional<UnionRankEntry> UnionRankEntry::decode(const Value& v) {
+    if (!v.isMap()) return dropped("ranking row", "not a record"), std::nullopt;
+    UnionRankEntry e;
+    if (!v.find("mUnionName") || !optText(v, "mUnionName", e.mUnionName))
+        return dropped("ranking row", "mUnionName"), std::nullopt;
+    if (!optInt(v, "mLevel", e.mLevel) || !optInt(v, "mCurMemberCount", e.mCurMemberCount) ||
+        !optInt(v, "mMaxMemberCount", e.mMaxMemberCount))
+        return dropped("ranking row", "a count"), std::nullopt;
+    if (!optText(v, "mMasterName", e.mMasterName)) return dropped("ranking row", "mMasterName"), std::nullopt;
+    return e;
+}
+
+std::vector<UnionRankEntry> UnionRankEntry::decodeRows(const Value& rows) {
+    std::vector<UnionRankEntry> out;
+    auto take = [&](const Value& row) {
+        if (auto e = decode(row)) out.push_back(std::move(*e));
+    };
+    if (rows.isList())
+        for (const auto& row : rows.asList()) take(row);
+    else if (rows.isMap())
+        for (const auto& [key, row] : rows.asMap()) take(row);
+    return out;
+}
+
+namespace guild {
+
+int64_t positionOf(const std::vector<UnionSummary>& list, int64_t unionId) {
+    if (unionId == 0) return 0;
+    int64_t found = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!isHole(list[i]) && list[i].mUnionID == unionId) found = int64_t(i + 1);
+    return found;
+}
+
+const UnionSummary* entryAt(const std::vector<UnionSummary>& list, int64_t position) {
+    if (position < 1 || position > int64_t(list.size())) return nullptr;
+    const UnionSummary& u = list[size_t(position - 1)];
+    return isHole(u) ? nullptr : &u;
+}
+
+bool makeHole(std::vector<UnionSummary>& list, int64_t position) {
+    if (position < 1 || position > int64_t(list.size())) return false;
+    list[size_t(position - 1)] = UnionSummary{};
+    return true;
+}
+
+int64_t levelStart(int level) {
+    static constexpr int64_t kStarts[] = {0, 2000, 10000, 20000, 40000, 80000, 160000, 320000, 640000, 1000000};
+    return kStarts[std::clamp(level, 1, 10) - 1];
+}
+
+double barFill(int64_t exp) {
+    int level = UITool::GetUnionLevel(exp);
+    if (level >= 10) return 1.0;
+    int64_t from = levelStart(level), to = levelStart(level + 1);
+    double f = double(exp - from) / double(to - from);
+    return std::clamp(f, 0.0, 1.0);
+}
+
+int64_t playerUnionId() { return gameData.USER_MSG ? gameData.USER_MSG->mUnionID : 0; }
+int64_t playerEntityId() { return gameData.USER_MSG ? gameData.USER_MSG->mEntityID : 0; }
+
+void forgetApplicants() { gameData.JOIN_PERSON_VALUE.clear(); }
+
+}  // namespace guild

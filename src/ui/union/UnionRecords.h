@@ -1,0 +1,87 @@
+// What the guild screens read of the center server's guild data beyond the list entry:
+// the detail of one guild with its members, and the rows of the guild ranking; plus the
+// rules every guild screen shares for finding a guild in the stored list.
+//
+// The stored list keeps the positions the server sent: a dissolved guild leaves a hole
+// (an entry whose mUnionID is 0) so the guilds after it keep the index the server knows
+// them by. Every scan over the list goes through these helpers, which skip holes.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commonData/Records.h"
+#include "engine/Value.h"
+
+// One member of a guild detail. Required: mUserID. The rest is optional and loose:
+// numbers may come as digit texts, mIsOnLine as true/false or 1/0, mFraction as a
+// number or a digit text; a value of an unusable type drops the member.
+struct UnionMember {
+    int64_t mUserID = 0;
+    std::string mRoleName;
+    int64_t mUserLevel = 0;
+    int64_t mCapality = 0;
+    int64_t mContribute = 0;
+    bool mIsOnLine = false;
+    int64_t mFraction = 0;
+    // The mercenary hero as it came; the dungeon team hands it on unchanged.
+    engine::Value mGeneralData;
+
+    static std::optional<UnionMember> decode(const engine::Value& v);
+};
+
+// The detail of one guild. Required: mMasterID and mMember (a map, or an empty list for
+// a guild that lost every member); a member that does not decode is left out alone.
+struct UnionDetail {
+    int64_t mMasterID = 0;
+    int64_t mExp = 0;
+    // Keyed by user id; the map's own order is the order the screens list them in.
+    std::map<int64_t, UnionMember> mMember;
+
+    static std::optional<UnionDetail> decode(const engine::Value& v);
+};
+
+// One row of the guild ranking. Required: mUnionName; `mLevel` holds experience.
+struct UnionRankEntry {
+    std::string mUnionName;
+    int64_t mLevel = 0;
+    int64_t mCurMemberCount = 0;
+    int64_t mMaxMemberCount = 0;
+    std::string mMasterName;
+
+    static std::optional<UnionRankEntry> decode(const engine::Value& v);
+    // The rows of a reply that decode, in the order sent.
+    static std::vector<UnionRankEntry> decodeRows(const engine::Value& rows);
+};
+
+namespace guild {
+
+// A dissolved guild's place in the stored list.
+inline bool isHole(const UnionSummary& u) { return u.mUnionID == 0; }
+
+// The last 1-based position holding the guild, 0 when the list has none (a hole never
+// matches, not even for a player in no guild).
+int64_t positionOf(const std::vector<UnionSummary>& list, int64_t unionId);
+
+// The entry at a 1-based position, null outside the list or on a hole.
+const UnionSummary* entryAt(const std::vector<UnionSummary>& list, int64_t position);
+
+// Clears the entry at a 1-based position; false (and nothing changed) outside the list.
+bool makeHole(std::vector<UnionSummary>& list, int64_t position);
+
+// Level start of a guild level 1 to 10; the fill of the home's experience bar (0 to 1).
+int64_t levelStart(int level);
+double barFill(int64_t exp);
+
+// The player's guild id, role name and so on, 0 or empty without a player record.
+int64_t playerUnionId();
+int64_t playerEntityId();
+
+// Leaving, dissolving and losing the leadership end the applicants the player saw as
+// leader.
+void forgetApplicants();
+
+}  // namespace guild

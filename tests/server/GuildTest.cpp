@@ -1,0 +1,130 @@
+// The guild protocol on the center link across accounts: founding, applying and being
+// accepted, appointment, and a player acting on a guild it does not belong to. Each
+// account plays its turn on a fresh client; the server keeps every guild between them.
+
+#include "Harness.h"
+
+#include "arenaprotocol.h"
+
+namespace {
+
+using engine::Value;
+using herogrid::test::Event;
+using herogrid::test::Harness;
+
+class Guilds : public testing::Test {
+protected:
+    // A new account's role, made level 20 with diamonds by the server's own data.
+    int64_t newPlayer(const std::string& account, const std::string& role) {
+        h_.net = h_.makeClient();
+        h_.enterNewRole(account, "pw-" + account, role, 1);
+        int64_t id = h_.server.store().findAccount(account)->userId;
+        auto* p = h_.server.store().player(id);
+        p->record.set("mLevel", Value(20));
+        p->record.set("mDiamond", Value(1000));
+        return id;
+    }
+    // Back on stage as an existing account.
+    void as(const std::string& account) {
+        h_.net = h_.makeClient();
+        h_.net->Login(account, "pw-" + account);
+        h_.pump();
+        h_.net->EnterConfirm();
+        h_.pump();
+        h_.take();
+    }
+    std::vector<Event> center(int id, kz::Args values) { return h_.request(id, std::move(values), true); }
+    Value guildList() { return Harness::value(center(MSG_ID::protoGetUnionList, {}), MSG_ID::protoGetUnionList, 0); }
+    Value record(int64_t id) { return h_.server.store().player(id)->record; }
+    Value detail(int64_t index) {
+        return Harness::value(center(MSG_ID::protoGetUnionInfo, {Value(index)}), MSG_ID::protoGetUnionInfo, 0);
+    }
+
+    Harness h_;
+};
+
+TEST_F(Guilds, FoundApplyAcceptAppointAndOutsidersAreRefused) {
+    int64_t a = newPlayer("ann", "安");
+    auto es = center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
+    ASSERT_EQ(Harness::value(es, MSG_ID::protoCreateUnion, 0), Value(1));
+    EXPECT_EQ(record(a)["mDiamond"].asInt(), 500) << "the price is taken";
+    int64_t unionId = record(a)["mUnionID"].asInt();
+    ASSERT_NE(unionId, 0);
+
+    int64_t b = newPlayer("bob", "鲍");
+    // The applicant's own record goes to the leader, whatever the client relays.
+    es = center(MSG_ID::protoApplyUnion, {Value(1), Value("假名"), Value(99), Value(1), Value(1)});
+    EXPECT_EQ(Harness::value(es, MSG_ID::protoApplyUnion, 0), Value(1));
+    EXPECT_EQ(record(b)["mUnionID"].asInt(), 0) << "an application is no membership";
+
+    int64_t c = newPlayer("cid", "齐");
+    // An outsider can neither accept, appoint, expel, edit nor dissolve.
+    center(MSG_ID::protoJoinUnion, {Value(1), Value(b), Value(1), Value("鲍"), Value(20), Value(0), Value(1), Value(1)});
+    EXPECT_EQ(record(b)["mUnionID"].asInt(), 0);
+    EXPECT_EQ(Harness::value(center(MSG_ID::protoSetUnionMaster, {Value(1), Value(c)}), MSG_ID::protoSetUnionMaster, 0),
+              Value(false));
+    EXPECT_EQ(Harness::value(center(MSG_ID::protoRemoveUnionMember, {Value(1), Value(a)}), MSG_ID::protoRemoveUnionMember, 0),
+              Value(false));
+    center(MSG_ID::protoModifyAnnounce, {Value("占领"), Value(1)});
+    center(MSG_ID::protoSetAutoJoin, {Value(1), Value(true)});
+    EXPECT_EQ(Harness::value(center(MSG_ID::protoDissolveUnion, {Value(1)}), MSG_ID::protoDissolveUnion, 0), Value(false));
+    EXPECT_EQ(Harness::value(center(MSG_ID::protoAutoJoin, {Value(1), Value("齐"), Value(20), Value(0), Value(1), Value(1)}),
+                             MSG_ID::protoAutoJoin, 0),
+              Value(false))
+        << "the guild takes applications only";
+    Value g = guildList()[1];
+    EXPECT_EQ(g["mAnnounce"].asText(), "");
+    EXPECT_EQ(g["mAutoJoin"], Value(false));
+    EXPECT_EQ(g["mCurMemberCount"].asInt(), 1);
+
+    as("ann");
+    // Accepting a player who never applied admits nobody.
+    center(MSG_ID::protoJoinUnion, {Value(1), Value(c), Value(1), Value("齐"), Value(20), Value(0), Value(1), Value(1)});
+    EXPECT_EQ(record(c)["mUnionID"].asInt(), 0);
+    center(MSG_ID::protoJoinUnion, {Value(1), Value(b), Value(1), Value("鲍"), Value(20), Value(0), Value(1), Value(1)});
+    EXPECT_EQ(record(b)["mUnionID"].asInt(), unionId);
+    EXPECT_EQ(detail(1)["mMember"].size(), 2u);
+    center(MSG_ID::protoModifyAnnounce, {Value("欢迎"), Value(1)});
+    EXPECT_EQ(guildList()[1]["mAnnounce"].asText(), "欢迎");
+    es = center(MSG_ID::protoSetUnionMaster, {Value(1), Value(b)});
+    EXPECT_EQ(Harness::value(es, MSG_ID::protoSetUnionMaster, 0), Value(b));
+    EXPECT_EQ(detail(1)["mMasterID"].asInt(), b);
+    EXPECT_EQ(Harness::value(center(MSG_ID::protoRemoveUnionMember, {Value(1), Value(b)}), MSG_ID::protoRemoveUnionMember, 0),
+              Value(false))
+        << "the former leader leads no more";
+
+    as("bob");
+    EXPECT_EQ(Harness::value(center(MSG_ID::protoRemoveUnionMember, {Value(1), Value(a)}), MSG_ID::protoRemoveUnionMember, 0),
+              Value(a));
+    EXPECT_EQ(record(a)["mUnionID"].asInt(), 0);
+}
+
+TEST_F(Guilds, ADissolvedGuildLeavesAHoleAndTheOthersKeepTheirIndex) {
+    int64_t a = newPlayer("ann", "安");
+    center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
+    int64_t b = newPlayer("bob", "鲍");
+    center(MSG_ID::protoCreateUnion, {Value("乙会"), Value(20), Value(3000), Value(1)});
+    int64_t bobsGuild = record(b)["mUnionID"].asInt();
+
+    as("ann");
+    EXPECT_EQ(Harness::value(center(MSG_ID::protoDissolveUnion, {Value(1)}), MSG_ID::protoDissolveUnion, 0), Value(1));
+    EXPECT_EQ(record(a)["mUnionID"].asInt(), 0);
+    Value l = guildList();
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1]["mUnionID"].asInt(), 0);
+    EXPECT_EQ(l[1]["mUnionName"].asText(), "");
+    EXPECT_EQ(l[2]["mUnionID"].asInt(), bobsGuild);
+    EXPECT_EQ(Harness::value(center(MSG_ID::protoGetUnionInfo, {Value(1)}), MSG_ID::protoGetUnionInfo, 0), Value(false));
+    EXPECT_EQ(Harness::value(center(MSG_ID::protoApplyUnion, {Value(1), Value("安"), Value(20), Value(1), Value(1)}),
+                             MSG_ID::protoApplyUnion, 0),
+              Value(false))
+        << "nobody applies to a hole";
+    EXPECT_EQ(Harness::value(center(MSG_ID::protoApplyUnion, {Value(2), Value("安"), Value(20), Value(1), Value(1)}),
+                             MSG_ID::protoApplyUnion, 0),
+              Value(2));
+    // The name of a dissolved guild is free again.
+    center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
+    EXPECT_NE(record(a)["mUnionID"].asInt(), 0);
+}
+
+}  // namespace
