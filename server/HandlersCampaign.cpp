@@ -105,17 +105,24 @@ void sweep(Context& c) {
     if (num(campaign(c.player)["star"][*chapter], *stage) <= 0 || made >= num(r, "mMaxSaoDang") ||
         !c.canPay("mDiamond", price))
         return c.refuse();
+    // The stage row pays the sweep as it pays a won battle, for every battle of it.
+    auto figures = stageFigures(c.design(), *index);
+    if (!figures) return c.refuse();
     c.pay("mDiamond", price);
     at(r, "mSaoDang") = made + 1;
     int64_t battles = rules::kSweepBattles;
-    Value result = battleRewards(c, rules::stageGold(*index) * battles, rules::stageExp(*index) * battles);
+    Value result = battleRewards(c, figures->gold * battles, figures->exp * battles);
     at(result, "time") = "0";
     at(result, "win") = battles;
     at(result, "fail") = 0;
-    Value drop;
-    at(drop, "mItemID") = (*index - 1) % 30 + 1;
-    c.giveItem(1, num(drop, "mItemID"));
-    at(result, "equip") = Value(Value::List{std::move(drop)});
+    Value drops = Value(Value::List{});
+    if (figures->firstDrop) {
+        c.giveItem(1, figures->firstDrop);
+        Value drop;
+        at(drop, "mItemID") = figures->firstDrop;
+        drops.push(std::move(drop));
+    }
+    at(result, "equip") = std::move(drops);
     c.changed();
     c.reply({Value(made + 1)});
     c.push(MSG_ID::protoSaoDangResult, {Value(*chapter), Value(*stage), std::move(result)});

@@ -5,6 +5,7 @@
 #include "native/FrameLink.h"
 #include "native/LinkProtocol.h"
 #include "server/PeerText.h"
+#include "server/Rewards.h"
 #include "server/Rules.h"
 
 #include <sodium.h>
@@ -365,8 +366,11 @@ void World::grantIdleResult(Player& p) {
     int64_t seconds = std::min(away, rules::kIdleMaximumSeconds);
     int64_t battles = seconds * rules::kIdleBattlesPerHour / 3600;
     int64_t index = (chapter - 1) * rules::kStagesPerChapter + stage;
-    int64_t gold = rules::stageGold(index) * battles / 4;
-    int64_t exp = rules::stageExp(index) * battles / 4;
+    // An idle battle pays a quarter of what its stage row pays a won one.
+    auto figures = stageFigures(design_, index);
+    if (!figures) return;
+    int64_t gold = figures->gold * battles / 4;
+    int64_t exp = figures->exp * battles / 4;
     add(p.record, "mGold", gold);
     // Levels are settled into the record before it is sent, so no level pushes.
     int64_t level = p.level(), e = num(p.record, "mExp") + exp, gained = 0;

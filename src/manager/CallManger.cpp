@@ -43,3 +43,10 @@ void CallManger::unRegisterFn(const NameKey& name) {
     auto it = table_.find(name.text());
     if (it != table_.end()) table_.erase(it);
 }
+
+void CallManger::unRegisterFn(const NameKey& name, const std::weak_ptr<void>& owner) {
+    auto it = table_.find(name.text());
+    if (it == table_.end() || !it->second->owned) return;
+    const std::weak_ptr<void>& mine = it->second->owner;
+    if (!mine.owner_before(owner) && !owner.owner_before(mine)) table_.erase(it);
+}

@@ -54,6 +54,9 @@ public:
     // Runs the handler under the name, if any, before returning.
     void applyFn(const NameKey& name, const Args& args = {});
     void unRegisterFn(const NameKey& name);
+    // Removes the name only while `owner` is the one registered under it, so a screen
+    // going for good never takes away a newer screen's handler.
+    void unRegisterFn(const NameKey& name, const std::weak_ptr<void>& owner);
 
 private:
     struct Entry {

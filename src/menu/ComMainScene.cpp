@@ -7,6 +7,7 @@
 #include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "guide/GuideManager.h"
+#include "manager/CallManger.h"
 #include "manager/MusicManager.h"
 #include "manager/UIManager.h"
 #include "ui/home/HomeLayer.h"
@@ -64,6 +65,13 @@ void ComMainScene::onEnter() {
     engine::Scene::onEnter();
     if (auto music = Global::instance().MusicManager) music->playBackMusicByKey("home");
     gameData.BMAIN_SCENE = true;
+    // A screen left to open after a lost battle is followed only by a chapter panel that
+    // lives under the battle; with none, it is dropped here so that a chapter panel
+    // opened much later does not jump away.
+    if (COMBAT_DATA.next_ui != 0) {
+        auto calls = Global::instance().CallManger;
+        if (!calls || !calls->isRegister("small_map_updata")) COMBAT_DATA.next_ui = 0;
+    }
 }
 
 void ComMainScene::onExit() {

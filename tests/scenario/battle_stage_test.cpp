@@ -93,7 +93,10 @@ TEST_F(BattleRoad, ALostStageOpensTheFailurePanelAndReportsNothing) {
     EXPECT_EQ(gameData.USER_MSG->mMapData.timesAt(1, 1), times);
     ASSERT_TRUE(boot->harness().tap(*failed->getChildByName("skills")));
     pump();
-    EXPECT_EQ(COMBAT_DATA.next_ui, 5);
     EXPECT_NE(dynamic_cast<ComMainScene*>(boot->scene()), nullptr);
+    // Fought from the router with no chapter panel under the battle: nobody follows the
+    // shortcut, so it is dropped once the main scene runs again instead of waiting for
+    // some later chapter panel.
+    EXPECT_EQ(COMBAT_DATA.next_ui, 0);
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include "arenaprotocol.h"
 #include "server/Player.h"
 #include "server/Rewards.h"
+#include "server/Rules.h"
 
 #include <tuple>
 
@@ -91,6 +92,53 @@ TEST_F(BattleRewards, EachStagePaysItsOwnRow) {
         EXPECT_EQ(reward["exp"], Value(int64_t(row->EXP))) << stage;
         EXPECT_EQ(reward["equip"], Value(herogrid::server::stageFigures(design(), stage)->firstDrop)) << stage;
     }
+}
+
+// A sweep is paid by its stage row like the battles it stands for: every battle's gold
+// and experience, and the row's piece, which the result lists as it gives it.
+TEST_F(BattleRewards, ASweepPaysItsStageRowForEveryBattle) {
+    const MapInfoRow* row = design().combat().MapInfo.find(2);
+    ASSERT_NE(row, nullptr);
+    int64_t piece = design().equipId(row->DROP_ID.front());
+    ASSERT_GT(piece, 0);
+    send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(3)});
+    send(MSG_ID::protoCombatFinish, {Value(2), Value(1), Value(2), Value(1)});
+    int64_t gold = player().money("mGold");
+    auto es = send(MSG_ID::protoSaoDang, {Value(2), Value(1), Value(2)});
+    const Event* pushed = Harness::find(es, MSG_ID::protoSaoDangResult);
+    ASSERT_TRUE(pushed);
+    Value result = pushed->values().at(2);
+    int64_t battles = herogrid::server::rules::kSweepBattles;
+    EXPECT_EQ(result["gold"], Value(int64_t(row->GLOD) * battles));
+    EXPECT_EQ(result["exp"], Value(int64_t(row->EXP) * battles));
+    ASSERT_EQ(result["equip"].size(), 1u);
+    EXPECT_EQ(result["equip"].asList().front()["mItemID"], Value(piece));
+    EXPECT_EQ(player().money("mGold"), gold + row->GLOD * battles);
+    EXPECT_EQ(items(es), (std::vector<std::tuple<int64_t, int64_t, int64_t>>{{1, piece, 1}}));
+}
+
+// Idle battles fought while away pay a quarter of their stage row each: three hours after
+// a win of stage 1, the login's result counts the battles of those hours at that rate.
+TEST_F(BattleRewards, TheIdleResultAtLoginPaysItsStageRow) {
+    const MapInfoRow* row = design().combat().MapInfo.find(1);
+    ASSERT_NE(row, nullptr);
+    send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(3)});
+    h_->net->Login("fighter", "pw-fighter");  // the server notes the departure
+    h_->pump();
+    h_->take();
+    clock_ += 3 * 3600;
+    h_->net->Login("fighter", "pw-fighter");
+    h_->pump();
+    h_->net->EnterConfirm();
+    h_->pump();
+    auto es = h_->take();
+    const Event* idle = Harness::find(es, MSG_ID::protoSaoDangResult);
+    ASSERT_TRUE(idle);
+    Value result = idle->values().at(2);
+    int64_t battles = 3 * herogrid::server::rules::kIdleBattlesPerHour;
+    EXPECT_EQ(result["win"], Value(battles));
+    EXPECT_EQ(result["gold"], Value(int64_t(row->GLOD) * battles / 4));
+    EXPECT_EQ(result["exp"], Value(int64_t(row->EXP) * battles / 4));
 }
 
 TEST_F(BattleRewards, AChallengeLevelPaysItsRow) {

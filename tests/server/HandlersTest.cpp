@@ -360,3 +360,24 @@ TEST(HandlersFuzz, GarbageArgumentsNeverBreakTheServer) {
 }
 
 }  // namespace
+
+// A star chest opens once, and only when the chapter's stars reach its threshold.
+TEST_F(Handlers, AStarChestOpensOnceWithEnoughStars) {
+    auto open = [this](int64_t chapter, int64_t chest) {
+        return Harness::replyOf(send(MSG_ID::protoOpenBox, {Value(chapter), Value(chest)}), MSG_ID::protoOpenBox);
+    };
+    EXPECT_EQ(open(1, 1), (kz::Args{Value(0)})) << "no stars yet";
+    for (int64_t stage = 1; stage <= 4; ++stage)
+        ASSERT_NE(Harness::value(send(MSG_ID::protoCombatFinish, {Value(stage), Value(1), Value(stage), Value(3)}),
+                                 MSG_ID::protoCombatFinish, 0),
+                  Value(false))
+            << stage;
+    int64_t diamonds = record()["mDiamond"].asInt();
+    EXPECT_EQ(open(1, 2), (kz::Args{Value(0)})) << "12 stars do not open the 20-star chest";
+    EXPECT_EQ(open(1, 1), (kz::Args{Value(1)}));
+    EXPECT_GT(record()["mDiamond"].asInt(), diamonds);
+    EXPECT_TRUE(record()["mMapData"]["box"][1][1].asBool());
+    EXPECT_EQ(open(1, 1), (kz::Args{Value(0)})) << "claimed once";
+    EXPECT_EQ(open(2, 1), (kz::Args{Value(0)})) << "another chapter's stars are its own";
+    for (int64_t chest : {0, 4, -1}) EXPECT_EQ(open(1, chest), (kz::Args{Value(0)})) << chest;
+}

@@ -417,9 +417,20 @@ class Generator:
                 yield target, entry, env
 
     def run_images(self):
+        # Entries are added by every screen's work; two recipes for one file would let the
+        # later silently win, so a second claim on a path stops the run.
+        claimed = {}
+
+        def claim(path, entry):
+            if path in claimed:
+                raise SystemExit("art: %s is made by two entries (%s and %s)" % (
+                    path, claimed[path], entry.get("pattern") or entry.get("paths", ["?"])[0]))
+            claimed[path] = entry.get("pattern") or entry.get("paths", ["?"])[0]
+
         for target, entry, env in self.targets():
             env = dict(env)
             env["target"] = target
+            claim(target, entry)
             recipe = self.recipe_for(entry, env)
             try:
                 img = self.build(recipe)
@@ -428,6 +439,7 @@ class Generator:
             self.save(img, target)
             if "pressed" in recipe:
                 pressed = self.substitute(recipe["pressed"], env)
+                claim(pressed, entry)
                 self.save(self.brightness(img, 0.78), pressed)
 
     def run_digits(self):

@@ -985,6 +985,12 @@ STAGES = []
 ADDITION_TEAM = 5
 STAGE_ADDITIONS = [("A_STR", 10), ("A_AGI", 8), ("A_INT", 8), ("A_END", 7), ("A_HP", 20), ("A_MIN_ATK", 6),
                    ("A_MAX_ATK", 12)]
+# Chapter 1 is where a new team grows up: past its opening stages its additions climb
+# at CHAPTER1_CLIMB of the campaign's rate, so a leader with the starting partners who
+# fights and sweeps each stage as it opens meets the next one a few levels later, and
+# the chapter's boss stands just below the next chapter's opening.
+CHAPTER1_CLIMB = 0.35
+CHAPTER1_FROM = 4
 BOSS_WEIGHT = 2  # a boss counts as two enemies: it has the life of three and a stronger row
 
 
@@ -1028,8 +1034,9 @@ def build_stages():
             # weight: a stage with fewer enemies is no step down from the one before, nor
             # one with a boss a step up.
             share = ADDITION_TEAM / lineup_weight(LINEUPS[enemy])
+            reach = n if c > 1 or n < CHAPTER1_FROM else CHAPTER1_FROM + (n - CHAPTER1_FROM) * CHAPTER1_CLIMB
             for col, per_stage in STAGE_ADDITIONS:
-                row[col] = rnd(per_stage * n * share)
+                row[col] = rnd(per_stage * reach * share)
             row["A_PD"] = row["A_MD"] = rnd(2 * n * share) if n > 10 else 0
             STAGES.append(row)
     # The first three stages as the design gives them.

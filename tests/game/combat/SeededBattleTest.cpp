@@ -1,8 +1,9 @@
 // Whole seeded battles fought on screen (null backend, fixed 1/60-second frames) and on
 // the battle model alone: the clock seeds the battle's generator, so each seed must replay
 // to the same end, tick for tick, both ways. The table was taken from the battle as it
-// stood before its rules moved off the scene nodes; any drift in the rules' order of
-// rolls, timers or resolution, or between the model and what the scene plays, shows here.
+// stood before its rules moved off the scene nodes, and taken again when chapter 1's
+// stage rows were eased; any drift in the rules' order of rolls, timers or resolution,
+// or between the model and what the scene plays, shows here.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -72,13 +73,13 @@ TEST(SeededBattle, EachSeedReplaysToItsRecordedEnd) {
         int64_t stage, seed;
         const char* end;
     } cases[] = {
-        {5, 1'400'000'000, "t1221 own5 enemy0 stars3 | 1:602 2:218 3:654 4:632 7:498"},
-        {5, 1'400'000'001, "t1171 own5 enemy0 stars3 | 1:522 2:29 3:51 4:632 7:668"},
-        {5, 1'400'000'007, "t1184 own5 enemy0 stars3 | 1:596 2:80 3:505 4:632 7:493"},
-        {5, 1'400'004'242, "t1191 own4 enemy0 stars2 | 1:574 3:401 4:498 7:668"},
-        {10, 1'400'000'000, "t1357 own0 enemy6 stars0 | 101:121 102:592 103:666 104:1307 105:871 106:881"},
-        {10, 1'400'000'003, "t1244 own0 enemy6 stars0 | 101:396 102:437 103:590 104:1307 105:871 106:881"},
-        {8, 1'400'000'005, "t1247 own0 enemy5 stars0 | 101:96 102:546 103:397 108:830 109:830"},
+        {5, 1'400'000'000, "t1291 own5 enemy0 stars3 | 1:691 2:467 3:555 4:632 7:489"},
+        {5, 1'400'000'001, "t1257 own5 enemy0 stars3 | 1:713 2:771 3:371 4:632 7:668"},
+        {5, 1'400'000'007, "t1284 own5 enemy0 stars3 | 1:756 2:468 3:299 4:632 7:668"},
+        {5, 1'400'004'242, "t1332 own5 enemy0 stars3 | 1:830 2:568 3:506 4:632 7:668"},
+        {10, 1'400'000'000, "t729 own0 enemy3 stars0 | 104:193 105:335 106:121"},
+        {10, 1'400'000'003, "t689 own0 enemy3 stars0 | 104:96 105:285 106:74"},
+        {8, 1'400'000'005, "t1006 own2 enemy0 stars1 | 4:632 7:668"},
     };
     for (const Case& k : cases) {
         BattleEnv env;

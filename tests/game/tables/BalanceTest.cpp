@@ -2,7 +2,8 @@
 // from the server (the leader on the middle cell, the first two partners in front and
 // behind it, partners at level 1, the leader's first skill equipped) fights chapter 1's
 // opening stage headless through the real battle loop over several seeds and has to win
-// most of them, while the enemy side grows steadily stronger from stage to stage.
+// most of them, grown by the levels that fighting and sweeping give it wins the rest of
+// the chapter, while the enemy side grows steadily stronger from stage to stage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,4 +157,21 @@ TEST(CampaignBalance, EnemyPowerRisesSmoothly) {
             lastChapter[size_t(stage - 1)] = power;
             previous = power;
         }
+}
+
+// A player who fights each stage as it opens and sweeps it for experience meets chapter
+// 1's stages with the starting team a few levels stronger each time; at those levels the
+// team wins each stage on most seeds, so the chapter can be cleared without a team the
+// first days cannot have.
+TEST(CampaignBalance, TheStartingTeamGrowsThroughChapterOne) {
+    BattleEnv env;
+    // The leader's and partners' level at which stage s is met.
+    const int64_t levelFor[10] = {1, 5, 8, 12, 12, 18, 18, 18, 22, 24};
+    const int seeds = int(kSeeds.size());
+    for (int64_t stage = 1; stage <= 10; ++stage) {
+        int64_t level = levelFor[stage - 1];
+        newRole(level);
+        for (auto& hero : gameData.HEROS_MSG) hero->Level = level;
+        EXPECT_GE(winsOver(1, stage), seeds * 3 / 4) << "stage " << stage << " at level " << level;
+    }
 }

@@ -1,0 +1,336 @@
+#include "ui/map/SmallMapLayer.h"
+
+#include <algorithm>
+
+#include "Global.h"
+#include "dialog/DialogTool.h"
+#include "arenaprotocol.h"
+#include "commonData/CombatData.h"
+#include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/KillMessageDialog.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/CallManger.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "tools/UITool.h"
+
+namespace {
+
+constexpr int64_t kChapters = 5;
+constexpr int64_t kStages = 10;
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.map.SmallMapLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        auto chapter = argInt(args, 0);
+        if (!chapter || *chapter < 1 || *chapter > kChapters) {
+            engine::log("chapter panel: no chapter 1 to 5 given; nothing opens");
+            return nullptr;
+        }
+        return SmallMapLayer::create(*chapter);
+    });
+});
+
+constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";
+// The window: 620 by 960 centred on the canvas, the list in its upper part and the chest
+// strip under it.
+constexpr float kFrameWidth = 620;
+constexpr float kFrameHeight = 960;
+constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
+constexpr float kListWidth = 570;
+constexpr float kListHeight = 610;
+constexpr float kListBottom = 390;
+constexpr float kLineHeight = 155;
+constexpr float kStripWidth = 570;
+constexpr float kStripHeight = 200;
+constexpr float kStripY = 280;
+constexpr float kChestStarY = 55;
+constexpr float kChestAbove = 50;
+constexpr float kRouteDelay = 0;
+constexpr const char* kRouteKey = "SmallMapLayer.route";
+constexpr const char* kJumpKey = "SmallMapLayer.jump";
+constexpr int kClaimedHintStatus = 1;
+
+const CampaignProgress& progress() {
+    static const CampaignProgress none;
+    return gameData.USER_MSG ? gameData.USER_MSG->mMapData : none;
+}
+
+engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
+    auto l = UITool::createLabel(text, size);
+    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
+    l->setPosition(x, y);
+    return l;
+}
+
+}  // namespace
+
+std::shared_ptr<SmallMapLayer> SmallMapLayer::create(int64_t chapter) {
+    auto layer = std::make_shared<SmallMapLayer>();
+    layer->setName("SmallMapLayer");
+    layer->chapter_ = chapter;
+    layer->build();
+    return layer;
+}
+
+int64_t SmallMapLayer::openLimit(const CampaignProgress& p, int64_t chapter) {
+    if (chapter == p.bigMapId) return p.smallMapId;
+    return chapter < p.bigMapId ? kStages : 1;
+}
+
+int64_t SmallMapLayer::starTotal(const CampaignProgress& p, int64_t chapter) {
+    int64_t total = 0;
+    for (int64_t s = 1; s <= kStages; ++s) total += std::clamp<int64_t>(p.starAt(chapter, s), 0, 3);
+    return total;
+}
+
+SmallMapLayer::ChestState SmallMapLayer::chestState(const CampaignProgress& p, int64_t chapter, int chest) {
+    if (p.boxAt(chapter, chest)) return ChestState::Claimed;
+    return starTotal(p, chapter) >= int64_t(kStarsPerChest) * chest ? ChestState::Claimable : ChestState::Closed;
+}
+
+float SmallMapLayer::listPercent(int64_t limit) {
+    if (limit <= 1) return 0;
+    return std::min(16.5f * float(limit - 1), 100.0f);
+}
+
+std::optional<std::string> SmallMapLayer::returnScreenKey(int value) {
+    static const char* const keys[] = {"home", "map_big", "combatArray", "pack", "skill", "store"};
+    if (value < 1 || value > 6) return std::nullopt;
+    return std::string(keys[value - 1]);
+}
+
+std::vector<const MapInfoRow*> SmallMapLayer::getMapInfo(int64_t chapter) {
+    auto rows = COMBAT_INFO.MapInfo.scan([chapter](const MapInfoRow& r) {
+        return r.BIG_ID == chapter && r.SMALL_ID >= 1 && r.SMALL_ID <= kStages;
+    });
+    std::stable_sort(rows.begin(), rows.end(), [](const MapInfoRow* a, const MapInfoRow* b) { return a->SMALL_ID < b->SMALL_ID; });
+    return rows;
+}
+
+void SmallMapLayer::update(const engine::Value::List&) {
+    removeAllChildren();
+    build();
+}
+
+void SmallMapLayer::build() {
+    using namespace engine;
+    list_.reset();
+    strip_.reset();
+    const CampaignProgress& p = progress();
+
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    std::string name;
+    if (chapter_ >= 1 && size_t(chapter_) <= COMBAT_INFO.BigMapInfo.size()) name = COMBAT_INFO.BigMapInfo[size_t(chapter_ - 1)].name;
+    auto plate = Sprite::create("res/image/conmmon_biaotibantoudiban.png");
+    plate->setPosition(384, kFrameTop);
+    addChild(plate, 1);
+    addChild(label(name, 30, 384, kFrameTop), 1);
+
+    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
+                                   entry::onTap([weak] {
+                                       if (auto self = weak.lock()) self->removeFromParent();
+                                   }));
+    close->setName("close");
+    close->setPosition(384 + kFrameWidth / 2 - 24, kFrameTop - 10);
+    addChild(close, 2);
+
+    initlist(p);
+    initChest(p);
+
+    // The routing waits for a running frame: a panel rebuilt under the battle routes only
+    // once the main scene runs again.
+    if (COMBAT_DATA.next_ui != 0) scheduleOnce([weak](float) {
+            if (auto self = weak.lock()) self->route();
+        }, kRouteDelay, kRouteKey);
+}
+
+void SmallMapLayer::initlist(const CampaignProgress& p) {
+    using namespace engine;
+    list_ = ListView::create(Size(kListWidth, kListHeight));
+    list_->setBounceEnabled(false);
+    list_->setPosition(384 - kListWidth / 2, kListBottom);
+    list_->setName("stages");
+    addChild(list_, 1);
+
+    int64_t limit = openLimit(p, chapter_);
+    for (const MapInfoRow* row : getMapInfo(chapter_)) {
+        int stage = row->SMALL_ID;
+        int64_t stars = p.starAt(chapter_, stage);
+        auto line = Node::create();
+        line->setContentSize(Size(kListWidth, kLineHeight));
+        line->setName("stage" + std::to_string(stage));
+        auto ground = UITool::create9Sprite(kPlate, kListWidth - 10, kLineHeight - 8);
+        ground->setPosition(kListWidth / 2, kLineHeight / 2);
+        line->addChild(ground);
+        std::string file = Global::instance().getImg(row->ICON);
+        if (!file.empty()) {
+            auto picture = Sprite::create("res/image/map/" + file);
+            Size size = picture->getContentSize();
+            if (size.width > 0 && size.height > 0) {
+                picture->setScaleX((kListWidth - 10) / size.width);
+                picture->setScaleY((kLineHeight - 8) / size.height);
+            }
+            picture->setPosition(kListWidth / 2, kLineHeight / 2);
+            line->addChild(picture);
+        }
+        line->addChild(label("Lv." + std::to_string(row->LEVEL) + " " + row->NAME, 24, 24, 124, 0));
+        float x = 50;
+        for (const std::string& key : row->EN_ICONS) {
+            const HeroInfoRow* hero = COMBAT_INFO.HeroInfo.find(key);
+            std::string avatar = hero ? Global::instance().getImg(hero->AVATAR) : std::string();
+            if (!avatar.empty()) {
+                auto figure = Sprite::create("res/image/heroItem/" + avatar);
+                figure->setScale(0.5f);
+                figure->setPosition(x, 62);
+                line->addChild(figure);
+            }
+            x += 60;
+        }
+        auto starText = label(std::to_string(stars) + "星", 24, 400, 124, 0);
+        starText->setName("stars");
+        line->addChild(starText);
+        if (stage <= limit) {
+            const MapInfoRow copy = *row;
+            auto button = UITool::createBut("res/image/map/map_tiaozhan_btn_0.png", "res/image/map/map_tiaozhan_btn_1.png", 0,
+                                            entry::onTap([copy, stars] {
+                                                if (auto ui = Global::instance().UIManager) ui->openui("map_msg", {copy, stars});
+                                            }));
+            button->setName("challenge");
+            button->setPosition(480, 62);
+            line->addChild(button);
+        } else {
+            auto locked = Sprite::create("res/image/map/map_tiaozhan_btn_2.png");
+            locked->setName("locked");
+            locked->setPosition(480, 62);
+            line->addChild(locked);
+        }
+        list_->pushBackCustomItem(line);
+    }
+
+    if (limit > 1) {
+        std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+        float percent = listPercent(limit);
+        scheduleOnce([weak, percent](float) {
+            auto self = weak.lock();
+            if (self && self->list_) self->list_->jumpToPercentVertical(percent);
+        }, 0, kJumpKey);
+    }
+}
+
+void SmallMapLayer::initChest(const CampaignProgress& p) {
+    using namespace engine;
+    auto strip = UITool::create9Sprite(kPlate, kStripWidth, kStripHeight);
+    strip->setPosition(384, kStripY);
+    strip->setName("chests");
+    addChild(strip, 1);
+    strip_ = strip;
+
+    int64_t total = starTotal(p, chapter_);
+    auto box = Sprite::create("res/image/map/star_box_bg.png");
+    box->setPosition(95, 80);
+    strip->addChild(box);
+    auto totalText = label(std::to_string(total) + "/30", 22, 95, 80);
+    totalText->setName("total");
+    strip->addChild(totalText, 1);
+    auto star = Sprite::create("res/image/backpack/beibao_xing.png");
+    star->setPosition(95, 135);
+    strip->addChild(star);
+
+    auto trough = Sprite::create("res/image/home_jingyancao.png");
+    trough->setPosition(kStripWidth / 2 + 40, 24);
+    strip->addChild(trough);
+    auto fill = Sprite::create("res/image/home_jingyanjindutiao.png");
+    fill->setAnchorPoint(Vec2(0, 0.5f));
+    Size troughSize = trough->getContentSize();
+    Size fillSize = fill->getContentSize();
+    fill->setPosition(kStripWidth / 2 + 40 - fillSize.width / 2, 24);
+    (void)troughSize;
+    fill->setScaleX(float(total) / float(kMaxStars));
+    fill->setName("fill");
+    strip->addChild(fill, 1);
+
+    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    for (int k = 1; k <= kChests; ++k) {
+        float x = 130 + 130.0f * float(k);
+        auto icon = Sprite::create("res/image/backpack/beibao_xing.png");
+        icon->setPosition(x - 18, kChestStarY);
+        strip->addChild(icon);
+        strip->addChild(label(std::to_string(kStarsPerChest * k), 22, x + 4, kChestStarY, 0));
+        std::string n = std::to_string(k);
+        NodePtr chest;
+        switch (chestState(p, chapter_, k)) {
+        case ChestState::Claimed: chest = Sprite::create("res/image/map/b_map_box" + n + "_2.png"); break;
+        case ChestState::Closed: chest = Sprite::create("res/image/map/b_map_box" + n + "_0.png"); break;
+        case ChestState::Claimable: {
+            std::string image = "res/image/map/b_map_box" + n + "_1.png";
+            chest = UITool::createBut(image, image, 0, entry::onTap([weak, k] {
+                                          if (auto self = weak.lock()) self->getBoxAward(k);
+                                      }));
+            break;
+        }
+        }
+        chest->setPosition(x, kChestStarY + kChestAbove + 20);
+        chest->setName("chest" + n);
+        strip->addChild(chest, 1);
+    }
+}
+
+void SmallMapLayer::getBoxAward(int chest) {
+    if (chest < 1 || chest > kChests) return;
+    auto net = Global::instance().netManager;
+    if (!net) return;
+    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    int64_t chapter = chapter_;
+    net->send(
+        [weak, chapter, chest](int, const engine::Value::List& values) {
+            if (values.empty() || values[0].toInt() != kClaimedHintStatus) return;
+            DialogTool::hintByStr("恭喜领取成功");
+            // The claim is the mirror's whether or not the panel is still up.
+            if (gameData.USER_MSG) gameData.USER_MSG->mMapData.box[chapter][chest] = true;
+            auto self = weak.lock();
+            if (self && self->getParent()) self->update();
+        },
+        MSG_ID::protoOpenBox, {engine::Value(chapter), engine::Value(int64_t(chest))});
+}
+
+void SmallMapLayer::route() {
+    int value = COMBAT_DATA.next_ui;
+    COMBAT_DATA.next_ui = 0;
+    auto key = returnScreenKey(value);
+    if (!key) return;
+    auto keep = shared_from_this();
+    removeFromParent();
+    if (auto ui = Global::instance().UIManager) ui->openui(*key);
+}
+
+engine::ButtonPtr SmallMapLayer::challengeButton(int stage) const {
+    if (!list_) return nullptr;
+    for (const auto& line : list_->getItems())
+        if (line->getName() == "stage" + std::to_string(stage))
+            return std::dynamic_pointer_cast<engine::Button>(line->getChildByName("challenge"));
+    return nullptr;
+}
+
+engine::NodePtr SmallMapLayer::chestNode(int chest) const {
+    return strip_ ? strip_->getChildByName("chest" + std::to_string(chest)) : nullptr;
+}
+
+void SmallMapLayer::onEnter() {
+    engine::Layer::onEnter();
+    auto calls = Global::instance().CallManger;
+    if (!calls) return;
+    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
+        auto self = weak.lock();
+        if (self && self->getParent()) self->update(args);
+    });
+}
+
+void SmallMapLayer::cleanup() {
+    if (auto calls = Global::instance().CallManger) calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
+    engine::Layer::cleanup();
+}

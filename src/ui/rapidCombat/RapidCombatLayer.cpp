@@ -1,0 +1,145 @@
+#include "ui/rapidCombat/RapidCombatLayer.h"
+
+#include <algorithm>
+
+#include "Global.h"
+#include "dialog/DialogTool.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "commonData/Strings.h"
+#include "dialog/KillMessageDialog.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "tools/UITool.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.rapidCombat.RapidCombatLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        auto chapter = argInt(args, 0);
+        auto stage = argInt(args, 1);
+        if (!chapter || !stage || *chapter < 1 || *chapter > 5 || *stage < 1 || *stage > 10) {
+            engine::log("sweep dialog: no chapter and stage given; nothing opens");
+            return nullptr;
+        }
+        return RapidCombatLayer::create(*chapter, *stage);
+    });
+});
+
+constexpr float kFrameWidth = 520;
+constexpr float kFrameHeight = 400;
+constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
+constexpr const char* kTextFallback = "对本章地图进行扫荡将消耗%d钻石，点击确定开始扫荡（今日已扫荡%d/%d次）。";
+
+// Fills the %d places in order.
+std::string fill(std::string format, std::initializer_list<int64_t> numbers) {
+    for (int64_t n : numbers) {
+        auto at = format.find("%d");
+        if (at == std::string::npos) break;
+        format.replace(at, 2, std::to_string(n));
+    }
+    return format;
+}
+
+std::string sweepText() {
+    std::string text = entry::text("conbat_saodang_str");
+    return text.empty() ? std::string(kTextFallback) : text;
+}
+
+}  // namespace
+
+std::shared_ptr<RapidCombatLayer> RapidCombatLayer::create(int64_t chapter, int64_t stage) {
+    auto layer = std::make_shared<RapidCombatLayer>();
+    layer->setName("RapidCombatLayer");
+    layer->chapter_ = chapter;
+    layer->stage_ = stage;
+    layer->build();
+    return layer;
+}
+
+int64_t RapidCombatLayer::price(int64_t sweepsToday) {
+    if (sweepsToday < 0) sweepsToday = 0;
+    // Large counts would overflow the product; the cap is reached at six anyway.
+    if (sweepsToday >= (kMaxPrice - kBasePrice) / kPriceStep) return kMaxPrice;
+    return std::min(kBasePrice + kPriceStep * sweepsToday, kMaxPrice);
+}
+
+void RapidCombatLayer::build() {
+    using namespace engine;
+    const PlayerRecord* p = gameData.USER_MSG ? &*gameData.USER_MSG : nullptr;
+    int64_t made = p ? p->mSaoDang : 0;
+    int64_t limit = p ? p->mMaxSaoDang : 0;
+
+    addChild(KillMessageDialog::create(0x88));
+    auto frame = UITool::create9Sprite("res/image/map/ui_bg_9.png", kFrameWidth, kFrameHeight);
+    frame->setPosition(384, 568);
+    addChild(frame);
+    auto head = Sprite::create("res/image/map/combat_saodang_head.png");
+    head->setPosition(384, kFrameTop);
+    addChild(head, 1);
+
+    std::weak_ptr<RapidCombatLayer> weak = std::static_pointer_cast<RapidCombatLayer>(shared_from_this());
+    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
+                                   entry::onTap([weak] {
+                                       if (auto self = weak.lock()) self->removeFromParent();
+                                   }));
+    close->setName("close");
+    close->setPosition(384 + kFrameWidth / 2 - 24, kFrameTop - 10);
+    addChild(close, 2);
+
+    price_ = price(made);
+    auto text = UITool::createLabel(fill(sweepText(), {price_, made, limit}), 24);
+    text->setDimensions(440, 0);
+    text->setAnchorPoint(Vec2(0.5f, 0.5f));
+    text->setPosition(384, 600);
+    text->setName("text");
+    addChild(text, 1);
+
+    int64_t cost = price_;
+    auto ok = UITool::createBut("res/image/conmmon_quedinganniu.png", "res/image/conmmon_quedinganniu_2.png", 0,
+                                entry::onTap([weak, cost] {
+                                    if (auto self = weak.lock()) self->saodang(cost);
+                                }));
+    ok->setName("ok");
+    ok->setPosition(384, 450);
+    addChild(ok, 2);
+}
+
+void RapidCombatLayer::saodang(int64_t cost) {
+    if (!gameData.USER_MSG) return;
+    const PlayerRecord& p = *gameData.USER_MSG;
+    if (p.mDiamond < cost) {
+        engine::log("钻石不足");
+        return;
+    }
+    if (p.mSaoDang >= p.mMaxSaoDang) {
+        engine::log("扫荡次数不足");
+        return;
+    }
+    auto net = Global::instance().netManager;
+    if (!net) return;
+    std::weak_ptr<RapidCombatLayer> weak = std::static_pointer_cast<RapidCombatLayer>(shared_from_this());
+    int64_t index = (chapter_ - 1) * 10 + stage_;
+    net->send(
+        [weak](int, const engine::Value::List& values) {
+            // The one value is the day's sweep count; anything else is a refusal.
+            std::optional<int64_t> count;
+            if (values.size() == 1 && !values[0].isBool()) count = values[0].toInt();
+            if (!count || *count < 0) {
+                DialogTool::hint(Errors::kGenericFailure);
+                return;
+            }
+            if (gameData.USER_MSG) gameData.USER_MSG->mSaoDang = *count;
+            auto self = weak.lock();
+            if (self && self->getParent()) self->removeFromParent();
+        },
+        MSG_ID::protoSaoDang, {engine::Value(index), engine::Value(chapter_), engine::Value(stage_)});
+}
+
+engine::ButtonPtr RapidCombatLayer::okButton() const {
+    return std::dynamic_pointer_cast<engine::Button>(getChildByName("ok"));
+}
