@@ -119,6 +119,21 @@ int64_t DesignTables::talentLevel(const std::string& key) const {
     return *n % 1000 + 1;
 }
 
+int64_t DesignTables::skillRowLevel(const std::string& key) const {
+    const SkillInfoRow* r = combat_.SkillInfo.find(key);
+    return r ? r->LEVEL : 0;
+}
+
+int64_t DesignTables::skillUnlockLevel(const std::string& key) const {
+    const SkillInfoRow* r = combat_.SkillInfo.find(key);
+    return r ? r->UNLOCK_LEVEL : 0;
+}
+
+int64_t DesignTables::talentUnlockLevel(const std::string& key) const {
+    const TalentInfoRow* r = combat_.TalentInfo.find(key);
+    return r ? r->UNLOCK_LV : 0;
+}
+
 int64_t DesignTables::gemLevel(int64_t gemId) const {
     if (const GemInfoRow* r = combat_.GemInfo.find(gemId)) return r->LEVEL;
     return gemId >= 1 && gemId <= 45 ? (gemId - 1) % 15 + 1 : 0;

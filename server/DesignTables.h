@@ -44,6 +44,13 @@ public:
     // The next level's key of a talent, or empty at the top.
     std::string nextTalentKey(const std::string& key) const;
     int64_t talentLevel(const std::string& key) const;
+    // The level of a skill row (0 without the row; without the table, from the key's
+    // experience rule, so nothing), and the leader level from which a leader skill may be
+    // equipped and upgraded (0: always, also without the table).
+    int64_t skillRowLevel(const std::string& key) const;
+    int64_t skillUnlockLevel(const std::string& key) const;
+    // The hero level from which a talent counts and may be raised (0 without the row).
+    int64_t talentUnlockLevel(const std::string& key) const;
     // Gems: the level of a gem id, and the id of the gem one level up or down of the
     // same kind (0 when there is none). Without the table: fifteen levels a kind.
     int64_t gemLevel(int64_t gemId) const;

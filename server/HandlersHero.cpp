@@ -97,29 +97,38 @@ int64_t skillLevel(int64_t exp) {
     return level;
 }
 
+// The leader is named by its grid slot and a partner by its position id, the places the
+// talent raise uses as well: no two heroes share one, so a partner on slot 1 is never
+// taken for the leader. A record: [key, experience(, equipped)].
 void skillUp(Context& c) {
     auto who = c.intArg(0, 1, kMaxPlace);
     auto key = c.textArg(1);
     auto potion = c.intArg(2, rules::kSkillPotion, rules::kSkillPotion);
     if (!who || !key || !potion) return c.refuse();
-    // The leader is named 1; a partner by its place. Its record: [key, experience(, equipped)].
     Value* skill = nullptr;
-    if (*who == 1) {
+    bool leader = *who == num(c.player.record, "mPos");
+    if (leader) {
         for (auto& s : c.player.skills.list())
             if (s[1].asText() == *key) skill = &s;
     } else if (Value* hero = c.player.heroByPlace(*who)) {
         if ((*hero)["skills"][1].asText() == *key) skill = &at(*hero, "skills");
     }
     if (!skill) return c.refuse();
-    int64_t exp = num(*skill, 2), level = skillLevel(exp);
-    if (level >= 5 || !c.canPay("mGold", rules::kSkillGoldPerPotion) || c.player.countOf(2, rules::kSkillPotion) < 1)
+    // A leader skill is locked below its unlock level; partners' skills never are.
+    if (leader && c.player.level() < c.design().skillUnlockLevel(*key)) return c.refuse();
+    int64_t exp = num(*skill, 2);
+    int64_t rowLevel = c.design().skillRowLevel(*key);
+    int64_t level = rowLevel > 0 ? rowLevel : skillLevel(exp);
+    if (level >= 5 || c.design().nextSkillKey(*key, level).empty()) return c.refuse();
+    if (!c.canPay("mGold", rules::kSkillGoldPerPotion) || c.player.countOf(2, rules::kSkillPotion) < 1)
         return c.refuse();
     c.pay("mGold", rules::kSkillGoldPerPotion);
     c.takeItems(2, rules::kSkillPotion, 1, false);  // the client lowers its count itself
     exp += rules::kSkillPotionExp;
     std::string newKey = *key;
     bool levelled = false;
-    for (int64_t l = level; l < skillLevel(exp); ++l) {
+    // A level is reached with the experience the next level names.
+    for (int64_t l = level; l < 5 && exp >= rules::kSkillLevelExp[size_t(l)]; ++l) {
         std::string next = c.design().nextSkillKey(newKey, l);
         if (next.empty()) break;
         newKey = next;
@@ -131,9 +140,13 @@ void skillUp(Context& c) {
     c.reply({Value(*key), Value(levelled), Value(exp), Value(newKey)});
 }
 
+// Equips the leader skill at a place of the list; a locked skill stays unequipped and
+// nothing changes.
 void equipSkill(Context& c) {
     auto position = c.intArg(0, 1, int64_t(c.player.skills.size()));
     if (!position) return;
+    Value& chosen = c.player.skills.list()[size_t(*position - 1)];
+    if (c.player.level() < c.design().skillUnlockLevel(chosen[1].asText())) return;
     int64_t i = 0;
     for (auto& s : c.player.skills.list()) at(s, 3) = ++i == *position;
     c.changed();
@@ -162,8 +175,11 @@ void talentUp(Context& c) {
             if (t[1].asText() == *key) talent = &t;
     int64_t talentLevel = c.design().talentLevel(*key);
     std::string next = c.design().nextTalentKey(*key);
-    if (!talent || level < 1 || *rune != rules::kRuneStrength + c.design().heroClass(heroId) - 1 || next.empty() ||
-        !c.takeItems(2, *rune, talentLevel, false))
+    // Checked in full before the stones are taken: the talent is the hero's, unlocked at
+    // the hero's level, below the top, paid in the runes of the hero's class.
+    if (!talent || level < 1 || level < c.design().talentUnlockLevel(*key) ||
+        *rune != rules::kRuneStrength + c.design().heroClass(heroId) - 1 || next.empty() ||
+        c.player.countOf(2, *rune) < talentLevel || !c.takeItems(2, *rune, talentLevel, false))
         return c.reply({no, Value(false), no});
     at(*talent, 1) = next;
     c.changed();

@@ -207,3 +207,134 @@ TEST_F(DesignRules, TheGuildStoreSellsItsStockForTheEntrysPrice) {
 }
 
 }  // namespace
+
+namespace {
+
+using herogrid::server::atKey;
+using herogrid::server::num;
+
+// Skill and talent upgrades follow the skill and talent rows: unlock levels, the level
+// cap and the next row, gold, potions and runes of the hero's class. Each case starts
+// from the new role (leader hero 1 on slot 4 with ID_1 to ID_4, unlocked from levels 1,
+// 1, 10 and 20; partners on slots 1 and 7; three skill potions, ten strength runes).
+class SkillAndTalentRules : public DesignRules {
+protected:
+    struct Case {
+        const char* name;
+        std::function<void(herogrid::server::Player&)> setUp;
+        int messageId;
+        std::function<kz::Args(herogrid::server::Player&)> args;
+        bool accepted;
+    };
+    // Whether the request was carried out: the upgrade's reply, or for the equip notify
+    // the equipped flag of the named place.
+    bool run(const Case& c) {
+        herogrid::server::Player& p = player();
+        p = start_;
+        if (c.setUp) c.setUp(p);
+        kz::Args args = c.args(p);
+        Value before = p.toDocument();
+        auto es = send(c.messageId, args);
+        bool accepted = false;
+        if (c.messageId == MSG_ID::protoSkillLevelUp) {
+            accepted = Harness::replyOf(es, c.messageId).size() == 4;
+        } else if (c.messageId == MSG_ID::protoTalentLevelUp) {
+            accepted = Harness::value(es, c.messageId, 1) == Value(true);
+        } else {
+            accepted = player().skills[args[0].asInt()][3] == Value(true);
+        }
+        if (!accepted) {
+            EXPECT_EQ(player().toDocument(), before) << "a refusal changes nothing";
+        }
+        return accepted;
+    }
+    void SetUp() override {
+        DesignRules::SetUp();
+        if (!IsSkipped()) start_ = player();
+    }
+    herogrid::server::Player start_;
+};
+
+Value partnerSkill(herogrid::server::Player& p, int64_t place) { return (*p.heroByPlace(place))["skills"][1]; }
+void setLevel(herogrid::server::Player& p, int64_t level) { at(p.record, "mLevel") = level; }
+
+TEST_F(SkillAndTalentRules, UpgradesAreRefusedOutsideTheRows) {
+    using P = herogrid::server::Player;
+    auto leaderSkill = [](int64_t position, const char* key = nullptr) {
+        return [=](P& p) -> kz::Args {
+            return {Value(num(p.record, "mPos")), key ? Value(key) : p.skills[position][1], Value(4)};
+        };
+    };
+    const Case cases[] = {
+        {"LeaderSkillByItsSlot", nullptr, MSG_ID::protoSkillLevelUp, leaderSkill(1), true},
+        {"SlotOneIsThePartnerThere", nullptr, MSG_ID::protoSkillLevelUp,
+         [](P& p) -> kz::Args { return {Value(1), p.skills[1][1], Value(4)}; }, false},
+        {"ThePartnerOnSlotOne", nullptr, MSG_ID::protoSkillLevelUp,
+         [](P& p) -> kz::Args { return {Value(1), partnerSkill(p, 1), Value(4)}; }, true},
+        {"LockedLeaderSkill", nullptr, MSG_ID::protoSkillLevelUp, leaderSkill(3), false},
+        {"UnlockedAtItsLevel", [](P& p) { setLevel(p, 10); }, MSG_ID::protoSkillLevelUp, leaderSkill(3), true},
+        {"TopLevel", [](P& p) { at(at(p.skills, int64_t(1)), int64_t(1)) = "ID_104"; }, MSG_ID::protoSkillLevelUp, leaderSkill(1), false},
+        {"NoNextRow", [](P& p) { at(at(p.skills, int64_t(1)), int64_t(1)) = "ID_23"; }, MSG_ID::protoSkillLevelUp, leaderSkill(1), false},
+        {"TooLittleGold", [](P& p) { at(p.record, "mGold") = 49999; }, MSG_ID::protoSkillLevelUp, leaderSkill(1),
+         false},
+        {"NoPotion",
+         [](P& p) {
+             for (auto& [k, item] : p.bag.map()) {
+                 if (num(item, "mItemID") == 4 && num(item, "mType") == 2) at(item, "mItemNum") = 0;
+             }
+         },
+         MSG_ID::protoSkillLevelUp, leaderSkill(1), false},
+        {"EquipUnlocked", nullptr, MSG_ID::protoChangeSkillState, [](P&) -> kz::Args { return {Value(2)}; }, true},
+        {"EquipLocked", nullptr, MSG_ID::protoChangeSkillState, [](P&) -> kz::Args { return {Value(4)}; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c), c.accepted);
+    }
+}
+
+TEST_F(SkillAndTalentRules, TalentRaisesFollowUnlockLevelsTheTopAndTheRunes) {
+    using P = herogrid::server::Player;
+    // The leader's first talent set to `key`, the strength runes to `stacks`.
+    auto talent = [](const char* key, std::vector<int64_t> stacks, int64_t level = 1) {
+        return [=](P& p) {
+            setLevel(p, level);
+            at(at(p.talents, int64_t(1)), int64_t(1)) = key;
+            std::vector<Value::Key> runes;
+            for (auto& [k, item] : p.bag.map()) {
+                if (num(item, "mItemID") == 5) runes.push_back(k);
+            }
+            for (const auto& k : runes) p.bag.map().erase(k);
+            int64_t bagKey = 9000;
+            for (int64_t n : stacks)
+                atKey(p.bag, bagKey++) =
+                    Value(Value::Map{{Value::Key("mType"), Value(2)}, {Value::Key("mItemID"), Value(5)},
+                                     {Value::Key("mColor"), Value(2)}, {Value::Key("mItemNum"), Value(n)}});
+        };
+    };
+    auto raise = [](const char* key, int64_t rune = 5) {
+        return [=](P& p) -> kz::Args { return {Value(num(p.record, "mPos")), Value(key), Value(rune)}; };
+    };
+    const Case cases[] = {
+        {"LevelOneForOneStone", talent("ID_1", {1}), MSG_ID::protoTalentLevelUp, raise("ID_1"), true},
+        {"LevelFourOverTwoStacks", talent("ID_1003", {2, 2}), MSG_ID::protoTalentLevelUp, raise("ID_1003"), true},
+        {"LevelFourOneShort", talent("ID_1003", {2, 1}), MSG_ID::protoTalentLevelUp, raise("ID_1003"), false},
+        {"AnotherClasssRune", talent("ID_1", {5}), MSG_ID::protoTalentLevelUp, raise("ID_1", 6), false},
+        {"TopLevel", talent("ID_1009", {20}), MSG_ID::protoTalentLevelUp, raise("ID_1009"), false},
+        {"LockedBelowItsLevel", talent("ID_2", {5}, 4), MSG_ID::protoTalentLevelUp, raise("ID_2"), false},
+        {"UnlockedAtItsLevel", talent("ID_2", {5}, 5), MSG_ID::protoTalentLevelUp, raise("ID_2"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c), c.accepted);
+    }
+    // Four stones taken from two stacks of two: none left, none below 0.
+    run(cases[1]);
+    for (const auto& [k, item] : player().bag.map()) {
+        if (num(item, "mItemID") == 5) {
+            EXPECT_EQ(num(item, "mItemNum"), 0);
+        }
+    }
+}
+
+}  // namespace

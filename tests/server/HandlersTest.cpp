@@ -187,7 +187,7 @@ TEST_F(Handlers, RecruitingWithdrawingAndTheFormation) {
 TEST_F(Handlers, SkillUpgradeSpendsAPotionAndGold) {
     Value skills = Harness::value(login_, MSG_ID::protoLoginSkillData, 0);
     Value key = skills[1][1];
-    auto es = send(MSG_ID::protoSkillLevelUp, {Value(1), key, Value(4)});
+    auto es = send(MSG_ID::protoSkillLevelUp, {Value(rules::kLeaderStartSlot), key, Value(4)});
     auto reply = Harness::replyOf(es, MSG_ID::protoSkillLevelUp);
     ASSERT_EQ(reply.size(), 4u);
     EXPECT_EQ(reply[0], key);
@@ -197,7 +197,7 @@ TEST_F(Handlers, SkillUpgradeSpendsAPotionAndGold) {
     EXPECT_EQ(Harness::find(es, MSG_ID::protoRemoveMoney)->values(), (kz::Args{Value("mGold"), Value(rules::kSkillGoldPerPotion)}));
     // The client lowers its potion count itself: the server must not push the stack.
     EXPECT_FALSE(Harness::find(es, MSG_ID::protoObtainItem));
-    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoSkillLevelUp, {Value(1), Value("ID_nope"), Value(4)}),
+    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoSkillLevelUp, {Value(rules::kLeaderStartSlot), Value("ID_nope"), Value(4)}),
                                MSG_ID::protoSkillLevelUp),
               (kz::Args{Value(false)}));
 }

@@ -117,6 +117,18 @@ Parsed parse(const std::string& source) {
                 return fail("measure-cpu takes NAME S");
             c.text = ws[0];
             c.numbers.push_back(seconds);
+        } else if (name == "open") {
+            // A screen key with whole-number arguments, for screens whose way in is a
+            // screen still to come.
+            c.kind = Command::Kind::Open;
+            auto ws = words(rest);
+            if (ws.empty()) return fail("open takes KEY [N ...]");
+            c.text = ws[0];
+            for (size_t i = 1; i < ws.size(); ++i) {
+                double v = 0;
+                if (!number(ws[i], v) || v != double(int64_t(v))) return fail("open takes whole numbers after the key");
+                c.numbers.push_back(v);
+            }
         } else if (name == "account") {
             c.kind = Command::Kind::Account;
             c.words = words(rest);

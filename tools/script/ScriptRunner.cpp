@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "AppStartup.h"
+#include "Global.h"
 #include "commonData/channel/CHANNEL_WIN32_INFO.h"
 #include "commonData/channel/ChannelInfo.h"
 #include "engine/Audio.h"
@@ -26,6 +27,7 @@
 #include "engine/UserDefault.h"
 #include "engine/testing/Harness.h"
 #include "manager/LocalDataManager.h"
+#include "manager/UIManager.h"
 #include "native/kz.h"
 #include "server/Player.h"
 #include "server/Server.h"
@@ -345,6 +347,15 @@ private:
         case Kind::ExpectNot:
             if (harness_->hasTextContaining(c.text)) return "a visible text contains \"" + c.text + "\"";
             return {};
+        case Kind::Open: {
+            auto ui = Global::instance().UIManager;
+            if (!ui || !ui->hasKey(c.text)) return "no screen key \"" + c.text + "\"";
+            ScreenArgs args;
+            for (double n : c.numbers) args.emplace_back(int64_t(n));
+            ui->openui(c.text, args);
+            frame();
+            return {};
+        }
         case Kind::Until: {
             long limit = std::lround(c.numbers[0] * kFramesPerSecond);
             for (long i = 0; i <= limit; ++i) {

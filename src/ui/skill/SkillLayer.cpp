@@ -1,0 +1,356 @@
+#include "ui/skill/SkillLayer.h"
+
+#include <string>
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "tools/UITool.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.skill.SkillLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return SkillLayer::create(); });
+});
+
+constexpr const char* kRowPlate = "res/image/conmmon_dian9bantoudiban1.png";
+constexpr const char* kBand = "res/image/skill/jineng_leixingdiban.png";
+constexpr const char* kEquippedCaption = "res/image/skill/jineng_jinengqianghua.png";
+constexpr const char* kOthersCaption = "res/image/skill/jineng_yongyoujineng.png";
+constexpr const char* kNamePlate = "res/image/skill/jineng_mingchengdiban.png";
+
+// The lists and their rows.
+constexpr float kLeaderListWidth = 640;
+constexpr float kPartnerListWidth = 760;
+constexpr float kRowHeight = 115;
+constexpr float kBandHeight = 40;
+constexpr float kRowPlateWidth = 626;
+constexpr float kRowPlateHeight = 110;
+// The title plate and the tabs under it keep their distance from the top edge; the list
+// runs from under the tabs down to the bottom menu.
+constexpr float kTitleY = 1103;
+constexpr float kTabY = 1010;
+constexpr float kHeroTabX = 234;
+constexpr float kBuddyTabX = 534;
+constexpr float kListTop = 955;
+constexpr float kListBottom = 140;
+// Inside a row.
+constexpr float kFrameX = 70;
+constexpr float kNameX = 215;
+constexpr float kUpperY = 85;
+constexpr float kLowerY = 36;
+constexpr float kMpX = 350;
+constexpr float kDescribeX = 285;
+constexpr float kDescribeWidth = 270;
+constexpr float kDescribeHeight = 48;
+constexpr float kRightButtonX = 570;
+constexpr float kInnerButtonX = 470;
+// Inside a partner row.
+constexpr float kHeadX = 65;
+constexpr float kSmallFrameX = 160;
+constexpr float kSmallFrameScale = 0.7f;
+constexpr float kPartnerNameX = 300;
+constexpr float kPartnerMpX = 470;
+constexpr float kPartnerDescribeX = 380;
+constexpr float kPartnerButtonX = 680;
+
+const SkillInfoRow* skillRow(const std::string& key) {
+    const SkillInfoRow* row = COMBAT_INFO.SkillInfo.find(key);
+    if (!row) engine::logOnce("skill row " + key, "skill: no skill row " + key);
+    return row;
+}
+
+int64_t leaderLevel() { return gameData.USER_MSG ? gameData.USER_MSG->mLevel : 1; }
+
+engine::LabelPtr label(const std::string& text, float size, float x, float y) {
+    auto l = UITool::createLabel(text, size);
+    l->setPosition(x, y);
+    return l;
+}
+
+void addNamePlate(const engine::NodePtr& item, const SkillInfoRow* row, float x) {
+    auto plate = engine::Sprite::create(kNamePlate);
+    plate->setPosition(x, kUpperY);
+    item->addChild(plate);
+    item->addChild(label(row ? row->NAME : std::string(), 22, x, kUpperY));
+}
+
+void addCostAndDescription(const engine::NodePtr& item, const SkillInfoRow& row, float mpX, float describeX) {
+    item->addChild(label("      MP " + std::to_string(row.MP), 20, mpX, kUpperY));
+    auto describe = UITool::createLabel("技能描述：" + row.DESCRIBE, 16);
+    describe->setDimensions(kDescribeWidth, kDescribeHeight);
+    describe->setPosition(describeX, kLowerY);
+    item->addChild(describe);
+}
+
+}  // namespace
+
+std::shared_ptr<SkillLayer> SkillLayer::create() {
+    auto layer = std::make_shared<SkillLayer>();
+    layer->init();
+    return layer;
+}
+
+bool SkillLayer::init() {
+    setName("SkillLayer");
+    removeAllChildren();
+    list_.reset();
+
+    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
+    figure->setPosition(384, 568);
+    addChild(figure);
+    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
+    shade->setPosition(384, 568);
+    addChild(shade);
+    UITool::addComMenu(shared_from_this(), kMenuTab);
+
+    auto titlePlate = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
+    titlePlate->setPosition(entry::fitTop(384, kTitleY));
+    addChild(titlePlate, 2);
+    auto title = UITool::createLabel("技能", 30);
+    title->setPosition(entry::fitTop(384, kTitleY));
+    addChild(title, 2);
+
+    std::weak_ptr<SkillLayer> weak = std::static_pointer_cast<SkillLayer>(shared_from_this());
+    heroTab_ = UITool::createBut("res/image/skill/jineng_yingxionganniu.png", "res/image/skill/jineng_yingxionganniu_2.png",
+                                 0, entry::onTap([weak] {
+                                     if (auto self = weak.lock()) self->showHeroSkills();
+                                 }));
+    heroTab_->setName("heroTab");
+    heroTab_->setPosition(entry::fitTop(kHeroTabX, kTabY));
+    addChild(heroTab_, 2);
+    buddyTab_ = UITool::createBut("res/image/skill/jineng_yongbinganniu.png", "res/image/skill/jineng_yongbinganniu_2.png",
+                                  0, entry::onTap([weak] {
+                                      if (auto self = weak.lock()) self->showBuddySkills();
+                                  }));
+    buddyTab_->setName("buddyTab");
+    buddyTab_->setPosition(entry::fitTop(kBuddyTabX, kTabY));
+    addChild(buddyTab_, 2);
+
+    showHeroSkills();
+    return true;
+}
+
+bool SkillLayer::upgradable(const SkillInfoRow& row) { return row.LEVEL < 5 && row.NEXT_ID != NO_ROW; }
+
+void SkillLayer::selectTab(bool leader) {
+    leaderTab_ = leader;
+    heroTab_->setHighlighted(leader);
+    buddyTab_->setHighlighted(!leader);
+    if (list_) list_->removeFromParent();
+    float width = leader ? kLeaderListWidth : kPartnerListWidth;
+    float top = entry::fitTop(0, kListTop).y;
+    float bottom = entry::fitBottom(0, kListBottom).y;
+    list_ = engine::ListView::create(engine::Size(width, top - bottom));
+    list_->setName(leader ? "leaderList" : "partnerList");
+    list_->setBounceEnabled(false);
+    list_->setPosition(384 - width / 2, bottom);
+    addChild(list_, 1);
+}
+
+engine::NodePtr SkillLayer::makeBand(const char* caption) {
+    auto item = engine::Node::create();
+    item->setName("band");
+    item->setContentSize(engine::Size(kLeaderListWidth, kBandHeight));
+    auto band = engine::Sprite::create(kBand);
+    band->setPosition(kLeaderListWidth / 2, kBandHeight / 2);
+    item->addChild(band);
+    auto text = engine::Sprite::create(caption);
+    text->setPosition(kLeaderListWidth / 2, kBandHeight / 2);
+    item->addChild(text);
+    return item;
+}
+
+void SkillLayer::showHeroSkills() {
+    selectTab(true);
+    const auto& skills = gameData.USER_SKILL_MSG;
+    size_t equipped = 0;
+    for (size_t i = 0; i < skills.size() && equipped == 0; ++i)
+        if (skills[i].equipped) equipped = i + 1;
+
+    list_->pushBackCustomItem(makeBand(kEquippedCaption));
+    if (equipped != 0) {
+        list_->pushBackCustomItem(makeLeaderRow(equipped, true));
+    } else {
+        // The login push always names one; a list without one says so rather than
+        // drawing a row from nothing.
+        auto empty = engine::Node::create();
+        empty->setName("noEquippedSkill");
+        empty->setContentSize(engine::Size(kLeaderListWidth, kRowHeight));
+        auto plate = UITool::create9Sprite(kRowPlate, kRowPlateWidth, kRowPlateHeight);
+        plate->setPosition(kLeaderListWidth / 2, kRowHeight / 2);
+        empty->addChild(plate);
+        empty->addChild(label("未装备技能", 24, kLeaderListWidth / 2, kRowHeight / 2));
+        list_->pushBackCustomItem(empty);
+    }
+    size_t others = skills.size() - (equipped != 0 ? 1 : 0);
+    if (others == 0) return;
+    list_->pushBackCustomItem(makeBand(kOthersCaption));
+    for (size_t i = 1; i <= skills.size(); ++i)
+        if (i != equipped) list_->pushBackCustomItem(makeLeaderRow(i, false));
+}
+
+void SkillLayer::showBuddySkills() {
+    selectTab(false);
+    for (const auto& hero : gameData.HEROS_MSG)
+        if (hero && hero->id != 0) list_->pushBackCustomItem(makePartnerRow(hero));
+}
+
+std::shared_ptr<SkillRow> SkillLayer::rowFor(const engine::NodePtr& item, bool leader) {
+    auto row = std::make_shared<SkillRow>();
+    row->leader = leader;
+    std::weak_ptr<SkillLayer> weak = std::static_pointer_cast<SkillLayer>(shared_from_this());
+    std::weak_ptr<engine::Node> weakItem = item;
+    std::weak_ptr<SkillRow> weakRow = row;
+    row->redraw = [weak, weakItem, weakRow] {
+        auto self = weak.lock();
+        auto it = weakItem.lock();
+        auto r = weakRow.lock();
+        if (!self || !it || !r || !it->getParent()) return;
+        if (r->leader) self->fillLeaderRow(it, r);
+        else self->fillPartnerRow(it, r);
+    };
+    return row;
+}
+
+engine::NodePtr SkillLayer::makeLeaderRow(size_t position, bool equipped) {
+    auto item = engine::Node::create();
+    item->setName("skill" + std::to_string(position));
+    item->setContentSize(engine::Size(kLeaderListWidth, kRowHeight));
+    auto row = rowFor(item, true);
+    row->position = position;
+    row->equipped = equipped;
+    fillLeaderRow(item, row);
+    return item;
+}
+
+engine::NodePtr SkillLayer::makePartnerRow(const std::shared_ptr<HeroRecord>& hero) {
+    auto item = engine::Node::create();
+    item->setName("partner" + std::to_string(hero->id));
+    item->setContentSize(engine::Size(kPartnerListWidth, kRowHeight));
+    auto row = rowFor(item, false);
+    row->hero = hero;
+    fillPartnerRow(item, row);
+    return item;
+}
+
+engine::ButtonPtr SkillLayer::upgradeButton(const std::shared_ptr<SkillRow>& row) {
+    auto button = UITool::createBut("res/image/skill/jineng_qianghuaanniu.png", "res/image/skill/jineng_qianghuaanniu_2.png",
+                                    0, entry::onTap([row] {
+                                        if (auto ui = Global::instance().UIManager) ui->openui("skillUpgrade", {row});
+                                    }));
+    button->setName("upgrade");
+    return button;
+}
+
+// A row's item is drawn again in place: its children go and come back from the record.
+// The row itself lives in its upgrade button and in the popup that button opens.
+void SkillLayer::fillLeaderRow(const engine::NodePtr& item, const std::shared_ptr<SkillRow>& row) {
+    item->removeAllChildren();
+    auto plate = UITool::create9Sprite(kRowPlate, kRowPlateWidth, kRowPlateHeight);
+    plate->setPosition(kLeaderListWidth / 2, kRowHeight / 2);
+    item->addChild(plate);
+    const SkillRecord* record = row->record();
+    const SkillInfoRow* info = record ? skillRow(record->key) : nullptr;
+    auto frame = makeSkillFrame(info);
+    frame->setPosition(kFrameX, kRowHeight / 2);
+    item->addChild(frame);
+    addNamePlate(item, info, kNameX);
+    if (!info) return;
+
+    if (leaderLevel() < info->UNLOCK_LEVEL) {
+        item->addChild(label("技能" + std::to_string(info->UNLOCK_LEVEL) + "级解锁", 24, kLeaderListWidth / 2, kRowHeight / 2));
+        return;
+    }
+    addCostAndDescription(item, *info, kMpX, kDescribeX);
+    bool canUpgrade = upgradable(*info);
+    if (row->equipped) {
+        if (canUpgrade) {
+            auto up = upgradeButton(row);
+            up->setPosition(kRightButtonX, kRowHeight / 2);
+            item->addChild(up);
+        }
+        return;
+    }
+    if (canUpgrade) {
+        auto up = upgradeButton(row);
+        up->setPosition(kInnerButtonX, kRowHeight / 2);
+        item->addChild(up);
+    }
+    std::weak_ptr<SkillLayer> weak = std::static_pointer_cast<SkillLayer>(shared_from_this());
+    size_t position = row->position;
+    auto equip = UITool::createBut("res/image/skill/jineng_zhuangbeianniu.png", "res/image/skill/jineng_zhuangbeianniu_2.png",
+                                   0, entry::onTap([weak, position] {
+                                       if (auto self = weak.lock()) self->changeSkillType(position, true);
+                                   }));
+    equip->setName("equip");
+    equip->setPosition(kRightButtonX, kRowHeight / 2);
+    item->addChild(equip);
+}
+
+void SkillLayer::fillPartnerRow(const engine::NodePtr& item, const std::shared_ptr<SkillRow>& row) {
+    item->removeAllChildren();
+    auto plate = UITool::create9Sprite(kRowPlate, kPartnerListWidth - 14, kRowPlateHeight);
+    plate->setPosition(kPartnerListWidth / 2, kRowHeight / 2);
+    item->addChild(plate);
+
+    auto headFrame = engine::Sprite::create("res/image/hero/hero_head_box_1.png");
+    headFrame->setPosition(kHeadX, kRowHeight / 2);
+    item->addChild(headFrame);
+    if (const HeroInfoRow* hero = row->hero ? COMBAT_INFO.HeroInfo.find(row->hero->heroid) : nullptr) {
+        auto head = engine::Sprite::create("res/image/hero/" + Global::instance().getImg(hero->ICON));
+        engine::Size box = headFrame->getContentSize();
+        head->setPosition(box.width / 2, box.height / 2);
+        headFrame->addChild(head, -1);
+    }
+    const SkillRecord* record = row->record();
+    const SkillInfoRow* info = record ? skillRow(record->key) : nullptr;
+    auto frame = makeSkillFrame(info, kSmallFrameScale);
+    frame->setPosition(kSmallFrameX, kRowHeight / 2);
+    item->addChild(frame);
+    addNamePlate(item, info, kPartnerNameX);
+    if (!info) return;
+    addCostAndDescription(item, *info, kPartnerMpX, kPartnerDescribeX);
+    if (upgradable(*info)) {
+        auto up = upgradeButton(row);
+        up->setPosition(kPartnerButtonX, kRowHeight / 2);
+        item->addChild(up);
+    }
+}
+
+void SkillLayer::changeSkillType(size_t position, bool flag) {
+    auto& skills = gameData.USER_SKILL_MSG;
+    if (position == 0 || position > skills.size()) return;
+    for (auto& s : skills) s.equipped = false;
+    skills[position - 1].equipped = flag;
+    if (auto net = Global::instance().netManager)
+        net->send(nullptr, MSG_ID::protoChangeSkillState, {engine::Value(int64_t(position))});
+    showHeroSkills();
+}
+
+engine::NodePtr SkillLayer::leaderRow(size_t position) const {
+    if (!list_ || !leaderTab_) return nullptr;
+    for (const auto& item : list_->getItems())
+        if (item->getName() == "skill" + std::to_string(position)) return item;
+    return nullptr;
+}
+
+engine::NodePtr SkillLayer::partnerRow(int64_t heroPlace) const {
+    if (!list_ || leaderTab_) return nullptr;
+    for (const auto& item : list_->getItems())
+        if (item->getName() == "partner" + std::to_string(heroPlace)) return item;
+    return nullptr;
+}
+
+engine::ButtonPtr SkillLayer::rowButton(const engine::NodePtr& row, const char* name) {
+    if (!row) return nullptr;
+    for (const auto& child : row->getChildren())
+        if (child->getName() == name) return std::dynamic_pointer_cast<engine::Button>(child);
+    return nullptr;
+}

@@ -1,0 +1,234 @@
+#include "ui/skill/SkillUpgradeLayer.h"
+
+#include <algorithm>
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/DialogTool.h"
+#include "dialog/KillMessageDialog.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/ui/LoadingBar.h"
+#include "manager/ScreenClass.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "tools/UITool.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.skill.SkillUpgradeLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        auto row = argAs<std::shared_ptr<SkillRow>>(args, 0);
+        if (!row || !*row || !(*row)->record()) {
+            engine::log("skill upgrade: opened without a skill row; nothing shown");
+            return nullptr;
+        }
+        return SkillUpgradeLayer::create(*row);
+    });
+});
+
+// The panel and what stands on it.
+constexpr float kPanelWidth = 476;
+constexpr float kPanelHeight = 324;
+constexpr float kPlateWidth = 438;
+constexpr float kPlateHeight = 288;
+constexpr float kPanelX = 384;
+constexpr float kPanelY = 578;
+constexpr float kCloseX = 612;
+constexpr float kCloseY = 730;
+constexpr float kTitleY = 740;
+constexpr float kFrameY = 660;
+constexpr float kNameY = 605;
+constexpr float kCurrentX = 250;
+constexpr float kNextX = 518;
+constexpr float kBarY = 555;
+constexpr float kPotionX = 260;
+constexpr float kPotionY = 500;
+constexpr float kCountY = 442;
+constexpr float kGoldX = 460;
+
+const SkillInfoRow* currentRow(const SkillRow& row) {
+    const SkillRecord* record = row.record();
+    return record ? COMBAT_INFO.SkillInfo.find(record->key) : nullptr;
+}
+
+const SkillInfoRow* nextRow(const SkillInfoRow& row) {
+    if (row.LEVEL >= 5) return &row;
+    const SkillInfoRow* next = COMBAT_INFO.SkillInfo.find(row.NEXT_ID);
+    return next ? next : &row;
+}
+
+int64_t gold() { return gameData.USER_MSG ? gameData.USER_MSG->mGold : 0; }
+
+engine::LabelPtr label(const std::string& text, float size, float x, float y) {
+    auto l = UITool::createLabel(text, size);
+    l->setPosition(x, y);
+    return l;
+}
+
+}  // namespace
+
+std::shared_ptr<SkillUpgradeLayer> SkillUpgradeLayer::create(std::shared_ptr<SkillRow> row) {
+    auto layer = std::make_shared<SkillUpgradeLayer>();
+    layer->init(std::move(row));
+    return layer;
+}
+
+std::shared_ptr<ItemRecord> SkillUpgradeLayer::potionStack() {
+    for (const auto& [key, item] : gameData.PACKS_MSG)
+        if (item && item->mType == 2 && item->mItemID == kSkillPotion) return item;
+    return nullptr;
+}
+
+int64_t SkillUpgradeLayer::goldPrice() {
+    if (!potionStack()) return 0;
+    const PropInfoRow* potion = COMBAT_INFO.PropInfo.find(kSkillPotion);
+    return potion ? int64_t(potion->NUMBER) * 5 : 0;
+}
+
+bool SkillUpgradeLayer::atTop(const SkillInfoRow& row) {
+    return row.LEVEL >= 5 || !COMBAT_INFO.SkillInfo.find(row.NEXT_ID);
+}
+
+int64_t SkillUpgradeLayer::barMaximum(const SkillInfoRow& row) {
+    if (atTop(row)) return 0;
+    const SkillUpInfoRow* need = COMBAT_INFO.SkillUpInfo.find("LEVEL_" + std::to_string(nextRow(row)->LEVEL));
+    return need ? need->EXP : 0;
+}
+
+bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
+    setName("SkillUpgradeLayer");
+    removeAllChildren();
+    row_ = std::move(row);
+    potion_.reset();
+    close_.reset();
+
+    addChild(KillMessageDialog::create(0x88));
+    auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kPanelWidth, kPanelHeight);
+    panel->setPosition(kPanelX, kPanelY);
+    addChild(panel);
+    auto plate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kPlateWidth, kPlateHeight);
+    plate->setPosition(kPanelX, kPanelY);
+    addChild(plate);
+    std::weak_ptr<SkillUpgradeLayer> weak = std::static_pointer_cast<SkillUpgradeLayer>(shared_from_this());
+    close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
+                               entry::onTap([weak] {
+                                   if (auto self = weak.lock()) self->removeFromParent();
+                               }));
+    close_->setName("close");
+    close_->setPosition(kCloseX, kCloseY);
+    addChild(close_, 2);
+    auto titlePlate = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
+    titlePlate->setPosition(kPanelX, kTitleY);
+    addChild(titlePlate);
+    addChild(label("技能强化", 26, kPanelX, kTitleY));
+
+    const SkillRecord* record = row_ ? row_->record() : nullptr;
+    const SkillInfoRow* current = currentRow(*row_);
+    if (!record || !current) {
+        engine::log("skill upgrade: the row's skill has no design row; only the frame shows");
+        return true;
+    }
+    const SkillInfoRow* next = atTop(*current) ? current : nextRow(*current);
+    auto left = makeSkillFrame(current);
+    left->setPosition(kCurrentX, kFrameY);
+    addChild(left);
+    addChild(label(current->NAME, 20, kCurrentX, kNameY));
+    auto arrow = engine::Sprite::create("res/image/skill/jineng_jiantoutubiao.png");
+    arrow->setPosition(kPanelX, kFrameY);
+    addChild(arrow);
+    auto right = makeSkillFrame(next);
+    right->setPosition(kNextX, kFrameY);
+    addChild(right);
+    addChild(label(next->NAME, 20, kNextX, kNameY));
+
+    int64_t maximum = barMaximum(*current);
+    auto bar = engine::Sprite::create("res/image/jingneng_jingyancao.png");
+    bar->setPosition(kPanelX, kBarY);
+    addChild(bar);
+    barPercent_ = maximum <= 0 ? 100.0f : std::clamp(float(record->exp) * 100.0f / float(maximum), 0.0f, 100.0f);
+    auto fill = engine::LoadingBar::create("res/image/jingneng_jingyantiao.png", barPercent_);
+    fill->setName("fill");
+    fill->setPosition(kPanelX, kBarY);
+    addChild(fill);
+    addChild(label(std::to_string(record->exp) + "/" + std::to_string(maximum), 20, kPanelX, kBarY));
+
+    potion_ = UITool::createBut("res/image/skill/jineng_jinengkuang.png", "res/image/skill/jineng_jinengkuang.png", 0,
+                                entry::onTap([weak] {
+                                    if (auto self = weak.lock()) self->onPotion();
+                                }));
+    potion_->setName("potion");
+    potion_->setPosition(kPotionX, kPotionY);
+    addChild(potion_);
+    auto drop = engine::Sprite::create("res/image/daojutubiao.png");
+    engine::Size box = potion_->getContentSize();
+    drop->setPosition(box.width / 2, box.height / 2);
+    potion_->addChild(drop);
+    auto stack = potionStack();
+    addChild(label(std::to_string(stack ? stack->mItemNum : 0), 20, kPotionX, kCountY));
+    addChild(label("金币消耗： " + std::to_string(goldPrice()) + "/" + std::to_string(gold()), 20, kGoldX, kPotionY));
+    return true;
+}
+
+void SkillUpgradeLayer::onPotion() {
+    auto net = Global::instance().netManager;
+    // One request at a time: the server link keeps one reply slot for this message, so a
+    // second request would take the first one's reply and lose its own.
+    double now = engine::Director::instance().totalTime();
+    if (net && net->hasPendingCallback(MSG_ID::protoSkillLevelUp) && now - lastSentAt_ < kRequestTimeout) return;
+    int64_t price = goldPrice();
+    auto stack = potionStack();
+    int64_t count = stack ? stack->mItemNum : 0;
+    if (price > gold()) {
+        DialogTool::hint(kNoGoldHint);
+        return;
+    }
+    if (price == 0 || count <= 0) {
+        DialogTool::hint(kNoPotionHint);
+        return;
+    }
+    const SkillRecord* record = row_ ? row_->record() : nullptr;
+    const SkillInfoRow* current = row_ ? currentRow(*row_) : nullptr;
+    if (!record || !current || atTop(*current)) {
+        DialogTool::hint(kTopLevelHint);
+        return;
+    }
+    if (!net) return;
+    lastSentAt_ = now;
+    std::string key = record->key;
+    std::weak_ptr<SkillUpgradeLayer> weak = std::static_pointer_cast<SkillUpgradeLayer>(shared_from_this());
+    auto row = row_;
+    net->send([row, key, weak](int, const engine::Value::List& values) { applyReply(row, key, weak, values); },
+              MSG_ID::protoSkillLevelUp,
+              {engine::Value(row_->heroReference()), engine::Value(key), engine::Value(int64_t(kSkillPotion))});
+}
+
+void SkillUpgradeLayer::applyReply(const std::shared_ptr<SkillRow>& row, const std::string& sentKey,
+                                   const std::weak_ptr<SkillUpgradeLayer>& popup, const engine::Value::List& values) {
+    // A refusal (a lone false) and a reply of the wrong shape change nothing.
+    if (values.size() < 4 || !values[1].isBool() || !values[2].toInt() || !values[3].isText()) {
+        if (values.size() == 1 && values[0].isBool() && !values[0].asBool()) DialogTool::hint(Errors::kGenericFailure);
+        else engine::log("skill upgrade: reply of an unusable shape dropped");
+        return;
+    }
+    SkillRecord* record = row ? row->record() : nullptr;
+    // The list may have been replaced meanwhile (a new login): write only into the record
+    // the request was about.
+    if (!record || record->key != sentKey) {
+        engine::log("skill upgrade: the upgraded skill is no longer in its row; reply dropped");
+        return;
+    }
+    if (auto stack = potionStack(); stack && stack->mItemNum > 0) --stack->mItemNum;
+    record->exp = *values[2].toInt();
+    if (values[1].asBool()) {
+        record->key = values[3].asText();
+        DialogTool::hint(kLevelledHint);
+    }
+    if (row->redraw) row->redraw();
+    auto self = popup.lock();
+    if (self && self->getParent()) self->init(row);
+}

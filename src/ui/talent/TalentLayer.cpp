@@ -1,0 +1,163 @@
+#include "ui/talent/TalentLayer.h"
+
+#include <string>
+
+#include "Global.h"
+#include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/DialogTool.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "tools/GameTool.h"
+#include "tools/UITool.h"
+#include "ui/talent/UpTalentLayer.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.talent.TalentLayer", [] {
+    return std::make_shared<ScreenClass>(
+        [](const ScreenArgs& args) -> engine::NodePtr { return TalentLayer::create(argInt(args, 0).value_or(0)); });
+});
+
+constexpr float kFrameWidth = 556;
+constexpr float kFrameHeight = 402;
+constexpr float kCloseX = 652;
+constexpr float kCloseY = 761;
+constexpr engine::Vec2 kCellPlaces[TalentLayer::kMaxCells] = {{220, 680}, {330, 680}, {440, 680},
+                                                               {550, 680}, {220, 530}, {330, 530}};
+// Under the frame, and at its lower right.
+constexpr float kNameDrop = 68;
+constexpr float kLevelX = 32;
+constexpr float kLevelY = -30;
+
+engine::LabelPtr outlined(const std::string& text, float size, engine::Color4B color) {
+    auto l = UITool::createLabel(text, size);
+    l->setTextColor(color);
+    l->enableOutline(engine::Color4B(0, 0, 0, 255));
+    return l;
+}
+
+}  // namespace
+
+std::shared_ptr<TalentLayer> TalentLayer::create(int64_t heroId) {
+    auto layer = std::make_shared<TalentLayer>();
+    layer->init(heroId);
+    return layer;
+}
+
+int64_t TalentLayer::positionId(int64_t heroId) {
+    if (gameData.USER_MSG && heroId == gameData.USER_MSG->heroid) return gameData.USER_MSG->mPos;
+    for (const auto& hero : gameData.HEROS_MSG)
+        if (hero && hero->heroid == heroId) return hero->id;
+    return 0;
+}
+
+int TalentLayer::rowClass(int64_t heroId) {
+    const HeroInfoRow* row = COMBAT_INFO.HeroInfo.find(heroId);
+    return row ? row->OCCUPATION_TYPE : 0;
+}
+
+std::vector<TalentRecord>* TalentLayer::talentList(int64_t heroId) {
+    if (gameData.USER_MSG && heroId == gameData.USER_MSG->mFraction) return &gameData.USER_TALENT_MSG;
+    for (const auto& hero : gameData.HEROS_MSG)
+        if (hero && hero->heroid == heroId) return &hero->talent;
+    return nullptr;
+}
+
+bool TalentLayer::init(int64_t heroId) {
+    setName("TalentLayer");
+    removeAllChildren();
+    heroId_ = heroId;
+    cells_ = {};
+
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    std::weak_ptr<TalentLayer> weak = std::static_pointer_cast<TalentLayer>(shared_from_this());
+    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
+                                   entry::onTap([weak] {
+                                       if (auto self = weak.lock()) self->removeFromParent();
+                                   }));
+    close->setName("close");
+    close->setPosition(kCloseX, kCloseY);
+    addChild(close, 2);
+
+    int64_t place = positionId(heroId);
+    int heroClass = rowClass(heroId);
+    auto tool = Global::instance().GameTool;
+    auto talents = tool ? tool->getTalent(heroId) : std::nullopt;
+    if (!talents) {
+        engine::log("talent: no talents known for hero ", heroId);
+        return true;
+    }
+    for (size_t i = 0; i < talents->talent.size() && i < kMaxCells; ++i) {
+        const std::string& key = talents->talent[i].key;
+        const TalentInfoRow* row = COMBAT_INFO.TalentInfo.find(key);
+        if (!row) {
+            engine::logOnce("talent row " + key, "talent: no talent row " + key + "; its place stays empty");
+            continue;
+        }
+        auto cell = engine::Node::create();
+        cell->setName("talent" + std::to_string(i + 1));
+        cell->setPosition(kCellPlaces[i]);
+        addChild(cell, 1);
+        cells_[i] = cell;
+        bool unlocked = talents->level >= row->UNLOCK_LV;
+        engine::NodePtr frame;
+        if (unlocked) {
+            TalentRef ref{heroId, i, key};
+            frame = UITool::createBut("res/image/skill/jineng_jinengkuang.png", "res/image/skill/jineng_jinengkuang.png", 0,
+                                      entry::onTap([ref, heroClass, place, heroId] {
+                                          if (auto ui = Global::instance().UIManager)
+                                              ui->openui("updatetalent_ui", {ref, heroClass, place, heroId});
+                                      }));
+            frame->setName("open");
+        } else {
+            frame = engine::Sprite::create("res/image/skill/jineng_jinengkuang.png");
+        }
+        cell->addChild(frame);
+        auto icon = engine::Sprite::create("res/image/skii_1.png");
+        engine::Size box = frame->getContentSize();
+        icon->setPosition(box.width / 2, box.height / 2);
+        frame->addChild(icon);
+        auto name = UITool::createLabel(row->NAME, 22);
+        name->setPosition(0, -kNameDrop);
+        cell->addChild(name);
+        if (unlocked) {
+            auto level = outlined(std::to_string(row->LEVEL) + "/10", 22, engine::Color4B(0, 255, 0, 255));
+            level->setPosition(kLevelX, kLevelY);
+            cell->addChild(level, 2);
+        } else {
+            UITool::setGray(icon);
+            auto lock = outlined(std::to_string(row->UNLOCK_LV) + "级解锁", 20, engine::Color4B(255, 0, 0, 255));
+            lock->setPosition(0, 0);
+            cell->addChild(lock, 2);
+        }
+    }
+    return true;
+}
+
+engine::ButtonPtr TalentLayer::cellButton(size_t index) const {
+    auto c = cell(index);
+    if (!c) return nullptr;
+    for (const auto& child : c->getChildren())
+        if (child->getName() == "open") return std::dynamic_pointer_cast<engine::Button>(child);
+    return nullptr;
+}
+
+void TalentLayer::onEnter() {
+    engine::Layer::onEnter();
+    if (auto calls = Global::instance().CallManger)
+        calls->registerFn("updataTalent", std::static_pointer_cast<TalentLayer>(shared_from_this()),
+                          &TalentLayer::onUpdataTalent);
+}
+
+void TalentLayer::onExit() {
+    if (auto calls = Global::instance().CallManger) calls->unRegisterFn("updataTalent");
+    engine::Layer::onExit();
+}
+
+void TalentLayer::onUpdataTalent(const CallManger::Args& args) {
+    auto hero = args.empty() ? std::nullopt : args[0].toInt();
+    init(hero.value_or(heroId_));
+}

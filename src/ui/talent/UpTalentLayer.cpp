@@ -1,0 +1,234 @@
+#include "ui/talent/UpTalentLayer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/DialogTool.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/CallManger.h"
+#include "manager/ScreenClass.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "tools/UITool.h"
+#include "ui/talent/TalentLayer.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.talent.UpTalentLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        const TalentRef* ref = argAs<TalentRef>(args, 0);
+        if (!ref || !ref->resolve()) {
+            engine::log("talent raise: opened without a talent entry; nothing shown");
+            return nullptr;
+        }
+        return UpTalentLayer::create(*ref, int(argInt(args, 1).value_or(0)), argInt(args, 2).value_or(0),
+                                     argInt(args, 3).value_or(0));
+    });
+});
+
+constexpr float kFrameWidth = 556;
+constexpr float kFrameHeight = 615;
+constexpr float kCloseX = 658;
+constexpr float kCloseY = 868;
+constexpr float kRaiseX = 384;
+constexpr float kRaiseY = 313;
+// The three plates, top to bottom.
+constexpr float kPlateWidth = 500;
+constexpr float kPlateHeight = 120;
+constexpr float kCurrentY = 760;
+constexpr float kNextY = 620;
+// The cost plate holds the cost line and, under it, the dark description plate.
+constexpr float kCostY = 460;
+constexpr float kCostPlateHeight = 200;
+constexpr float kCostLineY = 528;
+constexpr float kHeadRise = 40;
+constexpr float kLevelRise = 8;
+constexpr float kDescribeDrop = 30;
+constexpr float kCostTextX = 330;
+constexpr float kRuneIconX = 520;
+constexpr float kRuneIconScale = 0.62f;
+constexpr float kDarkPlateY = 415;
+constexpr float kDescribeWidth = 450;
+constexpr float kDescribeHeight = 80;
+
+constexpr const char* kRuneNames[] = {"力量符石X", "敏捷符石X", "智力符石X"};
+constexpr int kRuneGems[] = {1, 16, 31};
+
+engine::LabelPtr label(const std::string& text, float size, float x, float y) {
+    auto l = UITool::createLabel(text, size);
+    l->setPosition(x, y);
+    return l;
+}
+
+std::string levelText(int level) { return std::to_string(level) + "级天赋"; }
+
+}  // namespace
+
+TalentRecord* TalentRef::resolve() const {
+    std::vector<TalentRecord>* list = TalentLayer::talentList(heroId);
+    if (!list || index >= list->size() || (*list)[index].key != key) return nullptr;
+    return &(*list)[index];
+}
+
+std::shared_ptr<UpTalentLayer> UpTalentLayer::create(TalentRef talent, int rowClass, int64_t positionId, int64_t heroId) {
+    auto layer = std::make_shared<UpTalentLayer>();
+    layer->init(std::move(talent), rowClass, positionId, heroId);
+    return layer;
+}
+
+int UpTalentLayer::runeProp(int rowClass) { return rowClass >= 1 && rowClass <= 3 ? 4 + rowClass : 0; }
+
+int64_t UpTalentLayer::runesOwned(int rowClass) {
+    int prop = runeProp(rowClass);
+    int64_t n = 0;
+    if (prop == 0) return 0;
+    for (const auto& [key, item] : gameData.PACKS_MSG)
+        if (item && item->mItemID == prop && item->mItemNum > 0) n += item->mItemNum;
+    return n;
+}
+
+void UpTalentLayer::takeRunes(int rowClass, int64_t count) {
+    int prop = runeProp(rowClass);
+    if (prop == 0) return;
+    for (const auto& [key, item] : gameData.PACKS_MSG) {
+        if (count <= 0) return;
+        if (!item || item->mItemID != prop || item->mItemNum <= 0) continue;
+        int64_t taken = std::min(count, item->mItemNum);
+        item->mItemNum -= taken;
+        count -= taken;
+    }
+}
+
+bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int64_t heroId) {
+    setName("UpTalentLayer");
+    removeAllChildren();
+    raise_.reset();
+    talent_ = std::move(talent);
+    rowClass_ = rowClass;
+    positionId_ = positionId;
+    heroId_ = heroId;
+
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    std::weak_ptr<UpTalentLayer> weak = std::static_pointer_cast<UpTalentLayer>(shared_from_this());
+    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
+                                   entry::onTap([weak] {
+                                       if (auto self = weak.lock()) self->removeFromParent();
+                                   }));
+    close->setName("close");
+    close->setPosition(kCloseX, kCloseY);
+    addChild(close, 2);
+
+    raise_ = UITool::createBut("res/image/zhenrongxinxi_peiyanganniu.png", "res/image/zhenrongxinxi_peiyanganniu_2.png", 0,
+                               entry::onTap([weak] {
+                                   if (auto self = weak.lock()) self->onRaise();
+                               }));
+    raise_->setName("raise");
+    raise_->setPosition(kRaiseX, kRaiseY);
+    addChild(raise_, 2);
+
+    const TalentRecord* record = talent_.resolve();
+    const TalentInfoRow* current = record ? COMBAT_INFO.TalentInfo.find(record->key) : nullptr;
+    if (!current) {
+        engine::log("talent raise: the talent has no design row; only the frame shows");
+        return true;
+    }
+    const TalentInfoRow* next = COMBAT_INFO.TalentInfo.find(current->NEXT_ID);
+
+    auto plate = [this](float y, float height = kPlateHeight) {
+        auto p = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kPlateWidth, height);
+        p->setPosition(384, y);
+        addChild(p);
+    };
+    plate(kCurrentY);
+    addChild(label("当前天赋等级", 22, 384, kCurrentY + kHeadRise));
+    addChild(label(levelText(current->LEVEL), 22, 384, kCurrentY + kLevelRise));
+    addChild(label(current->DESCRIBE, 18, 384, kCurrentY - kDescribeDrop));
+
+    plate(kNextY);
+    addChild(label("下一级天赋", 22, 384, kNextY + kHeadRise));
+    if (next && current->LEVEL < kTopLevel) {
+        addChild(label(levelText(next->LEVEL), 22, 384, kNextY + kLevelRise));
+        addChild(label(next->DESCRIBE, 18, 384, kNextY - kDescribeDrop));
+    } else {
+        // The top level: no row to show, the plate says so.
+        addChild(label("天赋已达最高等级", 22, 384, kNextY));
+    }
+
+    plate(kCostY, kCostPlateHeight);
+    std::string runeName = rowClass_ >= 1 && rowClass_ <= 3 ? kRuneNames[rowClass_ - 1] : "符石X";
+    addChild(label("符石消耗：" + runeName + std::to_string(current->LEVEL), 22, kCostTextX, kCostLineY));
+    auto runeFrame = engine::Sprite::create("res/image/conmmon_wupinkuang4.png");
+    runeFrame->setScale(kRuneIconScale);
+    runeFrame->setPosition(kRuneIconX, kCostLineY);
+    addChild(runeFrame);
+    if (rowClass_ >= 1 && rowClass_ <= 3) {
+        if (const GemInfoRow* gem = COMBAT_INFO.GemInfo.find(kRuneGems[rowClass_ - 1])) {
+            auto icon = engine::Sprite::create("res/image/item/" + Global::instance().getImg(gem->ICON));
+            engine::Size box = runeFrame->getContentSize();
+            icon->setPosition(box.width / 2, box.height / 2);
+            runeFrame->addChild(icon);
+        }
+    }
+    auto dark = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", kDescribeWidth + 20, kDescribeHeight + 10);
+    dark->setPosition(384, kDarkPlateY);
+    addChild(dark);
+    auto describe = UITool::createLabel("天赋描述：" + current->DESCRIBE, 20);
+    describe->setDimensions(kDescribeWidth, kDescribeHeight);
+    describe->setPosition(384, kDarkPlateY);
+    addChild(describe);
+    return true;
+}
+
+void UpTalentLayer::onRaise() {
+    auto net = Global::instance().netManager;
+    if (net && net->hasPendingCallback(MSG_ID::protoTalentLevelUp)) return;
+    const TalentRecord* record = talent_.resolve();
+    const TalentInfoRow* current = record ? COMBAT_INFO.TalentInfo.find(record->key) : nullptr;
+    if (!current) return;
+    if (current->LEVEL > runesOwned(rowClass_)) {
+        DialogTool::hint(kNoRunesHint);
+        return;
+    }
+    if (current->LEVEL >= kTopLevel) {
+        DialogTool::hint(kTopLevelHint);
+        return;
+    }
+    if (!net) return;
+    std::weak_ptr<UpTalentLayer> weak = std::static_pointer_cast<UpTalentLayer>(shared_from_this());
+    TalentRef ref = talent_;
+    int rowClass = rowClass_;
+    int64_t place = positionId_, heroId = heroId_, cost = current->LEVEL;
+    net->send(
+        [ref, rowClass, place, heroId, cost, weak](int, const engine::Value::List& values) {
+            applyReply(ref, rowClass, place, heroId, cost, weak, values);
+        },
+        MSG_ID::protoTalentLevelUp,
+        {engine::Value(positionId_), engine::Value("ID_" + std::to_string(current->ID)),
+         engine::Value(int64_t(runeProp(rowClass_)))});
+}
+
+void UpTalentLayer::applyReply(TalentRef talent, int rowClass, int64_t positionId, int64_t heroId, int64_t cost,
+                               const std::weak_ptr<UpTalentLayer>& popup, const engine::Value::List& values) {
+    bool raised = values.size() >= 3 && values[1].isBool() && values[1].asBool() && values[2].isText();
+    if (!raised) {
+        DialogTool::hint(Errors::kGenericFailure);
+        return;
+    }
+    TalentRecord* record = talent.resolve();
+    if (!record) {
+        engine::log("talent raise: the raised talent is no longer in its list; reply dropped");
+        return;
+    }
+    DialogTool::hint(kRaisedHint);
+    takeRunes(rowClass, cost);
+    record->key = values[2].asText();
+    talent.key = record->key;
+    if (auto self = popup.lock(); self && self->getParent()) self->init(talent, rowClass, positionId, heroId);
+    if (auto calls = Global::instance().CallManger) calls->applyFn("updataTalent", {engine::Value(heroId)});
+}
