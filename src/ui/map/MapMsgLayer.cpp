@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "dialog/DialogTool.h"
 #include "commonData/CombatData.h"
+#include "commonData/CombatKinds.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
@@ -176,7 +177,7 @@ void MapMsgLayer::challenge() {
         DialogTool::hintByStr("剩余挑战次数不足");
         return;
     }
-    COMBAT_DATA.combat_type = 1;
+    COMBAT_DATA.combat_type = CombatType::Pve;
     COMBAT_DATA.bMap_id = row_.BIG_ID;
     COMBAT_DATA.map_id = row_.SMALL_ID;
     kz::ExTool::getInstance()->callJava(gameData.AUTH_CLASS_PATH, "bStartLevel",
