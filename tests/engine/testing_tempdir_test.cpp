@@ -9,16 +9,16 @@
 
 namespace fs = std::filesystem;
 using herogrid::test::freshTempDir;
-using herogrid::test::processTempDir;
+using herogrid::test::privateTempRoot;
 
 TEST(ScratchFolders, OnePrivateFolderPerProcessAndANewEmptyOneInsideItAtEveryCall) {
-    const fs::path& base = processTempDir();
-    EXPECT_EQ(base.parent_path(), fs::temp_directory_path());
+    const fs::path& base = privateTempRoot();
+    EXPECT_EQ(base.parent_path(), fs::temp_directory_path());  // the private root sits right in the system temp folder (TMPDIR when set)
     std::string name = base.filename().string();
     EXPECT_EQ(name.rfind("herogrid-test-", 0), 0u) << name;
     EXPECT_NE(name, "herogrid-test-XXXXXX") << "the pattern was filled in";
     EXPECT_EQ(fs::status(base).permissions() & fs::perms::all, fs::perms::owner_all) << "mkdtemp's own mode";
-    EXPECT_EQ(&processTempDir(), &base);
+    EXPECT_EQ(&privateTempRoot(), &base);
 
     std::set<fs::path> seen;
     for (const char* asked : {"tables", "tables", "", "a/b"}) {

@@ -38,7 +38,7 @@ private:
 
 }  // namespace
 
-const fs::path& processTempDir() {
+const fs::path& privateTempRoot() {
     static const ProcessDir dir;
     return dir.path();
 }
@@ -49,7 +49,7 @@ fs::path freshTempDir(std::string_view name) {
     for (char& c : base)
         if (c == '/' || c == '\\') c = '_';
     for (;;) {
-        fs::path candidate = processTempDir() / (base + "-" + std::to_string(next++));
+        fs::path candidate = privateTempRoot() / (base + "-" + std::to_string(next++));
         std::error_code ec;
         if (fs::create_directory(candidate, ec)) return candidate;
         if (ec) throw std::runtime_error("cannot make " + candidate.string() + ": " + ec.message());

@@ -12,9 +12,9 @@ namespace herogrid::test {
 // This process's own folder: made on first use with mkdtemp under the system's temp
 // folder (TMPDIR is honoured) and removed with everything in it when the process ends.
 // A test that cannot have it fails rather than write elsewhere.
-const std::filesystem::path& processTempDir();
+const std::filesystem::path& privateTempRoot();
 
-// A new, empty folder inside `processTempDir()` that no earlier call returned, named after
+// A new, empty folder inside `privateTempRoot()` that no earlier call returned, named after
 // `name` for whoever looks at a left-over folder of a crashed run.
 std::filesystem::path freshTempDir(std::string_view name = "scratch");
 
