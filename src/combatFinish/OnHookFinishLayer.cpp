@@ -98,9 +98,7 @@ void OnHookFinishLayer::build() {
     addChild(label("战斗结算", 25, 384, 920));
     std::weak_ptr<OnHookFinishLayer> weak = std::static_pointer_cast<OnHookFinishLayer>(shared_from_this());
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                                   entry::onTap([weak] {
-                                       if (auto self = weak.lock()) self->removeFromParent();
-                                   }));
+                                   entry::onTap(entry::removeWhenAlive(weak)));
     close->setName("close");
     close->setPosition(638, 878);
     addChild(close, 2);

@@ -31,6 +31,12 @@ engine::Button::Callback onTap(std::function<void()> action) {
     };
 }
 
+std::function<void()> removeWhenAlive(std::weak_ptr<engine::Node> node) {
+    return [node = std::move(node)] {
+        if (auto alive = node.lock()) alive->removeFromParent();
+    };
+}
+
 std::string text(std::string_view key) { return Global::instance().getStr(key).text(); }
 
 bool isDesktopChannel() { return APP_DATA.CHANNEL_INFO && APP_DATA.CHANNEL_INFO->PLATFORM_NAME == "win32"; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ std::string pressedImage(const std::string& normal);
 // A button callback that runs `action` once the touch ends on the button; the click
 // sound of the touch's beginning is the button hook's.
 engine::Button::Callback onTap(std::function<void()> action);
+
+// A tap action that takes the node off its parent, if the node is still alive: the close
+// button of most panels and popups.
+std::function<void()> removeWhenAlive(std::weak_ptr<engine::Node> node);
 
 // The text of a text-table key.
 std::string text(std::string_view key);

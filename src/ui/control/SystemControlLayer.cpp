@@ -45,9 +45,7 @@ bool SystemControlLayer::init() {
 
     std::weak_ptr<SystemControlLayer> weak = std::static_pointer_cast<SystemControlLayer>(shared_from_this());
     close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                               entry::onTap([weak] {
-                                   if (auto self = weak.lock()) self->removeFromParent();
-                               }));
+                               entry::onTap(entry::removeWhenAlive(weak)));
     close_->setPosition(384 + kFrameWidth / 2, kFrameTop);
     addChild(close_);
 

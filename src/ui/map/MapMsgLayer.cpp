@@ -78,9 +78,7 @@ void MapMsgLayer::build() {
 
     std::weak_ptr<MapMsgLayer> weak = std::static_pointer_cast<MapMsgLayer>(shared_from_this());
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   entry::onTap([weak] {
-                                       if (auto self = weak.lock()) self->removeFromParent();
-                                   }));
+                                   entry::onTap(entry::removeWhenAlive(weak)));
     close->setName("close");
     close->setPosition(384 + kFrameWidth / 2 - 24, kFrameTop - 10);
     addChild(close, 2);

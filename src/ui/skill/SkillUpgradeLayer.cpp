@@ -116,9 +116,7 @@ bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
     addChild(plate);
     std::weak_ptr<SkillUpgradeLayer> weak = std::static_pointer_cast<SkillUpgradeLayer>(shared_from_this());
     close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                               entry::onTap([weak] {
-                                   if (auto self = weak.lock()) self->removeFromParent();
-                               }));
+                               entry::onTap(entry::removeWhenAlive(weak)));
     close_->setName("close");
     close_->setPosition(kCloseX, kCloseY);
     addChild(close_, 2);

@@ -75,9 +75,7 @@ bool TalentLayer::init(int64_t heroId) {
     DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     std::weak_ptr<TalentLayer> weak = std::static_pointer_cast<TalentLayer>(shared_from_this());
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                                   entry::onTap([weak] {
-                                       if (auto self = weak.lock()) self->removeFromParent();
-                                   }));
+                                   entry::onTap(entry::removeWhenAlive(weak)));
     close->setName("close");
     close->setPosition(kCloseX, kCloseY);
     addChild(close, 2);

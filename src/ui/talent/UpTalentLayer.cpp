@@ -117,9 +117,7 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
     DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     std::weak_ptr<UpTalentLayer> weak = std::static_pointer_cast<UpTalentLayer>(shared_from_this());
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                                   entry::onTap([weak] {
-                                       if (auto self = weak.lock()) self->removeFromParent();
-                                   }));
+                                   entry::onTap(entry::removeWhenAlive(weak)));
     close->setName("close");
     close->setPosition(kCloseX, kCloseY);
     addChild(close, 2);
