@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "menu/EntryWidgets.h"
 #include "tools/UITool.h"
 
 engine::Scale9SpritePtr DialogTool::addWindowFrame(const engine::NodePtr& parent, float width, float height) {
@@ -17,6 +18,19 @@ engine::Scale9SpritePtr DialogTool::addWindowFrame(const engine::NodePtr& parent
     frame->setPosition(384, 568);
     parent->addChild(frame);
     return frame;
+}
+
+float DialogTool::addWindow(const engine::NodePtr& parent, float width, float height, const std::string& title,
+                            std::function<void()> onClose, float titleSize) {
+    addWindowFrame(parent, width, height);
+    float top = UITool::windowTop(height);
+    UITool::addWindowTitle(parent, top, title, titleSize);
+    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
+                                   entry::onTap(std::move(onClose)));
+    close->setName("close");
+    close->setPosition(384 + width / 2 - 20, top - 20);
+    parent->addChild(close, 10);
+    return top;
 }
 
 bool DialogTool::hint(std::optional<int64_t> code) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,4 +22,9 @@ public:
     // that swallows touches behind it, then the nine-slice frame of the given size centred
     // on the canvas at (384, 568). Returns the frame.
     static engine::Scale9SpritePtr addWindowFrame(const engine::NodePtr& parent, float width, float height);
+    // The whole window of a panel or popup: the frame above, the title plate on its upper
+    // edge and the close button (named "close", acting when a touch ends on it) at its
+    // top-right corner. Returns the window's upper edge, where a layout starts.
+    static float addWindow(const engine::NodePtr& parent, float width, float height, const std::string& title,
+                           std::function<void()> onClose, float titleSize = 30);
 };

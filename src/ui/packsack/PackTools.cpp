@@ -34,17 +34,10 @@ std::optional<int64_t> status(const engine::Value::List& values, size_t index) {
 
 float addPopupFrame(const engine::NodePtr& popup, float width, float height, const std::string& title,
                     std::function<void()> onClose) {
-    DialogTool::addWindowFrame(popup, width, height);
+    float top = DialogTool::addWindow(popup, width, height, title, std::move(onClose));
     auto inner = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", width - 40, height - 110);
     inner->setPosition(384, 568 - 25);
     popup->addChild(inner);
-    float top = UITool::windowTop(height);
-    UITool::addWindowTitle(popup, top, title, 30);
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   entry::onTap(std::move(onClose)));
-    close->setName("close");
-    close->setPosition(384 + width / 2 - 20, top - 20);
-    popup->addChild(close, 10);
     return top;
 }
 

@@ -36,15 +36,7 @@ void addBackdrop(const engine::NodePtr& parent, const std::string& title) {
 
 float addWindow(const engine::NodePtr& parent, float width, float height, const std::string& title,
                 std::function<void()> onClose) {
-    DialogTool::addWindowFrame(parent, width, height);
-    float top = UITool::windowTop(height);
-    UITool::addWindowTitle(parent, top, title, 30);
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   entry::onTap(std::move(onClose)));
-    close->setName("close");
-    close->setPosition(384 + width / 2 - 24, top - 10);
-    parent->addChild(close);
-    return top;
+    return DialogTool::addWindow(parent, width, height, title, std::move(onClose));
 }
 
 std::shared_ptr<engine::LabelAtlas> digits(int64_t value, const char* sheet, int width, int height) {
