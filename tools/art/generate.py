@@ -4,12 +4,13 @@ resource folder from the free art packages the manifest names.
 
     generate.py MANIFEST SOURCE_RES OUT_RES [--list]
 
-MANIFEST is tools/art/manifest.json. SOURCE_RES is the committed res/ folder (design
-tables, atlas frame lists, nine-slice insets); OUT_RES is the staged res/ folder of a
-build. Every output path the manifest names is written; --list prints them instead.
+MANIFEST is tools/art/manifest.json, joined with the parts under tools/art/screens/
+(one per screen area). SOURCE_RES is the committed res/ folder (design tables, atlas
+frame lists, nine-slice insets); OUT_RES is the staged res/ folder of a build. Every output path the manifest names is written; --list prints them instead.
 Runs with Debian's /usr/bin/python3 and python3-pil.
 """
 import colorsys
+import glob
 import json
 import math
 import os
@@ -545,13 +546,38 @@ class Generator:
             self.written.append(target)
 
 
+def load_manifest(path):
+    """The main manifest plus every part beside it under screens/*.json.
+
+    Each screen area keeps its images in a part of its own, so work on two screens never
+    edits the same list. Lists are appended and tables joined; a key two files give is an
+    error, as a path two image entries make is.
+    """
+    manifest = json.load(open(path))
+    parts = os.path.join(os.path.dirname(os.path.abspath(path)), "screens")
+    for name in sorted(glob.glob(os.path.join(parts, "*.json"))):
+        part = json.load(open(name))
+        for key, value in part.items():
+            if key not in ("images", "digits", "files", "music", "atlases"):
+                raise SystemExit("art: %s: %s belongs in the main manifest" % (name, key))
+            if isinstance(value, list):
+                manifest.setdefault(key, []).extend(value)
+                continue
+            table = manifest.setdefault(key, {})
+            for k, v in value.items():
+                if k in table:
+                    raise SystemExit("art: %s: %s is given twice" % (name, k))
+                table[k] = v
+    return manifest
+
+
 def main(argv):
     listing = "--list" in argv
     args = [a for a in argv[1:] if a != "--list"]
     if len(args) != 3:
         sys.stderr.write(__doc__)
         return 2
-    manifest = json.load(open(args[0]))
+    manifest = load_manifest(args[0])
     gen = Generator(manifest, args[1], args[2])
     if listing:
         for target, _, _ in gen.targets():
