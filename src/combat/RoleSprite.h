@@ -32,7 +32,7 @@ public:
     static constexpr int kDodgePulseTag = 5612;
     static constexpr int kAttackFramesTag = 4405;
     static constexpr int kMaxAttackFrames = 8;
-    static constexpr float kAttackFrameSeconds = 0.07f;
+    static constexpr float kAttackFrameSeconds = 0.09f;
 
     // A combatant with its attributes derived, not yet placed; nothing when the hero row is
     // missing or its basic attack names no skill row (such a unit cannot fight).
