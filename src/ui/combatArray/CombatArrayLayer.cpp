@@ -1,5 +1,6 @@
 #include "ui/combatArray/CombatArrayLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Global.h"
@@ -233,7 +234,8 @@ void CombatArrayLayer::drawPage() {
     if (page_) page_->removeFromParent();
     page_ = engine::Node::create();
     page_->setName("page");
-    addChild(page_, 1);
+    // Under the strip's panel: the figure covers the whole canvas.
+    addChild(page_, 0);
     const int64_t heroId = shown_->heroid;
     std::weak_ptr<CombatArrayLayer> weak = std::static_pointer_cast<CombatArrayLayer>(shared_from_this());
 
@@ -329,6 +331,7 @@ void CombatArrayLayer::drawPage() {
     cell("法防", int64_t(fs), kCellRightX, boardAt.y - kCellRowDy);
     auto divider = engine::Sprite::create("res/image/backpack/beibao_shaixuanfengexian.png");
     divider->setRotation(90);
+    divider->setScaleX((kBoardHeight - 22) / std::max(1.0f, divider->getContentSize().width));
     divider->setPosition(kDividerX, boardAt.y);
     page_->addChild(divider, 3);
     auto skill = UITool::createBut("res/image/hero/hero_head_box_1.png", "res/image/hero/hero_head_box_2.png", 0,

@@ -250,12 +250,14 @@ void HeroDetailMsgLayer::build() {
                 break;
             }
             case Line::Header: {
-                auto plate = UITool::create9Sprite(kPlate, kViewWidth - 16, kHeaderRow - 12);
-                plate->setPosition(kHalf, mid);
+                // A header with a button leaves the button room at its right.
+                float plateWidth = l.b.empty() ? kViewWidth - 16 : kViewWidth - 180;
+                auto plate = UITool::create9Sprite(kPlate, plateWidth, kHeaderRow - 12);
+                plate->setPosition(8 + plateWidth / 2, mid);
                 content->addChild(plate);
                 auto h = UITool::createLabel(l.a, 24);
                 h->setTextColor(engine::Color4B(255, 214, 110, 255));
-                h->setPosition(kHalf, mid);
+                h->setPosition(8 + plateWidth / 2, mid);
                 content->addChild(h, 1);
                 auto record = record_;
                 if (l.b == "train") {
