@@ -47,6 +47,16 @@ TEST_F(HeroDetailMsgLayerTest, LeaderAndPartnerSheets) {
     }
 }
 
+TEST_F(HeroDetailMsgLayerTest, ManyTalentsGrowTheContentRatherThanBeingCutOff) {
+    enterWith(roster({partner(1, 5, "ID_10", 10,
+                             skilltest::talents({"ID_1", "ID_2", "ID_3", "ID_4", "ID_5", "ID_6", "ID_7", "ID_8", "ID_9",
+                                                 "ID_10", "ID_11", "ID_12"}))}),
+              bag({}));
+    auto sheet = openSheet(5);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GT(sheet->contentHeight(), 1160 - 3 * 74);
+}
+
 TEST_F(HeroDetailMsgLayerTest, TheTopLevelShowsAFullBarReadingZeroOverZero) {
     enterWith(roster({partner(1, 5, "ID_10", 60)}), bag({}), 60);
     auto sheet = openSheet(5);

@@ -96,6 +96,7 @@ TEST_F(TrainLayerTest, ARefusedOrMalformedReplyChangesNothing) {
         EXPECT_TRUE(hintedCode(Errors::kGenericFailure));
         ASSERT_TRUE(tap(training()->potionButton(1)));
         EXPECT_EQ(sent(MSG_ID::protoGeneralTrain).size(), 2u) << "the button is free again";
+        deliver(MSG_ID::protoGeneralTrain, {false});  // clears the second request
         t->removeFromParent();
     }
 }
