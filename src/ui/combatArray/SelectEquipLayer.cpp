@@ -94,19 +94,17 @@ bool absent(const ScreenArgs& args, size_t index) {
 
 std::optional<SelectEquipLayer::Mode> SelectEquipLayer::readArgs(const ScreenArgs& args) {
     Mode mode;
-    if (absent(args, 0)) {
-        auto chosen = keyList(args, 1);
-        if (!chosen) {
-            engine::log("selectEquip: smelting mode without its list of chosen keys; nothing shown");
-            return std::nullopt;
-        }
+    // The second argument tells the modes apart: a slot number or the smelting list.
+    if (auto chosen = keyList(args, 1)) {
+        if (!absent(args, 0) && argInt(args, 0).value_or(0) != 0)
+            engine::log("selectEquip: a hero id given with the smelting list is ignored");
         mode.chosen = std::move(*chosen);
         return mode;
     }
     auto hero = argInt(args, 0);
     auto slot = argInt(args, 1);
-    if (!hero || !slot || *slot < 1 || *slot > lineup::kSlots) {
-        engine::log("selectEquip: no usable hero id and slot; nothing shown");
+    if (absent(args, 0) || !hero || !slot || *slot < 1 || *slot > lineup::kSlots) {
+        engine::log("selectEquip: neither a hero and a slot nor a smelting list; nothing shown");
         return std::nullopt;
     }
     mode.heroId = *hero;

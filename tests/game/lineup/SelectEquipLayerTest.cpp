@@ -81,6 +81,7 @@ TEST_F(SelectEquipLayerTest, SmeltingModeListsEveryUnwornUnchosenItemAndHandsOve
         {"AnArray", {std::any(), std::array<int64_t, 6>{42, 0, 0, 0, 0, 0}}},
         {"AVector", {std::any(), std::vector<int64_t>{42, 0, 0, 0, 0, 0}}},
         {"AValueList", {engine::Value(), engine::Value(Value::List{Value(42), Value(0), Value(0), Value(0), Value(0), Value(0)})}},
+        {"AZeroForNothing", {int64_t(0), std::vector<int64_t>{42, 0, 0, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,6 +97,9 @@ TEST_F(SelectEquipLayerTest, SmeltingModeListsEveryUnwornUnchosenItemAndHandsOve
         EXPECT_EQ(wearer(44), 0);
         EXPECT_EQ(choice(), nullptr);
     }
+    // Neither a hero and a slot nor a list: nothing opens.
+    Global::instance().UIManager->openui("selectEquip", {std::any(), int64_t(3)});
+    EXPECT_EQ(choice(), nullptr);
     // Closing hands over nothing.
     Global::instance().UIManager->openui("selectEquip", cases[0].args);
     got.clear();
