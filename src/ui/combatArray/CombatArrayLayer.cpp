@@ -385,11 +385,13 @@ void CombatArrayLayer::onEnter() {
         calls->registerFn("CombatArrayLayer_updataUi", self, &CombatArrayLayer::onUpdataUi);
     }
     GuideManager::instance().pushWin(WinID::ZHENRONG);
-    // Coming back on top (after a battle or a screen above it) the page reads the mirror again.
-    if (shown_ && page_) drawPage();
+    // Back on the scene after being away (a pushed battle): the page reads the mirror again.
+    if (wasAway_ && shown_ && page_) drawPage();
+    wasAway_ = false;
 }
 
 void CombatArrayLayer::onExit() {
+    wasAway_ = true;
     GuideManager::instance().popWin(WinID::ZHENRONG);
     if (listener_) {
         engine::Director::instance().getTouchDispatcher().removeListener(listener_);

@@ -82,4 +82,5 @@ private:
     engine::ButtonPtr formation_, rapid_, talent_, train_;
     engine::TouchListenerPtr listener_;
     int64_t power_ = 0;
+    bool wasAway_ = false;
 };

@@ -77,6 +77,16 @@ TEST_F(BuZhenLayerTest, TheCellsAndButtonsStandOnTheGuidesPoints) {
     EXPECT_EQ(editor(), nullptr);
 }
 
+TEST_F(BuZhenLayerTest, NothingBeneathTheEditorReactsWhileItIsOpen) {
+    auto e = openEditor();
+    tapAt({150, 848});  // the line-up's ring slot lies under the panel
+    EXPECT_EQ(choice(), nullptr);
+    tapAt({119, 53});  // the bottom menu's home tab
+    boot.step(2);
+    EXPECT_NE(lineupScreen(), nullptr);
+    EXPECT_NE(editor(), nullptr);
+}
+
 TEST_F(BuZhenLayerTest, PressAndSwapRules) {
     struct Step {
         bool grid;
