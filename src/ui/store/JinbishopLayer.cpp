@@ -1,0 +1,20 @@
+#include "ui/store/JinbishopLayer.h"
+
+#include "Global.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.store.JinbishopLayer", [] {
+    return std::make_shared<ScreenClass>(
+        [](const ScreenArgs& args) -> engine::NodePtr { return JinbishopLayer::create(store::ShopLayer::offersOf(args)); });
+});
+
+}  // namespace
+
+const store::ShopLayer::Kind JinbishopLayer::kKind = {store::kGoldShop, "JinbishopLayer", "金币商店", "幸运值越高可购买商品的折扣越大", "刷新金币商店需要消耗100钻石", "updataShopStore", false, false};
+
+std::shared_ptr<JinbishopLayer> JinbishopLayer::create(std::vector<store::ShopOffer> offers) {
+    auto layer = std::make_shared<JinbishopLayer>();
+    layer->init(std::move(offers));
+    return layer;
+}
