@@ -12,6 +12,9 @@ namespace {
 constexpr int64_t kForgeBaseCost[] = {500, 3000, 20000};
 constexpr int64_t kShopRefreshDiamonds = 100;
 constexpr size_t kShopOffers = 8;
+// The status of a forge reply: 0 forged, else the code of the reason.
+constexpr int64_t kForged = 0;
+constexpr int64_t kForgeTooDear = 612;
 
 // The offers follow a counter, so a refresh gives different goods and a replay the same.
 int64_t nextRoll(Player& p) {
@@ -97,7 +100,7 @@ void forge(Context& c) {
     Value offer = forgeTable(c)[*type];
     int64_t cost = kForgeBaseCost[*type - 1] + num(offer, "mRonglian");
     int64_t have = num(c.player.record, "mRonglian");
-    if (cost > have) return c.reply({offer, Value(*type), Value(have), Value("熔炼值不足")});
+    if (cost > have) return c.reply({offer, Value(*type), Value(have), Value(kForgeTooDear)});
     at(c.player.record, "mRonglian") = have - cost;
     if (*type == 3) {
         c.giveItem(2, num(offer, "mItemID"), num(offer, "mItemNum", 1));
@@ -114,7 +117,7 @@ void forge(Context& c) {
     }
     at(forgeTable(c), *type) = forgeOffer(c, *type);
     c.changed();
-    c.reply({forgeTable(c)[*type], Value(*type), Value(have - cost), Value("")});
+    c.reply({forgeTable(c)[*type], Value(*type), Value(have - cost), Value(kForged)});
 }
 
 // Offers are ShopInfo entries of the shop's own type and the leader's level range, taken
@@ -207,6 +210,13 @@ void buy(Context& c) {
 }
 
 }  // namespace
+
+void renewBlackMarket(Player& p, int64_t now) {
+    if (now - num(p.record, "mBlackMarketTime") < rules::kBlackMarketEvery) return;
+    // Dated a second back, so the login push that follows finds the merchant already there
+    // for the hour to come.
+    at(p.record, "mBlackMarketTime") = now - 1;
+}
 
 void addShopHandlers(HandlerTable& t) {
     t.add(MSG_ID::protoRongLian, smelt);
