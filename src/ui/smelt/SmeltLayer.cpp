@@ -65,8 +65,8 @@ constexpr float kSmeltX = 590;
 // The forging view: the offer panel, the anvil and the three type buttons.
 constexpr float kOfferY = 760;
 constexpr float kOfferHeight = 190;
-constexpr float kOfferIconX = 140;
-constexpr float kOfferLeftX = 210;
+constexpr float kOfferIconX = 150;
+constexpr float kOfferLeftX = 220;
 constexpr float kOfferRightX = 470;
 constexpr float kOfferLineStep = 34;
 constexpr float kAnvilY = 500;
@@ -433,7 +433,7 @@ void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
     plate->setPosition(384, kOfferY);
     view->addChild(plate);
     if (auto icon = UITool::createGoods(offer.item)) {
-        icon->setPosition(kOfferIconX - 50, kOfferY);
+        icon->setPosition(kOfferIconX, kOfferY);
         view->addChild(icon);
     }
     addOfferTexts(offer, type);

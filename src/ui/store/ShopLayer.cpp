@@ -35,8 +35,8 @@ constexpr float kGridY = 573;
 constexpr float kCellWidth = kGridWidth / ShopLayer::kColumns;
 constexpr float kRowHeight = 270;
 constexpr float kBoxY = 185;
-constexpr float kPriceY = 112;
-constexpr float kBuyY = 52;
+constexpr float kPriceY = 104;
+constexpr float kBuyY = 46;
 
 const char* kBuyImage = "res/image/jingjichang/jingjichang_goumaianniu.png";
 
@@ -69,7 +69,7 @@ bool ShopLayer::init(std::vector<ShopOffer> offers) {
     std::weak_ptr<ShopLayer> weak = std::static_pointer_cast<ShopLayer>(shared_from_this());
     auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
     frame->setPosition(384, 568);
-    addChild(frame, 1);
+    addChild(frame);
     const float top = UITool::windowTop(kFrameHeight);
     UITool::addWindowTitle(shared_from_this(), top, kind_.title, 30);
     auto closeButton = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
