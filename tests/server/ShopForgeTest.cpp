@@ -58,7 +58,8 @@ TEST_F(ShopForge, AForgeReplySaysByItsStatusWhetherItForged) {
     EXPECT_NE(Harness::find(es, MSG_ID::protoObtainItem), nullptr);
     EXPECT_EQ(num(player().record, "mRonglian"), 0);
     for (const Value& bad : {Value(0), Value(4), Value("x")})
-        EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoEquipForge, {bad}), MSG_ID::protoEquipForge), (kz::Args{Value(false)}));
+        EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoEquipForge, {bad}), MSG_ID::protoEquipForge),
+                  (kz::Args{Value(false)}));
 }
 
 TEST_F(ShopForge, AForgeRefreshSpendsOneOnlyWhenItHappens) {

@@ -83,7 +83,8 @@ constexpr float kCellStep = 103;
 constexpr float kCellScale = 0.9f;
 constexpr float kGoodsRowHeight = 125;
 
-const char* const kTypeImages[3] = {"res/image/backpack/dazao_putonganniu.png", "res/image/backpack/dazao_gaojianniu.png",
+const char* const kTypeImages[3] = {"res/image/backpack/dazao_putonganniu.png",
+                                    "res/image/backpack/dazao_gaojianniu.png",
                                     "res/image/backpack/dazao_teshuanniu.png"};
 
 PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
@@ -193,10 +194,11 @@ engine::NodePtr SmeltLayer::newView(View view) {
 
 void SmeltLayer::addViewTabs(bool forging) {
     std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
-    auto smeltTab = pack::imageButton("res/image/backpack/dazao_ronglianbiaoqiananniu.png", "smeltTab", [weak, forging] {
-        // From the forging view the smelting tab starts over; in the smelting view it rests.
-        if (auto self = weak.lock(); self && forging) self->buildFrame();
-    });
+    auto smeltTab =
+        pack::imageButton("res/image/backpack/dazao_ronglianbiaoqiananniu.png", "smeltTab", [weak, forging] {
+            // From the forging view the smelting tab starts over; in the smelting view it rests.
+            if (auto self = weak.lock(); self && forging) self->buildFrame();
+        });
     smeltTab->setPosition(kSmeltTabX, kViewTabY);
     smeltTab->setHighlighted(!forging);
     view_node_->addChild(smeltTab);
@@ -215,7 +217,8 @@ void SmeltLayer::showRonglian() {
     yields_.clear();
     addViewTabs(false);
 
-    auto stripPlate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kStripWidth + 40, kStripHeight + 16);
+    auto stripPlate =
+        UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kStripWidth + 40, kStripHeight + 16);
     stripPlate->setPosition(384, kStripY);
     view->addChild(stripPlate);
     strip_ = engine::ListView::create(engine::Size(kStripWidth, kStripHeight), engine::ScrollDirection::Horizontal);
@@ -488,7 +491,8 @@ void SmeltLayer::addOfferTexts(const smelt::ForgeOffer& offer, int type) {
     };
     if (type == 3) {
         const PropInfoRow* row = COMBAT_INFO.PropInfo.find(offer.item.mItemID);
-        if (!row) engine::logOnce("forge.prop." + std::to_string(offer.item.mItemID), "forge: no prop row for the offer");
+        if (!row)
+            engine::logOnce("forge.prop." + std::to_string(offer.item.mItemID), "forge: no prop row for the offer");
         line(row ? row->NAME : "", kOfferLeftX, 0, 22);
         auto describe = text(row ? row->DESCRIBE : "", 18, kOfferLeftX, top - kOfferLineStep - 30, true);
         describe->setDimensions(360, 90);
@@ -505,12 +509,24 @@ void SmeltLayer::addOfferTexts(const smelt::ForgeOffer& offer, int type) {
     line("评分:" + smelt::offerScore(offer.item), kOfferLeftX, 2);
     std::string main;
     switch (row->TYPE) {
-    case 1: main = std::to_string(row->MIN_ATK) + "/" + std::to_string(row->MAX_ATK); break;
-    case 2: main = std::to_string(row->B_HIT); break;
-    case 3: main = std::to_string(row->B_HP); break;
-    case 4: main = std::to_string(row->B_PD); break;
-    case 5: main = std::to_string(row->B_MP); break;
-    default: main = std::to_string(row->B_MD); break;
+        case 1:
+            main = std::to_string(row->MIN_ATK) + "/" + std::to_string(row->MAX_ATK);
+            break;
+        case 2:
+            main = std::to_string(row->B_HIT);
+            break;
+        case 3:
+            main = std::to_string(row->B_HP);
+            break;
+        case 4:
+            main = std::to_string(row->B_PD);
+            break;
+        case 5:
+            main = std::to_string(row->B_MP);
+            break;
+        default:
+            main = std::to_string(row->B_MD);
+            break;
     }
     line("主属性：" + main, kOfferLeftX, 3);
 

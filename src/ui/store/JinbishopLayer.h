@@ -1,4 +1,6 @@
-// The gold shop: equipment for gold, each offer sold once, every offer the server deals shown four to a row; refreshed for 100 diamonds through the refresh popup, which answers with "updataShopStore".
+// The gold shop: equipment for gold, each offer sold once, every offer the server deals
+// shown four to a row; refreshed for 100 diamonds through the refresh popup, which
+// answers with "updataShopStore".
 #pragma once
 
 #include <memory>

@@ -155,7 +155,8 @@ engine::NodePtr ShopLayer::buildCell(size_t index) {
     }
 
     const bool diamonds = kind_.props || (kind_.type == kDiscountShop && offer->paidInDiamonds());
-    auto icon = engine::Sprite::create(diamonds ? "res/image/conmmon_zuanshiicon.png" : "res/image/conmmon_jinbiicon.png");
+    auto icon =
+        engine::Sprite::create(diamonds ? "res/image/conmmon_zuanshiicon.png" : "res/image/conmmon_jinbiicon.png");
     icon->setPosition(x - 30, kPriceY);
     cell->addChild(icon);
     auto price = UITool::createLabel(diamonds ? row->DIAMOND : row->GLOD, 22);

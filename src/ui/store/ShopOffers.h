@@ -21,10 +21,10 @@ namespace store {
 enum ShopType : int64_t { kGoldShop = 1, kDiamondShop = 2, kDiscountShop = 3, kBlackMarket = 4 };
 
 struct ShopOffer {
-    int64_t position = 0;  // 1-based place in the server's array
-    std::string ItemId;    // ShopInfo row key
-    int64_t State = 0;     // 0 sold out; units left in the stocked shops
-    int64_t MoneyType = 1; // 2 diamonds, anything else gold
+    int64_t position = 0;   // 1-based place in the server's array
+    std::string ItemId;     // ShopInfo row key
+    int64_t State = 0;      // 0 sold out; units left in the stocked shops
+    int64_t MoneyType = 1;  // 2 diamonds, anything else gold
 
     bool soldOut() const { return State <= 0; }
     bool paidInDiamonds() const { return MoneyType == 2; }

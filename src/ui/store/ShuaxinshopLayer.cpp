@@ -16,8 +16,9 @@
 namespace {
 
 const ModuleRegistrar<ScreenClass> registrar("src.ui.store.ShuaxinshopLayer", [] {
-    return std::make_shared<ScreenClass>(
-        [](const ScreenArgs& args) -> engine::NodePtr { return ShuaxinshopLayer::create(argInt(args, 0).value_or(0)); });
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        return ShuaxinshopLayer::create(argInt(args, 0).value_or(0));
+    });
 });
 
 constexpr int kNoDiamonds = 120;
@@ -68,8 +69,10 @@ void ShuaxinshopLayer::confirm() {
     }
     int messageId = 0;
     const char* event = nullptr;
-    if (type_ == store::kGoldShop) messageId = MSG_ID::protoUpDateJinBiShop, event = "updataShopStore";
-    else if (type_ == store::kDiscountShop) messageId = MSG_ID::protoUpDateZheKouShop, event = "updataZhekouStore";
+    if (type_ == store::kGoldShop)
+        messageId = MSG_ID::protoUpDateJinBiShop, event = "updataShopStore";
+    else if (type_ == store::kDiscountShop)
+        messageId = MSG_ID::protoUpDateZheKouShop, event = "updataZhekouStore";
     else {
         engine::log("shop: no refresh for shop type ", type_);
         return;

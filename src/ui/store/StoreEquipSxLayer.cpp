@@ -32,8 +32,8 @@ std::shared_ptr<StoreEquipSxLayer> StoreEquipSxLayer::create(const std::string& 
 bool StoreEquipSxLayer::init(const std::string& shopKey) {
     setName("StoreEquipSxLayer");
     removeAllChildren();
-    const float top = pack::addPopupFrame(shared_from_this(), kWidth, kHeight, "装备详情",
-                                          entry::removeWhenAlive(weak_from_this()));
+    const float top =
+        pack::addPopupFrame(shared_from_this(), kWidth, kHeight, "装备详情", entry::removeWhenAlive(weak_from_this()));
     const ShopInfoRow* pool = COMBAT_INFO.ShopInfo.find(shopKey);
     const EquipInfoRow* row = pool ? COMBAT_INFO.EquipInfo.find(pool->EQUIP_ID) : nullptr;
     if (!row) {
@@ -55,10 +55,13 @@ bool StoreEquipSxLayer::init(const std::string& shopKey) {
     addChild(name, 2);
 
     const engine::Value main = UITool::EquipMainAttribute(rowKey(row->ID));
-    const std::pair<std::string, std::string> lines[] = {
-        {UITool::EquipType(item), ""},  {"评分：", "???"}, {"主属性：", main.toText().value_or("")},
-        {"力量：", "???"},              {"敏捷：", "???"}, {"智力：", "???"},
-        {"耐力：", "???"}};
+    const std::pair<std::string, std::string> lines[] = {{UITool::EquipType(item), ""},
+                                                         {"评分：", "???"},
+                                                         {"主属性：", main.toText().value_or("")},
+                                                         {"力量：", "???"},
+                                                         {"敏捷：", "???"},
+                                                         {"智力：", "???"},
+                                                         {"耐力：", "???"}};
     float y = top - 190;
     int n = 0;
     for (const auto& [label, value] : lines) {

@@ -52,7 +52,7 @@ int64_t StoreLayer::remainingSeconds() {
 std::string StoreLayer::countdownText(int64_t seconds) {
     auto hms = LuaTool::secondTohsm(double(std::max<int64_t>(seconds, 0)));
     return "倒计时：" + LuaTool::format("%02d:%02d:%02d", {engine::Value(hms.hours), engine::Value(hms.minutes),
-                                                          engine::Value(int64_t(hms.seconds))});
+                                                           engine::Value(int64_t(hms.seconds))});
 }
 
 bool StoreLayer::init() {
@@ -83,7 +83,8 @@ bool StoreLayer::init() {
                               "res/image/store/shangcheng_goumaijinbianniu_2.png", "buyGold", [] {});
     auto recharge = shopButton("res/image/store/shangcheng_chongzhianniu.png",
                                "res/image/store/shangcheng_chongzhianniu_2.png", "recharge", [] {});
-    const std::pair<engine::ButtonPtr, int> placed[] = {{gold, 0}, {diamond, 1}, {discount, 2}, {buyGold, 4}, {recharge, 5}};
+    const std::pair<engine::ButtonPtr, int> placed[] = {
+        {gold, 0}, {diamond, 1}, {discount, 2}, {buyGold, 4}, {recharge, 5}};
     for (const auto& [button, cell] : placed) {
         button->setPosition(kColumnX[cell % 2], kRowY[cell / 2]);
         addChild(button, 1);

@@ -1,4 +1,6 @@
-// The discount shop: eight equipment offers, each priced in gold or in diamonds and stocked, in two rows of four; refreshed for 100 diamonds through the refresh popup, which answers with "updataZhekouStore".
+// The discount shop: eight equipment offers, each priced in gold or in diamonds and
+// stocked, in two rows of four; refreshed for 100 diamonds through the refresh popup,
+// which answers with "updataZhekouStore".
 #pragma once
 
 #include <memory>

@@ -5,13 +5,23 @@
 namespace {
 
 const ModuleRegistrar<ScreenClass> registrar("src.ui.store.ZuanshishopLayer", [] {
-    return std::make_shared<ScreenClass>(
-        [](const ScreenArgs& args) -> engine::NodePtr { return ZuanshishopLayer::create(store::ShopLayer::offersOf(args)); });
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        return ZuanshishopLayer::create(store::ShopLayer::offersOf(args));
+    });
 });
 
 }  // namespace
 
-const store::ShopLayer::Kind ZuanshishopLayer::kKind = {store::kDiamondShop, "ZuanshishopLayer", "钻石商店", "VIP等级越高可购买商品的数量越多", nullptr, nullptr, true, true};
+const store::ShopLayer::Kind ZuanshishopLayer::kKind = {
+    .type = store::kDiamondShop,
+    .screen = "ZuanshishopLayer",
+    .title = "钻石商店",
+    .topText = "VIP等级越高可购买商品的数量越多",
+    .bottomText = nullptr,
+    .refreshEvent = nullptr,
+    .props = true,
+    .stocked = true,
+};
 
 std::shared_ptr<ZuanshishopLayer> ZuanshishopLayer::create(std::vector<store::ShopOffer> offers) {
     auto layer = std::make_shared<ZuanshishopLayer>();

@@ -1,4 +1,5 @@
-// The diamond shop: eight stocked prop offers for diamonds in two rows of four, the units left shown on each item box; no refresh.
+// The diamond shop: eight stocked prop offers for diamonds in two rows of four, the
+// units left shown on each item box; no refresh.
 #pragma once
 
 #include <memory>

@@ -6,7 +6,8 @@
 namespace packtest {
 namespace {
 
-Value offer(int64_t kind, int64_t itemId, int64_t ownCost, std::initializer_list<std::pair<const char*, int64_t>> rolls = {}) {
+Value offer(int64_t kind, int64_t itemId, int64_t ownCost,
+            std::initializer_list<std::pair<const char*, int64_t>> rolls = {}) {
     Value o(Value::Map{});
     o.set("mType", Value(kind));
     o.set("mItemID", Value(itemId));
@@ -143,7 +144,8 @@ TEST_F(ForgeTest, ARefreshCountsOnlyWhenItHappened) {
 
 TEST_F(ForgeTest, OfferTextsShowTheRollsItHasAndAHalfScore) {
     // Equipment row 1: a main-hand sword, attack 5 to 10, the strength class.
-    auto s = forgeView(0, 3, Value(Value::List{offer(1, 1, 0, {{"mMinjie", 2}, {"mNaili", 4}}), offer(1, 2, 0), offer(2, 4, 0)}));
+    auto s = forgeView(
+        0, 3, Value(Value::List{offer(1, 1, 0, {{"mMinjie", 2}, {"mNaili", 4}}), offer(1, 2, 0), offer(2, 4, 0)}));
     auto lines = offerLines(*s);
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(lines[1], "主手(力量)");

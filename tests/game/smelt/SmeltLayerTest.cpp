@@ -50,7 +50,13 @@ TEST_F(SmeltTest, AutoSelectFillsTheCheapestPiecesFirst) {
          {{1, scored(0, 5)}, {2, scored(0, 1, 3)}, {3, scored(9)}},
          {3, 0, 0, 0, 0, 0}},
         {"more than six candidates: the six cheapest",
-         {{1, scored(7)}, {2, scored(6)}, {3, scored(5)}, {4, scored(4)}, {5, scored(3)}, {6, scored(2)}, {8, scored(1)}},
+         {{1, scored(7)},
+          {2, scored(6)},
+          {3, scored(5)},
+          {4, scored(4)},
+          {5, scored(3)},
+          {6, scored(2)},
+          {8, scored(1)}},
          {8, 6, 5, 4, 3, 2}},
         {"an empty bag leaves every slot empty", {}, {0, 0, 0, 0, 0, 0}},
     };
@@ -154,6 +160,21 @@ TEST_F(SmeltTest, ARefusedSmeltKeepsThePiecesAndTheChoice) {
         EXPECT_EQ(gameData.USER_MSG->mRonglian, 50);
         EXPECT_EQ(s->slots(), (Slots{0, 0, 31, 0, 0, 32}));
     }
+}
+
+TEST_F(SmeltTest, AConfirmationAfterTheScreenHasGoneStillUpdatesTheMirror) {
+    gameData.USER_MSG->mRonglian = 0;
+    gameData.EQUIPS_MSG[41] = scored(1);
+    auto s = openSmelt();
+    pick(*s, 1, 41);
+    ASSERT_TRUE(tap(s->control("smelt")));
+    open("home");
+    boot.step();
+    s.reset();
+    deliver(MSG_ID::protoRongLian, {Value(100), Value(Value::List{})});
+    EXPECT_FALSE(gameData.EQUIPS_MSG.count(41));
+    EXPECT_EQ(gameData.USER_MSG->mRonglian, 100);
+    EXPECT_EQ(mainSlot()->getName(), "HomeLayer");
 }
 
 TEST_F(SmeltTest, SmeltingNothingIsRefusedAtOnce) {

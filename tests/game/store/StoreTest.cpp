@@ -59,7 +59,8 @@ protected:
     }
     static std::string countOnBox(const engine::NodePtr& box) {
         for (const auto& c : box->getChildren())
-            if (auto l = std::dynamic_pointer_cast<engine::Label>(c); l && l->getAnchorPoint().x == 1) return l->getString();
+            if (auto l = std::dynamic_pointer_cast<engine::Label>(c); l && l->getAnchorPoint().x == 1)
+                return l->getString();
         return "";
     }
 };
@@ -166,6 +167,14 @@ TEST_F(StoreTest, ShopsShowTheOffersTheyHaveAndNeverReadPastThem) {
     EXPECT_EQ(popup<JinbishopLayer>(), nullptr);
     EXPECT_NE(h->control("gold"), nullptr);
     EXPECT_TRUE(hinted(failureText()));
+    // Offers that arrive after the hub has gone open no shop over another screen.
+    ASSERT_TRUE(tap(h->control("gold")));
+    open("home");
+    boot.step();
+    deliver(MSG_ID::protoLoadShopInfo, {goldOffers(2)});
+    boot.step();
+    EXPECT_EQ(popup<JinbishopLayer>(), nullptr);
+    EXPECT_EQ(mainSlot()->getName(), "HomeLayer");
 }
 
 TEST_F(StoreTest, BuyingSendsTheOffersOwnKindAndCurrencyAndMarksOnlyAConfirmation) {
@@ -189,8 +198,8 @@ TEST_F(StoreTest, BuyingSendsTheOffersOwnKindAndCurrencyAndMarksOnlyAConfirmatio
     ASSERT_NE(preview, nullptr);
     std::vector<std::string> lines;
     for (int i = 1; i <= 7; ++i) lines.push_back(textOf(preview->getChildByName("line" + std::to_string(i))));
-    EXPECT_EQ(lines, (std::vector<std::string>{"主手", "评分：???", "主属性：5~10", "力量：???", "敏捷：???", "智力：???",
-                                               "耐力：???"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"主手", "评分：???", "主属性：5~10", "力量：???", "敏捷：???",
+                                               "智力：???", "耐力：???"}));
     preview->removeFromParent();
     // One gold short.
     gameData.USER_MSG->mGold = 2999;
@@ -202,8 +211,8 @@ TEST_F(StoreTest, BuyingSendsTheOffersOwnKindAndCurrencyAndMarksOnlyAConfirmatio
     // The discount shop pays in the offer's own currency.
     gameData.USER_MSG->mGold = 0;
     gameData.USER_MSG->mDiamond = 3;  // ID_62 costs 3 diamonds or 3600 gold
-    auto discount = openShop<ZhekoushopLayer>(
-        "discount", 3, Value(Value::List{shopOffer("ID_62", 1, 2), shopOffer("ID_62", 4, 1)}));
+    auto discount = openShop<ZhekoushopLayer>("discount", 3,
+                                              Value(Value::List{shopOffer("ID_62", 1, 2), shopOffer("ID_62", 4, 1)}));
     ASSERT_NE(discount, nullptr);
     EXPECT_EQ(countOnBox(discount->cellPart(0, "box")), "") << "no stock count on equipment";
     ASSERT_TRUE(tap(discount->cellPart(0, "buy")));
