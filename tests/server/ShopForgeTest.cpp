@@ -62,6 +62,32 @@ TEST_F(ShopForge, AForgeReplySaysByItsStatusWhetherItForged) {
                   (kz::Args{Value(false)}));
 }
 
+TEST_F(ShopForge, ThreePiecesSmeltedAtOnceYieldTheLowestOfThem) {
+    Value::List keys;
+    for (const auto& [k, item] : player().bag.asMap())
+        if (num(item, "mType") == 1 && num(item, "mID") == 0) keys.push_back(Value(std::get<int64_t>(k)));
+    ASSERT_GE(keys.size(), 3u) << "a new role holds three pieces";
+    keys.resize(3);
+    int64_t lowestColor = 99, value = 0;
+    for (const Value& k : keys) {
+        const Value& item = *player().item(k.asInt());
+        value += 100 * num(item, "mColor", 1);
+        lowestColor = std::min(lowestColor, design().equipColor(num(item, "mItemID")));
+    }
+    const int64_t before = num(player().record, "mRonglian");
+    auto es = send(MSG_ID::protoRongLian, {Value(keys), Value(3)});
+    auto reply = Harness::replyOf(es, MSG_ID::protoRongLian);
+    ASSERT_EQ(reply.size(), 2u);
+    EXPECT_EQ(reply[0], Value(before + value));
+    ASSERT_EQ(reply[1].size(), 1u);
+    const Event* pushed = Harness::find(es, MSG_ID::protoObtainItem);
+    ASSERT_NE(pushed, nullptr);
+    const int64_t given = pushed->values().at(1)["mItemID"].asInt();
+    EXPECT_EQ(reply[1][1], (Value(Value::List{Value(given), Value(design().equipColor(given))})));
+    EXPECT_EQ(design().equipColor(given), lowestColor);
+    for (const Value& k : keys) EXPECT_EQ(player().item(k.asInt()), nullptr);
+}
+
 TEST_F(ShopForge, AForgeRefreshSpendsOneOnlyWhenItHappens) {
     const int64_t left = num(player().record, "mEquipRefresh");
     ASSERT_GT(left, 0);
