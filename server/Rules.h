@@ -40,6 +40,8 @@ inline constexpr int64_t kArenaPurchasesPerDay = 5;
 inline constexpr int64_t kArenaChallengePrice = 20;  // diamonds per bought challenge
 inline constexpr int64_t kShopRefreshesPerDay = 10;
 inline constexpr int64_t kFreeForgeRefreshes = 3;
+// The black market comes back at a login once its last visit is this long past.
+inline constexpr int64_t kBlackMarketEvery = 4 * 3600;
 
 // Campaign: five chapters of ten stages; the special challenge climbs fifteen levels.
 inline constexpr int64_t kChapters = 5;
