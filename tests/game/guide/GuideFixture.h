@@ -20,6 +20,9 @@ using engine::Value;
 
 class GuideTest : public entrytest::EntryTest {
 protected:
+    GuideTest() = default;
+    explicit GuideTest(herogrid::test::GameBoot::Options options) : EntryTest(std::move(options)) {}
+
     GuideManager& g = GuideManager::instance();
 
     void SetUp() override { savedStack_ = g.WinINN; }
