@@ -114,8 +114,9 @@ void GuideManager::guide() {
     if (shownLayer()) return;
     const GuideStep& step = (*GUIDE_INFO)[size_t(guiPlan - 1)];
     if (WinINN.empty() || WinINN.back() != step.winId) return;
+    // A scene on its way out (a battle popping its window as it leaves) carries nothing.
     engine::Scene* scene = engine::Director::instance().getRunningScene();
-    if (!scene) return;
+    if (!scene || !scene->isRunning()) return;
 
     const int planned = guiPlan;
     engine::NodePtr overlay;
