@@ -23,6 +23,7 @@ std::shared_ptr<ClickGuideLayer> ClickGuideLayer::create(const GuideStep& step) 
 
 bool ClickGuideLayer::init(const GuideStep& step) {
     setName("ClickGuideLayer");
+    winId_ = step.winId;
     cp = step.CP;
     if (step.ADT) {
         if (auto fit = Global::instance().ADcp) cp = fit->fitPoint(step.CP.x, step.CP.y, step.ADT);
@@ -69,6 +70,10 @@ void ClickGuideLayer::onEnter() {
         // The disconnect dialog and the wait cover get the touch as if no guide were up:
         // the first must stay usable, the second takes it from the widget beneath anyway.
         if (GuideManager::overlaysYield() || GuideManager::touchesCovered()) return engine::TouchBegan::ignore();
+        // A window that came up over the step's own (a confirm box its target opened)
+        // takes its touches as usual: the step waits for its window to be on top again
+        // rather than complete for a tap that box swallows.
+        if (GuideManager::instance().topWin() != winId_) return engine::TouchBegan::ignore();
         beganInside_ = inside(touch.location);
         return beganInside_ ? engine::TouchBegan::claimOnly() : engine::TouchBegan::claimAndSwallow();
     };

@@ -38,4 +38,5 @@ private:
     engine::TouchListenerPtr listener;
     engine::NodePtr cover_;
     bool beganInside_ = false;
+    int winId_ = 0;
 };

@@ -147,6 +147,19 @@ TEST_F(ClickGuideTest, WhileTheWaitCoverIsUpTheStepWaitsForTheButtonItCovers) {
     EXPECT_EQ(underLog.back(), "ended at step 2");
 }
 
+// The target opened a window over the step's own (an unlock confirm after a failed
+// purchase): that window works as usual and the step waits until its own is back on top.
+TEST_F(ClickGuideTest, AWindowOverTheStepsOwnTakesTouchesAndTheStepWaits) {
+    g.pushWin(WinID::AFFIRM_BOX);
+    tapAt(600, 900);
+    EXPECT_EQ(outsideLog, (std::vector<std::string>{"began", "ended at step 1"}));
+    tapAt(300, 400);
+    EXPECT_EQ(g.guiPlan, 1);
+    g.popWin(WinID::AFFIRM_BOX);
+    tapAt(300, 400);
+    EXPECT_EQ(g.guiPlan, 2);
+}
+
 TEST_F(ClickGuideTest, TheDisconnectDialogIsNeverHiddenBehindAnOverlay) {
     Global::instance().UIManager->openui("OnDisconnect");
     boot.step();
