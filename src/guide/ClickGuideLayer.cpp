@@ -40,7 +40,6 @@ bool ClickGuideLayer::init(const GuideStep& step) {
     shade->setPosition(-kShadeMargin, -kShadeMargin);
     clip->addChild(shade);
     addChild(clip);
-    cover_ = clip;
 
     auto hand = engine::Sprite::create(kHandImage);
     hand->setPosition(cp.x + 100, cp.y - 100);

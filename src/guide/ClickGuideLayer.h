@@ -36,7 +36,6 @@ private:
     void followYield();
 
     engine::TouchListenerPtr listener;
-    engine::NodePtr cover_;
     bool beganInside_ = false;
     int winId_ = 0;
 };
