@@ -8,7 +8,7 @@
 namespace equippanel {
 
 namespace {
-constexpr float kRowStep = 34;
+constexpr float kRowStep = 30;
 constexpr float kValueOffset = 130;
 const engine::Color4B kGold(255, 224, 112, 255);
 }  // namespace

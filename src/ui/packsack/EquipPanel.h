@@ -38,7 +38,7 @@ struct Summary {
     std::string mainAttribute;
     std::vector<std::string> setLines;  // beside "套装属性："
 };
-// The name line at `top`, then the rows 34 points apart. Returns the y under the last row.
+// The name line at `top`, then the rows 30 points apart. Returns the y under the last row.
 float addSummary(const engine::NodePtr& parent, const ItemRecord& item, const Summary& summary, float x, float top);
 
 // A main attribute value as text (a number or "MIN/MAX"); empty for nil.

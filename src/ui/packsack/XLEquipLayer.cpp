@@ -79,17 +79,17 @@ bool accepted(const engine::Value::List& values) {
 }
 
 constexpr float kWidth = 620;
-constexpr float kHeight = 900;
+constexpr float kHeight = 960;
 constexpr float kBoxX = 170;
-constexpr float kTopY = 920;
+constexpr float kTopY = 945;
 constexpr float kNoteX = 240;
 constexpr float kTextX = 120;
-constexpr float kChangeTop = 800;
-constexpr float kChangeStep = 30;
-constexpr float kSummaryTop = 630;
-constexpr float kModeY = 300;
-constexpr float kCostY = 240;
-constexpr float kButtonY = 176;
+constexpr float kChangeTop = 855;
+constexpr float kChangeStep = 28;
+constexpr float kSummaryTop = 690;
+constexpr float kModeY = 330;
+constexpr float kCostY = 265;
+constexpr float kButtonY = 190;
 
 const engine::Color4B kGreen(120, 230, 120, 255);
 const engine::Color4B kRed(240, 90, 80, 255);
@@ -142,7 +142,7 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
                           [weak] {
                               if (auto s = weak.lock()) s->removeFromParent();
                           },
-                          {{384, 915, 580, 120}, {384, 755, 580, 170}, {384, 520, 580, 280}, {384, kModeY, 580, 64},
+                          {{384, kTopY, 580, 110}, {384, 800, 580, 160}, {384, 545, 580, 330}, {384, kModeY, 580, 64},
                            {384, kCostY, 580, 44}});
     const auto self = shared_from_this();
 

@@ -32,11 +32,11 @@ const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.XQEquipLayer", [] 
 });
 
 constexpr float kWidth = 640;
-constexpr float kHeight = 1000;
+constexpr float kHeight = 960;
 constexpr float kBoxX = 160;
-constexpr float kBoxY = 960;
+constexpr float kBoxY = 945;
 constexpr float kTextX = 236;
-constexpr float kSummaryTop = 1010;
+constexpr float kSummaryTop = 995;
 constexpr float kNoticeY = 672;
 constexpr float kHoleY = 600;
 constexpr float kFirstHoleX = 204;
@@ -86,7 +86,7 @@ bool XQEquipLayer::init(const EquipFollowOn& table) {
                           [weak] {
                               if (auto s = weak.lock()) s->removeFromParent();
                           },
-                          {{384, 865, 600, 350}, {384, 575, 600, 150}, {384, kListY + kListHeight / 2, 600, 380}});
+                          {{384, 860, 600, 330}, {384, 575, 600, 150}, {384, kListY + kListHeight / 2, 600, 380}});
 
     auto box = UITool::createGoods(item);
     box->setPosition(kBoxX, kBoxY);
