@@ -119,8 +119,7 @@ bool GemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
         {"res/image/backpack/beibao_maichuanniu.png", "sell"},
     };
     for (int i = 0; i < 3; ++i) {
-        const std::string name = buttons[i].second;
-        auto button = pack::imageButton(buttons[i].first, name, [weak, i] {
+        auto button = pack::imageButton(buttons[i].first, buttons[i].second, [weak, i] {
             auto s = weak.lock();
             if (!s) return;
             if (i == 0) s->followOn("gemgrow");
