@@ -58,12 +58,11 @@ float addSummary(const engine::NodePtr& parent, const ItemRecord& item, const Su
         if (!value.empty()) text(parent, value, x + kValueOffset, y);
         y -= kRowStep;
     }
-    text(parent, "套装属性：", x, y);
+    if (!summary.setLines.empty()) text(parent, "套装属性：", x, y);
     for (const auto& line : summary.setLines) {
         text(parent, line, x + kValueOffset, y);
         y -= kRowStep;
     }
-    if (summary.setLines.empty()) y -= kRowStep;
     return y;
 }
 

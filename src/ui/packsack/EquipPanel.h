@@ -36,7 +36,7 @@ struct Summary {
     int64_t score = 0;
     int64_t gain = 0;
     std::string mainAttribute;
-    std::vector<std::string> setLines;  // beside "套装属性："
+    std::vector<std::string> setLines;  // beside "套装属性："; none: no set line here
 };
 // The name line at `top`, then the rows 30 points apart. Returns the y under the last row.
 float addSummary(const engine::NodePtr& parent, const ItemRecord& item, const Summary& summary, float x, float top);

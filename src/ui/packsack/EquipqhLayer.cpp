@@ -43,6 +43,7 @@ constexpr float kNoteX = 450;
 constexpr float kTextX = 120;
 constexpr float kGrowthY = 780;
 constexpr float kSummaryTop = 660;
+constexpr float kSetY = 372;
 constexpr float kCostY = 300;
 constexpr float kButtonY = 222;
 
@@ -78,7 +79,7 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
                           [weak] {
                               if (auto s = weak.lock()) s->removeFromParent();
                           },
-                          {{384, 885, 580, 140}, {384, 745, 580, 120}, {384, 540, 580, 280}, {384, 372, 580, 44},
+                          {{384, 885, 580, 140}, {384, 745, 580, 120}, {384, 540, 580, 280}, {384, kSetY, 580, 44},
                            {384, kCostY, 580, 44}});
 
     const int64_t level = item.mQiangHua;
@@ -119,8 +120,9 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
     summary.score = score;
     summary.gain = UITool::EquipMaxMainCount(item) - score;
     summary.mainAttribute = equippanel::valueText(UITool::EquipMainAttributeQiangHua(item, level));
-    summary.setLines = {"2件 物理防御+120"};
     equippanel::addSummary(shared_from_this(), item, summary, kTextX, kSummaryTop);
+    equippanel::text(shared_from_this(), "套装属性：", kTextX, kSetY);
+    equippanel::text(shared_from_this(), "2件 物理防御+120", kTextX + 130, kSetY);
 
     equippanel::text(shared_from_this(), "金币消耗：", kTextX, kCostY);
     equippanel::text(shared_from_this(), std::to_string(EquipQiangHuaXiaoHao(item)) + "/" + std::to_string(gold()),
