@@ -57,8 +57,8 @@ bool applyCount(int64_t key, const engine::Value::List& values) {
 }
 
 void redrawGoods() {
-    pack::applyEvent("showgoodss");
-    pack::applyEvent("showgoodsss");
+    Global::instance().applyEvent("showgoodss");
+    Global::instance().applyEvent("showgoodsss");
 }
 
 float addFrame(const std::shared_ptr<engine::Layer>& popup, float height, const std::string& title) {

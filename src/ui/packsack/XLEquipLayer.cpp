@@ -225,8 +225,8 @@ engine::NodePtr XLEquipLayer::named(const std::string& name) const {
 
 void XLEquipLayer::onExit() {
     engine::Layer::onExit();
-    pack::applyEvent("updataPack");
-    pack::applyEvent("showHero");
+    Global::instance().applyEvent("updataPack");
+    Global::instance().applyEvent("showHero");
 }
 
 void XLEquipLayer::rebuild() {

@@ -212,8 +212,8 @@ engine::NodePtr XQEquipLayer::named(const std::string& name) const {
 
 void XQEquipLayer::onExit() {
     engine::Layer::onExit();
-    pack::applyEvent("updataPack");
-    pack::applyEvent("showHero");
+    Global::instance().applyEvent("updataPack");
+    Global::instance().applyEvent("showHero");
 }
 
 void XQEquipLayer::tapHole(int64_t hole) {
