@@ -105,6 +105,8 @@ void addHeroHandlers(HandlerTable& table);      // heroes, line-up, skills, tale
 void addBagHandlers(HandlerTable& table);       // bag, props
 void addEquipHandlers(HandlerTable& table);     // enhancement, refining, holes, gems
 void addShopHandlers(HandlerTable& table);      // smelting, forging, shops
+// At a login: brings the black market back once its last visit is long enough past.
+void renewBlackMarket(Player& player, int64_t now);
 void addUnionHandlers(HandlerTable& table);     // guilds
 
 }  // namespace herogrid::server
