@@ -31,6 +31,8 @@ inline constexpr int64_t kStartBagCapacity = 40;
 inline constexpr int64_t kBagCapacityStep = 10;    // one bag expansion
 inline constexpr int64_t kBagCapacityMax = 200;
 inline constexpr int64_t kBagExpandDiamonds = 100; // per expansion
+inline constexpr int64_t kStartRefinableStars = 2; // the first starting piece's stars
+inline constexpr int64_t kStartGems = 4;           // level-1 strength gems
 
 // Daily allowances.
 inline constexpr int64_t kStageAttemptsPerDay = 10;
