@@ -143,7 +143,7 @@ Value fightRecord(Context& c, int64_t rank) {
             at(g, "mLevel") = o.level;
             at(g, "mSkills") = Value(Value::List{Value(c.design().heroSkill(partner)), Value(0)});
             at(g, "mAttribute") = attributes(o.level);
-            at(g, "mId") = rules::kStartPartnerSlots[slot++];
+            at(g, "mId") = rules::kArenaBotPartnerSlots[slot++];
             partners.push(std::move(g));
         }
     }

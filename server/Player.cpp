@@ -294,12 +294,14 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     p.talents = Value(Value::List{});
     for (const auto& key : design.heroTalents(leaderHeroId)) p.talents.push(Value(Value::List{Value(key)}));
 
-    // Two partners fielded, the rest waiting to be recruited.
+    // One partner fielded, one in the reserve, the rest waiting to be recruited.
     p.heroes = Value(Value::List{});
-    size_t fielded = 0;
+    int64_t owned = 0;
     for (int64_t heroId : design.partnerHeroes()) {
-        int64_t place = fielded < std::size(rules::kStartPartnerSlots) ? rules::kStartPartnerSlots[fielded] : 0;
-        if (place) ++fielded;
+        int64_t place = 0;
+        if (owned == 0) place = rules::kStartPartnerSlot;
+        else if (owned < rules::kStartPartners) place = rules::kFirstReserveId + owned - 1;
+        if (place) ++owned;
         p.heroes.push(heroRecord(place, heroId, design));
     }
 

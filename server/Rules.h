@@ -16,12 +16,17 @@ namespace herogrid::server::rules {
 
 // The heroes a new player may pick as leader and the partners a role can recruit
 // (HeroInfo ids), for a server started without the design tables; with them, HeroInfo's
-// HERO_TYPE decides. The first two partners start fielded.
+// HERO_TYPE decides. The first partner starts fielded and the second waits in the reserve:
+// the novice guide then buys three more and puts them on the grid, which holds five, the
+// leader included.
 inline constexpr std::array<int64_t, 4> kLeaderHeroIds{1, 2, 3, 4};
 inline constexpr std::array<int64_t, 8> kPartnerHeroIds{5, 6, 7, 8, 9, 10, 11, 12};
-inline constexpr int64_t kStartPartnerSlots[] = {1, 7};  // GridSlots of the two starting partners
-inline constexpr int64_t kLeaderStartSlot = 4;           // middle of the grid
-inline constexpr int64_t kFirstReserveId = 101;          // reserve ids are above 100
+inline constexpr int64_t kStartPartnerSlot = 1;  // GridSlot of the fielded starting partner
+inline constexpr int64_t kStartPartners = 2;     // owned from the start, fielded or not
+inline constexpr int64_t kLeaderStartSlot = 4;   // middle of the grid
+inline constexpr int64_t kFirstReserveId = 101;  // reserve ids are above 100
+// A bot's two partners stand in front of and behind its leader.
+inline constexpr int64_t kArenaBotPartnerSlots[] = {1, 7};
 
 // Starting purse and bag. The novice guide has a new leader buy three partners
 // (40000 + 50000 + 60000 gold) before any battle pays, so the purse covers them.

@@ -6,6 +6,7 @@
 #include "arenaprotocol.h"
 #include "server/Rules.h"
 
+#include <array>
 #include <ctime>
 #include <random>
 
@@ -182,6 +183,44 @@ TEST_F(Handlers, RecruitingWithdrawingAndTheFormation) {
     EXPECT_EQ(record()["mPos"], Value(rules::kLeaderStartSlot));
     send(MSG_ID::protoChangeGeneral, {Value(rules::kLeaderStartSlot), Value(5)});
     EXPECT_EQ(record()["mPos"], Value(5));
+}
+
+// A new role fields the leader and one partner and owns a second in the reserve; the
+// novice guide then buys three partners and puts them on grid slots 2, 9 and 3, which
+// has to fill the grid's five places exactly, and a sixth is refused.
+TEST_F(Handlers, ANewRoleHasRoomForTheGuidesThreePartners) {
+    auto heroes = [this]() -> const Value& { return h_.server.store().players().begin()->second.heroes; };
+    auto placeOf = [&](int64_t heroId) {
+        for (const auto& h : heroes().asList())
+            if (h["heroid"].asInt() == heroId) return h["id"].asInt();
+        return int64_t(-1);
+    };
+    Value roster = Harness::value(login_, MSG_ID::protoLoadGeneral, 0);
+    std::vector<int64_t> grid, reserve;
+    for (const auto& h : roster["HaveGetGenral"].asList())
+        (h["id"].asInt() <= 9 ? grid : reserve).push_back(h["id"].asInt());
+    EXPECT_EQ(grid, (std::vector<int64_t>{rules::kStartPartnerSlot}));
+    EXPECT_EQ(reserve, (std::vector<int64_t>{rules::kFirstReserveId}));
+    EXPECT_EQ(record()["mPos"], Value(rules::kLeaderStartSlot));
+
+    ASSERT_GE(roster["NoHave"].size(), 3u);
+    for (size_t i = 1; i <= 3; ++i) {
+        int64_t heroId = roster["NoHave"][i]["heroid"].asInt();
+        int64_t place = Harness::value(send(MSG_ID::protoAddGeneral, {Value(heroId)}), MSG_ID::protoAddGeneral, 0).asInt();
+        ASSERT_GT(place, rules::kFirstReserveId);
+        const int64_t slot = std::array<int64_t, 3>{2, 9, 3}[i - 1];
+        send(MSG_ID::protoChangeGeneral, {Value(place), Value(slot)});
+        EXPECT_EQ(placeOf(heroId), slot) << "placement " << i;
+    }
+    // Full now: the reserve partner cannot join, but may still swap with one standing there.
+    send(MSG_ID::protoChangeGeneral, {Value(rules::kFirstReserveId), Value(8)});
+    EXPECT_EQ(heroes().asList().size(), roster["HaveGetGenral"].size() + roster["NoHave"].size());
+    int64_t reserveHero = 0;
+    for (const auto& h : heroes().asList())
+        if (h["id"].asInt() == rules::kFirstReserveId) reserveHero = h["heroid"].asInt();
+    ASSERT_NE(reserveHero, 0) << "the reserve partner joined a full grid";
+    send(MSG_ID::protoChangeGeneral, {Value(rules::kFirstReserveId), Value(9)});
+    EXPECT_EQ(placeOf(reserveHero), 9);
 }
 
 TEST_F(Handlers, SkillUpgradeSpendsAPotionAndGold) {

@@ -1,9 +1,10 @@
-// The campaign's difficulty as a new player meets it: the starting team a fresh role gets
-// from the server (the leader on the middle cell, the first two partners in front and
-// behind it, partners at level 1, the leader's first skill equipped) fights chapter 1's
-// opening stage headless through the real battle loop over several seeds and has to win
-// most of them, grown by the levels that fighting and sweeping give it wins the rest of
-// the chapter, while the enemy side grows steadily stronger from stage to stage.
+// The campaign's difficulty as a new player meets it. A fresh role gets the leader on the
+// middle cell, the first partner in front of it and the second in the reserve (partners
+// at level 1, the leader's first skill equipped); the novice guide then buys three more
+// for the grid before any stage. That team fights chapter 1's opening stage headless
+// through the real battle loop over several seeds and has to win most of them, grown by
+// the levels that fighting and sweeping give it wins the rest of the chapter, while the
+// enemy side grows steadily stronger from stage to stage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +29,14 @@ namespace {
 
 constexpr int64_t kLeaderHero = 1;  // the leader the new accounts in these checks pick
 constexpr int64_t kLeaderSlot = 4;  // middle of the grid
-constexpr int64_t kPartnerSlots[] = {1, 7};
+constexpr int64_t kStartPartnerSlot = 1;
+constexpr int64_t kFirstReserveId = 101;
+// The guide buys the partners of roster cells 8 to 10 (the leader is cell 1, the partners
+// follow by ascending hero id) and puts them on these slots.
+constexpr size_t kGuideBuysFrom = 6;
+constexpr int64_t kGuideSlots[] = {2, 9, 3};
+
+enum class Team { Starting, AfterGuide };
 
 const CombatInfo& tables() { return COMBAT_INFO; }
 
@@ -39,8 +47,9 @@ std::vector<TalentRecord> talentsOf(const HeroInfoRow& row) {
     return out;
 }
 
-// The player mirror of a role just created, with the leader at `leaderLevel`.
-void newRole(int64_t leaderLevel) {
+// The player mirror of a role just created, or once the guide has filled its grid, with
+// the leader at `leaderLevel`.
+void newRole(int64_t leaderLevel, Team team) {
     const HeroInfoRow* leader = tables().HeroInfo.find(kLeaderHero);
     ASSERT_NE(leader, nullptr);
     // Only the first of the leader's skills is equipped; the others do not fight.
@@ -51,14 +60,18 @@ void newRole(int64_t leaderLevel) {
     for (const auto& [k, h] : tables().HeroInfo)
         if (h.HERO_TYPE == 2) partners.push_back(h.ID);
     std::sort(partners.begin(), partners.end());
-    ASSERT_GE(partners.size(), 2u);
+    ASSERT_GE(partners.size(), kGuideBuysFrom + std::size(kGuideSlots));
     gameData.HEROS_MSG.clear();
-    for (size_t i = 0; i < 2; ++i) {
-        const HeroInfoRow* row = tables().HeroInfo.find(partners[i]);
-        auto h = partner(kPartnerSlots[i], row->ID, 1, row->SKILL_ATK);
+    auto own = [&](size_t index, int64_t place) {
+        const HeroInfoRow* row = tables().HeroInfo.find(partners[index]);
+        auto h = partner(place, row->ID, 1, row->SKILL_ATK);
         h->talent = talentsOf(*row);
         gameData.HEROS_MSG.push_back(h);
-    }
+    };
+    own(0, kStartPartnerSlot);
+    own(1, kFirstReserveId);
+    if (team == Team::AfterGuide)
+        for (size_t i = 0; i < std::size(kGuideSlots); ++i) own(kGuideBuysFrom + i, kGuideSlots[i]);
 }
 
 struct Result {
@@ -119,12 +132,12 @@ class StartingTeam : public ::testing::TestWithParam<TeamCase> {};
 
 }  // namespace
 
-// A new role at level 1 (after the guided battle) and one at level 5 both clear the
-// first stage on most seeds, and neither walks through the rest of the chapter or the
-// next chapter's opening with the starting team alone.
+// A player meets stage 1 with the guide behind him, its three partners on the grid: at
+// level 1 and at level 5 that team clears the first stage on most seeds, and walks
+// through neither the rest of the chapter nor the next chapter's opening.
 TEST_P(StartingTeam, WinsTheOpeningStageButNotTheChapterEnd) {
     BattleEnv env;
-    newRole(GetParam().leaderLevel);
+    newRole(GetParam().leaderLevel, Team::AfterGuide);
     const int seeds = int(kSeeds.size());
     EXPECT_GE(winsOver(1, 1), seeds * 3 / 4) << "chapter 1, stage 1";
     EXPECT_EQ(winsOver(1, 10), 0) << "chapter 1, stage 10";
@@ -160,9 +173,9 @@ TEST(CampaignBalance, EnemyPowerRisesSmoothly) {
 }
 
 // A player who fights each stage as it opens and sweeps it for experience meets chapter
-// 1's stages with the starting team a few levels stronger each time; at those levels the
-// team wins each stage on most seeds, so the chapter can be cleared without a team the
-// first days cannot have.
+// 1's stages with the team the guide left him a few levels stronger each time; at those
+// levels the team wins each stage on most seeds, so the chapter can be cleared without a
+// team the first days cannot have.
 TEST(CampaignBalance, TheStartingTeamGrowsThroughChapterOne) {
     BattleEnv env;
     // The leader's and partners' level at which stage s is met.
@@ -170,7 +183,7 @@ TEST(CampaignBalance, TheStartingTeamGrowsThroughChapterOne) {
     const int seeds = int(kSeeds.size());
     for (int64_t stage = 1; stage <= 10; ++stage) {
         int64_t level = levelFor[stage - 1];
-        newRole(level);
+        newRole(level, Team::AfterGuide);
         for (auto& hero : gameData.HEROS_MSG) hero->Level = level;
         EXPECT_GE(winsOver(1, stage), seeds * 3 / 4) << "stage " << stage << " at level " << level;
     }
