@@ -78,6 +78,15 @@ engine::ButtonPtr ComMenuLayer::tabButton(int tab) const {
     return buttons_[size_t(tab - 1)];
 }
 
+void ComMenuLayer::closeBeforeTab(std::weak_ptr<engine::Node> panel) {
+    for (int i = 1; i <= kTabs; ++i) {
+        buttons_[size_t(i - 1)]->setCallback(entry::onTap([i, panel] {
+            if (auto p = panel.lock()) p->removeFromParent();
+            openTab(i);
+        }));
+    }
+}
+
 void ComMenuLayer::openTab(int tab) {
     const Tab& t = kTabTable[tab - 1];
     if (auto ui = Global::instance().UIManager) ui->openui(t.key);

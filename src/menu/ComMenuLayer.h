@@ -31,6 +31,10 @@ public:
     engine::ButtonPtr tabButton(int tab) const;
     std::optional<int> currentTab() const { return tab_; }
 
+    // For a panel that carries its own menu over the main screen slot: every tab first
+    // takes `panel` off (while it lives), so no panel stays over the screen the tab opens.
+    void closeBeforeTab(std::weak_ptr<engine::Node> panel);
+
     void onEnter() override;
     void onExit() override;
 
