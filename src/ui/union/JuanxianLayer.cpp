@@ -31,8 +31,8 @@ constexpr Tier kTierTable[JuanxianLayer::kTiers] = {
 };
 
 constexpr float kFrameWidth = 680;
-constexpr float kFrameHeight = 780;
-constexpr float kFrameY = 590;
+constexpr float kFrameHeight = 740;
+constexpr float kFrameY = 610;
 constexpr float kBoardWidth = 620;
 constexpr float kBoardHeight = 170;
 constexpr float kBoardY[JuanxianLayer::kTiers] = {820, 630, 440};

@@ -151,8 +151,8 @@ void UnionBuZhenLayer::updata() {
         if (slot == leaderSlot) {
             auto badge = engine::Sprite::create(guild::kLeaderBadge);
             badge->setName("leader");
-            badge->setScale(1.4f);
-            badge->setPosition(-36, 36);
+            badge->setScale(1.2f);
+            badge->setPosition(-30, 40);
             cell->addChild(badge, 2);
         }
     }

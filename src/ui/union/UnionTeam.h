@@ -21,7 +21,7 @@ constexpr const char* kEmptyFrame = "res/image/gonghui/gonghui_kongkuang.png";
 constexpr const char* kEmptyFrameLit = "res/image/gonghui/gonghui_kongkuang_2.png";
 constexpr const char* kPlus = "res/image/gonghui/gonghui_jiahao.png";
 constexpr const char* kLock = "res/image/gonghui/gonghui_suo.png";
-constexpr const char* kLeaderBadge = "res/image/combat_hero_leader.png";
+constexpr const char* kLeaderBadge = "res/image/gonghui/gonghui_huizhang.png";
 
 // The member's lent hero, when the member lends one the hero table has (a member without
 // hero data, or lending an unknown hero, is logged once and lends nothing).

@@ -64,12 +64,8 @@ bool YongBingLayer::init(UnionDetail detail) {
         if (m.mUserID == detail_.mMasterID) {
             auto badge = engine::Sprite::create(guild::kLeaderBadge);
             badge->setName("leader");
-            badge->setScale(1.3f);
-            badge->setPosition(cellWidth - 40, kRowHeight / 2 + 22);
+            badge->setPosition(cellWidth - 34, kRowHeight - 28);
             cell->addChild(badge, 2);
-            auto post = guild::text("会长", 18, cellWidth - 40, kRowHeight / 2 - 14);
-            post->setTextColor(engine::Color4B(255, 215, 90, 255));
-            cell->addChild(post, 2);
         }
     }
     return true;

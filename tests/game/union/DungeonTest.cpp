@@ -6,6 +6,7 @@
 #include "commonData/CombatData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Director.h"
+#include "tools/AttributeTool.h"
 #include "tools/LuaTool.h"
 #include "ui/union/FuBenGonghuiLayer.h"
 #include "ui/union/PveGonghuiLayer.h"
@@ -166,12 +167,16 @@ TEST_F(DungeonTest, TheEditorOffersLentHeroesOnceAndSkipsMembersWithoutOne) {
     EXPECT_EQ(e->limit(), 5);
     EXPECT_EQ(e->offered(), (std::vector<int64_t>{8, 9, 11})) << "not the leader's hero, no data, no unknown hero";
     // Member 8's hero onto an empty cell: member 11, who lends the same hero, leaves the list.
+    // The player's own combat power stays that of the own line-up, team or not.
+    COMBAT_DATA.combat_type = 4;
+    const int64_t power = AttributeTool::shared().getSumCombatNumber();
     e->tapHead(1);
     tapCell(2);
     EXPECT_EQ(heroes(), (std::map<int64_t, int64_t>{{1, 1}, {2, 7}}));
     EXPECT_EQ(e->offered(), (std::vector<int64_t>{9}));
     EXPECT_EQ(e->heroCount(), 2);
     EXPECT_EQ(team().at(2).mCapality, 800) << "the lent record goes in as it came";
+    EXPECT_EQ(AttributeTool::shared().getSumCombatNumber(), power);
 }
 
 TEST_F(DungeonTest, TheEditorsRulesAndRefusals) {
