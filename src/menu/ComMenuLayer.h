@@ -31,9 +31,10 @@ public:
     engine::ButtonPtr tabButton(int tab) const;
     std::optional<int> currentTab() const { return tab_; }
 
-    // For a panel that carries its own menu over the main screen slot: every tab first
-    // takes `panel` off (while it lives), so no panel stays over the screen the tab opens.
-    void closeBeforeTab(std::weak_ptr<engine::Node> panel);
+    // A panel or popup that carries this menu over a screen names itself here: a tab press
+    // then takes it off the scene before the tab's key opens, so it never stays over the
+    // screen that key builds.
+    void closesOnTab(std::weak_ptr<engine::Node> owner) { owner_ = std::move(owner); }
 
     void onEnter() override;
     void onExit() override;
@@ -43,5 +44,6 @@ private:
     static void openTab(int tab);
 
     std::optional<int> tab_;
+    std::weak_ptr<engine::Node> owner_;
     std::array<engine::ButtonPtr, kTabs> buttons_{};
 };

@@ -56,7 +56,7 @@ bool JuanxianLayer::init() {
     addChild(KillMessageDialog::create(0x88));
     guild::addBackdrop(self, "公会捐献");
     if (auto menu = std::dynamic_pointer_cast<ComMenuLayer>(getChildByTag(COM_TAG.COM_MENU_TAG)))
-        menu->closeBeforeTab(weak);
+        menu->closesOnTab(weak);
 
     auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
     frame->setPosition(384, kFrameY);
