@@ -110,7 +110,7 @@ TEST_F(DonationTest, ATabOfThePanelsMenuTakesThePanelAwayFirst) {
     }
 }
 
-class StoreTest : public UnionTest {
+class GuildStoreTest : public UnionTest {
 protected:
     void enterWithStock(Value table) {
         enterMainScene(playerRecord({{"mUnionID", 21}, {"mLevel", 20}, {"mUnionShopTable", std::move(table)}}));
@@ -131,7 +131,7 @@ protected:
     }
 };
 
-TEST_F(StoreTest, CellsFollowTheStockAndSkipWhatNamesNoRow) {
+TEST_F(GuildStoreTest, CellsFollowTheStockAndSkipWhatNamesNoRow) {
     // Entry 1 offers the prop its stock names (prop 2, not the first of its ITEM_ID);
     // entry 3 is sold out; entry 12 offers a piece of its pool; the shipped "Id_10301",
     // an unknown prop and a key of no entry get no cell.
@@ -171,7 +171,7 @@ TEST_F(StoreTest, CellsFollowTheStockAndSkipWhatNamesNoRow) {
     EXPECT_EQ(gameData.USER_MSG->mUnionShopTable.at("ID_1").number, 4) << "the count shown stays";
 }
 
-TEST_F(StoreTest, ThePriceTestAndTheFreshContribution) {
+TEST_F(GuildStoreTest, ThePriceTestAndTheFreshContribution) {
     enterWithStock(record({{"ID_1", stock("ID_1", 5)}}));  // price 100
     auto s = openStore(detail(8, {memberWith(7001, 99), memberWith(8, 0)}));
     ASSERT_NE(s, nullptr);
@@ -192,7 +192,7 @@ TEST_F(StoreTest, ThePriceTestAndTheFreshContribution) {
     EXPECT_FALSE(boot.harness().hasTextContaining("当前贡献值：100")) << "no second drawing beneath";
 }
 
-TEST_F(StoreTest, WithoutTheOwnMemberEntryTheContributionIsZero) {
+TEST_F(GuildStoreTest, WithoutTheOwnMemberEntryTheContributionIsZero) {
     enterWithStock(record({{"ID_1", stock("ID_1", 5)}}));
     auto s = openStore(detail(8, {memberWith(8, 90000)}));
     ASSERT_NE(s, nullptr);
@@ -204,7 +204,7 @@ TEST_F(StoreTest, WithoutTheOwnMemberEntryTheContributionIsZero) {
     EXPECT_EQ(sends(MSG_ID::protoUnionBuyItem), 0u);
 }
 
-TEST_F(StoreTest, AnEmptyStockShowsTheBoardAndTheCoverTakesTheTouches) {
+TEST_F(GuildStoreTest, AnEmptyStockShowsTheBoardAndTheCoverTakesTheTouches) {
     enterWithStock(Value(Value::Map{}));
     auto s = openStore(detail(8, {memberWith(7001, 10)}));
     ASSERT_NE(s, nullptr);
