@@ -55,7 +55,7 @@ Climb climb() {
     return c;
 }
 
-// "res/image/x.png" -> "res/image/x_3.png": the look of a control that is not offered.
+// The look of a control that is not offered: the button image with "_3" before ".png".
 std::string plainImage(const std::string& normal) {
     std::string s = normal;
     s.insert(s.size() - 4, "_3");
@@ -254,7 +254,7 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
             frame->addChild(head, -1);
         }
         page->addChild(label(boss->NAME, 25, 125, 510, 0));
-        auto about = wrapped(boss->DESCRIBE, 20, 125, 482, 420, 50);
+        auto about = wrapped(boss->DESCRIBE, 18, 125, 484, 420, 50);
         page->addChild(about);
     } else {
         engine::logOnce("challenge-no-boss-" + row->BOSS_ID, "challenge: a level names no boss row; its head is left out");
@@ -316,7 +316,10 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     }
     if (mark) {
         mark->setName("mark");
-        mark->setPosition(495, 40);
+        // Kept inside the page: the view clips what reaches past its edge, and the
+        // next page would show the cut-off part.
+        float half = mark->getContentSize().width / 2;
+        mark->setPosition(std::min(495.0f, kPageWidth - half - 4), 40);
         page->addChild(mark, 1);
     }
     return page;

@@ -200,11 +200,9 @@ engine::NodePtr PvpLayer::makeRow(const Row& row) {
         head->setPosition(62, kRowHeight / 2);
         plate->addChild(head, 1);
     }
-    auto namePlate = Sprite::create("res/image/skill/jineng_mingchengdiban.png");
-    namePlate->setAnchorPoint(Vec2(0, 0.5f));
-    namePlate->setPosition(118, 84);
-    plate->addChild(namePlate, 1);
-    plate->addChild(label(row.name + " LV_" + std::to_string(row.level), 28, 128, 84), 2);
+    auto name = rankrows::namePlate(row.name + " LV_" + std::to_string(row.level), 28);
+    name->setPosition(114, 84);
+    plate->addChild(name, 2);
     plate->addChild(label(LuaTool::format("排名:%d    战力:%d ", {Value(row.rank), Value(row.power)}), 22, 128, 52), 2);
 
     auto caption = label("排名奖励:", 22, 128, 20);
@@ -350,11 +348,9 @@ void PvpLayer::init_rank(const std::vector<RankEntry>& rows) {
             head->setPosition(62, kRankCellHeight / 2);
             cell->addChild(head, 1);
         }
-        auto namePlate = Sprite::create("res/image/skill/jineng_mingchengdiban.png");
-        namePlate->setAnchorPoint(Vec2(0, 0.5f));
-        namePlate->setPosition(118, 84);
-        cell->addChild(namePlate, 1);
-        cell->addChild(label(row.mName, 30, 128, 84), 2);
+        auto name = rankrows::namePlate(row.mName, 30);
+        name->setPosition(114, 84);
+        cell->addChild(name, 2);
         cell->addChild(label(LuaTool::format("排名:%-4d    战力:%d ", {Value(row.place), Value(row.mCapality)}), 22, 128, 36), 2);
         auto badge = rankrows::placeBadge(row.place);
         badge->setPosition(525, kRankCellHeight / 2);
@@ -436,13 +432,13 @@ engine::NodePtr PvpLayer::makeExchangeCell(int n) {
     }
     auto icon = Sprite::create("res/image/conmmon_weiwangicon.png");
     icon->setScale(0.7f);
-    icon->setPosition(-30, 82);
+    icon->setPosition(-30, 72);
     cell->addChild(icon);
-    auto price = label(std::to_string(entry->NEED_PRESTIGE), 22, -14, 82);
+    auto price = label(std::to_string(entry->NEED_PRESTIGE), 22, -14, 72);
     price->setColor(kGreen);
     cell->addChild(price);
     if (left.value_or(0) <= 0) {
-        auto sold = label("已售罄", 30, 0, 36, 0.5f);
+        auto sold = label("已售罄", 30, 0, 30, 0.5f);
         sold->setName("soldOut");
         cell->addChild(sold);
     } else {
@@ -451,7 +447,7 @@ engine::NodePtr PvpLayer::makeExchangeCell(int n) {
             if (auto self = weak.lock()) self->exchange(n);
         });
         buy->setName("buy");
-        buy->setPosition(0, 36);
+        buy->setPosition(0, 30);
         cell->addChild(buy);
     }
     return cell;

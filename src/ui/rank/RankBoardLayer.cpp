@@ -50,7 +50,14 @@ void RankBoardLayer::build(const char* title, const char* caption, std::vector<R
     using namespace engine;
     rows_ = std::move(rows);
     std::weak_ptr<Node> weak = shared_from_this();
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, title, entry::removeWhenAlive(weak));
+    // The title sits where the hub's does, so the board's plate covers the hub's.
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    UITool::addWindowTitle(shared_from_this(), 984, title, 30);
+    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
+                                   entry::onTap(entry::removeWhenAlive(weak)));
+    close->setName("close");
+    close->setPosition(680, 960);
+    addChild(close, 10);
     auto band = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", 566, 66);
     band->setPosition(384, 910);
     addChild(band, 1);
@@ -85,13 +92,8 @@ engine::NodePtr RankBoardLayer::makeCell(const RankEntry& row) {
         head->setPosition(70, mid);
         cell->addChild(head, 1);
     }
-    auto namePlate = Sprite::create("res/image/skill/jineng_mingchengdiban.png");
-    namePlate->setAnchorPoint(Vec2(0, 0.5f));
-    namePlate->setPosition(140, mid + 24);
-    cell->addChild(namePlate, 1);
-    auto name = UITool::createLabel(row.mName + "    " + std::to_string(row.mLevel), 30);
-    name->setAnchorPoint(Vec2(0, 0.5f));
-    name->setPosition(150, mid + 24);
+    auto name = rankrows::namePlate(row.mName + "    " + std::to_string(row.mLevel), 30);
+    name->setPosition(136, mid + 24);
     cell->addChild(name, 2);
     auto power = UITool::createLabel(LuaTool::format("战力:%d ", {Value(row.mCapality)}), 24);
     power->setColor(Color3B(0, 0, 0));

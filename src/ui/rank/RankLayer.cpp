@@ -117,28 +117,28 @@ engine::NodePtr RankLayer::makeCell(const RankSummaryEntry& row, size_t index) {
         cell->addChild(head, 1);
     }
 
-    auto namePlate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 250, 44);
-    namePlate->setPosition(335, mid + 26);
+    auto namePlate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 230, 44);
+    namePlate->setPosition(320, mid + 26);
     cell->addChild(namePlate, 1);
     auto first = UITool::createLabel(texts.firstCaption + (row.mType == 3 ? row.mUnionName : row.mName), 22);
     first->setAnchorPoint(Vec2(0, 0.5f));
-    first->setPosition(218, mid + 26);
+    first->setPosition(212, mid + 26);
     first->setName("first");
     cell->addChild(first, 2);
 
     auto valuePlate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 200, 40);
-    valuePlate->setPosition(310, mid - 26);
+    valuePlate->setPosition(305, mid - 26);
     cell->addChild(valuePlate, 1);
     auto caption = UITool::createLabel(texts.valueCaption, 20);
     caption->setColor(kYellow);
     caption->setAnchorPoint(Vec2(0, 0.5f));
-    caption->setPosition(218, mid - 26);
+    caption->setPosition(212, mid - 26);
     cell->addChild(caption, 2);
     int64_t value = row.mType == 3 ? UITool::GetUnionLevel(row.mLevel) : row.mCapality;
     auto amount = UITool::createLabel(std::to_string(value), 20);
     amount->setColor(kRed);
     amount->setAnchorPoint(Vec2(0, 0.5f));
-    amount->setPosition(218 + caption->getContentSize().width, mid - 26);
+    amount->setPosition(212 + caption->getContentSize().width, mid - 26);
     amount->setName("value");
     cell->addChild(amount, 2);
 

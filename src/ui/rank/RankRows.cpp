@@ -86,6 +86,24 @@ engine::NodePtr heroHead(int64_t heroId, bool pressable) {
     return frame;
 }
 
+engine::NodePtr namePlate(const std::string& text, float fontSize) {
+    using namespace engine;
+    constexpr float kPadding = 14;
+    auto holder = Node::create();
+    auto label = UITool::createLabel(text, fontSize);
+    label->setAnchorPoint(Vec2(0, 0.5f));
+    label->setPosition(kPadding, 0);
+    label->setName("name");
+    auto plate = Sprite::create("res/image/skill/jineng_mingchengdiban.png");
+    Size size = plate->getContentSize();
+    float width = label->getContentSize().width + 2 * kPadding;
+    plate->setAnchorPoint(Vec2(0, 0.5f));
+    if (size.width > 0 && width > size.width) plate->setScaleX(width / size.width);
+    holder->addChild(plate);
+    holder->addChild(label, 1);
+    return holder;
+}
+
 engine::NodePtr placeBadge(int64_t place) {
     using namespace engine;
     static const char* const kMedals[] = {"res/image/jingjichang/jingjichang_1st.png",

@@ -39,6 +39,8 @@ std::vector<RankSummaryEntry> decodeSummary(const engine::Value& rows);
 // The head frame with the hero's head inside; `pressable` makes the frame a button that
 // only clicks. Null when the hero has no row.
 engine::NodePtr heroHead(int64_t heroId, bool pressable);
+// A name on the name plate, the plate stretched to the text; anchored at its left end.
+engine::NodePtr namePlate(const std::string& text, float fontSize);
 // The medal of places 1 to 3, else the place in the bitmap digits on a small plate.
 engine::NodePtr placeBadge(int64_t place);
 
