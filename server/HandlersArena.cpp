@@ -10,6 +10,7 @@
 #include "server/World.h"
 
 #include <algorithm>
+#include <set>
 
 namespace herogrid::server {
 namespace {
@@ -286,7 +287,19 @@ void rankingList(Context& c) {
     rankOf(c, c.player.userId);
     std::vector<Occupant> arena;
     for (int64_t rank = 1; rank <= int64_t(board(c).size()); ++rank) arena.push_back(occupant(c, rank));
+    // The combat-power board holds every role on the server, in the arena or not yet.
     std::vector<Occupant> strongest = arena;
+    std::set<int64_t> seated;
+    for (const auto& v : board(c).asList()) seated.insert(v.asInt());
+    for (const auto& [id, p] : c.world.store().players()) {
+        if (!p.hasRole || seated.contains(id)) continue;
+        Occupant o;
+        o.name = p.roleName();
+        o.hero = p.leaderHero();
+        o.level = p.level();
+        o.power = power(p);
+        strongest.push_back(std::move(o));
+    }
     std::stable_sort(strongest.begin(), strongest.end(), [](const Occupant& a, const Occupant& b) { return a.power > b.power; });
     Value rows = Value(Value::List{});
     switch (*type) {

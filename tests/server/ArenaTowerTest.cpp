@@ -175,14 +175,17 @@ TEST_F(ArenaTower, EveryRankingBoardComesFromTheAccountsHeld) {
     Value arenaBoard = Harness::value(center(MSG_ID::protoLoadRankingList, {Value(2)}), MSG_ID::protoLoadRankingList, 2);
     ASSERT_GE(arenaBoard.size(), 1u);
     EXPECT_EQ(arenaBoard[1]["mName"], Value("挑战者1"));
-    // The strongest account leads the combat-power board and its summary row.
-    record(h_.server.store().findAccount("bob")->userId).set("mLevel", Value(90));
+    // The strongest account leads the combat-power board and its summary row, whether
+    // or not it ever opened the arena.
+    newPlayer("cid", "齐");
+    record(h_.server.store().findAccount("cid")->userId).set("mLevel", Value(90));
+    as("bob");
     Value power = Harness::value(center(MSG_ID::protoLoadRankingList, {Value(1)}), MSG_ID::protoLoadRankingList, 2);
-    EXPECT_EQ(power[1]["mName"], Value("鲍"));
+    EXPECT_EQ(power[1]["mName"], Value("齐"));
     Value summary = Harness::value(center(MSG_ID::protoLoadRankingList, {Value(4)}), MSG_ID::protoLoadRankingList, 2);
     std::map<int64_t, std::string> first;
     for (const Value& row : summary.asList()) first[row["mType"].asInt()] = row["mName"].asText();
-    EXPECT_EQ(first[1], "鲍");
+    EXPECT_EQ(first[1], "齐");
     EXPECT_EQ(first[2], "挑战者1");
 }
 
