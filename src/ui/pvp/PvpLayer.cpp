@@ -218,12 +218,12 @@ engine::NodePtr PvpLayer::makeRow(const Row& row) {
     for (const auto& [icon, amount] : amounts) {
         if (amount <= 0) continue;
         auto sprite = Sprite::create(icon);
-        sprite->setScale(0.7f);
+        sprite->setScale(0.6f);
         sprite->setPosition(x + 12, 20);
         awardNode->addChild(sprite);
-        auto text = label(std::to_string(amount), 22, x + 28, 20);
+        auto text = label(std::to_string(amount), 22, x + 26, 20);
         awardNode->addChild(text);
-        x += 40 + text->getContentSize().width + 8;
+        x += 26 + text->getContentSize().width + 14;
     }
 
     if (!row.own) {
@@ -233,7 +233,9 @@ engine::NodePtr PvpLayer::makeRow(const Row& row) {
             if (auto self = weak.lock()) self->pvpByRank(rank);
         });
         challenge->setName("challenge");
-        challenge->setPosition(515, kRowHeight / 2);
+        // Beside the name and rank lines, so the award line may run the plate's width.
+        challenge->setScale(0.8f);
+        challenge->setPosition(530, 66);
         plate->addChild(challenge, 2);
     }
     return plate;
