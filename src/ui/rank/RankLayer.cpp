@@ -124,6 +124,9 @@ engine::NodePtr RankLayer::makeCell(const RankSummaryEntry& row, size_t index) {
     first->setAnchorPoint(Vec2(0, 0.5f));
     first->setPosition(212, mid + 26);
     first->setName("first");
+    // A long name is drawn smaller rather than over the button beside its plate.
+    constexpr float kFirstWidth = 218;
+    if (float w = first->getContentSize().width; w > kFirstWidth) first->setScale(kFirstWidth / w);
     cell->addChild(first, 2);
 
     auto valuePlate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 200, 40);
