@@ -2,7 +2,8 @@
 // the home screen's pictures, a battle with ten combatants and effects, and a scrolled
 // list of 60 rows, each drawn through the engine and, in the same run, as the same blits
 // made directly with SDL's software renderer (SDL_RenderCopy / SDL_RenderCopyEx from
-// textures made once, labels pre-rendered). The ratio of the two is the figure. The
+// textures made once, labels pre-rendered, nine-slice pictures stretched once into a
+// texture of their shown size). The ratio of the two is the figure. The
 // scenes are laid out from the screens' own positions; the screens' logic is not run.
 // Also the resident memory once every generated image has been loaded.
 #include "engine/Director.h"
@@ -257,7 +258,8 @@ public:
                 for (const auto& f : p.frames) (void)frame(f);
                 labels_.push_back({});
             } else {
-                (void)file(p.image);
+                if (p.w > 0) (void)plate(p);
+                else (void)file(p.image);
                 labels_.push_back({});
             }
         }
@@ -265,6 +267,8 @@ public:
     ~RawScene() {
         for (auto& [_, t] : files_) SDL_DestroyTexture(t.texture);
         for (auto& [_, t] : sheets_) SDL_DestroyTexture(t);
+        for (auto& [_, t] : plates_)
+            if (t.texture) SDL_DestroyTexture(t.texture);
         for (auto& l : labels_)
             if (l.texture) SDL_DestroyTexture(l.texture);
         SDL_DestroyRenderer(renderer_);
@@ -279,6 +283,7 @@ public:
             const Piece& p = layout_.pieces[i];
             const RawTexture& t = !p.text.empty()   ? labels_[i]
                                   : !p.frames.empty() ? frame(p.frames[size_t(frameNo) % p.frames.size()])
+                                  : p.w > 0           ? plate(p)
                                                       : file(p.image);
             if (!t.texture) continue;
             float w = p.w > 0 ? p.w : float(t.src.w), h = p.h > 0 ? p.h : float(t.src.h);
@@ -305,6 +310,40 @@ private:
             SDL_FreeSurface(s);
         }
         return files_[name] = t;
+    }
+    // A nine-slice picture the way a direct SDL program draws it best: its nine slices
+    // stretched once into a texture of the size it is shown at (the engine's own reading
+    // of the insets), then copied whole each frame.
+    const RawTexture& plate(const Piece& p) {
+        std::string key = p.image + "@" + std::to_string(int(p.w)) + "x" + std::to_string(int(p.h));
+        auto it = plates_.find(key);
+        if (it != plates_.end()) return it->second;
+        RawTexture out;
+        const RawTexture& src = file(p.image);
+        int w = int(p.w), h = int(p.h);
+        if (src.texture) {
+            out.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            out.src = SDL_Rect{0, 0, w, h};
+            NineInsets n = Scale9Sprite::insetsFor(p.image, Size(float(src.src.w), float(src.src.h)));
+            const int sx[4] = {0, int(n.left), src.src.w - int(n.right), src.src.w};
+            const int sy[4] = {0, int(n.top), src.src.h - int(n.bottom), src.src.h};
+            const int dx[4] = {0, int(n.left), w - int(n.right), w};
+            const int dy[4] = {0, int(n.top), h - int(n.bottom), h};
+            SDL_SetRenderTarget(renderer_, out.texture);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            SDL_SetTextureBlendMode(src.texture, SDL_BLENDMODE_NONE);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    SDL_Rect a{sx[c], sy[r], sx[c + 1] - sx[c], sy[r + 1] - sy[r]};
+                    SDL_Rect b{dx[c], dy[r], dx[c + 1] - dx[c], dy[r + 1] - dy[r]};
+                    if (a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0) SDL_RenderCopy(renderer_, src.texture, &a, &b);
+                }
+            SDL_SetTextureBlendMode(src.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+        }
+        return plates_[key] = out;
     }
     const RawTexture& frame(const std::string& name) {
         static const RawTexture none;
@@ -351,7 +390,7 @@ private:
     const Layout& layout_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::map<std::string, RawTexture> files_, frames_;
+    std::map<std::string, RawTexture> files_, frames_, plates_;
     std::map<std::string, SDL_Texture*> sheets_;
     std::vector<RawTexture> labels_;
 };

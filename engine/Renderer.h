@@ -66,6 +66,13 @@ public:
     // A texture the backend made for this one is no longer needed.
     virtual void forgetTexture(const Texture*) {}
 
+    // Whether nine-slice sprites draw a plate composed once at its drawn pixel size
+    // (one unstretched copy a frame) instead of nine stretched slices. A backend that
+    // draws nothing has no use for the plates and the memory they take.
+    virtual bool drawsCachedPlates() const { return false; }
+    // Whether stretched pictures are filtered smoothly (plates are composed alike).
+    virtual bool smoothScaling() const { return false; }
+
     int drawCalls() const { return drawCalls_; }
 
     // Helper for nodes: one textured quad from four corners (bottom-left, bottom-right,

@@ -333,7 +333,44 @@ TexturePtr Resources::makePlaceholder(const std::string& name, Size size) {
     return std::make_shared<Texture>(s, name, true);
 }
 
+size_t Resources::PlateHash::operator()(const PlateKey& k) const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(k.texture);
+    mix(k.generation);
+    for (int v : k.rect) mix(uint64_t(uint32_t(v)));
+    for (float v : k.insets) mix(uint64_t(std::hash<float>{}(v)));
+    mix(uint64_t(uint32_t(k.width)) << 32 | uint32_t(k.height));
+    mix(std::hash<float>{}(k.scaleX));
+    mix(std::hash<float>{}(k.scaleY));
+    mix(k.smooth);
+    return size_t(h);
+}
+
+TexturePtr Resources::plate(const PlateKey& key, const std::function<TexturePtr()>& make) {
+    if (auto it = plateIndex_.find(key); it != plateIndex_.end()) {
+        plates_.splice(plates_.begin(), plates_, it->second);
+        return it->second->second;
+    }
+    TexturePtr made = make ? make() : nullptr;
+    if (!made) return nullptr;
+    plates_.emplace_front(key, made);
+    plateIndex_[key] = plates_.begin();
+    plateBytes_ += size_t(made->width()) * size_t(made->height()) * 4;
+    // The newest plate stays even when it alone is over the budget: it is being drawn.
+    while (plateBytes_ > kPlateBudgetBytes && plates_.size() > 1) {
+        const auto& [oldKey, old] = plates_.back();
+        plateBytes_ -= size_t(old->width()) * size_t(old->height()) * 4;
+        plateIndex_.erase(oldKey);
+        plates_.pop_back();
+    }
+    return made;
+}
+
 void Resources::clear() {
+    plateIndex_.clear();
+    plates_.clear();
+    plateBytes_ = 0;
     textures_.clear();
     framePlaceholders_.clear();
     frames_.clear();

@@ -25,7 +25,11 @@
 #include "engine/Geometry.h"
 #include "engine/Texture.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <list>
 #include <map>
 #include <optional>
 #include <set>
@@ -93,7 +97,28 @@ public:
     // name written small inside. Not cached.
     TexturePtr makePlaceholder(const std::string& name, Size size);
 
-    // Drops every cached texture, frame, atlas and font.
+    // --- nine-slice plates ------------------------------------------------------------------
+    // A nine-slice picture composed once at the pixel size it is drawn at, so a frame
+    // copies it whole instead of stretching nine slices. Everything that changes its
+    // pixels is in the key; sprites that draw the same plate at the same size share it.
+    struct PlateKey {
+        uint64_t texture = 0;      // the source texture's serial
+        uint32_t generation = 0;   // and the version of its pixels
+        int rect[4] = {0, 0, 0, 0};
+        float insets[4] = {0, 0, 0, 0};
+        int width = 0, height = 0; // the plate, in backend pixels
+        float scaleX = 1, scaleY = 1;  // content points to pixels (how big the corners come out)
+        bool smooth = false;
+        bool operator==(const PlateKey&) const = default;
+    };
+    // The cached plate for `key`, made by `make` on a miss (a null result is not kept).
+    // The least recently used plates go once the cache holds more than kPlateBudgetBytes.
+    TexturePtr plate(const PlateKey& key, const std::function<TexturePtr()>& make);
+    static constexpr size_t kPlateBudgetBytes = size_t(24) << 20;
+    size_t plateBytes() const { return plateBytes_; }
+    size_t plateCount() const { return plates_.size(); }
+
+    // Drops every cached texture, frame, atlas, font and plate.
     void clear();
 
 private:
@@ -113,6 +138,13 @@ private:
     std::set<std::string> atlases_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     std::optional<std::unordered_map<std::string, Size>> placeholderSizes_;
+    struct PlateHash {
+        size_t operator()(const PlateKey& k) const;
+    };
+    using PlateList = std::list<std::pair<PlateKey, TexturePtr>>;  // most recent first
+    PlateList plates_;
+    std::unordered_map<PlateKey, PlateList::iterator, PlateHash> plateIndex_;
+    size_t plateBytes_ = 0;
 };
 
 }  // namespace engine

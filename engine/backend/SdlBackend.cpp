@@ -100,7 +100,10 @@ bool SdlBackend::quadAsCopy(const SDL_Vertex* v, const int* k, int textureW, int
     // (pixels run y down): the texture's y axis lands on (-sin, cos) of the angle either way.
     out.degrees = double(std::atan2(-vx, vy)) * (180.0 / 3.14159265358979323846);
     float cx = (a.x + c.x) / 2, cy = (a.y + c.y) / 2;
-    out.destination = {cx - w / 2, cy - h / 2, w, h};
+    // SDL cuts a copy's rectangle to whole pixels by truncation: a corner that is a whole
+    // pixel but for float error (639.9999) would lose a column and stretch the rest.
+    auto snap = [](float p) { return nearWhole(p) ? std::round(p) : p; };
+    out.destination = {snap(cx - w / 2), snap(cy - h / 2), snap(w), snap(h)};
     out.color = v[0].color;
     return true;
 }

@@ -32,6 +32,8 @@ public:
     void pushClip(const Rect& canvasRect, bool inverted) override;
     void popClip() override;
     void forgetTexture(const Texture* texture) override;
+    bool drawsCachedPlates() const override { return true; }
+    bool smoothScaling() const override { return linear_; }
 
     // The canvas rectangle in surface pixels (rounded to whole pixels, clamped).
     PixelRect toPixels(const Rect& canvasRect) const;

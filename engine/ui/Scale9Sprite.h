@@ -4,9 +4,16 @@
 // ({"<image path or frame name>": [left, top, right, bottom]} in image pixels) and are
 // thirds of the image otherwise. A target smaller than two corners shrinks the corners
 // in proportion rather than overlapping them. The grey look is the sprite's own.
+//
+// On a backend that draws pixels the nine slices are composed once into a plate at the
+// size the sprite covers on screen (shared through the resource cache by every sprite
+// drawing the same image at the same size) and each frame copies that plate whole:
+// stretching nine slices a frame is most of what a screen of panels and rows costs.
+// Tint, opacity and grey apply to the plate as they did to the slices.
 #pragma once
 
 #include "engine/Node.h"
+#include "engine/Resources.h"
 #include "engine/Texture.h"
 #include "engine/ui/Widget.h"
 
@@ -51,10 +58,20 @@ public:
     void setGray(bool on) { gray_ = on; }
     bool isGray() const { return gray_; }
 
+    // Off: nine slices drawn every frame (what a plate must look like, for comparison).
+    void setPlateCaching(bool on) { cachesPlate_ = on; }
+    // The plate last drawn (null before the first draw, when caching is off or the
+    // backend draws no pixels).
+    const TexturePtr& cachedPlate() const { return plate_; }
+
     void draw(Renderer& renderer, const Affine& world, const DrawState& state) override;
 
 private:
     void setImage(TexturePtr texture, Rect rect, const std::string& name);
+    bool drawPlate(Renderer& renderer, const Affine& world, Color4B color);
+    TexturePtr composePlate(int width, int height, float scaleX, float scaleY, bool smooth) const;
+    // The nine slices' corners in content points (x and y, bottom up) and texture uv.
+    void sliceGrid(float xs[4], float ys[4], float us[4], float vs[4]) const;
 
     TexturePtr texture_;
     // Missing art: a placeholder made at the drawn size, so its frame and name stay
@@ -64,6 +81,9 @@ private:
     std::string name_;
     NineInsets insets_;
     bool gray_ = false;
+    bool cachesPlate_ = true;
+    TexturePtr plate_;
+    Resources::PlateKey plateKey_;
 };
 
 using Scale9SpritePtr = std::shared_ptr<Scale9Sprite>;

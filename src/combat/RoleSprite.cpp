@@ -7,6 +7,7 @@
 #include "battle/Battlefield.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Actions.h"
+#include "engine/Resources.h"
 #include "tools/EffectTool.h"
 
 namespace {
@@ -53,6 +54,7 @@ void RoleSprite::buildParts() {
     figure_ = Sprite::create("res/image/heroItem/" + file);
     figure_->setAnchorPoint(Vec2(0.5f, 0.5f));
     addChild(figure_, kPartsZ);
+    loadAttackFrames("res/image/heroItem/" + file);
 
     bool withMp = role_info->S_MP == 1;
     barBg_ = Sprite::create(withMp ? "res/image/combat/combat_plan_bg2.png" : "res/image/combat/combat_plan_bg1.png");
@@ -75,6 +77,40 @@ void RoleSprite::buildParts() {
     }
     refreshHpBar();
     refreshMpBar();
+}
+
+void RoleSprite::loadAttackFrames(const std::string& stillFile) {
+    using namespace engine;
+    still_ = SpriteFrame{figure_->getResourceName(), figure_->getTexture(), figure_->getTextureRect()};
+    if (!still_.texture || still_.texture->isPlaceholder()) return;
+    auto dot = stillFile.rfind('.');
+    if (dot == std::string::npos) return;
+    auto& res = Resources::instance();
+    for (int k = 1; k <= kMaxAttackFrames; ++k) {
+        std::string name = stillFile.substr(0, dot) + "_atk_" + std::to_string(k) + stillFile.substr(dot);
+        if (!res.exists(name)) break;
+        TexturePtr t = res.texture(name);
+        // A frame of another size would shift the bars and shadow laid out from the still.
+        if (t->isPlaceholder() || t->size() != still_.rect.size) break;
+        attackFrames_.push_back(SpriteFrame{name, t, Rect(0, 0, float(t->width()), float(t->height()))});
+    }
+}
+
+void RoleSprite::playAttackFrames() {
+    using namespace engine;
+    if (!figure_ || attackFrames_.empty()) return;
+    figure_->stopActionByTag(kAttackFramesTag);
+    std::vector<SpriteFrame> frames = attackFrames_;
+    frames.push_back(still_);  // the swing ends on the still
+    auto swing = Animate::create(Animation::create(std::move(frames), kAttackFrameSeconds));
+    swing->setTag(kAttackFramesTag);
+    figure_->runAction(swing);
+}
+
+void RoleSprite::showStill() {
+    if (!figure_ || attackFrames_.empty()) return;
+    figure_->stopActionByTag(kAttackFramesTag);
+    figure_->setSpriteFrame(still_);
 }
 
 void RoleSprite::refreshHpBar() {
@@ -131,6 +167,7 @@ void RoleSprite::flash() {
 
 void RoleSprite::shownFall() {
     using namespace engine;
+    showStill();
     if (hpBar_) hpBar_->setScale(0, 1);
     // The fade only shows the fall: the battlefield frees the cell when it is over.
     auto fade = FadeOut::create(kFadeSeconds);
@@ -140,10 +177,14 @@ void RoleSprite::shownFall() {
 
 void RoleSprite::shownAtRest() { setScale(_scale); }
 
-void RoleSprite::shownCastStart() { setScale(_scale); }
+void RoleSprite::shownCastStart() {
+    setScale(_scale);
+    attackPending_ = true;
+}
 
 void RoleSprite::shownDashOut(const CellRef& target) {
     using namespace engine;
+    attackPending_ = false;  // the swing comes on arrival
     dashPoint_ = battle::Battlefield::pointOf(target) + Vec2(0, target.benemy ? -kDashOffset : kDashOffset);
     setLocalZOrder(kDashZ);
     auto move = EaseSineIn::create(MoveTo::create(kDashSeconds, dashPoint_));
@@ -158,6 +199,7 @@ void RoleSprite::shownDashArrived() {
     setPosition(dashPoint_);
     stopAllActionsByTag(kRockActionTag);
     setRotation(0);
+    playAttackFrames();
 }
 
 void RoleSprite::shownDashBack() {
@@ -178,7 +220,13 @@ void RoleSprite::shownDashBackArrived() {
 
 void RoleSprite::shownCastEnd() { setLocalZOrder(768 - int(getPositionY())); }
 
-void RoleSprite::shownAvatar(const std::string& actionKey) { EffectTool::shared().addAvaterEff(figure_.get(), benemy, actionKey); }
+void RoleSprite::shownAvatar(const std::string& actionKey) {
+    if (attackPending_) {
+        attackPending_ = false;
+        playAttackFrames();
+    }
+    EffectTool::shared().addAvaterEff(figure_.get(), benemy, actionKey);
+}
 
 void RoleSprite::shownEffect(const std::string& effectKey) {
     EffectTool::shared().playFixCp(this, 0, engine::Vec2(0, 0), EffectTool::effectRow(effectKey));

@@ -103,6 +103,135 @@ TEST(WidgetsNineSlice, CornersKeepTheirSizeAndShrinkInProportionBelowTwoCorners)
     }
 }
 
+// A 30 x 24 picture where every pixel differs (and some are half clear), so a slice
+// sampled from the wrong place or stretched differently shows.
+TexturePtr busyNineTexture() {
+    std::vector<uint8_t> px(30 * 24 * 4);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 30; ++x) {
+            uint8_t* p = &px[size_t((y * 30 + x) * 4)];
+            p[0] = uint8_t(x * 8);
+            p[1] = uint8_t(y * 10);
+            p[2] = uint8_t(255 - x * 4 - y * 3);
+            p[3] = (x + y) % 5 == 0 ? 128 : 255;
+        }
+    return Texture::fromRgba(30, 24, px.data(), "busy");
+}
+
+Image drawNine(Scale9Sprite& sprite, const Viewport& viewport) {
+    auto renderer = Renderer::createOffscreen(viewport.pixelWidth, viewport.pixelHeight);
+    if (!renderer) return Image{};
+    renderer->setViewport(viewport);
+    auto root = Node::create();
+    root->addChild(sprite.shared_from_this());
+    Image img = renderWith(*renderer, *root, Color4B(20, 40, 60, 255));
+    sprite.removeFromParent();
+    return img;
+}
+
+// Pixels of `b` that no pixel of `a` within `reach` pixels matches (to `tolerance`
+// colour steps); -1 for images of different sizes.
+int differingPixels(const Image& a, const Image& b, int tolerance, int reach = 0) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            bool matched = false;
+            for (int dy = -reach; dy <= reach && !matched; ++dy)
+                for (int dx = -reach; dx <= reach && !matched; ++dx)
+                    matched = near(pixelAt(a, x + dx, y + dy), pixelAt(b, x, y), tolerance);
+            n += !matched;
+        }
+    return n;
+}
+
+TEST(WidgetsNineSlice, ACachedPlateDrawsWhatTheNineSlicesDraw) {
+    TempResourceRoot root;
+    Viewport scaled = identityViewport(160, 120);
+    scaled.scaleX = scaled.scaleY = 640.0f / 768.0f;  // a 640-wide window showing the 768 design
+    scaled.offsetX = 3;
+    struct Case {
+        const char* name;
+        Size size;
+        Vec2 at;
+        Color3B tint;
+        uint8_t opacity;
+        bool grey;
+        Viewport viewport;
+        // Colour steps: SDL's unstretched and stretched blends of a half-clear pixel round
+        // a step apart. Reach: on a scaled window a stretched slice may sample a texel
+        // one pixel over from where the slice drawn on its own would.
+        int tolerance;
+        int reach;
+    } cases[] = {
+        {"stretched both ways", {131, 77}, {8, 9}, {255, 255, 255}, 255, false, identityViewport(160, 120), 1, 0},
+        {"tinted and half clear", {90, 60}, {20, 30}, {255, 120, 40}, 128, false, identityViewport(160, 120), 1, 0},
+        {"grey", {100, 50}, {5, 60}, {255, 255, 255}, 255, true, identityViewport(160, 120), 1, 0},
+        {"below two corners", {20, 14}, {40, 40}, {255, 255, 255}, 255, false, identityViewport(160, 120), 1, 0},
+        {"on a scaled window", {150, 100}, {10, 11}, {255, 255, 255}, 255, false, scaled, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&](bool caching) {
+            auto s = Scale9Sprite::createWithTexture(busyNineTexture(), Rect(0, 0, 30, 24), c.size, "busy");
+            s->setInsets(NineInsets{7, 5, 9, 6});
+            s->setAnchorPoint(Vec2(0, 0));
+            s->setPosition(c.at);
+            s->setColor(c.tint);
+            s->setOpacity(c.opacity);
+            s->setGray(c.grey);
+            s->setPlateCaching(caching);
+            return s;
+        };
+        auto nine = make(false), cached = make(true);
+        Image expected = drawNine(*nine, c.viewport), got = drawNine(*cached, c.viewport);
+        ASSERT_TRUE(cached->cachedPlate());
+        EXPECT_FALSE(nine->cachedPlate());
+        EXPECT_GT(countPixels(got, [](Color4B p) { return p.r != 20 || p.g != 40 || p.b != 60; }), 0);
+        EXPECT_EQ(differingPixels(expected, got, c.tolerance, c.reach), 0);
+    }
+}
+
+TEST(WidgetsNineSlice, APlateIsSharedRedrawnOnAResizeBoundedAndFreedWithTheCache) {
+    TempResourceRoot root;
+    Viewport vp = identityViewport(200, 120);
+    TexturePtr texture = busyNineTexture();
+    auto sprite = [&](Size size) {
+        auto s = Scale9Sprite::createWithTexture(texture, Rect(0, 0, 30, 24), size, "busy");
+        s->setAnchorPoint(Vec2(0, 0));
+        s->setPosition(4, 4);
+        return s;
+    };
+    auto& res = Resources::instance();
+    auto a = sprite(Size(120, 80)), b = sprite(Size(120, 80));
+    drawNine(*a, vp);
+    drawNine(*b, vp);
+    ASSERT_TRUE(a->cachedPlate());
+    EXPECT_EQ(a->cachedPlate(), b->cachedPlate());  // one plate for the same image at the same size
+    EXPECT_EQ(res.plateCount(), 1u);
+    TexturePtr first = a->cachedPlate();
+    EXPECT_EQ(first->width(), 120);
+
+    a->setPreferredSize(Size(170, 60));
+    Image resized = drawNine(*a, vp);
+    ASSERT_TRUE(a->cachedPlate());
+    EXPECT_NE(a->cachedPlate(), first);
+    EXPECT_EQ(a->cachedPlate()->width(), 170);
+    EXPECT_EQ(a->cachedPlate()->height(), 60);
+    auto reference = sprite(Size(170, 60));
+    reference->setPlateCaching(false);
+    EXPECT_EQ(differingPixels(drawNine(*reference, vp), resized, 1), 0);
+
+    // Plates far larger than a screen push the oldest out instead of piling up.
+    for (int side : {2000, 2100, 2200}) drawNine(*sprite(Size(float(side), float(side))), vp);
+    EXPECT_LE(res.plateBytes(), Resources::kPlateBudgetBytes);
+    EXPECT_EQ(res.plateCount(), 1u);
+
+    res.clear();
+    EXPECT_EQ(res.plateCount(), 0u);
+    EXPECT_EQ(res.plateBytes(), 0u);
+}
+
 TEST(WidgetsNineSlice, InsetsComeFromTheTableAndABadEntryFallsBackToThirds) {
     TempResourceRoot root;
     LogCapture log;

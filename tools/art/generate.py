@@ -213,6 +213,57 @@ class Generator:
         out.alpha_composite(br, (w - br.width, h - br.height))
         return out
 
+    # --- unit figures -------------------------------------------------------------------
+    def figure_frames(self, r, size, sources):
+        """A unit figure and its animation frames on canvases of `size`, in team colour,
+        scaled up without blur and facing the recipe's way.
+
+        The first source (the still) decides where the figure stands: it is cropped to
+        its picture, scaled by an integer factor and stood 4 pixels above the bottom edge.
+        Every other frame is placed through the same mapping, so the unit does not jump
+        when a frame replaces the still (a swing may reach past the canvas and is cut)."""
+        pics = []
+        for name in sources:
+            img = self.load(name)
+            if "team" in r:
+                img = self.team_colour(img, r["team"])
+            img = self.hue(img, r.get("hue", 0))
+            if r.get("flip"):
+                img = img.transpose(Image.FLIP_LEFT_RIGHT)
+            pics.append(img)
+        still = pics[0]
+        bx0, by0, bx1, by1 = still.getbbox() or (0, 0, still.width, still.height)
+        bw, bh = bx1 - bx0, by1 - by0
+        k = r.get("scale", 2)
+        if bw * k > size[0] or bh * k > size[1]:
+            k = min(size[0] / bw, size[1] / bh)
+        w, h = max(1, round(bw * k)), max(1, round(bh * k))
+        ox, oy = (size[0] - w) // 2, size[1] - h - 4
+        out = []
+        for img in pics:
+            # Frames of another canvas size share the still's centre.
+            dx, dy = (still.width - img.width) / 2, (still.height - img.height) / 2
+            big = img.resize((max(1, round(img.width * k)), max(1, round(img.height * k))), Image.NEAREST)
+            canvas = Image.new("RGBA", size, (0, 0, 0, 0))
+            at = (round(ox + (dx - bx0) * k), round(oy + (dy - by0) * k))
+            canvas.paste(big, at)
+            out.append(canvas)
+        return out
+
+    def attack_sources(self, recipe):
+        """The attack frames a figure recipe names (a pattern with {a..b}, or a list),
+        at most `attack_frames` of them picked evenly through the swing."""
+        spec = recipe.get("attack")
+        if not spec:
+            return []
+        names = []
+        for pattern in spec if isinstance(spec, list) else [spec]:
+            names.extend(self.frame_sources(pattern))
+        most = recipe.get("attack_frames", 5)
+        if len(names) > most:
+            names = [names[round(i * (len(names) - 1) / (most - 1))] for i in range(most)]
+        return names
+
     # --- recipes ------------------------------------------------------------------------
     def build(self, r):
         """The picture a recipe describes (an RGBA image)."""
@@ -223,23 +274,7 @@ class Generator:
             if "shade" in r:
                 img = Image.alpha_composite(img, Image.new("RGBA", size, rgba(r["shade"])))
         elif op == "figure":
-            img = self.load(r["src"])
-            if "team" in r:
-                img = self.team_colour(img, r["team"])
-            img = self.hue(img, r.get("hue", 0))
-            bbox = img.getbbox()
-            if bbox:
-                img = img.crop(bbox)
-            scale = r.get("scale", 2)
-            img = img.resize((img.width * scale, img.height * scale), Image.NEAREST)
-            if r.get("flip"):
-                img = img.transpose(Image.FLIP_LEFT_RIGHT)
-            canvas = Image.new("RGBA", size, (0, 0, 0, 0))
-            if img.width > size[0] or img.height > size[1]:
-                img = self.fit(img, size, nearest=True)
-                img = img.crop(img.getbbox() or (0, 0, size[0], size[1]))
-            canvas.alpha_composite(img, ((size[0] - img.width) // 2, size[1] - img.height - 4))
-            img = canvas
+            img = self.figure_frames(r, size, [r["src"]])[0]
         elif op == "portrait":
             src = self.load(r["src"])
             box = r.get("crop", [0, 0, 1, 1])
@@ -336,7 +371,10 @@ class Generator:
         elif op == "star":
             img = Image.new("RGBA", size, (0, 0, 0, 0))
             d = ImageDraw.Draw(img)
-            cx, cy, R = size[0] / 2, size[1] / 2, min(size) / 2 - 2
+            # "inner": the box the star fills ([x, y, w, h]), so padding can move it off the
+            # picture's centre where the layout puts its centre too near something.
+            bx, by, bw, bh = r.get("inner", [0, 0, size[0], size[1]])
+            cx, cy, R = bx + bw / 2, by + bh / 2, min(bw, bh) / 2 - 2
             pts = []
             for i in range(10):
                 ang = -math.pi / 2 + i * math.pi / 5
@@ -459,6 +497,16 @@ class Generator:
             except Exception as e:
                 raise SystemExit("art: %s: %s" % (target, e))
             self.save(img, target)
+            if recipe.get("op") == "figure" and recipe.get("attack"):
+                # <figure>_atk_<k>.png, numbered from 1: the battle figure plays them
+                # in order through an attack and returns to the still.
+                frames = self.figure_frames(recipe, tuple(recipe["size"]),
+                                            [recipe["src"]] + self.attack_sources(recipe))[1:]
+                stem = os.path.splitext(target)[0]
+                for k, frame in enumerate(frames, 1):
+                    path = "%s_atk_%d.png" % (stem, k)
+                    claim(path, entry)
+                    self.save(frame, path)
             if "pressed" in recipe:
                 pressed = self.substitute(recipe["pressed"], env)
                 claim(pressed, entry)
@@ -580,8 +628,13 @@ def main(argv):
     manifest = load_manifest(args[0])
     gen = Generator(manifest, args[1], args[2])
     if listing:
-        for target, _, _ in gen.targets():
+        for target, entry, env in gen.targets():
             print(target)
+            recipe = gen.recipe_for(entry, dict(env, target=target))
+            if recipe.get("op") == "figure":
+                stem = os.path.splitext(target)[0]
+                for k in range(1, len(gen.attack_sources(recipe)) + 1):
+                    print("%s_atk_%d.png" % (stem, k))
         return 0
     gen.run_files()
     gen.run_digits()
