@@ -152,16 +152,8 @@ int64_t Context::giveItem(int64_t kind, int64_t itemId, int64_t count) {
         changed();
         return *key;
     }
-    Value s;
-    at(s, "mType") = kind;
-    at(s, "mItemID") = itemId;
-    at(s, "mID") = 0;
-    at(s, "mColor") = 2;
-    at(s, "mItemNum") = count;
-    at(s, "mBind") = 0;
-    at(s, "mLock") = 0;
     int64_t key = player.nextBagKey++;
-    atKey(player.bag, key) = std::move(s);
+    atKey(player.bag, key) = itemStack(kind, itemId, count);
     pushItem(key);
     changed();
     return key;

@@ -32,18 +32,6 @@ Value equipment(int64_t itemId, const DesignTables& design) {
     return e;
 }
 
-Value stack(int64_t kind, int64_t itemId, int64_t count) {
-    Value s;
-    at(s, "mType") = kind;
-    at(s, "mItemID") = itemId;
-    at(s, "mID") = 0;
-    at(s, "mColor") = 2;
-    at(s, "mItemNum") = count;
-    at(s, "mBind") = 0;
-    at(s, "mLock") = 0;
-    return s;
-}
-
 Value campaignStart() {
     Value m;
     at(m, "bigMapId") = 1;
@@ -137,6 +125,18 @@ Value newRoleMails(int64_t& nextIndex, int64_t now) {
 }
 
 }  // namespace
+
+Value itemStack(int64_t kind, int64_t itemId, int64_t count) {
+    Value s;
+    at(s, "mType") = kind;
+    at(s, "mItemID") = itemId;
+    at(s, "mID") = 0;
+    at(s, "mColor") = 2;
+    at(s, "mItemNum") = count;
+    at(s, "mBind") = 0;
+    at(s, "mLock") = 0;
+    return s;
+}
 
 Value Player::toDocument() const {
     Value d;
@@ -307,11 +307,11 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     p.bag = Value(Value::Map{});
     auto put = [&](Value item) { atKey(p.bag, p.nextBagKey++) = std::move(item); };
     for (int64_t equipId : {1, 2, 3}) put(equipment(equipId, design));
-    put(stack(2, rules::kSmallExpPotion, 5));
-    put(stack(2, rules::kSkillPotion, 3));
-    put(stack(2, rules::kRuneStrength, 10));
-    put(stack(3, 1, 2));
-    put(stack(2, rules::kMysteryChest, 2));
+    put(itemStack(2, rules::kSmallExpPotion, 5));
+    put(itemStack(2, rules::kSkillPotion, 3));
+    put(itemStack(2, rules::kRuneStrength, 10));
+    put(itemStack(3, 1, 2));
+    put(itemStack(2, rules::kMysteryChest, 2));
 
     p.tasks = Value(Value::Map{});
     for (int64_t id = 1; id <= 7; ++id) atKey(p.tasks, id) = task(1);

@@ -58,6 +58,10 @@ struct Player {
     int64_t goods() const;
 };
 
+// A new bag record of `count` units of a prop (kind 2) or gem (kind 3): what a fresh role
+// starts with and what a gain makes when the bag holds no stack of the item yet.
+Value itemStack(int64_t kind, int64_t itemId, int64_t count);
+
 // A fresh role: some gold and diamonds, the leader and two partners fielded, a few items,
 // the first stage open, a welcome mail.
 Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId, const std::string& today,

@@ -9,14 +9,8 @@
 #include "commonData/ImageInfo.h"
 #include "commonData/Strings.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/ConfirmDialog.h"
-#include "dialog/DialogClass.h"
-#include "dialog/HintLabelDialog.h"
-#include "dialog/KillMessageDialog.h"
-#include "dialog/WaitNetDialog.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "guide/GuideManager.h"
 #include "manager/CallManger.h"
 #include "manager/DataManager.h"
 #include "manager/LocalDataManager.h"
@@ -40,17 +34,6 @@
 
 namespace {
 
-template <class T>
-void madeIfAbsent(const std::string& path) {
-    if (LuaManager::hasModule(path)) return;
-    LuaManager::registerType<T>(path, [] { return std::make_shared<T>(); });
-}
-
-void recordIfAbsent(const std::string& path) {
-    if (LuaManager::hasModule(path)) return;
-    LuaManager::registerType<RecordModule>(path, [path] { return std::make_shared<RecordModule>(RecordModule{path}); });
-}
-
 // A process-wide object handed out by the registry without being owned by it.
 template <class T>
 std::shared_ptr<T> unowned(T& object) {
@@ -59,15 +42,17 @@ std::shared_ptr<T> unowned(T& object) {
 
 std::filesystem::path designDataDir() { return engine::Resources::instance().root() / "res" / "data"; }
 
+std::string tablePath(std::string_view name) { return "src.commonData.combatInfo." + std::string(name); }
+
 // A design table module loads its table into the catalogue when it is set up and exports
 // the table itself.
 template <class Table>
-void tableIfAbsent(const std::string& name, Table& table) {
-    std::string path = "src.commonData.combatInfo." + name;
-    if (LuaManager::hasModule(path)) return;
-    LuaManager::registerType<Table>(path, [&table, name]() -> std::shared_ptr<Table> {
+void tableIfAbsent(Table& table) {
+    const std::string name(tableName(table));
+    if (LuaManager::hasModule(tablePath(name))) return;
+    LuaManager::registerType<Table>(tablePath(name), [&table, name]() -> std::shared_ptr<Table> {
         std::string error;
-        if (!table.load(designDataDir(), &error)) {
+        if (!loadTable(designDataDir(), table, &error)) {
             engine::log("design tables: ", name, " did not load: ", error);
             return nullptr;
         }
@@ -86,44 +71,14 @@ void registerDesignTables() {
             return unowned(ImageInfo);
         });
     }
-    if (!LuaManager::hasModule("src.commonData.combatInfo.CombatInfo")) {
+    if (!LuaManager::hasModule(tablePath("CombatInfo"))) {
         // The grid is the catalogue's own content; its tables follow one by one.
-        LuaManager::registerType<CombatInfo>("src.commonData.combatInfo.CombatInfo",
-                                             [] { return unowned(COMBAT_INFO); });
+        LuaManager::registerType<CombatInfo>(tablePath("CombatInfo"), [] { return unowned(COMBAT_INFO); });
     }
-    CombatInfo& c = COMBAT_INFO;
-    tableIfAbsent("HeroInfo", c.HeroInfo);
-    tableIfAbsent("SkillInfo", c.SkillInfo);
-    tableIfAbsent("EffectInfo", c.EffectInfo);
-    tableIfAbsent("BuffInfo", c.BuffInfo);
-    if (!LuaManager::hasModule("src.commonData.combatInfo.BigMapInfo")) {
-        LuaManager::registerType<BigMapInfoList>("src.commonData.combatInfo.BigMapInfo",
-                                                 []() -> std::shared_ptr<BigMapInfoList> {
-                                                     std::string error;
-                                                     if (!loadBigMapInfo(designDataDir(), COMBAT_INFO.BigMapInfo, &error)) {
-                                                         engine::log("design tables: BigMapInfo did not load: ", error);
-                                                         return nullptr;
-                                                     }
-                                                     return unowned(COMBAT_INFO.BigMapInfo);
-                                                 });
-    }
-    tableIfAbsent("MapInfo", c.MapInfo);
-    tableIfAbsent("BattleArrayInfo", c.BattleArrayInfo);
-    tableIfAbsent("EquipInfo", c.EquipInfo);
-    tableIfAbsent("GemInfo", c.GemInfo);
-    tableIfAbsent("PropInfo", c.PropInfo);
-    tableIfAbsent("SkillUpInfo", c.SkillUpInfo);
-    tableIfAbsent("SpPveInfo", c.SpPveInfo);
-    tableIfAbsent("PvpAwardInfo", c.PvpAwardInfo);
-    tableIfAbsent("TalentInfo", c.TalentInfo);
-    tableIfAbsent("AvaterInfo", c.AvaterInfo);
-    tableIfAbsent("UnionStoreInfo", c.UnionStoreInfo);
-    tableIfAbsent("UnionPveInfo", c.UnionPveInfo);
-    tableIfAbsent("ShopInfo", c.ShopInfo);
-    tableIfAbsent("PvpShopInfo", c.PvpShopInfo);
-    tableIfAbsent("DayTaskInfo", c.DayTaskInfo);
-    tableIfAbsent("AchievementsTaskInfo", c.AchievementsTaskInfo);
-    tableIfAbsent("DayTaskRewardInfo", c.DayTaskRewardInfo);
+    CombatInfo::eachTable(COMBAT_INFO, [](auto& table) {
+        tableIfAbsent(table);
+        return true;
+    });
 }
 
 // Every screen a key can open that has no module of its own yet: the router's list is
@@ -160,28 +115,6 @@ private:
 }  // namespace
 
 void registerApplicationModules() {
-    madeIfAbsent<UIManager>("src.manager.UIManager");
-    madeIfAbsent<ScreenAdapterManager>("src.manager.ScreenAdapterManager");
-    madeIfAbsent<MusicManager>("src.manager.MusicManager");
-    madeIfAbsent<UITool>("src.tools.UITool");
-    madeIfAbsent<GameTool>("src.tools.GameTool");
-    madeIfAbsent<SkillTool>("src.tools.SkillTool");
-    madeIfAbsent<EffectTool>("src.tools.EffectTool");
-    madeIfAbsent<BuffTool>("src.tools.BuffTool");
-    madeIfAbsent<SerializeTool>("src.tools.SerializeTool");
-    madeIfAbsent<AttributeTool>("src.tools.AttributeTool");
-    madeIfAbsent<TalentTool>("src.tools.TalentTool");
-    madeIfAbsent<CppHelper>("src.tools.CppHelper");
-    madeIfAbsent<NetManager>("src.net.NetManager");
-    madeIfAbsent<HttpManager>("src.net.HttpManager");
-    madeIfAbsent<DialogClass<ConfirmDialog>>("src.dialog.ConfirmDialog");
-    madeIfAbsent<DialogClass<KillMessageDialog>>("src.dialog.KillMessageDialog");
-    madeIfAbsent<DialogClass<WaitNetDialog>>("src.dialog.WaitNetDialog");
-    madeIfAbsent<DialogClass<HintLabelDialog>>("src.dialog.HintLabelDialog");
-    recordIfAbsent("src.arenaprotocol");
-    recordIfAbsent("src.guide.GuideInfo");
-    if (!LuaManager::hasModule("src.guide.GuideManager"))
-        LuaManager::registerType<GuideManager>("src.guide.GuideManager", [] { return unowned(GuideManager::instance()); });
     registerDesignTables();
     registerStandInScreens();
 }
@@ -252,21 +185,15 @@ bool GameInit(const GameInitObserver& observer, std::string* stoppedAt) {
         return false;
     if (!s.bind(g.http, "src.net.HttpManager")) return false;
 
-    // 12 to 15: the design tables, the resource paths, the task tables inside the
-    // catalogue, then the guide.
-    for (const char* path :
-         {"src.commonData.combatInfo.CombatInfo", "src.commonData.combatInfo.HeroInfo",
-          "src.commonData.combatInfo.SkillInfo", "src.commonData.combatInfo.EffectInfo",
-          "src.commonData.combatInfo.BuffInfo", "src.commonData.combatInfo.BigMapInfo",
-          "src.commonData.combatInfo.MapInfo", "src.commonData.combatInfo.BattleArrayInfo",
-          "src.commonData.combatInfo.EquipInfo", "src.commonData.combatInfo.GemInfo",
-          "src.commonData.combatInfo.PropInfo", "src.commonData.combatInfo.SkillUpInfo",
-          "src.commonData.combatInfo.SpPveInfo", "src.commonData.combatInfo.PvpAwardInfo",
-          "src.commonData.combatInfo.TalentInfo", "src.commonData.combatInfo.AvaterInfo",
-          "src.commonData.combatInfo.UnionStoreInfo", "src.commonData.combatInfo.UnionPveInfo",
-          "src.commonData.combatInfo.ShopInfo", "src.commonData.combatInfo.PvpShopInfo", "src.ResourcePathInfo",
-          "src.commonData.combatInfo.DayTaskInfo", "src.commonData.combatInfo.AchievementsTaskInfo",
-          "src.commonData.combatInfo.DayTaskRewardInfo", "src.guide.GuideInfo", "src.guide.GuideManager"}) {
+    // 12 to 15: the design tables, the resource paths (loaded among them, before the task
+    // tables), then the guide.
+    if (!s.load(tablePath("CombatInfo"))) return false;
+    bool tables = CombatInfo::eachTable(COMBAT_INFO, [&s](const auto& table) {
+        if (tableName(table) == DayTaskInfoRow::TABLE && !s.load("src.ResourcePathInfo")) return false;
+        return s.load(tablePath(tableName(table)));
+    });
+    if (!tables) return false;
+    for (const char* path : {"src.guide.GuideInfo", "src.guide.GuideManager"}) {
         if (!s.load(path)) return false;
     }
     return true;

@@ -17,7 +17,8 @@ using GameInitObserver = std::function<void(std::string_view step)>;
 // Runs every step; false, with `stoppedAt` naming the failed step, at the first failure.
 bool GameInit(const GameInitObserver& observer = {}, std::string* stoppedAt = nullptr);
 
-// Registers the modules of the application core that start-up asks for, and the
-// stand-ins of modules still to come, each only where no module answers to its path yet.
+// Registers what has no source file of its own to register it: the design tables, from
+// their one list, and stand-ins for the router's keys no screen answers yet; each only
+// where no module answers to its path. Every other module registers itself (Global.h).
 // Safe to call more than once.
 void registerApplicationModules();

@@ -22,43 +22,39 @@ std::map<std::string, LuaManager::Factory, std::less<>>& factories() {
 
 constexpr std::string_view kScriptExtension = ".lua";
 
-template <class T>
-void registerMade(const std::string& path) {
-    LuaManager::registerType<T>(path, [] { return std::make_shared<T>(); });
-}
-
-void registerRecordModule(const std::string& path) {
-    LuaManager::registerType<RecordModule>(path, [path] { return std::make_shared<RecordModule>(RecordModule{path}); });
-}
-
 template <ChannelInfo (*Make)()>
-void registerChannel(const std::string& name) {
-    LuaManager::registerType<ChannelInfo>("src.commonData.channel." + name,
-                                          [] { return std::make_shared<ChannelInfo>(Make()); });
+std::function<std::shared_ptr<ChannelInfo>()> channel() {
+    return [] { return std::make_shared<ChannelInfo>(Make()); };
 }
 
-// The core's own modules register here rather than from static objects in their files,
-// so they are there however the game library is linked.
-void registerCoreModules() {
-    registerRecordModule("src.commonData.CommonData");
-    registerChannel<CHANNEL_VYN_INFO>("CHANNEL_VYN_INFO");
-    registerChannel<CHANNEL_OUTER_NET_INFO>("CHANNEL_OUTER_NET_INFO");
-    registerChannel<CHANNEL_WIN32_INFO>("CHANNEL_WIN32_INFO");
-    registerMade<Strings>("src.commonData.strings");
-    registerMade<Errors>("src.commonData.errors");
-    registerRecordModule("src.commonData.GameData");
-    registerMade<NameData>("src.commonData.nameData");
-    registerMade<CallManger>("src.manager.CallManger");
-    registerMade<DataManager>("src.manager.DataManager");
-    registerMade<LocalDataManager>("src.manager.LocalDataManager");
-    registerMade<LuaTool>("src.tools.LuaTool");
-    registerRecordModule("src.ResourcePathInfo");
-}
+// The modules below the registry: it reads them, and they include no part of it.
+const ModuleRegistrar<RecordModule> commonDataModule("src.commonData.CommonData");
+const ModuleRegistrar<ChannelInfo> vynModule("src.commonData.channel.CHANNEL_VYN_INFO", channel<CHANNEL_VYN_INFO>());
+const ModuleRegistrar<ChannelInfo> outerNetModule("src.commonData.channel.CHANNEL_OUTER_NET_INFO",
+                                            channel<CHANNEL_OUTER_NET_INFO>());
+const ModuleRegistrar<ChannelInfo> win32Module("src.commonData.channel.CHANNEL_WIN32_INFO", channel<CHANNEL_WIN32_INFO>());
+const ModuleRegistrar<Strings> stringsModule("src.commonData.strings");
+const ModuleRegistrar<Errors> errorsModule("src.commonData.errors");
+const ModuleRegistrar<RecordModule> gameDataModule("src.commonData.GameData");
+const ModuleRegistrar<NameData> nameDataModule("src.commonData.nameData");
+const ModuleRegistrar<CallManger> callMangerModule("src.manager.CallManger");
+const ModuleRegistrar<DataManager> dataManagerModule("src.manager.DataManager");
+const ModuleRegistrar<LocalDataManager> localDataManagerModule("src.manager.LocalDataManager");
+const ModuleRegistrar<LuaTool> luaToolModule("src.tools.LuaTool");
+const ModuleRegistrar<RecordModule> resourcePathsModule("src.ResourcePathInfo");
+// The message catalogue is shared with the local server, and the guide's table is a
+// header: neither has a file of the client's own to hold its registrar.
+const ModuleRegistrar<RecordModule> messagesModule("src.arenaprotocol");
+const ModuleRegistrar<RecordModule> guideInfoModule("src.guide.GuideInfo");
 
 }  // namespace
 
 void LuaManager::registerModule(const std::string& canonicalPath, Factory factory) {
     factories()[canonicalPath] = std::move(factory);
+}
+
+void Global::applyEvent(std::string_view name, const engine::Value::List& args) const {
+    if (CallManger) CallManger->applyFn(name, args);
 }
 
 bool LuaManager::hasModule(std::string_view anyForm) { return factories().count(canonicalPath(anyForm)) != 0; }
@@ -103,8 +99,6 @@ Global& Global::instance() {
 }
 
 Global::Global() {
-    static const bool registered = (registerCoreModules(), true);
-    (void)registered;
     LuaManager.init();
 }
 

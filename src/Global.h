@@ -13,9 +13,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 
 #include "engine/Log.h"
+#include "engine/Value.h"
 
 class CallManger;
 class DataManager;
@@ -110,6 +112,11 @@ public:
     // names no configuration; then nothing may follow.
     bool loadChannel();
 
+    // Runs the handler of the named event, if the event dispatcher is there (start-up
+    // makes it at step 7; a screen built in a test without it simply has no listener) and
+    // a handler is registered under the name. The one way code tells of an event.
+    void applyEvent(std::string_view name, const engine::Value::List& args = {}) const;
+
     // The text table entry under `key`, or the one under "default" (the text "default").
     const TextEntry& getStr(std::string_view key) const;
     // The image file name of an image-catalogue row ("ID_1" -> "hero_1.png"); an empty
@@ -150,14 +157,26 @@ private:
     ImageLookup imageLookup_;
 };
 
-// Registers a module from a static object in the module's own source file:
-//   static ModuleRegistrar<HomeLayerClass> reg("src.ui.home.HomeLayer", [] { ... });
-// A static library drops object files that nothing refers to, so such a registrar runs
-// only when the game library is linked whole; the core's modules register from
-// Global.cpp instead and never depend on it.
+// The one way a module is registered: a static object in the module's own source file,
+//   const ModuleRegistrar<UITool> registrar("src.tools.UITool");  // made by `new UITool`
+//   const ModuleRegistrar<ScreenClass> registrar("src.ui.home.HomeLayer", [] { ... });
+// so each module is registered once, before `main`, wherever it is used. Every program
+// links the game library whole (src/CMakeLists.txt), or a file nothing names would be
+// dropped with its registrar. The modules the registry itself reads (texts, records,
+// channels, the event dispatcher and the settings stores) sit below it and include no
+// part of it, so their registrars stand in Global.cpp; the design tables, which know no
+// client at all, are registered from their one list by `registerApplicationModules`.
 template <class T>
 struct ModuleRegistrar {
     ModuleRegistrar(const std::string& canonicalPath, std::function<std::shared_ptr<T>()> make) {
         LuaManager::registerType<T>(canonicalPath, std::move(make));
+    }
+    explicit ModuleRegistrar(const std::string& canonicalPath) {
+        if constexpr (std::is_same_v<T, RecordModule>) {
+            LuaManager::registerType<T>(canonicalPath,
+                                        [canonicalPath] { return std::make_shared<RecordModule>(RecordModule{canonicalPath}); });
+        } else {
+            LuaManager::registerType<T>(canonicalPath, [] { return std::make_shared<T>(); });
+        }
     }
 };

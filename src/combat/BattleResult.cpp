@@ -9,7 +9,6 @@
 #include "commonData/CombatKinds.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
-#include "manager/CallManger.h"
 #include "net/Refusal.h"
 
 namespace battleresult {
@@ -21,10 +20,6 @@ constexpr int kStages = 10;
 // The climb's positions run from level 1 to one past the last of the fifteen levels.
 constexpr int64_t kTopClimbPosition = 16;
 constexpr int64_t kMaxCount = 100000;
-
-void applyFn(const char* name) {
-    if (auto calls = Global::instance().CallManger) calls->applyFn(name, {});
-}
 
 }  // namespace
 
@@ -58,11 +53,11 @@ void recordStageWin(int64_t chapter, int64_t stage, int stars) {
             m.bigMapId = kChapters;
             m.smallMapId = kStages;
         }
-        applyFn("big_map_updata");
+        Global::instance().applyEvent("big_map_updata");
     } else if (chapter == m.bigMapId && stage == m.smallMapId) {
         m.smallMapId += 1;
     }
-    applyFn("small_map_updata");
+    Global::instance().applyEvent("small_map_updata");
 }
 
 bool recordChallengeWin(const engine::Value::List& values) {
@@ -78,7 +73,7 @@ bool recordChallengeWin(const engine::Value::List& values) {
         gameData.USER_MSG->mCurTiaoZhanID = *current;
         gameData.USER_MSG->mTiaoZhan = *left;
     }
-    applyFn("DekaronLayer_updataUi");
+    Global::instance().applyEvent("DekaronLayer_updataUi");
     return true;
 }
 

@@ -33,10 +33,6 @@ constexpr int kGuideResumeTime = 1750;
 
 CallManger* calls() { return Global::instance().CallManger.get(); }
 
-void applyFn(const char* name, const engine::Value::List& args = {}) {
-    if (CallManger* c = calls()) c->applyFn(name, args);
-}
-
 engine::Value colorValue(engine::Color3B c) {
     return engine::Value(engine::Value::List{engine::Value(int(c.r)), engine::Value(int(c.g)), engine::Value(int(c.b))});
 }
@@ -74,9 +70,9 @@ void RoleLayer::initHeroAndEnemy() {
     model_.start();
     COMBAT_DATA.combat_gold_number = 0;
     COMBAT_DATA.combat_chest_number = 0;
-    applyFn("updateCombatMenu");
-    applyFn("updataCombatBackGround");
-    applyFn("RoleBgLayer_updataUI");
+    Global::instance().applyEvent("updateCombatMenu");
+    Global::instance().applyEvent("updataCombatBackGround");
+    Global::instance().applyEvent("RoleBgLayer_updataUI");
 }
 
 void RoleLayer::place(const std::shared_ptr<RoleSprite>& role, int slot, bool benemy) {
@@ -176,7 +172,7 @@ void RoleLayer::showOwnCells(engine::Color3B color, const std::vector<std::pair<
         cell.set("y", engine::Value(y));
         list.push_back(std::move(cell));
     }
-    applyFn("showRoleBg", {engine::Value(false), colorValue(color), engine::Value(std::move(list))});
+    Global::instance().applyEvent("showRoleBg", {engine::Value(false), colorValue(color), engine::Value(std::move(list))});
 }
 
 void RoleLayer::markCells(const std::vector<std::pair<int, int>>& cells) { showOwnCells(kGreen, cells); }
@@ -230,14 +226,14 @@ void RoleLayer::onTouchEnded(engine::Vec2 point) {
         }
         if (slot == click_hero) {
             click_hero = 0;
-            applyFn("hideRoleBg", {engine::Value(false)});
+            Global::instance().applyEvent("hideRoleBg", {engine::Value(false)});
             return;
         }
         markCells({{cell->x, cell->y}, getCpIndex(click_hero)});
         swopHero(click_hero, slot);
         return;
     }
-    applyFn("hideRoleBg", {engine::Value(false)});
+    Global::instance().applyEvent("hideRoleBg", {engine::Value(false)});
     if (!livingOwn(move_hero)) return;
     auto cell = tool.getRecentlyCp(point);
     if (!cell) return;
@@ -278,8 +274,8 @@ void RoleLayer::queuedSwapsApply() {
 
 void RoleLayer::swapped(int first, int second) {
     swop_time = kSwapBlockTicks;
-    applyFn("hideRoleBg", {engine::Value(false)});
-    applyFn("updateSwopItem");
+    Global::instance().applyEvent("hideRoleBg", {engine::Value(false)});
+    Global::instance().applyEvent("updateSwopItem");
     for (int slot : {second, first}) {
         auto role = getRoleNode(slot);
         if (!role) continue;
@@ -303,7 +299,7 @@ void RoleLayer::missAt(const CellRef& cell) {
 void RoleLayer::screenFlash(double seconds) { EffectTool::shared().backGroundEff(seconds); }
 
 void RoleLayer::warnCells(bool ownSideShown, bool on, const std::vector<CellRef>& cells) {
-    applyFn("showWarn", {engine::Value(ownSideShown), engine::Value(on), cellsToValue(cells)});
+    Global::instance().applyEvent("showWarn", {engine::Value(ownSideShown), engine::Value(on), cellsToValue(cells)});
 }
 
 void RoleLayer::fell(Combatant& unit) {
@@ -311,7 +307,7 @@ void RoleLayer::fell(Combatant& unit) {
 }
 
 void RoleLayer::leaderFell() {
-    applyFn("leaderDie");
+    Global::instance().applyEvent("leaderDie");
 }
 
 void RoleLayer::processEffect(const Combatant& caster, const SkillCast& cast, const std::vector<engine::Vec2>& shower) {
@@ -469,7 +465,7 @@ void RoleLayer::combatFinish() {
     if (stars == 0) {
         if (auto ui = Global::instance().UIManager) ui->openui("failed");
         if (!report || !report->loss) return;
-        if (report->refreshEvent) applyFn(report->refreshEvent);
+        if (report->refreshEvent) Global::instance().applyEvent(report->refreshEvent);
         if (report->lost) report->lost(fought);
         if (link) sendOn(*link, report->link, nullptr, report->message, report->loss(fought));
         return;
@@ -485,7 +481,7 @@ void RoleLayer::combatFinish() {
     sendOn(*link, report->link, [container, report, fought, stars](int, const engine::Value::List& values) {
         std::optional<engine::Value::List> panel = report->accepted(fought, stars, values);
         if (!panel) return onRefusedResult(container);
-        if (report->refreshEvent) applyFn(report->refreshEvent);
+        if (report->refreshEvent) Global::instance().applyEvent(report->refreshEvent);
         showResultPanel(container, report->panel, ScreenArgs(panel->begin(), panel->end()));
     }, report->message, report->win(fought, stars));
 }

@@ -5,7 +5,6 @@
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
 #include "commonData/GameData.h"
-#include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "native/kz.h"
 #include "tools/UITool.h"
@@ -20,7 +19,7 @@ engine::Button::Callback shortcut(int returnScreen) {
     return [returnScreen](engine::Button&, engine::TouchPhase phase) {
         if (phase != engine::TouchPhase::Ended) return;
         COMBAT_DATA.next_ui = returnScreen;
-        if (auto calls = Global::instance().CallManger) calls->applyFn("small_map_updata", {});
+        Global::instance().applyEvent("small_map_updata", {});
         finishframe::popBattleScene();
     };
 }

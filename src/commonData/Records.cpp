@@ -106,28 +106,33 @@ public:
         else fail(std::string("expected a flag, got ") + v.typeName());
     }
 
-    void reqInt(const Value& record, const char* name, int64_t& out, Range range = kAnyWhole) {
-        in(name, [&] {
-            if (const Value* v = field(record, name)) integer(*v, out, range);
+    // The one way a field is read: the entry under `key` (a name, or a position from 1)
+    // handed to `read` with the key on the path. `req` fails on an absent entry (nil
+    // counts as absent); `opt` leaves the destination as it was.
+    template <class Key, class Read>
+    void req(const Value& record, Key key, Read&& read) {
+        in(keyText(key), [&] {
+            if (const Value* v = entry(record, key)) read(*v);
             else fail("missing");
         });
     }
-    void optInt(const Value& record, const char* name, int64_t& out, Range range = kAnyWhole) {
-        if (const Value* v = field(record, name)) in(name, [&] { integer(*v, out, range); });
+    template <class Key, class Read>
+    void opt(const Value& record, Key key, Read&& read) {
+        if (const Value* v = entry(record, key)) in(keyText(key), [&] { read(*v); });
     }
-    void reqText(const Value& record, const char* name, std::string& out, bool loose = false) {
-        in(name, [&] {
-            const Value* v = field(record, name);
-            if (!v) return fail("missing");
-            if (loose) looseText(*v, out);
-            else text(*v, out);
-        });
+
+    // Readers of one value into its destination, for `req` and `opt`.
+    auto integer(int64_t& out, Range range = kAnyWhole) {
+        return [this, &out, range](const Value& v) { integer(v, out, range); };
     }
-    void optText(const Value& record, const char* name, std::string& out, bool loose = false) {
-        if (const Value* v = field(record, name)) in(name, [&] { loose ? looseText(*v, out) : text(*v, out); });
+    auto text(std::string& out) {
+        return [this, &out](const Value& v) { text(v, out); };
     }
-    void optFlag(const Value& record, const char* name, bool& out) {
-        if (const Value* v = field(record, name)) in(name, [&] { flag(*v, out); });
+    auto looseText(std::string& out) {
+        return [this, &out](const Value& v) { looseText(v, out); };
+    }
+    auto flag(bool& out) {
+        return [this, &out](const Value& v) { flag(v, out); };
     }
 
     // The entries of a list (indexes from 1) or of a map keyed by numbers or digit texts.
@@ -168,6 +173,14 @@ public:
         }
     }
 
+    static std::string keyText(const char* name) { return name; }
+    static std::string keyText(int64_t position) { return std::to_string(position); }
+    const Value* entry(const Value& record, const char* name) { return field(record, name); }
+    const Value* entry(const Value& record, int64_t position) {
+        const Value* v = record.find(position);
+        return (v && !v->isNil()) ? v : nullptr;
+    }
+
     static std::optional<int64_t> keyNumber(const Value::Key& key) {
         if (const auto* n = std::get_if<int64_t>(&key)) return *n;
         return Value(std::get<std::string>(key)).toInt();
@@ -179,43 +192,48 @@ private:
     std::string error_;
 };
 
-// Reads a record with `body` under its own reader; the shared step of every decode.
+// One record read by `read` under a reader of its own: a fault drops it, with one log
+// line naming `name` and the path to the fault.
 template <class T>
-std::optional<T> decodeWith(const std::string& name, const std::function<void(Reader&, T&)>& body) {
+std::optional<T> decodeOne(const std::string& name, const Value& v, void (*read)(Reader&, const Value&, T&)) {
     Reader r(name);
     T out{};
-    body(r, out);
+    read(r, v, out);
     return r.finish(std::move(out));
+}
+
+// The entries of a collection (by index or key), each a record decoded alone and handed
+// to `keep`: a bad entry is dropped with its own log line and its neighbours stay. Only a
+// collection that is not one fails `r` as a whole.
+template <class T, class Keep>
+void eachAlone(Reader& r, const Value& v, const std::string& entryName, void (*read)(Reader&, const Value&, T&),
+               Keep&& keep) {
+    r.indexed(v, [&](int64_t index, const Value& e) {
+        if (auto one = decodeOne<T>(entryName + std::to_string(index), e, read)) keep(index, std::move(*one));
+    });
+}
+
+// A list read entry by entry on the collection's own reader: one bad entry fails it all.
+template <class T>
+void readList(Reader& r, const Value& v, std::vector<T>& out, void (*read)(Reader&, const Value&, T&)) {
+    r.list(v, [&](const Value& e) {
+        T one{};
+        read(r, e, one);
+        out.push_back(std::move(one));
+    });
 }
 
 void readSkill(Reader& r, const Value& v, SkillRecord& out) {
     if (!v.isList() && !v.isMap()) return r.fail(std::string("expected a skill entry, got ") + v.typeName());
-    r.in("1", [&] {
-        if (const Value* key = v.find(1); key && !key->isNil()) r.text(*key, out.key);
-        else r.fail("missing");
-    });
-    r.in("2", [&] {
-        if (const Value* exp = v.find(2); exp && !exp->isNil()) r.integer(*exp, out.exp, kAmount);
-        else r.fail("missing");
-    });
-    if (const Value* equipped = v.find(3); equipped && !equipped->isNil()) r.in("3", [&] { r.flag(*equipped, out.equipped); });
+    r.req(v, 1, r.text(out.key));
+    r.req(v, 2, r.integer(out.exp, kAmount));
+    r.opt(v, 3, r.flag(out.equipped));
 }
 
 void readTalent(Reader& r, const Value& v, TalentRecord& out) {
     if (v.isText()) return r.text(v, out.key);  // a bare key is the same record
     if (!v.isList() && !v.isMap()) return r.fail(std::string("expected a talent entry, got ") + v.typeName());
-    r.in("1", [&] {
-        if (const Value* key = v.find(1); key && !key->isNil()) r.text(*key, out.key);
-        else r.fail("missing");
-    });
-}
-
-void readTalents(Reader& r, const Value& v, std::vector<TalentRecord>& out) {
-    r.list(v, [&](const Value& e) {
-        TalentRecord t;
-        readTalent(r, e, t);
-        out.push_back(std::move(t));
-    });
+    r.req(v, 1, r.text(out.key));
 }
 
 // The nested "by chapter, then by stage" tables of the campaign progress.
@@ -242,15 +260,10 @@ void readAttributes(Reader& r, const Value& v, std::vector<double>& out) {
 // A skill list whose first entry is the key the battle casts; only that entry is kept.
 void readFirstSkill(Reader& r, const Value& v, std::vector<std::string>& out) {
     if (!v.isList() && !v.isMap()) return r.fail(std::string("expected a skill list, got ") + v.typeName());
-    r.in("1", [&] {
-        std::string key;
-        if (const Value* first = v.find(1); first && !first->isNil()) r.text(*first, key);
-        else r.fail("missing");
-        out = {key};
-    });
+    std::string key;
+    r.req(v, 1, r.text(key));
+    if (r.ok()) out = {key};
 }
-
-void readSlot(Reader& r, const Value& record, const char* name, int64_t& out) { r.reqInt(record, name, out, kSlot); }
 
 }  // namespace
 
@@ -278,344 +291,268 @@ int64_t CampaignProgress::timesAt(int64_t chapter, int64_t stage) const {
 namespace {
 void readCampaign(Reader& r, const Value& v, CampaignProgress& out) {
     r.requireMap(v);
-    r.reqInt(v, "bigMapId", out.bigMapId, kChapter);
-    r.reqInt(v, "smallMapId", out.smallMapId, kStage);
+    r.req(v, "bigMapId", r.integer(out.bigMapId, kChapter));
+    r.req(v, "smallMapId", r.integer(out.smallMapId, kStage));
     auto stars = [&](const Value& e, int64_t& n) { r.integer(e, n, kStars); };
     auto whole = [&](const Value& e, int64_t& n) { r.integer(e, n, kAmount); };
-    if (const Value* star = r.field(v, "star"))
-        r.in("star", [&] { readGrid<int64_t>(r, *star, out.star, stars); });
-    if (const Value* box = r.field(v, "box"))
-        r.in("box", [&] { readGrid<bool>(r, *box, out.box, [&](const Value& e, bool& b) { r.flag(e, b); }); });
-    if (const Value* times = r.field(v, "times"))
-        r.in("times", [&] { readGrid<int64_t>(r, *times, out.times, whole); });
-}
-}  // namespace
-
-std::optional<SkillRecord> SkillRecord::decode(const Value& v) {
-    return decodeWith<SkillRecord>("skill record", [&](Reader& r, SkillRecord& out) { readSkill(r, v, out); });
+    auto flag = [&](const Value& e, bool& b) { r.flag(e, b); };
+    r.opt(v, "star", [&](const Value& e) { readGrid<int64_t>(r, e, out.star, stars); });
+    r.opt(v, "box", [&](const Value& e) { readGrid<bool>(r, e, out.box, flag); });
+    r.opt(v, "times", [&](const Value& e) { readGrid<int64_t>(r, e, out.times, whole); });
 }
 
-std::optional<TalentRecord> TalentRecord::decode(const Value& v) {
-    return decodeWith<TalentRecord>("talent record", [&](Reader& r, TalentRecord& out) { readTalent(r, v, out); });
-}
-
-std::optional<CampaignProgress> CampaignProgress::decode(const Value& v) {
-    return decodeWith<CampaignProgress>("campaign progress",
-                                        [&](Reader& r, CampaignProgress& out) { readCampaign(r, v, out); });
-}
-
-std::optional<PlayerRecord> PlayerRecord::decode(const Value& v) {
-    return decodeWith<PlayerRecord>("player record", [&](Reader& r, PlayerRecord& p) {
-        r.requireMap(v);
-        r.reqText(v, "mRoleName", p.mRoleName, /*loose*/ true);
-        r.reqInt(v, "mEntityID", p.mEntityID, kAmount);
-        r.reqInt(v, "mFraction", p.mFraction, kAmount);
-        r.reqInt(v, "mLevel", p.mLevel, kLevel);
-        r.reqInt(v, "mExp", p.mExp, kAmount);
-        r.optInt(v, "mVIPLevel", p.mVIPLevel, kLevelOrNone);
-        r.reqInt(v, "mPos", p.mPos, kSlot);
-        r.reqInt(v, "mGold", p.mGold, kAmount);
-        r.reqInt(v, "mDiamond", p.mDiamond, kAmount);
-        r.optInt(v, "mPrestige", p.mPrestige, kAmount);
-        r.optInt(v, "mLiveness", p.mLiveness, kAmount);
-        if (const Value* boxes = r.field(v, "mTaskBox")) {
-            r.in("mTaskBox", [&] {
-                r.indexed(*boxes, [&](int64_t chest, const Value& e) {
-                    if (chest < 1 || chest > 4) return r.fail("a liveness chest is numbered 1 to 4");
-                    r.flag(e, p.mTaskBox[size_t(chest - 1)]);
-                });
-            });
-        }
-        if (const Value* date = r.field(v, "mSignDate")) {
-            int64_t d = 0;
-            r.in("mSignDate", [&] { r.integer(*date, d); });
-            p.mSignDate = d;
-        }
-        r.optInt(v, "mSignCount", p.mSignCount, kAmount);
-        r.in("mMapData", [&] {
-            if (const Value* map = r.field(v, "mMapData")) readCampaign(r, *map, p.mMapData);
-            else r.fail("missing");
+void readPlayer(Reader& r, const Value& v, PlayerRecord& p) {
+    r.requireMap(v);
+    r.req(v, "mRoleName", r.looseText(p.mRoleName));
+    r.req(v, "mEntityID", r.integer(p.mEntityID, kAmount));
+    r.req(v, "mFraction", r.integer(p.mFraction, kAmount));
+    r.req(v, "mLevel", r.integer(p.mLevel, kLevel));
+    r.req(v, "mExp", r.integer(p.mExp, kAmount));
+    r.opt(v, "mVIPLevel", r.integer(p.mVIPLevel, kLevelOrNone));
+    r.req(v, "mPos", r.integer(p.mPos, kSlot));
+    r.req(v, "mGold", r.integer(p.mGold, kAmount));
+    r.req(v, "mDiamond", r.integer(p.mDiamond, kAmount));
+    r.opt(v, "mPrestige", r.integer(p.mPrestige, kAmount));
+    r.opt(v, "mLiveness", r.integer(p.mLiveness, kAmount));
+    r.opt(v, "mTaskBox", [&](const Value& boxes) {
+        r.indexed(boxes, [&](int64_t chest, const Value& e) {
+            if (chest < 1 || chest > 4) return r.fail("a liveness chest is numbered 1 to 4");
+            r.flag(e, p.mTaskBox[size_t(chest - 1)]);
         });
-        r.optInt(v, "mSaoDang", p.mSaoDang, kAmount);
-        r.optInt(v, "mMaxSaoDang", p.mMaxSaoDang, kAmount);
-        r.optInt(v, "mCurTiaoZhanID", p.mCurTiaoZhanID, kAmount);
-        r.optInt(v, "mCurMaxTiaoZhanID", p.mCurMaxTiaoZhanID, kAmount);
-        r.optInt(v, "mTiaoZhan", p.mTiaoZhan, kAmount);
-        r.optInt(v, "mPvpDekaronNum", p.mPvpDekaronNum, kAmount);
-        r.optInt(v, "mPvpDekaronCount", p.mPvpDekaronCount, kAmount);
-        if (const Value* counts = r.field(v, "mPvpBuyItemCount")) {
-            r.in("mPvpBuyItemCount", [&] {
-                r.textKeyed(*counts, [&](const std::string& key, const Value& e) {
-                    r.integer(e, p.mPvpBuyItemCount[key], kAmount);
-                });
-            });
-        }
-        r.optInt(v, "mRonglian", p.mRonglian, kAmount);
-        r.optInt(v, "mEquipRefresh", p.mEquipRefresh, kAmount);
-        r.optInt(v, "mLuckyValue", p.mLuckyValue, kAmount);
-        r.optInt(v, "mCleanShopDatetimes", p.mCleanShopDatetimes);
-        r.optInt(v, "mBlackMarketTime", p.mBlackMarketTime);
-        r.optInt(v, "mUnionID", p.mUnionID, kAmount);
-        r.optText(v, "mUnionName", p.mUnionName, /*loose*/ true);
-        r.optInt(v, "mUnionContribution", p.mUnionContribution, kAmount);
-        if (const Value* date = r.field(v, "mUnionContributeDate")) {
-            std::string text;
-            r.in("mUnionContributeDate", [&] { r.looseText(*date, text); });
-            p.mUnionContributeDate = text;
-        }
-        if (const Value* stock = r.field(v, "mUnionShopTable")) {
-            r.in("mUnionShopTable", [&] {
-                r.textKeyed(*stock, [&](const std::string& key, const Value& e) {
-                    UnionStock s;
-                    r.requireMap(e);
-                    r.reqText(e, "itemid", s.itemid);
-                    r.reqInt(e, "number", s.number);
-                    p.mUnionShopTable[key] = s;
-                });
-            });
-        }
-        if (const Value* bought = r.field(v, "mUnionStoreItem")) {
-            r.in("mUnionStoreItem", [&] {
-                r.indexed(*bought, [&](int64_t id, const Value& e) { r.integer(e, p.mUnionStoreItem[id], kAmount); });
-            });
-        }
-        if (const Value* fights = r.field(v, "mUnionFightMap")) {
-            r.in("mUnionFightMap", [&] {
-                r.list(*fights, [&](const Value& e) {
-                    UnionFight f;
-                    r.requireMap(e);
-                    r.reqInt(e, "mMapID", f.mMapID);
-                    r.reqInt(e, "mCount", f.mCount, kAmount);
-                    p.mUnionFightMap.push_back(f);
-                });
-            });
-        }
-        if (!r.ok()) return;
-        p.heroid = p.mFraction;
-        for (int64_t dungeon = 1; dungeon <= kGuildDungeons; ++dungeon) p.unionGkTimes[dungeon] = kGuildDungeonAttempts;
-        for (const UnionFight& f : p.mUnionFightMap) {
-            if (f.mMapID >= 1 && f.mMapID <= kGuildDungeons) // A count far out of range must not overflow the subtraction.
-                p.unionGkTimes[f.mMapID] = kGuildDungeonAttempts - std::clamp<int64_t>(f.mCount, -1000000000, 1000000000);
-        }
     });
+    r.opt(v, "mSignDate", [&](const Value& e) {
+        int64_t d = 0;
+        r.integer(e, d);
+        p.mSignDate = d;
+    });
+    r.opt(v, "mSignCount", r.integer(p.mSignCount, kAmount));
+    r.req(v, "mMapData", [&](const Value& e) { readCampaign(r, e, p.mMapData); });
+    r.opt(v, "mSaoDang", r.integer(p.mSaoDang, kAmount));
+    r.opt(v, "mMaxSaoDang", r.integer(p.mMaxSaoDang, kAmount));
+    r.opt(v, "mCurTiaoZhanID", r.integer(p.mCurTiaoZhanID, kAmount));
+    r.opt(v, "mCurMaxTiaoZhanID", r.integer(p.mCurMaxTiaoZhanID, kAmount));
+    r.opt(v, "mTiaoZhan", r.integer(p.mTiaoZhan, kAmount));
+    r.opt(v, "mPvpDekaronNum", r.integer(p.mPvpDekaronNum, kAmount));
+    r.opt(v, "mPvpDekaronCount", r.integer(p.mPvpDekaronCount, kAmount));
+    r.opt(v, "mPvpBuyItemCount", [&](const Value& counts) {
+        r.textKeyed(counts, [&](const std::string& key, const Value& e) {
+            r.integer(e, p.mPvpBuyItemCount[key], kAmount);
+        });
+    });
+    r.opt(v, "mRonglian", r.integer(p.mRonglian, kAmount));
+    r.opt(v, "mEquipRefresh", r.integer(p.mEquipRefresh, kAmount));
+    r.opt(v, "mLuckyValue", r.integer(p.mLuckyValue, kAmount));
+    r.opt(v, "mCleanShopDatetimes", r.integer(p.mCleanShopDatetimes));
+    r.opt(v, "mBlackMarketTime", r.integer(p.mBlackMarketTime));
+    r.opt(v, "mUnionID", r.integer(p.mUnionID, kAmount));
+    r.opt(v, "mUnionName", r.looseText(p.mUnionName));
+    r.opt(v, "mUnionContribution", r.integer(p.mUnionContribution, kAmount));
+    r.opt(v, "mUnionContributeDate", [&](const Value& e) {
+        std::string text;
+        r.looseText(e, text);
+        p.mUnionContributeDate = text;
+    });
+    r.opt(v, "mUnionShopTable", [&](const Value& stock) {
+        r.textKeyed(stock, [&](const std::string& key, const Value& e) {
+            UnionStock s;
+            r.requireMap(e);
+            r.req(e, "itemid", r.text(s.itemid));
+            r.req(e, "number", r.integer(s.number));
+            p.mUnionShopTable[key] = s;
+        });
+    });
+    r.opt(v, "mUnionStoreItem", [&](const Value& bought) {
+        r.indexed(bought, [&](int64_t id, const Value& e) { r.integer(e, p.mUnionStoreItem[id], kAmount); });
+    });
+    r.opt(v, "mUnionFightMap", [&](const Value& fights) {
+        r.list(fights, [&](const Value& e) {
+            UnionFight f;
+            r.requireMap(e);
+            r.req(e, "mMapID", r.integer(f.mMapID));
+            r.req(e, "mCount", r.integer(f.mCount, kAmount));
+            p.mUnionFightMap.push_back(f);
+        });
+    });
+    if (!r.ok()) return;
+    p.heroid = p.mFraction;
+    for (int64_t dungeon = 1; dungeon <= PlayerRecord::kGuildDungeons; ++dungeon) p.unionGkTimes[dungeon] = PlayerRecord::kGuildDungeonAttempts;
+    for (const UnionFight& f : p.mUnionFightMap) {
+        if (f.mMapID >= 1 && f.mMapID <= PlayerRecord::kGuildDungeons) // A count far out of range must not overflow the subtraction.
+            p.unionGkTimes[f.mMapID] = PlayerRecord::kGuildDungeonAttempts - std::clamp<int64_t>(f.mCount, -1000000000, 1000000000);
+    }
 }
 
-namespace {
 void readHero(Reader& r, const Value& v, HeroRecord& h) {
     r.requireMap(v);
-    r.reqInt(v, "id", h.id, kAmount);
+    r.req(v, "id", r.integer(h.id, kAmount));
     // 0 not owned, 1 to 9 a grid slot, above 100 the reserve; nothing else is a place.
     if (r.ok() && h.id >= 10 && h.id <= 100) r.in("id", [&] { r.fail("not a hero place"); });
-    r.reqInt(v, "heroid", h.heroid, kAmount);
-    r.reqInt(v, "Level", h.Level, kLevel);
-    r.reqInt(v, "Exp", h.Exp, kAmount);
-    r.in("skills", [&] {
-        if (const Value* skills = r.field(v, "skills")) readSkill(r, *skills, h.skills);
-        else r.fail("missing");
-    });
-    if (const Value* talent = r.field(v, "talent")) r.in("talent", [&] { readTalents(r, *talent, h.talent); });
-}
-}  // namespace
-
-std::optional<HeroRecord> HeroRecord::decode(const Value& v) {
-    return decodeWith<HeroRecord>("hero record", [&](Reader& r, HeroRecord& h) { readHero(r, v, h); });
+    r.req(v, "heroid", r.integer(h.heroid, kAmount));
+    r.req(v, "Level", r.integer(h.Level, kLevel));
+    r.req(v, "Exp", r.integer(h.Exp, kAmount));
+    r.req(v, "skills", [&](const Value& e) { readSkill(r, e, h.skills); });
+    r.opt(v, "talent", [&](const Value& e) { readList(r, e, h.talent, readTalent); });
 }
 
-namespace {
 void readItem(Reader& r, const Value& v, ItemRecord& it) {
     r.requireMap(v);
-    r.reqInt(v, "mType", it.mType);
+    r.req(v, "mType", r.integer(it.mType));
     if (r.ok() && (it.mType < 1 || it.mType > 3)) r.in("mType", [&] { r.fail("not an item kind 1 to 3"); });
-    r.reqInt(v, "mItemID", it.mItemID, kAmount);
-    r.reqInt(v, "mColor", it.mColor, kItemColour);
-    r.optInt(v, "mID", it.mID, kAmount);
-    r.optInt(v, "mStar", it.mStar, kItemStars);
-    r.optInt(v, "mQiangHua", it.mQiangHua, kEnhancement);
-    r.optInt(v, "mHoleCount", it.mHoleCount, kHoles);
-    if (const Value* gems = r.field(v, "mEmbedGem")) {
-        r.in("mEmbedGem", [&] {
-            r.indexed(*gems, [&](int64_t hole, const Value& e) {
-                int64_t gem = 0;
-                r.requireMap(e);
-                r.reqInt(e, "mItemID", gem, kAmount);
-                it.mEmbedGem[hole] = gem;
-            });
+    r.req(v, "mItemID", r.integer(it.mItemID, kAmount));
+    r.req(v, "mColor", r.integer(it.mColor, kItemColour));
+    r.opt(v, "mID", r.integer(it.mID, kAmount));
+    r.opt(v, "mStar", r.integer(it.mStar, kItemStars));
+    r.opt(v, "mQiangHua", r.integer(it.mQiangHua, kEnhancement));
+    r.opt(v, "mHoleCount", r.integer(it.mHoleCount, kHoles));
+    r.opt(v, "mEmbedGem", [&](const Value& gems) {
+        r.indexed(gems, [&](int64_t hole, const Value& e) {
+            int64_t gem = 0;
+            r.requireMap(e);
+            r.req(e, "mItemID", r.integer(gem, kAmount));
+            it.mEmbedGem[hole] = gem;
         });
-    }
-    r.optInt(v, "mLiliang", it.mLiliang, kSubAttribute);
-    r.optInt(v, "mMinjie", it.mMinjie, kSubAttribute);
-    r.optInt(v, "mZhili", it.mZhili, kSubAttribute);
-    r.optInt(v, "mNaili", it.mNaili, kSubAttribute);
-    if (it.mType == 1) r.optInt(v, "mItemNum", it.mItemNum, kAmount);
-    else r.reqInt(v, "mItemNum", it.mItemNum, kAmount);
-}
-}  // namespace
-
-std::optional<ItemRecord> ItemRecord::decode(const Value& v) {
-    return decodeWith<ItemRecord>("item record", [&](Reader& r, ItemRecord& it) { readItem(r, v, it); });
+    });
+    r.opt(v, "mLiliang", r.integer(it.mLiliang, kSubAttribute));
+    r.opt(v, "mMinjie", r.integer(it.mMinjie, kSubAttribute));
+    r.opt(v, "mZhili", r.integer(it.mZhili, kSubAttribute));
+    r.opt(v, "mNaili", r.integer(it.mNaili, kSubAttribute));
+    if (it.mType == 1) r.opt(v, "mItemNum", r.integer(it.mItemNum, kAmount));
+    else r.req(v, "mItemNum", r.integer(it.mItemNum, kAmount));
 }
 
-namespace {
 void readTask(Reader& r, const Value& v, TaskRecord& t) {
     r.requireMap(v);
-    r.reqInt(v, "mTaskState", t.mTaskState);
+    r.req(v, "mTaskState", r.integer(t.mTaskState));
     if (r.ok() && (t.mTaskState < 1 || t.mTaskState > 3)) r.in("mTaskState", [&] { r.fail("not a task state 1 to 3"); });
 }
-}  // namespace
 
-std::optional<TaskRecord> TaskRecord::decode(const Value& v) {
-    return decodeWith<TaskRecord>("task record", [&](Reader& r, TaskRecord& t) { readTask(r, v, t); });
-}
-
-namespace {
 void readUnionSummary(Reader& r, const Value& v, UnionSummary& u) {
     r.requireMap(v);
-    r.reqInt(v, "mUnionID", u.mUnionID, kAmount);
-    r.reqText(v, "mUnionName", u.mUnionName, /*loose*/ true);
-    r.optInt(v, "mExp", u.mExp, kAmount);
-    r.optInt(v, "mCurMemberCount", u.mCurMemberCount, kAmount);
-    r.optInt(v, "mMaxMemberCount", u.mMaxMemberCount, kAmount);
-    r.optFlag(v, "mAutoJoin", u.mAutoJoin);
-    r.optText(v, "mAnnounce", u.mAnnounce, /*loose*/ true);
-    r.optInt(v, "gonghuiindex", u.gonghuiindex, kAmount);
-}
-}  // namespace
-
-std::optional<UnionSummary> UnionSummary::decode(const Value& v) {
-    return decodeWith<UnionSummary>("guild list entry", [&](Reader& r, UnionSummary& u) { readUnionSummary(r, v, u); });
+    r.req(v, "mUnionID", r.integer(u.mUnionID, kAmount));
+    r.req(v, "mUnionName", r.looseText(u.mUnionName));
+    r.opt(v, "mExp", r.integer(u.mExp, kAmount));
+    r.opt(v, "mCurMemberCount", r.integer(u.mCurMemberCount, kAmount));
+    r.opt(v, "mMaxMemberCount", r.integer(u.mMaxMemberCount, kAmount));
+    r.opt(v, "mAutoJoin", r.flag(u.mAutoJoin));
+    r.opt(v, "mAnnounce", r.looseText(u.mAnnounce));
+    r.opt(v, "gonghuiindex", r.integer(u.gonghuiindex, kAmount));
 }
 
-std::optional<UnionApplicant> UnionApplicant::decode(const Value& values) {
-    return decodeWith<UnionApplicant>("guild applicant", [&](Reader& r, UnionApplicant& a) {
-        if (!values.isList()) return r.fail(std::string("expected the push's values, got ") + values.typeName());
-        auto at = [&](int64_t i, const std::function<void(const Value&)>& read) {
-            r.in(std::to_string(i), [&] {
-                const Value& e = values[i];
-                if (e.isNil()) r.fail("missing");
-                else read(e);
-            });
-        };
-        at(1, [&](const Value& e) { r.integer(e, a.mUserid, kAmount); });
-        at(2, [&](const Value& e) { r.looseText(e, a.mName); });
-        at(3, [&](const Value& e) { r.integer(e, a.mLevel, kLevel); });
-        at(4, [&](const Value& e) { r.integer(e, a.mVipLevel, kLevelOrNone); });
-        at(5, [&](const Value& e) { r.integer(e, a.mzhanli, kAmount); });
-        at(6, [&](const Value& e) { r.integer(e, a.mFraction, kAmount); });
-    });
+// The values of the push itself, by position.
+void readApplicant(Reader& r, const Value& values, UnionApplicant& a) {
+    if (!values.isList()) return r.fail(std::string("expected the push's values, got ") + values.typeName());
+    r.req(values, 1, r.integer(a.mUserid, kAmount));
+    r.req(values, 2, r.looseText(a.mName));
+    r.req(values, 3, r.integer(a.mLevel, kLevel));
+    r.req(values, 4, r.integer(a.mVipLevel, kLevelOrNone));
+    r.req(values, 5, r.integer(a.mzhanli, kAmount));
+    r.req(values, 6, r.integer(a.mFraction, kAmount));
 }
 
-namespace {
 void readLevelUp(Reader& r, const Value& v, HeroLevelUp& h) {
     if (!v.isList() && !v.isMap()) return r.fail(std::string("expected a level-up entry, got ") + v.typeName());
-    r.in("1", [&] {
-        if (const Value* id = v.find(1); id && !id->isNil()) r.integer(*id, h.heroId);
-        else r.fail("missing");
+    r.req(v, 1, r.integer(h.heroId));
+    r.req(v, 3, r.integer(h.levels, kLevelOrNone));
+}
+
+void readIdleResult(Reader& r, const Value& v, IdleResult& out) {
+    r.requireMap(v);
+    r.req(v, "time", r.looseText(out.time));
+    r.req(v, "win", r.integer(out.win, kAmount));
+    r.req(v, "fail", r.integer(out.fail, kAmount));
+    r.req(v, "gold", r.integer(out.gold, kAmount));
+    r.req(v, "exp", r.integer(out.exp, kAmount));
+    r.opt(v, "upgrade", [&](const Value& upgrade) {
+        r.list(upgrade, [&](const Value& e) {
+            HeroLevelUp h;
+            readLevelUp(r, e, h);
+            out.upgrade.push_back(h);
+        });
+        // The result panel has places for five heads.
+        if (out.upgrade.size() > 5) r.fail("more than five level-ups");
     });
-    r.in("3", [&] {
-        if (const Value* levels = v.find(3); levels && !levels->isNil()) r.integer(*levels, h.levels, kLevelOrNone);
-        else r.fail("missing");
+    r.opt(v, "equip", [&](const Value& equip) {
+        r.list(equip, [&](const Value& e) {
+            int64_t id = 0;
+            r.requireMap(e);
+            r.req(e, "mItemID", r.integer(id, kAmount));
+            out.equip.push_back(id);
+        });
+    });
+}
+
+void readUnionHero(Reader& r, const Value& v, UnionHeroEntry& h) {
+    r.requireMap(v);
+    r.req(v, "mHeroid", r.integer(h.mHeroid, kAmount));
+    r.opt(v, "mLevel", r.integer(h.mLevel, kLevelOrNone));
+    r.opt(v, "mSkills", [&](const Value& e) { readFirstSkill(r, e, h.mSkills); });
+    r.opt(v, "mAttribute", [&](const Value& e) { readAttributes(r, e, h.mAttribute); });
+    r.opt(v, "mCapality", r.integer(h.mCapality, kAmount));
+}
+
+// The fourteen attribute values of an arena fighter.
+void readFighterAttributes(Reader& r, const Value& record, std::vector<double>& into) {
+    r.req(record, "mAttribute", [&](const Value& a) {
+        readAttributes(r, a, into);
+        if (r.ok() && into.size() != ArenaFightRecord::kAttributes) r.fail("expected fourteen attribute values");
+    });
+}
+
+void readArenaFight(Reader& r, const Value& v, ArenaFightRecord& out) {
+    r.requireMap(v);
+    r.req(v, "mHeroData", [&](const Value& hero) {
+        ArenaFightRecord::Leader& l = out.mHeroData;
+        r.requireMap(hero);
+        r.req(hero, "mName", r.looseText(l.mName));
+        r.req(hero, "mFraction", r.integer(l.mFraction, kAmount));
+        r.req(hero, "mLevel", r.integer(l.mLevel, kLevel));
+        r.req(hero, "mSkill", [&](const Value& skills) {
+            r.list(skills, [&](const Value& entry) {
+                std::vector<std::string> first;
+                readFirstSkill(r, entry, first);
+                if (r.ok()) l.mSkill.push_back(first.front());
+            });
+        });
+        readFighterAttributes(r, hero, l.mAttribute);
+        r.req(hero, "mPos", r.integer(l.mPos, kSlot));
+    });
+    r.req(v, "mGeneralData", [&](const Value& partners) {
+        r.list(partners, [&](const Value& e) {
+            ArenaFightRecord::Partner p;
+            r.requireMap(e);
+            r.req(e, "mHeroid", r.integer(p.mHeroid, kAmount));
+            r.req(e, "mLevel", r.integer(p.mLevel, kLevel));
+            r.req(e, "mSkills", [&](const Value& skills) { readFirstSkill(r, skills, p.mSkills); });
+            readFighterAttributes(r, e, p.mAttribute);
+            r.req(e, "mId", r.integer(p.mId, kSlot));
+            out.mGeneralData.push_back(std::move(p));
+        });
     });
 }
 }  // namespace
 
-std::optional<HeroLevelUp> HeroLevelUp::decode(const Value& v) {
-    return decodeWith<HeroLevelUp>("hero level-up", [&](Reader& r, HeroLevelUp& h) { readLevelUp(r, v, h); });
+std::optional<SkillRecord> SkillRecord::decode(const Value& v) { return decodeOne("skill record", v, readSkill); }
+std::optional<TalentRecord> TalentRecord::decode(const Value& v) { return decodeOne("talent record", v, readTalent); }
+std::optional<CampaignProgress> CampaignProgress::decode(const Value& v) {
+    return decodeOne("campaign progress", v, readCampaign);
 }
-
-std::optional<IdleResult> IdleResult::decode(const Value& v) {
-    return decodeWith<IdleResult>("idle result", [&](Reader& r, IdleResult& out) {
-        r.requireMap(v);
-        r.reqText(v, "time", out.time, /*loose*/ true);
-        r.reqInt(v, "win", out.win, kAmount);
-        r.reqInt(v, "fail", out.fail, kAmount);
-        r.reqInt(v, "gold", out.gold, kAmount);
-        r.reqInt(v, "exp", out.exp, kAmount);
-        if (const Value* upgrade = r.field(v, "upgrade")) {
-            r.in("upgrade", [&] {
-                r.list(*upgrade, [&](const Value& e) {
-                    HeroLevelUp h;
-                    readLevelUp(r, e, h);
-                    out.upgrade.push_back(h);
-                });
-                // The result panel has places for five heads.
-                if (out.upgrade.size() > 5) r.fail("more than five level-ups");
-            });
-        }
-        if (const Value* equip = r.field(v, "equip")) {
-            r.in("equip", [&] {
-                r.list(*equip, [&](const Value& e) {
-                    int64_t id = 0;
-                    r.requireMap(e);
-                    r.reqInt(e, "mItemID", id, kAmount);
-                    out.equip.push_back(id);
-                });
-            });
-        }
-    });
+std::optional<PlayerRecord> PlayerRecord::decode(const Value& v) { return decodeOne("player record", v, readPlayer); }
+std::optional<HeroRecord> HeroRecord::decode(const Value& v) { return decodeOne("hero record", v, readHero); }
+std::optional<ItemRecord> ItemRecord::decode(const Value& v) { return decodeOne("item record", v, readItem); }
+std::optional<TaskRecord> TaskRecord::decode(const Value& v) { return decodeOne("task record", v, readTask); }
+std::optional<UnionSummary> UnionSummary::decode(const Value& v) {
+    return decodeOne("guild list entry", v, readUnionSummary);
 }
-
+std::optional<UnionApplicant> UnionApplicant::decode(const Value& values) {
+    return decodeOne("guild applicant", values, readApplicant);
+}
+std::optional<HeroLevelUp> HeroLevelUp::decode(const Value& v) { return decodeOne("hero level-up", v, readLevelUp); }
+std::optional<IdleResult> IdleResult::decode(const Value& v) { return decodeOne("idle result", v, readIdleResult); }
 std::optional<UnionHeroEntry> UnionHeroEntry::decode(const Value& v) {
-    return decodeWith<UnionHeroEntry>("guild dungeon hero", [&](Reader& r, UnionHeroEntry& h) {
-        r.requireMap(v);
-        r.reqInt(v, "mHeroid", h.mHeroid, kAmount);
-        r.optInt(v, "mLevel", h.mLevel, kLevelOrNone);
-        if (const Value* skills = r.field(v, "mSkills")) r.in("mSkills", [&] { readFirstSkill(r, *skills, h.mSkills); });
-        if (const Value* attribute = r.field(v, "mAttribute"))
-            r.in("mAttribute", [&] { readAttributes(r, *attribute, h.mAttribute); });
-        r.optInt(v, "mCapality", h.mCapality, kAmount);
-    });
+    return decodeOne("guild dungeon hero", v, readUnionHero);
 }
-
 std::optional<ArenaFightRecord> ArenaFightRecord::decode(const Value& v) {
-    return decodeWith<ArenaFightRecord>("arena opponent", [&](Reader& r, ArenaFightRecord& out) {
-        auto attributes = [&](const Value& record, std::vector<double>& into) {
-            r.in("mAttribute", [&] {
-                const Value* a = r.field(record, "mAttribute");
-                if (!a) return r.fail("missing");
-                readAttributes(r, *a, into);
-                if (r.ok() && into.size() != kAttributes) r.fail("expected fourteen attribute values");
-            });
-        };
-        r.requireMap(v);
-        r.in("mHeroData", [&] {
-            const Value* hero = r.field(v, "mHeroData");
-            if (!hero) return r.fail("missing");
-            Leader& l = out.mHeroData;
-            r.requireMap(*hero);
-            r.reqText(*hero, "mName", l.mName, /*loose*/ true);
-            r.reqInt(*hero, "mFraction", l.mFraction, kAmount);
-            r.reqInt(*hero, "mLevel", l.mLevel, kLevel);
-            r.in("mSkill", [&] {
-                const Value* skills = r.field(*hero, "mSkill");
-                if (!skills) return r.fail("missing");
-                r.list(*skills, [&](const Value& entry) {
-                    std::vector<std::string> first;
-                    readFirstSkill(r, entry, first);
-                    if (r.ok()) l.mSkill.push_back(first.front());
-                });
-            });
-            attributes(*hero, l.mAttribute);
-            readSlot(r, *hero, "mPos", l.mPos);
-        });
-        r.in("mGeneralData", [&] {
-            const Value* partners = r.field(v, "mGeneralData");
-            if (!partners) return r.fail("missing");
-            r.list(*partners, [&](const Value& e) {
-                Partner p;
-                r.requireMap(e);
-                r.reqInt(e, "mHeroid", p.mHeroid, kAmount);
-                r.reqInt(e, "mLevel", p.mLevel, kLevel);
-                r.in("mSkills", [&] {
-                    const Value* skills = r.field(e, "mSkills");
-                    if (!skills) return r.fail("missing");
-                    readFirstSkill(r, *skills, p.mSkills);
-                });
-                attributes(e, p.mAttribute);
-                readSlot(r, e, "mId", p.mId);
-                out.mGeneralData.push_back(std::move(p));
-            });
-        });
-    });
+    return decodeOne("arena opponent", v, readArenaFight);
 }
 
 namespace records {
@@ -625,14 +562,10 @@ std::optional<std::vector<std::shared_ptr<HeroRecord>>> decodeHeroRoster(const V
     std::vector<std::shared_ptr<HeroRecord>> heroes;
     r.requireMap(v);
     for (const char* part : {"HaveGetGenral", "NoHave"}) {
-        const Value* list = r.field(v, part);
-        if (!list) continue;  // an empty collection may arrive as nothing at all
-        r.in(part, [&] {
-            r.indexed(*list, [&](int64_t index, const Value& e) {
-                const std::string name = std::string("hero ") + part + "." + std::to_string(index);
-                if (auto hero = decodeWith<HeroRecord>(name, [&](Reader& one, HeroRecord& h) { readHero(one, e, h); }))
-                    heroes.push_back(std::make_shared<HeroRecord>(std::move(*hero)));
-            });
+        // An empty collection may arrive as nothing at all.
+        r.opt(v, part, [&](const Value& list) {
+            eachAlone(r, list, std::string("hero ") + part + ".", readHero,
+                      [&](int64_t, HeroRecord&& h) { heroes.push_back(std::make_shared<HeroRecord>(std::move(h))); });
         });
     }
     return r.finish(std::move(heroes));
@@ -641,33 +574,23 @@ std::optional<std::vector<std::shared_ptr<HeroRecord>>> decodeHeroRoster(const V
 std::optional<std::vector<SkillRecord>> decodeSkillList(const Value& v) {
     Reader r("skill list");
     std::vector<SkillRecord> skills;
-    r.list(v, [&](const Value& e) {
-        SkillRecord s;
-        readSkill(r, e, s);
-        skills.push_back(std::move(s));
-    });
+    readList(r, v, skills, readSkill);
     return r.finish(std::move(skills));
 }
 
 std::optional<std::vector<TalentRecord>> decodeTalentList(const Value& v) {
     Reader r("talent list");
     std::vector<TalentRecord> talents;
-    r.indexed(v, [&](int64_t index, const Value& e) {
-        const std::string name = "talent " + std::to_string(index);
-        if (auto t = decodeWith<TalentRecord>(name, [&](Reader& one, TalentRecord& out) { readTalent(one, e, out); }))
-            talents.push_back(std::move(*t));
-    });
+    eachAlone(r, v, "talent ", readTalent, [&](int64_t, TalentRecord&& t) { talents.push_back(std::move(t)); });
     return r.finish(std::move(talents));
 }
 
 std::optional<std::map<int64_t, std::shared_ptr<ItemRecord>>> decodeBagContents(const Value& v) {
     Reader r("bag contents");
     std::map<int64_t, std::shared_ptr<ItemRecord>> bag;
-    r.indexed(v, [&](int64_t key, const Value& e) {
-        const std::string name = "item under bag key " + std::to_string(key);
-        if (key < 0) return engine::log("server data: ", name, " dropped (a bag key is negative)");
-        if (auto item = decodeWith<ItemRecord>(name, [&](Reader& one, ItemRecord& it) { readItem(one, e, it); }))
-            bag[key] = std::make_shared<ItemRecord>(std::move(*item));
+    eachAlone(r, v, "item under bag key ", readItem, [&](int64_t key, ItemRecord&& item) {
+        if (key < 0) return engine::log("server data: item under bag key ", key, " dropped (a bag key is negative)");
+        bag[key] = std::make_shared<ItemRecord>(std::move(item));
     });
     return r.finish(std::move(bag));
 }
@@ -675,22 +598,14 @@ std::optional<std::map<int64_t, std::shared_ptr<ItemRecord>>> decodeBagContents(
 std::optional<std::map<int64_t, TaskRecord>> decodeTaskMap(const Value& v) {
     Reader r("task map");
     std::map<int64_t, TaskRecord> tasks;
-    r.indexed(v, [&](int64_t id, const Value& e) {
-        const std::string name = "task " + std::to_string(id);
-        if (auto t = decodeWith<TaskRecord>(name, [&](Reader& one, TaskRecord& out) { readTask(one, e, out); }))
-            tasks[id] = *t;
-    });
+    eachAlone(r, v, "task ", readTask, [&](int64_t id, TaskRecord&& t) { tasks[id] = t; });
     return r.finish(std::move(tasks));
 }
 
 std::optional<std::vector<UnionSummary>> decodeUnionList(const Value& v) {
     Reader r("guild list");
     std::vector<UnionSummary> list;
-    r.list(v, [&](const Value& e) {
-        UnionSummary u;
-        readUnionSummary(r, e, u);
-        list.push_back(std::move(u));
-    });
+    readList(r, v, list, readUnionSummary);
     return r.finish(std::move(list));
 }
 

@@ -1,9 +1,15 @@
 #include "dialog/ConfirmDialog.h"
 
+#include "Global.h"
+#include "dialog/DialogClass.h"
 #include "dialog/KillMessageDialog.h"
 #include "guide/GuideInfo.h"
 #include "guide/GuideManager.h"
 #include "tools/UITool.h"
+
+namespace {
+const ModuleRegistrar<DialogClass<ConfirmDialog>> registrar("src.dialog.ConfirmDialog");
+}  // namespace
 
 std::shared_ptr<ConfirmDialog> ConfirmDialog::create(Content content, std::optional<engine::Color3B> color) {
     auto box = std::make_shared<ConfirmDialog>();

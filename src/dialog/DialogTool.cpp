@@ -21,13 +21,13 @@ engine::Scale9SpritePtr DialogTool::addWindowFrame(const engine::NodePtr& parent
 }
 
 float DialogTool::addWindow(const engine::NodePtr& parent, float width, float height, const std::string& title,
-                            std::function<void()> onClose, float titleSize) {
+                            std::function<void()> onClose, float titleSize, const std::string& closeName) {
     addWindowFrame(parent, width, height);
     float top = UITool::windowTop(height);
-    UITool::addWindowTitle(parent, top, title, titleSize);
+    if (!title.empty()) UITool::addWindowTitle(parent, top, title, titleSize);
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
                                    entry::onTap(std::move(onClose)));
-    close->setName("close");
+    close->setName(closeName);
     close->setPosition(384 + width / 2 - 20, top - 20);
     parent->addChild(close, 10);
     return top;

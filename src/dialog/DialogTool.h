@@ -23,8 +23,10 @@ public:
     // on the canvas at (384, 568). Returns the frame.
     static engine::Scale9SpritePtr addWindowFrame(const engine::NodePtr& parent, float width, float height);
     // The whole window of a panel or popup: the frame above, the title plate on its upper
-    // edge and the close button (named "close", acting when a touch ends on it) at its
-    // top-right corner. Returns the window's upper edge, where a layout starts.
+    // edge (none for an empty title) and the close button (named `closeName`, acting when
+    // a touch ends on it) at its top-right corner. Returns the window's upper edge, where
+    // a layout starts.
     static float addWindow(const engine::NodePtr& parent, float width, float height, const std::string& title,
-                           std::function<void()> onClose, float titleSize = 30);
+                           std::function<void()> onClose, float titleSize = 30,
+                           const std::string& closeName = "close");
 };

@@ -1,9 +1,15 @@
 #include "dialog/HintLabelDialog.h"
 
+#include "Global.h"
 #include "commonData/GameData.h"
+#include "dialog/DialogClass.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "tools/UITool.h"
+
+namespace {
+const ModuleRegistrar<DialogClass<HintLabelDialog>> registrar("src.dialog.HintLabelDialog");
+}  // namespace
 
 std::shared_ptr<HintLabelDialog> HintLabelDialog::create(const std::string& text,
                                                          std::optional<engine::Color3B> color) {

@@ -1,7 +1,13 @@
 #include "dialog/KillMessageDialog.h"
 
+#include "Global.h"
 #include "commonData/AppData.h"
+#include "dialog/DialogClass.h"
 #include "engine/Director.h"
+
+namespace {
+const ModuleRegistrar<DialogClass<KillMessageDialog>> registrar("src.dialog.KillMessageDialog");
+}  // namespace
 
 std::shared_ptr<KillMessageDialog> KillMessageDialog::create(uint8_t alpha) {
     auto layer = std::make_shared<KillMessageDialog>();

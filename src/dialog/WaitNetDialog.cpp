@@ -2,11 +2,15 @@
 
 #include "Global.h"
 #include "commonData/AppData.h"
+#include "dialog/DialogClass.h"
 #include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
-#include "manager/CallManger.h"
 #include "tools/UITool.h"
+
+namespace {
+const ModuleRegistrar<DialogClass<WaitNetDialog>> registrar("src.dialog.WaitNetDialog");
+}  // namespace
 
 std::shared_ptr<WaitNetDialog> WaitNetDialog::create() {
     auto cover = std::make_shared<WaitNetDialog>();
@@ -33,7 +37,7 @@ bool WaitNetDialog::init() {
 void WaitNetDialog::giveUp() {
     // The timer keeps this node alive while it runs, so removing it first is safe.
     removeFromParent();
-    if (auto calls = Global::instance().CallManger) calls->applyFn("OnDisconnect");
+    Global::instance().applyEvent("OnDisconnect");
 }
 
 void WaitNetDialog::onEnter() {

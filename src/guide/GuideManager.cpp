@@ -1,10 +1,19 @@
 #include "guide/GuideManager.h"
 
+#include "Global.h"
 #include "commonData/GameData.h"
 
 #include <algorithm>
 
 #include "engine/Node.h"
+
+namespace {
+// The guide is one object for the whole process; the registry hands it out without
+// owning it.
+const ModuleRegistrar<GuideManager> registrar("src.guide.GuideManager", [] {
+    return std::shared_ptr<GuideManager>(std::shared_ptr<GuideManager>(), &GuideManager::instance());
+});
+}  // namespace
 
 GuideManager& GuideManager::instance() {
     static GuideManager& manager = [] () -> GuideManager& {

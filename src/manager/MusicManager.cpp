@@ -5,6 +5,10 @@
 #include "engine/ui/Button.h"
 #include "manager/LocalDataManager.h"
 
+namespace {
+const ModuleRegistrar<MusicManager> registrar("src.manager.MusicManager");
+}  // namespace
+
 std::string MusicManager::musicFile(const std::string& key) {
     if (key == "home") return "res/sound/bgm_home.mp3";
     if (key == "boss") return "res/sound/bgm_boss.mp3";

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "Global.h"
 #include "commonData/AppData.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+
+namespace {
+const ModuleRegistrar<ScreenAdapterManager> registrar("src.manager.ScreenAdapterManager");
+}  // namespace
 
 void ScreenAdapterManager::initScreenAdapterManager() {
     auto& director = engine::Director::instance();

@@ -21,6 +21,10 @@
 #include "dialog/DialogTool.h"
 
 namespace {
+const ModuleRegistrar<UIManager> registrar("src.manager.UIManager");
+}  // namespace
+
+namespace {
 
 engine::Scene* runningScene() { return engine::Director::instance().getRunningScene(); }
 
@@ -245,8 +249,7 @@ void UIManager::requestKeys() {
                 engine::Value record = values[0];
                 engine::Value::List rows = record["msg"].asList();
                 const PlayerRecord* player = gameData.USER_MSG ? &*gameData.USER_MSG : nullptr;
-                int64_t power = 0;
-                if (auto tool = Global::instance().AttributeTool) power = tool->getSumCombatNumber();
+                int64_t power = AttributeTool::shared().getSumCombatNumber();
                 engine::Value own(engine::Value::List{player ? engine::Value(player->mRoleName) : engine::Value(""),
                                                       record["rank"], engine::Value(power),
                                                       engine::Value(player ? player->heroid : 0),

@@ -183,7 +183,7 @@ void onObtainLiveness(int id, const Values& v) {
         if (p->mTaskBox[chest] || kLivenessChestThresholds[chest] > p->mLiveness) continue;
         gameData.NEW_HONGDIAN.set(Task, 1);
         gameData.IS_LINGQULIBAO = true;
-        push::applyEvent("updataHome");
+        Global::instance().applyEvent("updataHome");
     }
 }
 
@@ -202,7 +202,7 @@ void onUpdateBoxState(int id, const Values& v) {
 
 void onIshaveMail(int, const Values&) {
     gameData.NEW_HONGDIAN.set(Mail, 1);
-    push::applyEvent("updataHome");
+    Global::instance().applyEvent("updataHome");
 }
 
 void onRefreshUnionID(int id, const Values& v) {
@@ -304,7 +304,7 @@ void registerGoodsPushes(NetManager& net) {
     net.addCllBack(MSG_ID::protoJoinUnion, onJoinUnion);
     net.addCllBack(MSG_ID::protoApplyUnion, onApplyUnion);
     net.addCllBack(MSG_ID::protoRemoveApply, logOnly);
-    net.addCllBack(MSG_ID::protoAddMember, [](int, const Values&) { push::applyEvent("gonghuilist"); });
+    net.addCllBack(MSG_ID::protoAddMember, [](int, const Values&) { Global::instance().applyEvent("gonghuilist"); });
     net.addCllBack(MSG_ID::protoDissolveUnion, onDissolveUnion);
     net.addCllBack(MSG_ID::protoUnionExp, onUnionExp);
     net.addCllBack(MSG_ID::protoUnionMemberContribute, logOnly);

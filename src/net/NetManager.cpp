@@ -6,11 +6,14 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "native/kz.h"
 #include "net/PushHandlers.h"
 #include "net/WaitDialog.h"
+
+namespace {
+const ModuleRegistrar<NetManager> registrar("src.net.NetManager");
+}  // namespace
 
 namespace {
 
@@ -239,7 +242,7 @@ void NetManager::OnEnterComplete(const Values& args) {
 
 void NetManager::OnDisconnect(const Values& args) {
     engine::log("net: OnDisconnect link ", linkOf(args));
-    if (auto calls = Global::instance().CallManger) calls->applyFn("OnDisconnect", {engine::Value(linkOf(args))});
+    Global::instance().applyEvent("OnDisconnect", {engine::Value(linkOf(args))});
 }
 
 void NetManager::logEvent(std::string_view event, const Values& args) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
@@ -62,7 +63,7 @@ void onMoney(int id, const Values& v, bool gained) {
     int64_t& figure = diamond ? p->mDiamond : p->mGold;
     figure = gained ? push::saturatingAdd(figure, *amount) : push::saturatingSub(figure, *amount);
     engine::log("net: ", name, gained ? " +" : " -", *amount);
-    push::applyEvent(diamond ? "updataDiamond" : "updataGold");
+    Global::instance().applyEvent(diamond ? "updataDiamond" : "updataGold");
     const char* label =
         diamond ? (gained ? "恭喜获得钻石：" : "消耗钻石：") : (gained ? "恭喜获得金钱：" : "消耗金币：");
     push::hint(label + std::to_string(*amount));
@@ -84,7 +85,7 @@ void onObtainExp(int id, const Values& v) {
     PlayerRecord* p = push::player(id);
     if (!p) return;
     p->mExp = *exp;
-    push::applyEvent("updataEXP");
+    Global::instance().applyEvent("updataEXP");
 }
 
 void onLevelUp(int id, const Values& v) {
@@ -93,7 +94,7 @@ void onLevelUp(int id, const Values& v) {
     PlayerRecord* p = push::player(id);
     if (!p) return;
     p->mLevel = *level;
-    push::applyEvent("updataLv");
+    Global::instance().applyEvent("updataLv");
     push::hint("恭喜您等级提升");
 }
 

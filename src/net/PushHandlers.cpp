@@ -4,7 +4,6 @@
 #include "arenaprotocol.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
-#include "manager/CallManger.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -48,10 +47,6 @@ PlayerRecord* player(int messageId) {
     if (gameData.USER_MSG) return &*gameData.USER_MSG;
     dropped(messageId, "no player record yet");
     return nullptr;
-}
-
-void applyEvent(std::string_view name) {
-    if (auto events = Global::instance().CallManger) events->applyFn(name);
 }
 
 void hint(const std::string& text) { DialogTool::hintByStr(text); }

@@ -53,8 +53,6 @@ inline int64_t saturatingSub(int64_t a, int64_t b) { return saturating::sub(a, b
 void dropped(int messageId, std::string_view why);
 // The player record, or null and a log line when the login push has not come yet.
 PlayerRecord* player(int messageId);
-// Applies a named event, when the event manager is there.
-void applyEvent(std::string_view name);
 // Shows a hint text on the hint layer.
 void hint(const std::string& text);
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-ModuleRegistrar<AttributeTool> registrar("src.tools.AttributeTool", [] { return std::make_shared<AttributeTool>(); });
+const ModuleRegistrar<AttributeTool> registrar("src.tools.AttributeTool");
 
 struct PrimarySpec {
     int code;

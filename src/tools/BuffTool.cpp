@@ -4,7 +4,7 @@
 #include "battle/Battlefield.h"
 
 namespace {
-ModuleRegistrar<BuffTool> registrar("src.tools.BuffTool", [] { return std::make_shared<BuffTool>(); });
+const ModuleRegistrar<BuffTool> registrar("src.tools.BuffTool");
 }  // namespace
 
 BuffTool& BuffTool::shared() {

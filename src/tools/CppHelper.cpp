@@ -9,6 +9,10 @@
 #include "net/NetManager.h"
 
 namespace {
+const ModuleRegistrar<CppHelper> registrar("src.tools.CppHelper");
+}  // namespace
+
+namespace {
 const char* const kHandleKey = "CppHelper.handle";
 }
 

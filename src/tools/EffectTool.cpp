@@ -15,7 +15,7 @@
 
 namespace {
 
-ModuleRegistrar<EffectTool> registrar("src.tools.EffectTool", [] { return std::make_shared<EffectTool>(); });
+const ModuleRegistrar<EffectTool> registrar("src.tools.EffectTool");
 
 constexpr int kMaxActionSteps = 100;
 

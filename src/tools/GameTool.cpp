@@ -10,7 +10,7 @@
 
 namespace {
 
-ModuleRegistrar<GameTool> registrar("src.tools.GameTool", [] { return std::make_shared<GameTool>(); });
+const ModuleRegistrar<GameTool> registrar("src.tools.GameTool");
 
 constexpr const char* kGuideTablePath = "src.guide.GuideCombatInfo";
 constexpr const char* kArenaBackdrop = "ID_50201";

@@ -6,7 +6,7 @@
 #include "commonData/CombatData.h"
 
 namespace {
-ModuleRegistrar<SkillTool> registrar("src.tools.SkillTool", [] { return std::make_shared<SkillTool>(); });
+const ModuleRegistrar<SkillTool> registrar("src.tools.SkillTool");
 }  // namespace
 
 SkillTool& SkillTool::shared() {

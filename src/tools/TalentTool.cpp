@@ -4,7 +4,7 @@
 #include "battle/Battlefield.h"
 
 namespace {
-ModuleRegistrar<TalentTool> registrar("src.tools.TalentTool", [] { return std::make_shared<TalentTool>(); });
+const ModuleRegistrar<TalentTool> registrar("src.tools.TalentTool");
 }  // namespace
 
 TalentTool& TalentTool::shared() {

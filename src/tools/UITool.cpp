@@ -18,6 +18,10 @@
 #include "manager/ScreenClass.h"
 
 namespace {
+const ModuleRegistrar<UITool> registrar("src.tools.UITool");
+}  // namespace
+
+namespace {
 
 engine::TextureSource sourceOf(int source) {
     return source == 1 ? engine::TextureSource::Frame : engine::TextureSource::File;

@@ -5,6 +5,7 @@
 #include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
 #include "menu/ComMenuLayer.h"
+#include "menu/EntryWidgets.h"
 #include "tools/UITool.h"
 
 std::shared_ptr<StandInLayer> StandInLayer::create(const std::string& screenName, Kind kind, const ScreenArgs& args,
@@ -39,11 +40,9 @@ bool StandInLayer::init(const std::string& screenName, Kind kind, const ScreenAr
     }
     std::weak_ptr<StandInLayer> weak = std::static_pointer_cast<StandInLayer>(shared_from_this());
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   [weak, kind](engine::Button&, engine::TouchPhase phase) {
-                                       if (phase != engine::TouchPhase::Ended) return;
-                                       if (kind == Kind::Scene) engine::Director::instance().popScene();
-                                       else if (auto self = weak.lock()) self->removeFromParent();
-                                   });
+                                   entry::onTap(kind == Kind::Scene ? std::function<void()>([] {
+                                       engine::Director::instance().popScene();
+                                   }) : entry::removeWhenAlive(weak)));
     close->setPosition(570, 670);
     addChild(close);
     return true;

@@ -98,8 +98,8 @@ TEST_F(AudioTest, MissingFilesAreSilentAndLoggedOncePerName) {
     EXPECT_EQ(a.currentMusic(), "res/sound/b9.wav");
     EXPECT_FALSE(a.isMusicPlaying());
     a.playMusic("res/sound/pvp.mp3", false);
-    EXPECT_EQ(log.countContaining("res/sound/b9.wav"), 1);
-    EXPECT_EQ(log.countContaining("res/sound/pvp.mp3"), 1);
+    EXPECT_EQ(log.count("res/sound/b9.wav"), 1u);
+    EXPECT_EQ(log.count("res/sound/pvp.mp3"), 1u);
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
@@ -141,8 +141,8 @@ TEST_F(AudioTest, RealMixerPlaysDecodableFilesAndSkipsOthers) {
     a.playMusic("res/sound/bgm_home.mp3");
     EXPECT_FALSE(a.isMusicPlaying());
     EXPECT_EQ(a.currentMusic(), "res/sound/bgm_home.mp3");
-    EXPECT_EQ(log.countContaining("UI_click.mp3"), 1);
-    EXPECT_EQ(log.countContaining("bgm_home.mp3"), 1);
+    EXPECT_EQ(log.count("UI_click.mp3"), 1u);
+    EXPECT_EQ(log.count("bgm_home.mp3"), 1u);
 
     a.shutdown();
     EXPECT_FALSE(a.isReal());

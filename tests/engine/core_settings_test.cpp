@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -84,10 +85,12 @@ TEST_F(SettingsStore, AnAtomicWriteIgnoresWhatLiesAtTheTemporarysName) {
 TEST_F(SettingsStore, ACorruptStoreIsSetAsideAndReported) {
     std::ofstream(file) << "this is not json";
     std::vector<std::string> lines;
-    auto old = engine::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
     auto& s = UserDefault::instance();
-    s.setFile(file);
-    engine::setLogSink(old);
+    {
+        herogrid::test::LogCapture log;
+        s.setFile(file);
+        lines = log.lines();
+    }
     EXPECT_FALSE(s.hasKey("anything"));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("kept aside"), std::string::npos);
@@ -115,9 +118,11 @@ TEST_F(SettingsStore, ADamagedStoreIsReportedByPlaceNeverByContent) {
         SCOPED_TRACE(c.what);
         std::ofstream(file, std::ios::trunc) << c.content;
         std::vector<std::string> lines;
-        auto old = engine::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
-        UserDefault::instance().setFile(file);
-        engine::setLogSink(old);
+        {
+            herogrid::test::LogCapture log;
+            UserDefault::instance().setFile(file);
+            lines = log.lines();
+        }
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(c.place), std::string::npos) << lines[0];
         EXPECT_EQ(lines[0].find("hunter2"), std::string::npos) << lines[0];

@@ -214,7 +214,7 @@ TEST(RenderClip, PoppingTheLastClipDrawsEverywhereAgainAndStrayPopsAreHarmless) 
     r->endFrame();
     Image img = readBack(*r);
     EXPECT_TRUE(near(canvasPixel(img, 35, 35), kRed));
-    EXPECT_EQ(log.countContaining("popClip"), 1);
+    EXPECT_EQ(log.count("popClip"), 1u);
 }
 
 TEST(RenderClip, ClipRectanglesFollowAScaledViewport) {

@@ -51,7 +51,7 @@ TEST_F(RenderLabel, ChineseTextRendersWithTheFallbackFontAndLogsTheMissingFontOn
     LogCapture log;
     auto a = Label::create("中文", "res/fonts/yuanti.ttf", 24);
     auto b = Label::create("加载", "res/fonts/yuanti.ttf", 24);
-    EXPECT_EQ(log.countContaining("res/fonts/yuanti.ttf"), 1);
+    EXPECT_EQ(log.count("res/fonts/yuanti.ttf"), 1u);
     EXPECT_EQ(a->readableText(), "中文");
     // Two full-width glyphs of 24 pixels.
     EXPECT_NEAR(a->getContentSize().width, 48, 4);
@@ -151,7 +151,7 @@ TEST_F(RenderLabel, AMissingDigitSheetDrawsTheDigitsInTheFont) {
     auto d = LabelAtlas::create("123", "res/fonts/conmmon_shuzi2.png", 13, 16, '0');
     EXPECT_TRUE(d->usesFontFallback());
     EXPECT_EQ(d->getContentSize(), Size(39, 16));
-    EXPECT_EQ(log.countContaining("res/fonts/conmmon_shuzi2.png"), 1);
+    EXPECT_EQ(log.count("res/fonts/conmmon_shuzi2.png"), 1u);
     Image img = drawAtOrigin(d, 39, 16);
     EXPECT_GT(countPixels(img, isInk), 15);
     d->setString("7");

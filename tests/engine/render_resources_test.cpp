@@ -124,7 +124,7 @@ TEST(RenderResources, PngAndJpegDecodeOnceAndUnreadableFilesBecomePlaceholders) 
     auto bad = res.texture("res/image/bad.png");
     res.texture("res/image/bad.png");
     EXPECT_TRUE(bad->isPlaceholder());
-    EXPECT_EQ(log.countContaining("res/image/bad.png"), 1);
+    EXPECT_EQ(log.count("res/image/bad.png"), 1u);
 }
 
 TEST(RenderResources, AMissingFontFallsBackToTheSystemFontWithOneLogLine) {
@@ -140,7 +140,7 @@ TEST(RenderResources, AMissingFontFallsBackToTheSystemFontWithOneLogLine) {
     EXPECT_EQ(TTF_GetFontOutline(outlined), 2);
     EXPECT_EQ(TTF_GetFontOutline(a), 0);
     EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.countContaining("res/fonts/yuanti.ttf"), 1);
+    EXPECT_EQ(log.count("res/fonts/yuanti.ttf"), 1u);
     // Chinese glyphs are in the stand-in font.
     EXPECT_TRUE(TTF_GlyphIsProvided32(a, 0x4E2D));
 }

@@ -223,7 +223,7 @@ TEST(RenderSprite, MissingImageGivesATintedPlaceholderAndOneLogLine) {
     auto a = Sprite::create("res/image/nope.png");
     auto b = Sprite::create("res/image/nope.png");
     Resources::instance().texture("res/image/nope.png");
-    EXPECT_EQ(log.countContaining("res/image/nope.png"), 1);
+    EXPECT_EQ(log.count("res/image/nope.png"), 1u);
     EXPECT_EQ(log.lines().size(), 1u);
     ASSERT_TRUE(a->getTexture());
     EXPECT_TRUE(a->getTexture()->isPlaceholder());
@@ -250,11 +250,11 @@ TEST(RenderSprite, MissingFrameGivesAPlaceholderFrameAndOneLogLine) {
     LogCapture log;
     auto s = Sprite::createWithSpriteFrameName("10001.png");
     Sprite::createWithSpriteFrameName("10001.png");
-    EXPECT_EQ(log.countContaining("10001.png"), 1);
+    EXPECT_EQ(log.count("10001.png"), 1u);
     EXPECT_EQ(s->getContentSize(), Size(96, 96));
     EXPECT_TRUE(s->getTexture()->isPlaceholder());
     EXPECT_EQ(Sprite::createWithSpriteFrameName("hero_big.png")->getContentSize(), Size(64, 80));
-    EXPECT_EQ(log.countContaining("placeholder_sizes.json"), 1);  // the bad entry, once
+    EXPECT_EQ(log.count("placeholder_sizes.json"), 1u);  // the bad entry, once
 }
 
 class RenderAtlas : public testing::Test {
@@ -280,7 +280,7 @@ TEST_F(RenderAtlas, FramesResolveToTheirRectanglesOfTheSheet) {
     EXPECT_TRUE(res.addSpriteFrames("res/image/eff/cells.plist"));
     EXPECT_TRUE(res.hasSpriteFrame("b.png"));
     EXPECT_FALSE(res.hasSpriteFrame("broken.png"));
-    EXPECT_EQ(log.countContaining("2 frame entries"), 1);
+    EXPECT_EQ(log.count("2 frame entries"), 1u);
 
     auto b = Sprite::createWithSpriteFrameName("b.png");
     EXPECT_EQ(b->getContentSize(), Size(20, 20));
@@ -309,7 +309,7 @@ TEST_F(RenderAtlas, AMissingSheetStillGivesEveryFrameAtItsOwnSize) {
     EXPECT_EQ(y->getContentSize(), Size(8, 8));
     EXPECT_TRUE(x->getTexture()->isPlaceholder());
     EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.countContaining("res/image/eff/lost.png"), 1);
+    EXPECT_EQ(log.count("res/image/eff/lost.png"), 1u);
 }
 
 TEST_F(RenderAtlas, MissingOrMalformedAtlasesAreRefusedWithOneLineEach) {
@@ -323,6 +323,6 @@ TEST_F(RenderAtlas, MissingOrMalformedAtlasesAreRefusedWithOneLineEach) {
         EXPECT_FALSE(res.addSpriteFrames("res/image/eff/nosheet.plist"));
     }
     EXPECT_EQ(log.lines().size(), 3u);
-    EXPECT_EQ(log.countContaining("absent.plist"), 1);
-    EXPECT_EQ(log.countContaining("bad.plist"), 1);
+    EXPECT_EQ(log.count("absent.plist"), 1u);
+    EXPECT_EQ(log.count("bad.plist"), 1u);
 }

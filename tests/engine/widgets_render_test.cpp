@@ -241,8 +241,8 @@ TEST(WidgetsNineSlice, InsetsComeFromTheTableAndABadEntryFallsBackToThirds) {
     EXPECT_EQ(Scale9Sprite::insetsFor("res/image/bad.png", Size(30, 30)), (NineInsets{10, 10, 10, 10}));
     EXPECT_EQ(Scale9Sprite::insetsFor("res/image/big.png", Size(30, 30)), (NineInsets{10, 10, 10, 10}));
     EXPECT_EQ(Scale9Sprite::insetsFor("res/image/other.png", Size(96, 48)), (NineInsets{32, 16, 32, 16}));
-    EXPECT_EQ(log.countContaining("res/image/bad.png"), 1);
-    EXPECT_EQ(log.countContaining("res/image/big.png"), 1);
+    EXPECT_EQ(log.count("res/image/bad.png"), 1u);
+    EXPECT_EQ(log.count("res/image/big.png"), 1u);
 
     root.writeText("res/nine_slice.json", "{not json");
     TempResourceRoot other;  // a new root reads its own table

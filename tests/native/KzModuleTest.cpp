@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 #include "native/LinkProtocol.h"
 #include "native/kz.h"
+#include "support/LogCapture.h"
 
 #include <asio.hpp>
 #include <gtest/gtest.h>
@@ -18,25 +19,15 @@ struct Recorded {
 
 class KzModuleTest : public testing::Test {
 protected:
-    void SetUp() override {
-        engine::setConsoleLogging(false);
-        previousSink_ = engine::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
-    }
     void TearDown() override {
         kz::clearGlobals();
         kz::NewNetManager::setInstance(nullptr);
         kz::ExTool::setInstance(nullptr);
-        engine::setLogSink(previousSink_);
-        engine::setConsoleLogging(true);
     }
     void record(const std::string& name) {
         kz::setGlobal(name, [this, name](const kz::Args& a) { events_.push_back({name, a}); });
     }
-    bool logHas(const std::string& text) const {
-        for (const auto& l : log_)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool logHas(const std::string& text) const { return log_.contains(text); }
     // Polls until the manager is idle; bounded so that a fault fails the test instead
     // of hanging it.
     void pump(kz::NewNetManager& net) {
@@ -49,8 +40,7 @@ protected:
     }
 
     std::vector<Recorded> events_;
-    std::vector<std::string> log_;
-    engine::LogSink previousSink_;
+    herogrid::test::LogCapture log_;
 };
 
 TEST_F(KzModuleTest, GlobalsAreReplacedAndRemovedByName) {
@@ -136,7 +126,7 @@ TEST_F(KzModuleTest, ALoginThatReachesNoServerFailsWithATransportStatus) {
     pump(*net);
     ASSERT_EQ(events_.size(), 2u);
     for (const auto& e : events_) EXPECT_EQ(e.args[1], Value(kz::link::kStatusTransportFailed)) << e.global;
-    for (const auto& l : log_) EXPECT_EQ(l.find("secret-password"), std::string::npos) << l;
+    for (const auto& l : log_.lines()) EXPECT_EQ(l.find("secret-password"), std::string::npos) << l;
 }
 
 TEST_F(KzModuleTest, EmptyOrOverlongFormsAreRefusedWithoutARequest) {

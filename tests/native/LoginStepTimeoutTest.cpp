@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "native/LinkProtocol.h"
 #include "native/kz.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,6 @@ protected:
     static constexpr auto kStep = 300ms;
 
     void SetUp() override {
-        engine::setConsoleLogging(false);
-        previousSink_ = engine::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
         net_ = kz::createNetClient(kStep);
         for (const char* name :
              {"OnConnecting", "OnCreateRole", "OnCreateRoleError", "OnPrepareScene", "OnDisconnect"}) {
@@ -47,8 +46,6 @@ protected:
     void TearDown() override {
         net_.reset();
         kz::clearGlobals();
-        engine::setLogSink(previousSink_);
-        engine::setConsoleLogging(true);
     }
     // Polls until `count` events have come or `limit` has passed; a fault fails the test
     // instead of hanging it.
@@ -66,8 +63,7 @@ protected:
 
     std::unique_ptr<kz::NewNetManager> net_;
     std::vector<Event> events_;
-    std::vector<std::string> log_;
-    engine::LogSink previousSink_;
+    herogrid::test::LogCapture log_;
 };
 
 TEST_F(LoginStepTimeout, EachQuietStepEndsTheLoginInAFailure) {
@@ -121,7 +117,7 @@ TEST_F(LoginStepTimeout, ThePlayerMayTakeTimeOverANameButTheCreationIsAnsweredIn
     ASSERT_EQ(events_.size(), 3u);
     EXPECT_EQ(events_[2].name, "OnCreateRoleError");
     EXPECT_EQ(events_[2].args[1], Value(kz::link::kRoleTimedOut));
-    EXPECT_TRUE(std::any_of(log_.begin(), log_.end(), [](const std::string& l) {
+    EXPECT_TRUE(std::any_of(log_.lines().begin(), log_.lines().end(), [](const std::string& l) {
         return l.find("gave up waiting for the answer to the role creation") != std::string::npos;
     }));
 }
@@ -150,7 +146,7 @@ TEST_F(LoginStepTimeout, AGameAddressFromTheLoginAnswerIsLoggedEscaped) {
     ASSERT_EQ(names(), (std::vector<std::string>{"OnConnecting"}));
     EXPECT_EQ(events_[0].args[1], Value(kz::link::kStatusTransportFailed));
     bool logged = false;
-    for (const auto& line : log_) {
+    for (const auto& line : log_.lines()) {
         EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line;
         logged |= line.find("connecting to no\\nkz: forged line\\x1b[2J:1") != std::string::npos;
     }

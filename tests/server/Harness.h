@@ -9,6 +9,7 @@
 #include "native/kz.h"
 #include "server/DesignTables.h"
 #include "server/Server.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,6 @@ public:
     }
 
     explicit Harness(server::ServerOptions options) : server(std::move(options)) {
-        engine::setConsoleLogging(false);
-        previousSink_ = engine::setLogSink([this](std::string_view line) { log.emplace_back(line); });
         if (!server.start()) ADD_FAILURE() << "the server did not start";
         net = makeClient();
     }
@@ -76,8 +75,6 @@ public:
         net.reset();
         for (const char* e : kEvents) kz::setGlobal(e, nullptr);
         server.stop();
-        engine::setLogSink(previousSink_);
-        engine::setConsoleLogging(true);
     }
 
     // A client pointed at this server, with every event recorded into `events`.
@@ -122,11 +119,7 @@ public:
         return nullptr;
     }
 
-    bool logContains(const std::string& text) const {
-        for (const auto& l : log)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool logContains(const std::string& text) const { return logCapture.contains(text); }
 
     void registerAccount(const std::string& account, const std::string& password) {
         net->Register(account, password);
@@ -170,13 +163,12 @@ public:
     }
 
     int64_t clock = 1717243200;  // 2024-06-01 12:00 UTC
-    std::vector<std::string> log;
+    // The log from before the server starts until after it has stopped.
+    herogrid::test::LogCapture logCapture;
+    const std::vector<std::string>& log = logCapture.lines();
     std::vector<Event> events;
     server::Server server;
     std::unique_ptr<kz::NewNetManager> net;
-
-private:
-    engine::LogSink previousSink_;
 };
 
 }  // namespace herogrid::test

@@ -7,6 +7,7 @@
 #include "native/LinkProtocol.h"
 #include "native/WireCodec.h"
 #include "native/kz.h"
+#include "support/LogCapture.h"
 
 #include <asio.hpp>
 #include <gtest/gtest.h>
@@ -23,8 +24,6 @@ namespace link = kz::link;
 class RogueServer : public testing::Test {
 protected:
     void SetUp() override {
-        engine::setConsoleLogging(false);
-        previousSink_ = engine::setLogSink([this](std::string_view l) { log_.emplace_back(l); });
         acceptor_.open(asio::ip::tcp::v4());
         acceptor_.bind({asio::ip::make_address("127.0.0.1"), 0});
         acceptor_.listen();
@@ -51,8 +50,6 @@ protected:
         kz::clearGlobals();
         http_.stop();
         httpThread_.join();
-        engine::setLogSink(previousSink_);
-        engine::setConsoleLogging(true);
     }
 
     // Logs in and accepts the game link; returns with the client's hello read.
@@ -93,11 +90,7 @@ protected:
         ADD_FAILURE() << "the client never became idle";
     }
 
-    bool logHas(const std::string& text) const {
-        for (const auto& l : log_)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool logHas(const std::string& text) const { return log_.contains(text); }
 
     asio::io_context io_;
     asio::ip::tcp::acceptor acceptor_{io_};
@@ -108,8 +101,7 @@ protected:
     std::unique_ptr<kz::NewNetManager> net_;
     std::vector<std::string> events_;
     std::vector<kz::Args> args_;
-    std::vector<std::string> log_;
-    engine::LogSink previousSink_;
+    herogrid::test::LogCapture log_;
 };
 
 TEST_F(RogueServer, ARefusedTicketFailsTheLogin) {
@@ -168,7 +160,7 @@ TEST_F(RogueServer, BadFramesAreDroppedWithoutTheirContentAndTheLinkStays) {
     EXPECT_EQ(args_[1], (kz::Args{Value(link::kGameLink), Value(1112), Value("mGold"), Value(10)}));
     EXPECT_TRUE(logHas("dropped a frame"));
     EXPECT_TRUE(logHas("bad shape"));
-    for (const auto& l : log_) EXPECT_EQ(l.find("secret-token"), std::string::npos) << l;
+    for (const auto& l : log_.lines()) EXPECT_EQ(l.find("secret-token"), std::string::npos) << l;
 }
 
 TEST_F(RogueServer, MessagesBeforeTheWelcomeAreNotDelivered) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -54,30 +55,5 @@ private:
     std::filesystem::path path_;
 };
 
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setConsoleLogging(false);
-        previous_ = engine::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() {
-        engine::setLogSink(previous_);
-        engine::setConsoleLogging(true);
-    }
-    bool contains(const std::string& text) const {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::string all() const {
-        std::string s;
-        for (const auto& l : lines) s += l + "\n";
-        return s;
-    }
-    std::vector<std::string> lines;
-
-private:
-    engine::LogSink previous_;
-};
 
 }  // namespace herogrid::test

@@ -75,25 +75,6 @@ std::vector<std::string> ScriptedNet::ops() const {
     return out;
 }
 
-CapturedLog::CapturedLog() {
-    previous_ = engine::setLogSink([this](std::string_view line) { lines_.emplace_back(line); });
-    engine::setConsoleLogging(false);
-}
-
-CapturedLog::~CapturedLog() {
-    engine::setLogSink(previous_);
-    engine::setConsoleLogging(true);
-}
-
-bool CapturedLog::contains(std::string_view text) const { return count(text) > 0; }
-
-size_t CapturedLog::count(std::string_view text) const {
-    size_t n = 0;
-    for (const auto& line : lines_)
-        if (line.find(text) != std::string::npos) ++n;
-    return n;
-}
-
 bool pumpFrames(engine::Harness& harness, const std::function<bool()>& extra, const std::function<bool()>& extraIdle) {
     constexpr int kMaxFrames = 20000;
     for (int frame = 0; frame < kMaxFrames; ++frame) {

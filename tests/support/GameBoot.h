@@ -30,6 +30,7 @@
 #include "engine/UserDefault.h"
 #include "engine/testing/Harness.h"
 #include "native/kz.h"
+#include "support/LogCapture.h"
 
 #if __has_include("commonData/GameData.h")
 #define HEROGRID_GAMEBOOT_WITH_GAME 1
@@ -103,23 +104,8 @@ public:
     explicit StartupFailed(const std::string& why) : std::runtime_error("the client did not start: " + why) {}
 };
 
-// Log lines written while it lives; the console copy is silenced.
-class CapturedLog {
-public:
-    CapturedLog();
-    ~CapturedLog();
-    CapturedLog(const CapturedLog&) = delete;
-    CapturedLog& operator=(const CapturedLog&) = delete;
-
-    const std::vector<std::string>& lines() const { return lines_; }
-    bool contains(std::string_view text) const;
-    size_t count(std::string_view text) const;
-    void clear() { lines_.clear(); }
-
-private:
-    std::vector<std::string> lines_;
-    engine::LogSink previous_;
-};
+// The boot's own capture of the log, under the name the scenario tests know it by.
+using CapturedLog = LogCapture;
 
 // Steps frames, polling `extra` beside the client each frame, until the native module is
 // idle, `extraIdle` says the same and one more frame has applied any scene change.

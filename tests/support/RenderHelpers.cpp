@@ -105,21 +105,6 @@ bool writeImage(const fs::path& file, int width, int height, const std::function
     return ok;
 }
 
-LogCapture::LogCapture() {
-    setConsoleLogging(false);
-    setLogSink([this](std::string_view line) { lines_.emplace_back(line); });
-}
-
-LogCapture::~LogCapture() {
-    setLogSink(nullptr);
-    setConsoleLogging(true);
-}
-
-int LogCapture::countContaining(const std::string& part) const {
-    return int(std::count_if(lines_.begin(), lines_.end(),
-                             [&](const std::string& l) { return l.find(part) != std::string::npos; }));
-}
-
 TempResourceRoot::TempResourceRoot() {
     previous_ = Resources::instance().root();
     dir_ = herogrid::test::freshTempDir("resources");

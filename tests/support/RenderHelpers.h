@@ -6,6 +6,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Renderer.h"
+#include "support/LogCapture.h"
 
 #include <filesystem>
 #include <functional>
@@ -54,19 +55,8 @@ NodeFootprint footprintOf(engine::Harness& harness, engine::Node& node, const en
 bool writeImage(const std::filesystem::path& file, int width, int height,
                 const std::function<engine::Color4B(int, int)>& paint);
 
-// Collects log lines while alive (and keeps the console quiet).
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    const std::vector<std::string>& lines() const { return lines_; }
-    int countContaining(const std::string& part) const;
-
-private:
-    std::vector<std::string> lines_;
-};
+// The engine tests reach the one log capture of the test support by this name.
+using LogCapture = herogrid::test::LogCapture;
 
 // A temporary folder with a res/ folder that Resources uses as its root while alive;
 // every cache and the once-only log keys start empty.

@@ -19,17 +19,7 @@ CombatInfo::CombatInfo() {
 
 bool CombatInfo::load(const std::filesystem::path& dataDir, std::string* error) {
     CombatInfo fresh;
-    bool ok = fresh.HeroInfo.load(dataDir, error) && fresh.SkillInfo.load(dataDir, error) &&
-              fresh.EffectInfo.load(dataDir, error) && fresh.BuffInfo.load(dataDir, error) &&
-              loadBigMapInfo(dataDir, fresh.BigMapInfo, error) && fresh.MapInfo.load(dataDir, error) &&
-              fresh.BattleArrayInfo.load(dataDir, error) && fresh.EquipInfo.load(dataDir, error) &&
-              fresh.GemInfo.load(dataDir, error) && fresh.PropInfo.load(dataDir, error) &&
-              fresh.SkillUpInfo.load(dataDir, error) && fresh.SpPveInfo.load(dataDir, error) &&
-              fresh.PvpAwardInfo.load(dataDir, error) && fresh.TalentInfo.load(dataDir, error) &&
-              fresh.AvaterInfo.load(dataDir, error) && fresh.UnionStoreInfo.load(dataDir, error) &&
-              fresh.UnionPveInfo.load(dataDir, error) && fresh.ShopInfo.load(dataDir, error) &&
-              fresh.PvpShopInfo.load(dataDir, error) && fresh.DayTaskInfo.load(dataDir, error) &&
-              fresh.AchievementsTaskInfo.load(dataDir, error) && fresh.DayTaskRewardInfo.load(dataDir, error);
+    bool ok = eachTable(fresh, [&](auto& table) { return loadTable(dataDir, table, error); });
     if (!ok) return false;
     *this = std::move(fresh);
     return true;

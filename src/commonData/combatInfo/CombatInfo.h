@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "commonData/combatInfo/AchievementsTaskInfo.h"
 #include "commonData/combatInfo/AvaterInfo.h"
@@ -83,6 +84,19 @@ struct CombatInfo {
     AchievementsTaskInfoTable AchievementsTaskInfo;
     DayTaskRewardInfoTable DayTaskRewardInfo;
 
+    // Every table in start-up order, the one list of them: `visit(table)` for each until
+    // one returns false. Loading, the module registry and the start-up steps all walk it.
+    template <class Self, class Visit>
+    static bool eachTable(Self& self, Visit&& visit) {
+        return visit(self.HeroInfo) && visit(self.SkillInfo) && visit(self.EffectInfo) && visit(self.BuffInfo) &&
+               visit(self.BigMapInfo) && visit(self.MapInfo) && visit(self.BattleArrayInfo) &&
+               visit(self.EquipInfo) && visit(self.GemInfo) && visit(self.PropInfo) && visit(self.SkillUpInfo) &&
+               visit(self.SpPveInfo) && visit(self.PvpAwardInfo) && visit(self.TalentInfo) &&
+               visit(self.AvaterInfo) && visit(self.UnionStoreInfo) && visit(self.UnionPveInfo) &&
+               visit(self.ShopInfo) && visit(self.PvpShopInfo) && visit(self.DayTaskInfo) &&
+               visit(self.AchievementsTaskInfo) && visit(self.DayTaskRewardInfo);
+    }
+
     // Loads every table from the JSON files under `dataDir` (res/data), in start-up
     // order. All or nothing: on the first fault the catalogue keeps what it held and
     // `error` names the file, row and column.
@@ -90,3 +104,17 @@ struct CombatInfo {
 };
 
 inline CombatInfo COMBAT_INFO;
+
+// The file and module name of a table, and its loading, alike for every table.
+template <class Row>
+constexpr std::string_view tableName(const DesignTable<Row>&) {
+    return Row::TABLE;
+}
+constexpr std::string_view tableName(const BigMapInfoList&) { return BigMapInfoRow::TABLE; }
+template <class Row>
+bool loadTable(const std::filesystem::path& dataDir, DesignTable<Row>& table, std::string* error) {
+    return table.load(dataDir, error);
+}
+inline bool loadTable(const std::filesystem::path& dataDir, BigMapInfoList& list, std::string* error) {
+    return loadBigMapInfo(dataDir, list, error);
+}

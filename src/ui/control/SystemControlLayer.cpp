@@ -23,7 +23,6 @@ const ModuleRegistrar<ScreenClass> registrar("src.ui.control.SystemControlLayer"
 // The frame: 508 by 408, centred on the canvas.
 constexpr float kFrameWidth = 508;
 constexpr float kFrameHeight = 408;
-constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
 constexpr float kMusicRowY = 660;
 constexpr float kSoundRowY = 560;
 constexpr float kIconX = 250;
@@ -40,14 +39,9 @@ std::shared_ptr<SystemControlLayer> SystemControlLayer::create() {
 
 bool SystemControlLayer::init() {
     setName("SystemControlLayer");
-    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
-    UITool::addWindowTitle(shared_from_this(), kFrameTop, "设置", 24);
-
     std::weak_ptr<SystemControlLayer> weak = std::static_pointer_cast<SystemControlLayer>(shared_from_this());
-    close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                               entry::onTap(entry::removeWhenAlive(weak)));
-    close_->setPosition(384 + kFrameWidth / 2, kFrameTop);
-    addChild(close_);
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "设置", entry::removeWhenAlive(weak), 24);
+    close_ = std::dynamic_pointer_cast<engine::Button>(getChildByName("close"));
 
     auto music = Global::instance().MusicManager;
     struct Row {

@@ -55,10 +55,6 @@ std::string rowName(int64_t index) { return "mail" + std::to_string(index); }
 
 NetManager* net() { return Global::instance().netManager.get(); }
 
-void applyEvent(const char* name) {
-    if (auto calls = Global::instance().CallManger) calls->applyFn(name);
-}
-
 engine::LabelPtr line(const std::string& text, float y) {
     auto label = UITool::createLabel(text, 24);
     label->setAnchorPoint(engine::Vec2(0, 0.5f));
@@ -86,21 +82,19 @@ void MailLayer::build() {
     list_.reset();
 
     gameData.NEW_HONGDIAN.set(kMailDot, getnoreadnum() > 0 ? 1 : 0);
-    applyEvent("updataHome");
+    Global::instance().applyEvent("updataHome");
 
-    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
-    UITool::addWindowTitle(shared_from_this(), kFrameTop, "邮件", 30);
+    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "邮件", entry::removeWhenAlive(weak), 30,
+                          "corner");
     UITool::addTextBand(shared_from_this(), kPlate, 574, 60, kCountBandY,
                         "您有" + std::to_string(getnoreadnum()) + "封未读邮件", 26);
 
     UITool::addBand(shared_from_this(), kPlate, 574, 100, kBottomBandY);
 
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
-    auto closeAction = entry::onTap([weak] {
-        if (auto self = weak.lock()) self->close();
-    });
     auto close = UITool::createBut("res/image/youjian/youjian_guanbianniu.png",
-                                   "res/image/youjian/youjian_guanbianniu_2.png", 0, closeAction);
+                                   "res/image/youjian/youjian_guanbianniu_2.png", 0,
+                                   entry::onTap(entry::removeWhenAlive(weak)));
     close->setName("close");
     close->setPosition(234, kBottomBandY);
     addChild(close);
@@ -111,12 +105,6 @@ void MailLayer::build() {
     takeAll->setName("takeAll");
     takeAll->setPosition(534, kBottomBandY);
     addChild(takeAll);
-    auto corner = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                    closeAction);
-    corner->setName("corner");
-    corner->setPosition(384 + kFrameWidth / 2 - 24, kFrameTop - 10);
-    addChild(corner);
-
     initList();
 }
 

@@ -8,7 +8,6 @@
 #include "commonData/GameData.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/CallManger.h"
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
@@ -38,7 +37,6 @@ constexpr int kRevengeMode = 2;
 // The frame: 612 by 800, centred on the canvas.
 constexpr float kFrameWidth = 612;
 constexpr float kFrameHeight = 800;
-constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
 constexpr float kTitleBandY = 915;
 constexpr float kContentY = 705;
 constexpr float kSalutationY = 845;
@@ -85,19 +83,13 @@ bool MailMsgLayer::init(MailRecord mail) {
 void MailMsgLayer::build() {
     removeAllChildren();
     strip_.reset();
-    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    // The mail's own title sits in the first band, so the window has no title plate.
+    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak), 30,
+                          "corner");
     UITool::addBand(shared_from_this(), kPlate, 574, 70, kTitleBandY);
     UITool::addBand(shared_from_this(), kPlate, 574, 330, kContentY);
     UITool::addBand(shared_from_this(), kPlate, 574, 100, kBottomBandY);
-
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
-    auto corner = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                    entry::onTap([weak] {
-                                        if (auto self = weak.lock()) self->close();
-                                    }));
-    corner->setName("corner");
-    corner->setPosition(384 + kFrameWidth / 2 - 24, kFrameTop - 10);
-    addChild(corner);
 
     addChild(text(mail_.mTitle, engine::Vec2(0.5f, 0.5f), 384, kTitleBandY));
     std::string roleName = gameData.USER_MSG ? gameData.USER_MSG->mRoleName : std::string();
@@ -183,7 +175,7 @@ void MailMsgLayer::close() { removeFromParent(); }
 void MailMsgLayer::deleteMail() {
     int64_t index = mail_.mIndex;
     // The list sends the deletion and shows its outcome; this panel is done either way.
-    if (auto calls = Global::instance().CallManger) calls->applyFn("mail_delmail", {engine::Value(index)});
+    Global::instance().applyEvent("mail_delmail", {engine::Value(index)});
     removeFromParent();
 }
 
@@ -201,8 +193,7 @@ void MailMsgLayer::lingqufujian() {
             }
             if (auto self = weak.lock()) self->removeFromParent();
             // The list drops the mail whether or not this panel is still there.
-            if (auto calls = Global::instance().CallManger)
-                calls->applyFn("DelMailForMailTableUpdata", {engine::Value(*taken)});
+            Global::instance().applyEvent("DelMailForMailTableUpdata", {engine::Value(*taken)});
         },
         MSG_ID::protoGetItem, {engine::Value(mail_.mIndex)});
 }

@@ -30,7 +30,6 @@ constexpr const char* kPlate1 = "res/image/conmmon_dian9bantoudiban1.png";
 constexpr const char* kPlate2 = "res/image/conmmon_dian9bantoudiban2.png";
 constexpr float kFrameWidth = 620;
 constexpr float kFrameHeight = 820;
-constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
 constexpr float kDropY = 400;
 constexpr float kDropScale = 0.8f;
 constexpr float kButtonY = 230;
@@ -70,18 +69,8 @@ std::vector<float> MapMsgLayer::dropPositions(size_t n) {
 
 void MapMsgLayer::build() {
     using namespace engine;
-    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
-    auto plate = Sprite::create("res/image/conmmon_biaotibantoudiban.png");
-    plate->setPosition(384, kFrameTop);
-    addChild(plate, 1);
-    addChild(label("关卡信息", 30, 384, kFrameTop), 1);
-
     std::weak_ptr<MapMsgLayer> weak = std::static_pointer_cast<MapMsgLayer>(shared_from_this());
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
-    close->setPosition(384 + kFrameWidth / 2 - 24, kFrameTop - 10);
-    addChild(close, 2);
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "关卡信息", entry::removeWhenAlive(weak));
 
     std::string attempts = "剩余次数：" + std::to_string(attemptsLeft(row_.BIG_ID, row_.SMALL_ID));
     auto attemptsLine = label(attempts, 24, 384, 905);

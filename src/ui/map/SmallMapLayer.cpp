@@ -38,7 +38,6 @@ constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";
 // strip under it.
 constexpr float kFrameWidth = 620;
 constexpr float kFrameHeight = 960;
-constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
 constexpr float kListWidth = 570;
 constexpr float kListHeight = 610;
 constexpr float kListBottom = 390;
@@ -121,20 +120,10 @@ void SmallMapLayer::build() {
     strip_.reset();
     const CampaignProgress& p = progress();
 
-    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     std::string name;
     if (chapter_ >= 1 && size_t(chapter_) <= COMBAT_INFO.BigMapInfo.size()) name = COMBAT_INFO.BigMapInfo[size_t(chapter_ - 1)].name;
-    auto plate = Sprite::create("res/image/conmmon_biaotibantoudiban.png");
-    plate->setPosition(384, kFrameTop);
-    addChild(plate, 1);
-    addChild(label(name, 30, 384, kFrameTop), 1);
-
     std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
-    close->setPosition(384 + kFrameWidth / 2 - 24, kFrameTop - 10);
-    addChild(close, 2);
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, name, entry::removeWhenAlive(weak));
 
     initlist(p);
     initChest(p);

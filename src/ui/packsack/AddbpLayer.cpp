@@ -7,6 +7,7 @@
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
 #include "tools/UITool.h"
@@ -35,9 +36,7 @@ bool AddbpLayer::init() {
     setName("AddbpLayer");
     diamonds_ = gameData.USER_MSG ? gameData.USER_MSG->mDiamond : 0;
     std::weak_ptr<AddbpLayer> weak = std::static_pointer_cast<AddbpLayer>(shared_from_this());
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "扩充背包", [weak] {
-        if (auto self = weak.lock()) self->removeFromParent();
-    });
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "扩充背包", entry::removeWhenAlive(weak));
     const char* lines[] = {"扩充10格背包需要消耗100钻石", "点击确定按钮扩充背包"};
     for (int i = 0; i < 2; ++i) {
         auto label = UITool::createLabel(lines[i], 24);
@@ -83,7 +82,7 @@ void AddbpLayer::confirm() {
                 return;
             }
             gameData.EQUIPS_MAX_SIZE = *capacity;
-            pack::applyEvent("updataPack");
+            Global::instance().applyEvent("updataPack");
             if (auto self = weak.lock()) self->removeFromParent();
         },
         MSG_ID::protoExpandBaggage, {engine::Value(capacity)});

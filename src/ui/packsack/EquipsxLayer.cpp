@@ -203,7 +203,7 @@ void EquipsxLayer::sell() {
             }
             // The server sold the piece under this popup's own key; that key alone goes.
             gameData.EQUIPS_MSG.erase(key);
-            pack::applyEvent("updataPack");
+            Global::instance().applyEvent("updataPack");
             if (auto self = weak.lock()) self->close();
         },
         MSG_ID::protoSellItem, {engine::Value(engine::Value::List{engine::Value(key)})});
@@ -213,7 +213,7 @@ void EquipsxLayer::takeOff() {
     data_->mID = 0;
     if (auto net = Global::instance().netManager)
         net->send(nullptr, MSG_ID::protoChangeItemPos, {engine::Value(index_), engine::Value(0)});
-    pack::applyEvent("showHero");
+    Global::instance().applyEvent("showHero");
     close();
 }
 

@@ -47,8 +47,8 @@ constexpr float kStripY = 410;
 constexpr float kButtonX[3] = {200, 384, 568};
 
 void bothGoodsEvents() {
-    pack::applyEvent("showgoodss");
-    pack::applyEvent("showgoodsss");
+    Global::instance().applyEvent("showgoodss");
+    Global::instance().applyEvent("showgoodsss");
 }
 
 NetManager* net() { return Global::instance().netManager.get(); }

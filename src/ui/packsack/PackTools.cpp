@@ -1,7 +1,6 @@
 #include "ui/packsack/PackTools.h"
 
 #include "Global.h"
-#include "manager/CallManger.h"
 #include "menu/EntryWidgets.h"
 #include "dialog/DialogTool.h"
 #include "tools/UITool.h"
@@ -21,10 +20,6 @@ std::optional<ItemArgs> itemArgs(const ScreenArgs& args, const ItemMap& mirror) 
     else out.record = live(mirror, *key);
     if (!out.record) return std::nullopt;
     return out;
-}
-
-void applyEvent(const char* name) {
-    if (auto calls = Global::instance().CallManger) calls->applyFn(name);
 }
 
 std::optional<int64_t> status(const engine::Value::List& values, size_t index) {

@@ -40,8 +40,6 @@ std::optional<ItemArgs> itemArgs(const ScreenArgs& args, const ItemMap& mirror);
 // The record the mirror holds under the key now; null once the key is gone.
 std::shared_ptr<ItemRecord> live(const ItemMap& mirror, int64_t key);
 
-// Applies a named event without arguments.
-void applyEvent(const char* name);
 
 // A whole-number status at `index` of a reply; nothing when absent or of another type
 // (a lone `false` refusal included).

@@ -7,6 +7,7 @@
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
 #include "tools/UITool.h"
@@ -46,9 +47,7 @@ bool SalebpLayer::init() {
             lists_[size_t(item->mColor - 1)].push_back(key);
 
     std::weak_ptr<SalebpLayer> weak = std::static_pointer_cast<SalebpLayer>(shared_from_this());
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "批量卖出", [weak] {
-        if (auto self = weak.lock()) self->removeFromParent();
-    });
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "批量卖出", entry::removeWhenAlive(weak));
     auto line = UITool::createLabel("卖出装备可获得金币奖励", 24);
     line->setPosition(384, kLineY);
     addChild(line);
@@ -84,7 +83,7 @@ void SalebpLayer::sell(int quality) {
                 return;
             }
             for (int64_t k : keys) gameData.EQUIPS_MSG.erase(k);
-            pack::applyEvent("updataPack");
+            Global::instance().applyEvent("updataPack");
             if (auto self = weak.lock()) self->init();
         },
         MSG_ID::protoSellItem, {engine::Value(std::move(sent))});

@@ -133,6 +133,6 @@ void SelectbpLayer::onExit() {
     filter_.write();
     // A scene being torn down takes the bag with it: nothing is left to rebuild, and
     // rebuilding a screen mid-teardown would build into a dying scene.
-    if (closing_) pack::applyEvent("updataPack");
+    if (closing_) Global::instance().applyEvent("updataPack");
     engine::Layer::onExit();
 }

@@ -10,7 +10,6 @@
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
 #include "engine/Time.h"
-#include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
@@ -43,7 +42,6 @@ const char* const kPlate = "res/image/conmmon_dian9bantoudiban1.png";
 // The frame: 612 by 770, centred on the canvas.
 constexpr float kFrameWidth = 612;
 constexpr float kFrameHeight = 770;
-constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
 constexpr float kCountPlateY = 885;
 constexpr float kListWidth = 570;
 constexpr float kListHeight = 550;
@@ -77,8 +75,10 @@ bool SignInLayer::init() {
 void SignInLayer::build() {
     removeAllChildren();
     list_.reset();
-    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
-    UITool::addWindowTitle(shared_from_this(), kFrameTop, "每日签到", 30);
+    std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
+    // Like the mail box: the window's corner close, and the big one under the calendar.
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "每日签到", entry::removeWhenAlive(weak), 30,
+                          "corner");
     UITool::addTextBand(shared_from_this(), kPlate, 574, 65, kCountPlateY,
                         LuaTool::format("您已经领取%d/28天", {engine::Value(count_)}), 30);
 
@@ -98,11 +98,9 @@ void SignInLayer::build() {
     }
 
     UITool::addBand(shared_from_this(), kPlate, 574, 80, kBottomPlateY);
-    std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
     auto close = UITool::createBut("res/image/youjian/youjian_guanbianniu.png",
-                                   "res/image/youjian/youjian_guanbianniu_2.png", 0, entry::onTap([weak] {
-                                       if (auto self = weak.lock()) self->removeFromParent();
-                                   }));
+                                   "res/image/youjian/youjian_guanbianniu_2.png", 0,
+                                   entry::onTap(entry::removeWhenAlive(weak)));
     close->setName("close");
     close->setPosition(384, kBottomPlateY);
     addChild(close);
@@ -205,7 +203,7 @@ void SignInLayer::signIn(int day) {
                 return;
             }
             gameData.NEW_HONGDIAN.set(10, 0);
-            if (auto calls = Global::instance().CallManger) calls->applyFn("updataHome");
+            Global::instance().applyEvent("updataHome");
             if (gameData.USER_MSG) {
                 gameData.USER_MSG->mSignCount = count;
                 gameData.USER_MSG->mSignDate = date;

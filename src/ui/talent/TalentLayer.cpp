@@ -23,8 +23,6 @@ const ModuleRegistrar<ScreenClass> registrar("src.ui.talent.TalentLayer", [] {
 
 constexpr float kFrameWidth = 556;
 constexpr float kFrameHeight = 402;
-constexpr float kCloseX = 652;
-constexpr float kCloseY = 761;
 constexpr engine::Vec2 kCellPlaces[TalentLayer::kMaxCells] = {{220, 680}, {330, 680}, {440, 680},
                                                                {550, 680}, {220, 530}, {330, 530}};
 // Under the frame, and at its lower right.
@@ -72,18 +70,13 @@ bool TalentLayer::init(int64_t heroId) {
     heroId_ = heroId;
     cells_ = {};
 
-    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     std::weak_ptr<TalentLayer> weak = std::static_pointer_cast<TalentLayer>(shared_from_this());
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
-    close->setPosition(kCloseX, kCloseY);
-    addChild(close, 2);
+    // The talent window has never had a title plate: its cells fill it.
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak));
 
     int64_t place = positionId(heroId);
     int heroClass = rowClass(heroId);
-    auto tool = Global::instance().GameTool;
-    auto talents = tool ? tool->getTalent(heroId) : std::nullopt;
+    auto talents = GameTool::shared().getTalent(heroId);
     if (!talents) {
         engine::log("talent: no talents known for hero ", heroId);
         return true;

@@ -11,7 +11,6 @@
 #include "dialog/DialogTool.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
@@ -34,8 +33,6 @@ const ModuleRegistrar<ScreenClass> registrar("src.ui.talent.UpTalentLayer", [] {
 
 constexpr float kFrameWidth = 556;
 constexpr float kFrameHeight = 615;
-constexpr float kCloseX = 658;
-constexpr float kCloseY = 868;
 constexpr float kRaiseX = 384;
 constexpr float kRaiseY = 313;
 // The three plates, top to bottom.
@@ -114,13 +111,9 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
     positionId_ = positionId;
     heroId_ = heroId;
 
-    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     std::weak_ptr<UpTalentLayer> weak = std::static_pointer_cast<UpTalentLayer>(shared_from_this());
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
-    close->setPosition(kCloseX, kCloseY);
-    addChild(close, 2);
+    // The talent window has never had a title plate: its cells fill it.
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak));
 
     raise_ = UITool::createBut("res/image/zhenrongxinxi_peiyanganniu.png", "res/image/zhenrongxinxi_peiyanganniu_2.png", 0,
                                entry::onTap([weak] {
@@ -228,5 +221,5 @@ void UpTalentLayer::applyReply(TalentRef talent, int rowClass, int64_t positionI
     record->key = values[2].asText();
     talent.key = record->key;
     if (auto self = popup.lock(); self && self->getParent()) self->init(talent, rowClass, positionId, heroId);
-    if (auto calls = Global::instance().CallManger) calls->applyFn("updataTalent", {engine::Value(heroId)});
+    Global::instance().applyEvent("updataTalent", {engine::Value(heroId)});
 }

@@ -8,7 +8,6 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/CallManger.h"
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
@@ -84,10 +83,6 @@ bool isDaily(int64_t taskId) { return taskId < TasklLayer::kFirstGrowthTask; }
 const PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
 int64_t liveness() { return player() ? player()->mLiveness : 0; }
 bool chestClaimed(int chest) { return player() && player()->mTaskBox[size_t(chest - 1)]; }
-
-void applyEvent(const char* name) {
-    if (auto calls = Global::instance().CallManger) calls->applyFn(name);
-}
 
 std::optional<int64_t> statusOf(const engine::Value::List& values) {
     return values.size() >= 2 ? values[1].toInt() : std::nullopt;
@@ -357,7 +352,7 @@ void TasklLayer::GetTaskReward(int64_t taskId) {
             DialogTool::hint(statusOf(values) == 1 ? kClaimedHint : kClaimFailedHint);
             auto self = weak.lock();
             if (self && self->attached()) self->UpdateTaskList();
-            else applyEvent("updataHome");
+            else Global::instance().applyEvent("updataHome");
         },
         MSG_ID::protoUserEndTask, {engine::Value(taskId)});
 }
@@ -392,7 +387,7 @@ void TasklLayer::getDayTaskBoxAward(int chest) {
             if (gameData.USER_MSG) gameData.USER_MSG->mTaskBox[size_t(chest - 1)] = true;
             auto self = weak.lock();
             if (self && self->attached()) self->UpdateTaskList();
-            else applyEvent("updataHome");
+            else Global::instance().applyEvent("updataHome");
             int64_t points = liveness();
             bool anyLeft = false;
             for (int i = 1; i <= int(kChestThresholds.size()); ++i)
@@ -402,13 +397,13 @@ void TasklLayer::getDayTaskBoxAward(int chest) {
             // to claim; the next push that finds something claimable raises it again.
             gameData.NEW_HONGDIAN.set(TaskDot, 0);
             gameData.IS_LINGQULIBAO = false;
-            applyEvent("updataHome");
+            Global::instance().applyEvent("updataHome");
         },
         MSG_ID::protoGetDayTaskReward, {engine::Value(chest)});
 }
 
 void TasklLayer::UpdateTaskList() {
-    applyEvent("updataHome");
+    Global::instance().applyEvent("updataHome");
     int shown = tasktype_;
     init();
     if (shown == kGrowthTab) chengjiuTask();

@@ -2,6 +2,7 @@
 
 #include "arenaprotocol.h"
 #include "commonData/GameData.h"
+#include "menu/EntryWidgets.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
@@ -15,9 +16,7 @@ std::shared_ptr<GonggaoLayer> GonggaoLayer::create() {
 bool GonggaoLayer::init() {
     setName("GonggaoLayer");
     std::weak_ptr<GonggaoLayer> weak = std::static_pointer_cast<GonggaoLayer>(shared_from_this());
-    float top = guild::addWindow(shared_from_this(), 600, 460, "公会管理", [weak] {
-        if (auto self = weak.lock()) self->removeFromParent();
-    });
+    float top = guild::addWindow(shared_from_this(), 600, 460, "公会管理", entry::removeWhenAlive(weak));
     addChild(guild::text("设置公告", 26, 384, top - 80));
     auto ground = UITool::create9Sprite(guild::kPlate, 520, 120);
     ground->setPosition(384, top - 190);

@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "dialog/DialogTool.h"
+#include "menu/EntryWidgets.h"
 #include "tools/UITool.h"
 #include "ui/union/GuanliLayer.h"
 #include "ui/union/PersonValueLayer.h"
@@ -46,10 +47,7 @@ bool GonghuiGongnnegLayer::init(UnionDetail detail) {
     addChild(frame);
     std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   [weak](engine::Button&, engine::TouchPhase phase) {
-                                       if (phase != engine::TouchPhase::Ended) return;
-                                       if (auto self = weak.lock()) self->removeFromParent();
-                                   });
+                                   entry::onTap(entry::removeWhenAlive(weak)));
     close->setName("close");
     close->setPosition(384 + kFrameWidth / 2 - 24, kFrameY + kFrameHeight / 2 - 10);
     addChild(close, 2);
@@ -211,7 +209,7 @@ void GonghuiGongnnegLayer::accept(size_t row) {
                    engine::Value(a.mLevel), engine::Value(a.mVipLevel), engine::Value(a.mzhanli),
                    engine::Value(a.mFraction)});
     applicants.erase(applicants.begin() + std::ptrdiff_t(row - 1));
-    if (auto calls = Global::instance().CallManger) calls->applyFn(kEvent);
+    Global::instance().applyEvent(kEvent);
 }
 
 void GonghuiGongnnegLayer::reject(size_t row) {

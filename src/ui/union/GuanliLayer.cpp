@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "menu/EntryWidgets.h"
 #include "ui/union/GonggaoLayer.h"
 #include "ui/union/JiesanLayer.h"
 #include "ui/union/ShezhiLayer.h"
@@ -17,9 +18,7 @@ std::shared_ptr<GuanliLayer> GuanliLayer::create() {
 bool GuanliLayer::init() {
     setName("GuanliLayer");
     std::weak_ptr<GuanliLayer> weak = std::static_pointer_cast<GuanliLayer>(shared_from_this());
-    float top = guild::addWindow(shared_from_this(), 640, 640, "公会管理", [weak] {
-        if (auto self = weak.lock()) self->removeFromParent();
-    });
+    float top = guild::addWindow(shared_from_this(), 640, 640, "公会管理", entry::removeWhenAlive(weak));
     struct Row {
         const char* name;
         const char* line1;

@@ -5,6 +5,7 @@
 #include "commonData/GameData.h"
 #include "engine/Log.h"
 #include "dialog/DialogTool.h"
+#include "menu/EntryWidgets.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
@@ -18,9 +19,7 @@ std::shared_ptr<JiesanLayer> JiesanLayer::create() {
 bool JiesanLayer::init() {
     setName("JiesanLayer");
     std::weak_ptr<JiesanLayer> weak = std::static_pointer_cast<JiesanLayer>(shared_from_this());
-    auto close = [weak] {
-        if (auto self = weak.lock()) self->removeFromParent();
-    };
+    auto close = entry::removeWhenAlive(weak);
     float top = guild::addWindow(shared_from_this(), 600, 420, "公会管理", close);
     addChild(guild::text("解散工会将彻底解散工会，所有公会成员", 22, 384, top - 110));
     addChild(guild::text("将脱离公会流浪，请慎重选择", 22, 384, top - 150));

@@ -6,6 +6,7 @@
 #include "commonData/GameData.h"
 #include "engine/Sprite.h"
 #include "dialog/DialogTool.h"
+#include "menu/EntryWidgets.h"
 #include "tools/UITool.h"
 #include "ui/union/GonghuiGongnnegLayer.h"
 #include "ui/union/UnionWidgets.h"
@@ -43,9 +44,7 @@ bool PersonValueLayer::init(int64_t masterId, std::shared_ptr<UnionDetail> detai
     key_ = memberKey;
     functions_ = std::move(functions);
     std::weak_ptr<PersonValueLayer> weak = std::static_pointer_cast<PersonValueLayer>(shared_from_this());
-    float top = guild::addWindow(shared_from_this(), kWidth, kHeight, "公会成员", [weak] {
-        if (auto self = weak.lock()) self->removeFromParent();
-    });
+    float top = guild::addWindow(shared_from_this(), kWidth, kHeight, "公会成员", entry::removeWhenAlive(weak));
     const UnionMember* m = nullptr;
     if (detail_)
         if (auto it = detail_->mMember.find(key_); it != detail_->mMember.end()) m = &it->second;

@@ -4,6 +4,7 @@
 #include "arenaprotocol.h"
 #include "commonData/GameData.h"
 #include "manager/LocalDataManager.h"
+#include "menu/EntryWidgets.h"
 #include "tools/LuaTool.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
@@ -37,9 +38,7 @@ std::shared_ptr<ShezhiLayer> ShezhiLayer::create() {
 bool ShezhiLayer::init() {
     setName("ShezhiLayer");
     std::weak_ptr<ShezhiLayer> weak = std::static_pointer_cast<ShezhiLayer>(shared_from_this());
-    float top = guild::addWindow(shared_from_this(), 600, 560, "设置条件", [weak] {
-        if (auto self = weak.lock()) self->removeFromParent();
-    });
+    float top = guild::addWindow(shared_from_this(), 600, 560, "设置条件", entry::removeWhenAlive(weak));
     struct Block {
         const char* caption;
         const char* line1;

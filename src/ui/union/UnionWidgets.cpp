@@ -8,7 +8,6 @@
 #include "engine/Sprite.h"
 #include "arenaprotocol.h"
 #include "engine/Log.h"
-#include "manager/CallManger.h"
 #include "manager/UIManager.h"
 #include "ui/union/UnionRecords.h"
 #include "menu/EntryWidgets.h"
@@ -69,10 +68,6 @@ void notify(int messageId, engine::Value::List values) {
     if (auto net = Global::instance().netManager) net->send2Center(nullptr, messageId, std::move(values));
 }
 
-bool isRefusal(const engine::Value::List& values) {
-    return values.size() == 1 && values[0].isBool() && !values[0].asBool();
-}
-
 void openKey(const char* key, const std::vector<std::any>& args) {
     if (auto ui = Global::instance().UIManager) ui->openui(key, args);
 }
@@ -94,8 +89,7 @@ void refreshHome() {
             *stored = fresh;
             stored->gonghuiindex = index;
         }
-        if (auto calls = Global::instance().CallManger)
-            calls->applyFn("updataMyunion", {engine::Value(position), values[0][position]});
+        Global::instance().applyEvent("updataMyunion", {engine::Value(position), values[0][position]});
     });
 }
 

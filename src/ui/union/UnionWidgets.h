@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
+#include "net/Refusal.h"
 
 namespace guild {
 
@@ -46,8 +47,8 @@ using Reply = std::function<void(const engine::Value::List& values)>;
 void request(int messageId, engine::Value::List values, Reply reply);
 void notify(int messageId, engine::Value::List values);
 
-// A reply of a single false is a refusal.
-bool isRefusal(const engine::Value::List& values);
+// The server link's own refusal test, under the name the guild screens call it by.
+using ::isRefusal;
 
 void openKey(const char* key, const std::vector<std::any>& args = {});
 

@@ -1,18 +1,20 @@
 // The confirm box and the touch guard: button placement by the order the buttons are set,
 // replacing a button, the close button, the default closing behaviour, the text colour,
 // the guide window it holds while on screen, the two class objects two path forms give,
-// the guard's alpha and its wall against touches. Also saves a picture of a confirm box
-// over a touch guard with a hint rising above it.
+// the guard's alpha and its wall against touches, and the window panels are built on. Also
+// saves a picture of a confirm box over a touch guard with a hint rising above it.
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "dialog/ConfirmDialog.h"
 #include "dialog/DialogClass.h"
 #include "dialog/KillMessageDialog.h"
+#include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/testing/Harness.h"
 #include "guide/GuideInfo.h"
 #include "guide/GuideManager.h"
+#include "menu/EntryWidgets.h"
 #include "support/RenderHelpers.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
@@ -213,3 +215,31 @@ TEST(DialogPicture, AConfirmBoxOverTheTouchGuardWithAHintRisingAboveIt) {
 }
 
 }  // namespace
+
+// The window most panels and popups are built on: its close button answers to the name
+// the screen gives it and takes the panel off, and only a window with a title gets the
+// title plate.
+TEST_F(Dialogs, AWindowHasItsNamedCornerCloseAndATitlePlateOnlyWithATitle) {
+    struct Case {
+        const char* title;
+        const char* closeName;
+        size_t labels;
+    } cases[] = {{"邮件", "close", 1}, {"", "corner", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closeName);
+        auto panel = engine::Node::create();
+        h_.scene()->addChild(panel, 5);
+        float top = DialogTool::addWindow(panel, 600, 400, c.title, entry::removeWhenAlive(panel), 30, c.closeName);
+        h_.step();
+        EXPECT_EQ(top, UITool::windowTop(400));
+        size_t labels = 0;
+        for (const auto& child : panel->getChildren()) labels += std::dynamic_pointer_cast<engine::Label>(child) != nullptr;
+        EXPECT_EQ(labels, c.labels);
+        auto close = std::dynamic_pointer_cast<engine::Button>(panel->getChildByName(c.closeName));
+        ASSERT_NE(close, nullptr);
+        EXPECT_GT(close->getPosition().x, 384.0f);
+        EXPECT_LT(close->getPosition().x, 384.0f + 300);
+        ASSERT_TRUE(h_.tap(*close));
+        EXPECT_EQ(panel->getParent(), nullptr) << "the close button left the window up";
+    }
+}

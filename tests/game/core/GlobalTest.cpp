@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "Global.h"
 #include "LogCapture.h"
@@ -139,3 +140,22 @@ TEST(Registry, GetImgReadsTheCatalogue) {
 }
 
 }  // namespace
+
+// Code tells of an event through the registry whether or not start-up has made the
+// dispatcher: with none, and for a name nobody registered, nothing runs and nothing fails.
+TEST(Registry, EventApplyRunsOnlyARegisteredHandler) {
+    Global& g = Global::instance();
+    auto saved = g.CallManger;
+    g.CallManger.reset();
+    g.applyEvent("updataHome", {engine::Value(1)});
+
+    g.CallManger = std::make_shared<CallManger>();
+    std::vector<engine::Value::List> calls;
+    g.CallManger->registerFn("updataPack", [&](const CallManger::Args& args) { calls.push_back(args); });
+    g.applyEvent("updataHome");
+    EXPECT_TRUE(calls.empty()) << "an absent event reached another name's handler";
+    g.applyEvent("updataPack", {engine::Value(7), engine::Value("x")});
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (engine::Value::List{engine::Value(7), engine::Value("x")}));
+    g.CallManger = saved;
+}

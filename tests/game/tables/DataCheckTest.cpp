@@ -15,6 +15,7 @@
 
 #include "engine/Value.h"
 #include "ShippedTables.h"
+#include "manager/UIManager.h"
 
 namespace {
 
@@ -47,17 +48,11 @@ std::string at(std::string_view table, const std::string& key, std::string_view 
     return std::string(table) + " " + key + " " + std::string(column);
 }
 
-// Screen keys of the router, as its table lists them (main slot, panels, popups,
-// others, and the keys it holds that nothing opens).
-const std::set<std::string> SCREEN_KEYS = {
-    "home", "combatArray", "pack", "store", "skill", "dekaron", "smelt", "map_big", "task", "union", "mygonghui",
-    "pvp_ui", "rank", "buZhen", "talent_ui", "updatetalent_ui", "map_small", "map_msg", "juanxian", "rank_atk",
-    "rank_pvp", "rank_union", "mail", "mail_msg", "failed", "onHook", "signIn", "control", "skillUpgrade",
-    "rapidCombat", "train", "retiainbp", "selectbp", "salebp", "equipsx", "equipqh", "equipxl", "equipxq",
-    "selectEquip", "gemshuxing", "gemgrow", "genfenjie", "wupinsxlayer", "jinbishop", "zuanshishop", "zhekoushop",
-    "shuaxinshop", "storequipsx", "combat", "juntuan", "OnDisconnect", "map", "combatMsg", "growequip",
-    "heishishop", "setCombat",
-};
+// Screen keys of the router: the keys it holds, read from it rather than copied here.
+std::set<std::string> screenKeys() {
+    const std::vector<std::string> keys = UIManager().keys();
+    return {keys.begin(), keys.end()};
+}
 
 const char* const ATLASES[] = {"xhSkillEff", "atkImgEff_1", "atkImgEff_2", "beAtkImgEff_1", "beAtkImgEff_2",
                                "TalentImgEff", "uiImgEff", "buffImgEff"};
@@ -269,13 +264,15 @@ TEST(DesignDataCheck, EveryEffectFrameIsInItsAtlas) {
 TEST(DesignDataCheck, GoButtonsOpenScreenKeys) {
     ASSERT_EQ(ShippedTables::get().error, "");
     const CombatInfo& c = catalogue();
+    const std::set<std::string> keys = screenKeys();
+    ASSERT_TRUE(keys.count("map_big")) << "the router holds no keys";
     std::set<std::string> used;
     for (const auto& [k, d] : c.DayTaskInfo) {
-        EXPECT_TRUE(SCREEN_KEYS.count(d.OPENUI)) << k << " opens \"" << d.OPENUI << "\"";
+        EXPECT_TRUE(keys.count(d.OPENUI)) << k << " opens \"" << d.OPENUI << "\"";
         used.insert(d.OPENUI);
     }
     for (const auto& [k, a] : c.AchievementsTaskInfo) {
-        EXPECT_TRUE(SCREEN_KEYS.count(a.OPENUI)) << k << " opens \"" << a.OPENUI << "\"";
+        EXPECT_TRUE(keys.count(a.OPENUI)) << k << " opens \"" << a.OPENUI << "\"";
         used.insert(a.OPENUI);
     }
     // The go button passes no arguments, so only keys that take none may stand there.

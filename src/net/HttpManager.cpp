@@ -1,0 +1,7 @@
+#include "net/HttpManager.h"
+
+#include "Global.h"
+
+namespace {
+const ModuleRegistrar<HttpManager> registrar("src.net.HttpManager");
+}  // namespace

@@ -1,0 +1,7 @@
+#include "tools/SerializeTool.h"
+
+#include "Global.h"
+
+namespace {
+const ModuleRegistrar<SerializeTool> registrar("src.tools.SerializeTool");
+}  // namespace
