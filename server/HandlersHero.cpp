@@ -33,7 +33,9 @@ int64_t freeReserveId(const Player& p) {
 void recruit(Context& c) {
     auto heroId = c.intArg(0, 1, kMaxPlace);
     Value* hero = heroId ? c.player.heroByHeroId(*heroId) : nullptr;
-    if (!hero || num(*hero, "id") != 0 || !c.pay("mGold", c.design().heroPrice(*heroId))) return c.reply({Value(0)});
+    // A refusal is the lone false of a reply without a status, never an id the client
+    // would have to guess about.
+    if (!hero || num(*hero, "id") != 0 || !c.pay("mGold", c.design().heroPrice(*heroId))) return c.refuse();
     int64_t place = freeReserveId(c.player);
     at(*hero, "id") = place;
     c.changed();
@@ -83,7 +85,8 @@ void train(Context& c) {
     auto potion = c.intArg(0, 1, 3);
     auto place = c.intArg(1, 1, kMaxPlace);
     Value* hero = place ? c.player.heroByPlace(*place) : nullptr;
-    if (!potion || !hero || num(*hero, "Level", 1) >= c.player.level()) return c.refuse();
+    int64_t level = hero ? num(*hero, "Level", 1) : 0;
+    if (!potion || !hero || level >= c.player.level() || level >= rules::kMaxLevel) return c.refuse();
     // The client lowers its potion count itself on the reply.
     if (!c.takeItems(2, *potion, 1, false)) return c.refuse();
     c.gainHeroExp(*hero, rules::kExpPotionAmounts[size_t(*potion - 1)]);

@@ -170,7 +170,7 @@ TEST_F(Handlers, RecruitingWithdrawingAndTheFormation) {
     EXPECT_GT(place, 100);
     EXPECT_EQ(Harness::find(es, MSG_ID::protoRemoveMoney)->values()[0], Value("mGold"));
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoAddGeneral, {Value(notOwned)}), MSG_ID::protoAddGeneral),
-              (kz::Args{Value(0)}));  // owned already
+              (kz::Args{Value(false)}));  // owned already
     // Onto an empty cell, then back to the reserve.
     EXPECT_TRUE(send(MSG_ID::protoChangeGeneral, {Value(place), Value(9)}).empty());
     int64_t reserve = Harness::value(send(MSG_ID::protoGeneralDown, {Value(9)}), MSG_ID::protoGeneralDown, 0).asInt();

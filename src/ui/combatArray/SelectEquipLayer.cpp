@@ -1,0 +1,248 @@
+#include "ui/combatArray/SelectEquipLayer.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "Global.h"
+#include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/KillMessageDialog.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/CallManger.h"
+#include "menu/EntryWidgets.h"
+#include "tools/UITool.h"
+#include "ui/combatArray/LineupRules.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.combatArray.SelectEquipLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        auto mode = SelectEquipLayer::readArgs(args);
+        if (!mode) return nullptr;
+        return SelectEquipLayer::create(std::move(*mode));
+    });
+});
+
+constexpr engine::Vec2 kCentre{384, 568};
+constexpr float kPanelWidth = 534;
+constexpr float kPanelHeight = 704;
+constexpr engine::Vec2 kTitle{384, 941};
+constexpr engine::Vec2 kClose{638, 918};
+constexpr float kListWidth = 536;
+constexpr float kListHeight = 650;
+constexpr float kRowHeight = 150;
+constexpr float kPlateWidth = 478;
+constexpr float kPlateHeight = 146;
+constexpr float kIconX = 104;
+constexpr float kIconScale = 0.8f;
+constexpr float kTextX = 170;
+constexpr float kButtonX = 452;
+constexpr float kStarStep = 16;
+
+engine::Color4B rarityColour(int64_t rarity) {
+    switch (rarity) {
+        case 2: return engine::Color4B(0, 109, 10, 255);
+        case 3: return engine::Color4B(1, 193, 219, 255);
+        case 4: return engine::Color4B(145, 1, 181, 255);
+        case 5: return engine::Color4B(255, 211, 141, 255);
+        default: return engine::Color4B(255, 255, 255, 255);
+    }
+}
+
+const char* const kSlotWords[lineup::kSlots] = {"主手", "副手", "衣服", "裤子", "戒指", "项链"};
+
+std::string mainAttribute(const EquipInfoRow& row) {
+    switch (row.TYPE) {
+        case 1: return std::to_string(row.MIN_ATK) + " ~ " + std::to_string(row.MAX_ATK);
+        case 2: return std::to_string(row.B_HIT);
+        case 3: return std::to_string(row.B_HP);
+        case 4: return std::to_string(row.B_PD);
+        case 5: return std::to_string(row.B_MP);
+        case 6: return std::to_string(row.B_MD);
+        default: return "";
+    }
+}
+
+engine::LabelPtr text(const std::string& s, float size, engine::Color4B colour, float x, float y) {
+    auto l = UITool::createLabel(s, size);
+    l->setTextColor(colour);
+    l->setAnchorPoint(engine::Vec2(0, 0.5f));
+    l->setPosition(x, y);
+    return l;
+}
+
+std::optional<std::vector<int64_t>> keyList(const ScreenArgs& args, size_t index) {
+    if (auto v = argAs<std::vector<int64_t>>(args, index)) return *v;
+    if (auto a = argAs<std::array<int64_t, 6>>(args, index)) return std::vector<int64_t>(a->begin(), a->end());
+    if (auto value = argAs<engine::Value>(args, index); value && value->isList()) {
+        std::vector<int64_t> keys;
+        for (const auto& k : value->asList()) keys.push_back(k.toInt().value_or(0));
+        return keys;
+    }
+    return std::nullopt;
+}
+
+bool absent(const ScreenArgs& args, size_t index) {
+    if (index >= args.size() || !args[index].has_value()) return true;
+    auto v = argAs<engine::Value>(args, index);
+    return v && v->isNil();
+}
+
+}  // namespace
+
+std::optional<SelectEquipLayer::Mode> SelectEquipLayer::readArgs(const ScreenArgs& args) {
+    Mode mode;
+    // The second argument tells the modes apart: a slot number or the smelting list.
+    if (auto chosen = keyList(args, 1)) {
+        if (!absent(args, 0) && argInt(args, 0).value_or(0) != 0)
+            engine::log("selectEquip: a hero id given with the smelting list is ignored");
+        mode.chosen = std::move(*chosen);
+        return mode;
+    }
+    auto hero = argInt(args, 0);
+    auto slot = argInt(args, 1);
+    if (absent(args, 0) || !hero || !slot || *slot < 1 || *slot > lineup::kSlots) {
+        engine::log("selectEquip: neither a hero and a slot nor a smelting list; nothing shown");
+        return std::nullopt;
+    }
+    mode.heroId = *hero;
+    mode.slot = int(*slot);
+    if (auto old = argInt(args, 2); old && *old != 0) {
+        auto record = argAs<std::shared_ptr<ItemRecord>>(args, 3);
+        mode.oldKey = *old;
+        mode.oldItem = record && *record ? *record : nullptr;
+        if (!mode.oldItem) {
+            auto it = gameData.EQUIPS_MSG.find(*old);
+            if (it != gameData.EQUIPS_MSG.end()) mode.oldItem = it->second;
+        }
+    }
+    return mode;
+}
+
+std::shared_ptr<SelectEquipLayer> SelectEquipLayer::create(Mode mode) {
+    auto layer = std::make_shared<SelectEquipLayer>();
+    layer->init(std::move(mode));
+    return layer;
+}
+
+bool SelectEquipLayer::init(Mode mode) {
+    setName("SelectEquipLayer");
+    removeAllChildren();
+    mode_ = std::move(mode);
+    entries_.clear();
+    buttons_.clear();
+    if (mode_.heroId && mode_.oldKey && mode_.oldItem) entries_.push_back({*mode_.oldKey, mode_.oldItem, true});
+    auto keys = mode_.heroId ? lineup::slotCandidates(*mode_.heroId, mode_.slot) : lineup::smeltCandidates(mode_.chosen);
+    for (int64_t key : keys) entries_.push_back({key, gameData.EQUIPS_MSG[key], false});
+
+    addChild(KillMessageDialog::create(0x88));
+    auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kPanelWidth, kPanelHeight);
+    panel->setPosition(kCentre);
+    addChild(panel);
+    auto plate = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
+    plate->setPosition(kTitle);
+    addChild(plate, 1);
+    auto title = UITool::createLabel("装备选择", 22);
+    title->setTextColor(engine::Color4B(255, 234, 165, 255));
+    title->setPosition(kTitle);
+    addChild(title, 2);
+    std::weak_ptr<SelectEquipLayer> weak = std::static_pointer_cast<SelectEquipLayer>(shared_from_this());
+    close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
+                               entry::onTap(entry::removeWhenAlive(weak)));
+    close_->setName("close");
+    close_->setPosition(kClose);
+    addChild(close_, 3);
+
+    auto list = engine::ListView::create(engine::Size(kListWidth, kListHeight));
+    list->setName("list");
+    list->setBounceEnabled(false);
+    list->setPosition(kCentre.x - kListWidth / 2, kCentre.y - kListHeight / 2);
+    addChild(list, 1);
+    buttons_.resize(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) list->pushBackCustomItem(makeRow(i));
+    return true;
+}
+
+engine::NodePtr SelectEquipLayer::makeRow(size_t index) {
+    const Entry& e = entries_[index];
+    auto row = engine::Node::create();
+    row->setContentSize(engine::Size(kListWidth, kRowHeight));
+    const float mid = kRowHeight / 2;
+    auto plate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kPlateWidth, kPlateHeight);
+    plate->setPosition(kListWidth / 2, mid);
+    row->addChild(plate);
+    const ItemRecord& item = *e.item;
+    const EquipInfoRow* info = lineup::equipRow(item);
+    if (auto goods = UITool::createGoods(item)) {
+        goods->setScale(kIconScale);
+        goods->setPosition(kIconX, mid + 8);
+        row->addChild(goods, 1);
+        int64_t stars = std::clamp<int64_t>(item.mStar, 0, 5);
+        for (int64_t s = 0; s < stars; ++s) {
+            auto star = engine::Sprite::create("res/image/backpack/zhuangbei_suoluexing.png");
+            star->setPosition(kIconX + (float(s) - float(stars - 1) / 2) * kStarStep, mid - 38);
+            row->addChild(star, 2);
+        }
+    }
+    engine::Color4B colour = rarityColour(item.mColor);
+    const engine::Color4B light(255, 240, 210, 255);
+    row->addChild(text(info ? info->NAME : "?", 18, colour, kTextX, mid + 52), 1);
+    if (info && info->TYPE >= 1 && info->TYPE <= lineup::kSlots)
+        row->addChild(text(kSlotWords[info->TYPE - 1], 18, light, kTextX + 150, mid + 52), 1);
+    int64_t score = UITool::EquipMainCount(item);
+    int64_t gain = UITool::EquipMaxMainCount(item) - score;
+    auto scoreText = text("评分：" + std::to_string(score), 18, light, kTextX, mid + 26);
+    row->addChild(scoreText, 1);
+    row->addChild(text("(+" + std::to_string(gain) + ")", 18, engine::Color4B(145, 1, 181, 255),
+                       kTextX + scoreText->getContentSize().width + 4, mid + 26),
+                  1);
+    row->addChild(text("主属性：" + (info ? mainAttribute(*info) : std::string()), 18, light, kTextX, mid), 1);
+    auto pair = [&](const char* name, int64_t value, float x, float y) {
+        auto n = text(name, 18, light, x, y);
+        row->addChild(n, 1);
+        row->addChild(text(std::to_string(value), 18, colour, x + n->getContentSize().width, y), 1);
+    };
+    pair("力量：", item.mLiliang, kTextX, mid - 26);
+    pair("敏捷：", item.mMinjie, kTextX + 120, mid - 26);
+    pair("智力：", item.mZhili, kTextX, mid - 52);
+    pair("耐力：", item.mNaili, kTextX + 120, mid - 52);
+
+    if (e.current) {
+        auto badge = engine::Sprite::create("res/image/backpack/beibao_dangqianzhuangbei.png");
+        badge->setPosition(kButtonX, mid);
+        row->addChild(badge, 1);
+        return row;
+    }
+    std::weak_ptr<SelectEquipLayer> weak = std::static_pointer_cast<SelectEquipLayer>(shared_from_this());
+    auto action = entry::onTap([weak, index] {
+        if (auto self = weak.lock()) self->choose(index);
+    });
+    auto button = smelting()
+                      ? UITool::createBut("res/image/conmmon_quedinganniu.png", "res/image/conmmon_quedinganniu_2.png", 0, action)
+                      : UITool::createBut("res/image/backpack/beibao_zhuangbeianniu.png",
+                                          "res/image/backpack/beibao_zhuangbeianniu_2.png", 0, action);
+    button->setName(smelting() ? "pick" : "equip");
+    button->setPosition(kButtonX, mid);
+    row->addChild(button, 1);
+    buttons_[index] = button;
+    return row;
+}
+
+engine::ButtonPtr SelectEquipLayer::entryButton(size_t index) const {
+    return index < buttons_.size() ? buttons_[index] : nullptr;
+}
+
+void SelectEquipLayer::choose(size_t index) {
+    if (index >= entries_.size() || entries_[index].current) return;
+    const Entry& e = entries_[index];
+    auto calls = Global::instance().CallManger;
+    if (smelting()) {
+        if (calls) calls->applyFn("sendRLequip", {engine::Value(e.bagKey)});
+    } else {
+        lineup::wear(*mode_.heroId, e.bagKey, mode_.oldKey);
+        if (calls) calls->applyFn("showHero");
+    }
+    removeFromParent();
+}

@@ -1,0 +1,274 @@
+#include "ui/combatArray/TrainLayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "commonData/UpgradeExp.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/DialogTool.h"
+#include "dialog/KillMessageDialog.h"
+#include "engine/Director.h"
+#include "engine/LabelAtlas.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/ui/LoadingBar.h"
+#include "manager/CallManger.h"
+#include "manager/ScreenClass.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "net/Refusal.h"
+#include "tools/UITool.h"
+#include "ui/combatArray/LineupRules.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.combatArray.TrainLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        auto record = argAs<std::shared_ptr<HeroRecord>>(args, 0);
+        if (!record || !*record) {
+            engine::log("train: opened without a hero record; nothing shown");
+            return nullptr;
+        }
+        if (lineup::isLeader((*record)->heroid)) {
+            engine::log("train: the leader is not trained here; nothing shown");
+            return nullptr;
+        }
+        return TrainLayer::create(*record);
+    });
+});
+
+constexpr const char* kRepeatKey = "trainRepeat";
+constexpr float kPanelWidth = 522;
+constexpr float kPanelHeight = 446;
+constexpr engine::Vec2 kCentre{384, 568};
+constexpr engine::Vec2 kClose{620, 766};
+constexpr engine::Vec2 kHead{216, 700};
+constexpr float kNameX = 286;
+constexpr float kNameY = 730;
+constexpr float kLevelY = 680;
+constexpr float kBadgeX = 320;
+constexpr float kArrowX = 400;
+constexpr float kNextBadgeX = 480;
+constexpr float kBarY = 620;
+constexpr float kNeedY = 574;
+constexpr float kPotionFirstX = 244;
+constexpr float kPotionStep = 140;
+constexpr float kPotionY = 480;
+constexpr float kCountY = 404;
+constexpr int kGlyphWidth = 19;
+constexpr int kGlyphHeight = 22;
+
+engine::LabelPtr label(const std::string& s, float size) {
+    auto l = UITool::createLabel(s, size);
+    l->enableOutline(engine::Color4B(0, 0, 0, 255));
+    return l;
+}
+
+}  // namespace
+
+std::shared_ptr<TrainLayer> TrainLayer::create(std::shared_ptr<HeroRecord> record) {
+    auto layer = std::make_shared<TrainLayer>();
+    layer->init(std::move(record));
+    return layer;
+}
+
+bool TrainLayer::init(std::shared_ptr<HeroRecord> record) {
+    setName("TrainLayer");
+    record_ = std::move(record);
+    build();
+    return true;
+}
+
+std::shared_ptr<HeroRecord> TrainLayer::hero() const {
+    // The partner's own entry, whatever grid slot it stands on (slot 1 included).
+    auto h = record_ ? lineup::partner(record_->heroid) : nullptr;
+    return h ? h : record_;
+}
+
+int64_t TrainLayer::nextLevel(int64_t level) { return std::min(level + 1, lineup::kTopLevel); }
+bool TrainLayer::fullyTrained(int64_t level) { return level >= lineup::kTopLevel; }
+
+int64_t TrainLayer::count(int potion) {
+    auto stack = lineup::potionStack(potion);
+    return stack ? stack->mItemNum : 0;
+}
+
+bool TrainLayer::requestPending() {
+    auto net = Global::instance().netManager;
+    double now = engine::Director::instance().totalTime();
+    return net && net->hasPendingCallback(MSG_ID::protoGeneralTrain) && now - lastSentAt_ < kRequestTimeout;
+}
+
+bool TrainLayer::repeating() const { return isScheduled(kRepeatKey); }
+
+void TrainLayer::build() {
+    removeAllChildren();
+    potions_ = {};
+    auto h = hero();
+    const HeroInfoRow* row = lineup::heroRow(h->heroid);
+
+    addChild(KillMessageDialog::create(0x88));
+    auto panel = UITool::create9Sprite("res/image/map/ui_bg_9.png", kPanelWidth, kPanelHeight);
+    panel->setPosition(kCentre);
+    addChild(panel);
+    std::weak_ptr<TrainLayer> weak = std::static_pointer_cast<TrainLayer>(shared_from_this());
+    close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
+                               entry::onTap(entry::removeWhenAlive(weak)));
+    close_->setName("close");
+    close_->setPosition(kClose);
+    addChild(close_, 2);
+
+    auto frame = engine::Sprite::create("res/image/hero/hero_head_box_1.png");
+    frame->setPosition(kHead);
+    addChild(frame, 1);
+    if (row) {
+        auto head = engine::Sprite::create("res/image/hero/" + Global::instance().getImg(row->ICON));
+        engine::Size box = frame->getContentSize();
+        head->setPosition(box.width / 2, box.height / 2);
+        frame->addChild(head, -1);
+    }
+    auto name = label(row ? row->NAME : std::string(), 28);
+    name->setTextColor(engine::Color4B(255, 226, 122, 255));
+    name->setAnchorPoint(engine::Vec2(0, 0.5f));
+    name->setPosition(kNameX, kNameY);
+    addChild(name, 1);
+
+    auto badge = [&](const char* image, const char* sheet, int64_t level, float x) {
+        auto b = engine::Sprite::create(image);
+        b->setPosition(x, kLevelY);
+        addChild(b, 1);
+        auto digits = engine::LabelAtlas::create(std::to_string(level), sheet, kGlyphWidth, kGlyphHeight, '0');
+        digits->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        digits->setPosition(x, kLevelY);
+        addChild(digits, 2);
+    };
+    badge("res/image/dengji_lvse.png", "res/fonts/level_shuzi.png", h->Level, kBadgeX);
+    auto arrow = engine::Sprite::create("res/image/dengji_jiantou.png");
+    arrow->setPosition(kArrowX, kLevelY);
+    addChild(arrow, 1);
+    badge("res/image/dengji_chengse.png", "res/fonts/level_shuzi_chengse.png", nextLevel(h->Level), kNextBadgeX);
+
+    bool top = fullyTrained(h->Level);
+    int64_t max = top ? 0 : UPGRADE_EXP[h->Level];
+    int64_t exp = top ? 0 : h->Exp;
+    auto bar = engine::Sprite::create("res/image/jingneng_jingyancao.png");
+    bar->setPosition(kCentre.x, kBarY);
+    addChild(bar, 1);
+    barPercent_ = top || max <= 0 ? 100.0f : std::clamp(float(exp) * 100.0f / float(max), 0.0f, 100.0f);
+    auto fill = engine::LoadingBar::create("res/image/jingneng_jingyantiao.png", barPercent_);
+    fill->setPosition(kCentre.x, kBarY);
+    addChild(fill, 2);
+    auto barText = label(std::to_string(exp) + "/" + std::to_string(max), 18);
+    barText->setPosition(kCentre.x, kBarY);
+    addChild(barText, 3);
+    auto need = label("培养英雄需要消耗" + std::to_string(std::max<int64_t>(max - exp, 0)) + "经验道具", 22);
+    need->setPosition(kCentre.x, kNeedY);
+    addChild(need, 1);
+
+    for (int i = 1; i <= kPotions; ++i) {
+        float x = kPotionFirstX + kPotionStep * float(i - 1);
+        auto potFrame = engine::Sprite::create("res/image/skill/jineng_jinengkuang.png");
+        potFrame->setPosition(x, kPotionY);
+        addChild(potFrame, 1);
+        auto button = UITool::createBut("res/image/daojutubiao.png", "res/image/combat_skill_item_1.png", 0,
+                                        [weak, i](engine::Button&, engine::TouchPhase phase) {
+                                            auto self = weak.lock();
+                                            if (!self) return;
+                                            if (phase == engine::TouchPhase::Began) self->startRepeat(i);
+                                            else if (phase == engine::TouchPhase::Ended) self->attempt(i);
+                                        });
+        button->setName("potion" + std::to_string(i));
+        button->setPosition(x, kPotionY);
+        addChild(button, 2);
+        potions_[size_t(i - 1)] = button;
+        auto plate = UITool::create9Sprite("res/image/com_msg_bg.png", 90, 34);
+        plate->setPosition(x, kCountY);
+        addChild(plate, 1);
+        auto n = label(std::to_string(count(i)), 20);
+        n->setPosition(x, kCountY);
+        addChild(n, 2);
+    }
+}
+
+void TrainLayer::startRepeat(int potion) {
+    if (repeating()) return;
+    std::weak_ptr<TrainLayer> weak = std::static_pointer_cast<TrainLayer>(shared_from_this());
+    schedule(
+        [weak, potion](float) {
+            if (auto self = weak.lock()) self->attempt(potion);
+        },
+        kRepeatSeconds, engine::kRepeatForever, kRepeatSeconds, kRepeatKey);
+}
+
+void TrainLayer::stopRepeat() { unschedule(kRepeatKey); }
+
+void TrainLayer::attempt(int potion) {
+    if (potion < 1 || potion > kPotions) return;
+    // One request at a time: a second would take the first one's reply slot.
+    if (requestPending()) return;
+    auto h = hero();
+    int64_t leaderLevel = gameData.USER_MSG ? gameData.USER_MSG->mLevel : 0;
+    if (leaderLevel <= h->Level || fullyTrained(h->Level)) {
+        DialogTool::hint(kCapHint);
+        return;
+    }
+    if (count(potion) <= 0) {
+        DialogTool::hint(kNoPotionHint);
+        return;
+    }
+    auto net = Global::instance().netManager;
+    if (!net) return;
+    lastSentAt_ = engine::Director::instance().totalTime();
+    std::weak_ptr<TrainLayer> weak = std::static_pointer_cast<TrainLayer>(shared_from_this());
+    net->send([h, potion, weak](int, const engine::Value::List& values) { applyReply(h, potion, weak, values); },
+              MSG_ID::protoGeneralTrain, {engine::Value(int64_t(potion)), engine::Value(h->id)});
+}
+
+void TrainLayer::applyReply(const std::shared_ptr<HeroRecord>& hero, int potion, const std::weak_ptr<TrainLayer>& popup,
+                            const engine::Value::List& values) {
+    lastSentAt_ = -kRequestTimeout;
+    auto exp = values.size() >= 3 ? values[1].toInt() : std::nullopt;
+    auto level = values.size() >= 3 ? values[2].toInt() : std::nullopt;
+    // A refusal, or a reply whose experience or level is unusable, changes nothing.
+    if (isRefusal(values) || !exp || !level || *exp < 0 || *level < 1 || *level > lineup::kTopLevel) {
+        if (!isRefusal(values)) engine::log("train: reply of an unusable shape dropped");
+        DialogTool::hint(Errors::kGenericFailure);
+        return;
+    }
+    if (auto stack = lineup::potionStack(potion); stack && stack->mItemNum > 0) --stack->mItemNum;
+    hero->Exp = *exp;
+    if (hero->Level != *level) hero->Level = *level;
+    if (auto calls = Global::instance().CallManger) calls->applyFn("HeroDetailMsgLayer_updataUI");
+    auto self = popup.lock();
+    if (self && self->getParent()) self->build();
+}
+
+void TrainLayer::onEnter() {
+    engine::Layer::onEnter();
+    if (listener_) return;
+    auto listener = std::make_shared<engine::TouchListener>();
+    std::weak_ptr<TrainLayer> weak = std::static_pointer_cast<TrainLayer>(shared_from_this());
+    listener->onBegan = [](engine::Touch&) { return engine::TouchBegan::claimOnly(); };
+    // Runs before the button hears of the end, so a tap makes exactly its one attempt.
+    listener->onEnded = [weak](engine::Touch&) {
+        if (auto self = weak.lock()) self->stopRepeat();
+        return false;
+    };
+    listener->onCancelled = [weak](engine::Touch&) {
+        if (auto self = weak.lock()) self->stopRepeat();
+    };
+    listener_ = engine::Director::instance().getTouchDispatcher().addFixedListener(listener, kListenerPriority, this);
+}
+
+void TrainLayer::onExit() {
+    stopRepeat();
+    if (listener_) {
+        engine::Director::instance().getTouchDispatcher().removeListener(listener_);
+        listener_.reset();
+    }
+    engine::Layer::onExit();
+}
