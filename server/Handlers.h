@@ -104,6 +104,8 @@ void addArenaHandlers(HandlerTable& table);     // arena, rankings, prestige exc
 void addHeroHandlers(HandlerTable& table);      // heroes, line-up, skills, talents, equipping
 void addBagHandlers(HandlerTable& table);       // bag, equipment, gems
 void addShopHandlers(HandlerTable& table);      // smelting, forging, shops
+// At a login: brings the black market back once its last visit is long enough past.
+void renewBlackMarket(Player& player, int64_t now);
 void addUnionHandlers(HandlerTable& table);     // guilds
 
 }  // namespace herogrid::server

@@ -12,6 +12,10 @@ namespace {
 constexpr int64_t kForgeBaseCost[] = {500, 3000, 20000};
 constexpr int64_t kShopRefreshDiamonds = 100;
 constexpr size_t kShopOffers = 8;
+constexpr size_t kSmeltsForAYield = 3;
+// The status of a forge reply: 0 forged, else the code of the reason.
+constexpr int64_t kForged = 0;
+constexpr int64_t kForgeTooDear = 612;
 
 // The offers follow a counter, so a refresh gives different goods and a replay the same.
 int64_t nextRoll(Player& p) {
@@ -34,17 +38,28 @@ void smelt(Context& c) {
             if (other == *key) return c.refuse();
         chosen.push_back(*key);
     }
-    // Each piece leaves the bag for good, its gems with it, and pays its smelting value;
-    // nothing comes back.
+    // Each piece leaves the bag for good, its gems with it, and pays its smelting value.
+    // Three or more at once yield one piece back: the equipment of the smelted piece whose
+    // row has the lowest colour, so an orange piece never returns.
     int64_t value = 0;
+    int64_t yieldId = 0, yieldColor = 0;
     for (int64_t key : chosen) {
-        value += 100 * num(*c.player.item(key), "mColor", 1);
+        const Value& piece = *c.player.item(key);
+        value += 100 * num(piece, "mColor", 1);
+        int64_t id = num(piece, "mItemID");
+        int64_t color = c.design().equipColor(id);
+        if (id > 0 && (yieldId == 0 || color < yieldColor)) yieldId = id, yieldColor = color;
         c.player.bag.map().erase(Value::Key(key));
+    }
+    Value yields = Value(Value::List{});
+    if (chosen.size() >= kSmeltsForAYield && yieldId > 0) {
+        c.giveItem(1, yieldId);
+        yields.push(Value(Value::List{Value(yieldId), Value(yieldColor)}));
     }
     int64_t total = add(c.player.record, "mRonglian", value);
     c.completeTask(3);
     c.changed();
-    c.reply({Value(total), Value(Value::List{})});
+    c.reply({Value(total), std::move(yields)});
 }
 
 Value forgeOffer(Context& c, int64_t type) {
@@ -97,7 +112,7 @@ void forge(Context& c) {
     Value offer = forgeTable(c)[*type];
     int64_t cost = kForgeBaseCost[*type - 1] + num(offer, "mRonglian");
     int64_t have = num(c.player.record, "mRonglian");
-    if (cost > have) return c.reply({offer, Value(*type), Value(have), Value("熔炼值不足")});
+    if (cost > have) return c.reply({offer, Value(*type), Value(have), Value(kForgeTooDear)});
     at(c.player.record, "mRonglian") = have - cost;
     if (*type == 3) {
         c.giveItem(2, num(offer, "mItemID"), num(offer, "mItemNum", 1));
@@ -114,7 +129,7 @@ void forge(Context& c) {
     }
     at(forgeTable(c), *type) = forgeOffer(c, *type);
     c.changed();
-    c.reply({forgeTable(c)[*type], Value(*type), Value(have - cost), Value("")});
+    c.reply({forgeTable(c)[*type], Value(*type), Value(have - cost), Value(kForged)});
 }
 
 // Offers are ShopInfo entries of the shop's own type and the leader's level range, taken
@@ -207,6 +222,13 @@ void buy(Context& c) {
 }
 
 }  // namespace
+
+void renewBlackMarket(Player& p, int64_t now) {
+    if (now - num(p.record, "mBlackMarketTime") < rules::kBlackMarketEvery) return;
+    // Dated a second back, so the login push that follows finds the merchant already there
+    // for the hour to come.
+    at(p.record, "mBlackMarketTime") = now - 1;
+}
 
 void addShopHandlers(HandlerTable& t) {
     t.add(MSG_ID::protoRongLian, smelt);

@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "commonData/UpgradeExp.h"
+
 namespace herogrid::server::rules {
 
 // The heroes a new player may pick as leader and the partners a role can recruit
@@ -38,6 +40,8 @@ inline constexpr int64_t kArenaPurchasesPerDay = 5;
 inline constexpr int64_t kArenaChallengePrice = 50;  // diamonds per bought challenge, as the client asks
 inline constexpr int64_t kShopRefreshesPerDay = 10;
 inline constexpr int64_t kFreeForgeRefreshes = 3;
+// The black market comes back at a login once its last visit is this long past.
+inline constexpr int64_t kBlackMarketEvery = 4 * 3600;
 
 // Campaign: five chapters of ten stages; the special challenge climbs fifteen levels.
 inline constexpr int64_t kChapters = 5;
@@ -64,9 +68,10 @@ inline int64_t dungeonLevel(int64_t dungeon) { return 30 + 2 * dungeon; }
 inline int64_t challengeGold(int64_t level) { return 500 + 100 * level; }
 inline int64_t challengeExp(int64_t level) { return 200 + 50 * level; }
 
-// Leader experience needed to pass a level, and the level cap.
+// Experience needed to pass a level, and the level cap. The client fills its bars from
+// the same table, so a level is passed exactly when the bar it shows is full.
 inline constexpr int64_t kMaxLevel = 60;
-inline int64_t expToNextLevel(int64_t level) { return 100 * level * level; }
+inline int64_t expToNextLevel(int64_t level) { return UPGRADE_EXP[level]; }
 
 // Sign-in cycle: day d grants gold, and every seventh day diamonds.
 inline constexpr int64_t kSignInDays = 28;

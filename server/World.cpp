@@ -394,6 +394,7 @@ void World::enterRoad(Session& s, Player& p) {
     renewDay(p, today());
     completeLevelAchievements(p, design_);
     grantIdleResult(p);
+    renewBlackMarket(p, now());
     p.lastSeen = now();
     Value roster;
     Value owned = Value(Value::List{}), notOwned = Value(Value::List{});

@@ -26,7 +26,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
 # no SDL, and the tables, the battle model and the server build on it alone.
 ENGINE_CORE = ["engine/Value.h", "engine/Log.h", "engine/Time.h", "engine/Random.h",
                "engine/Geometry.h"]
-TABLES = ["src/commonData/combatInfo/", "src/commonData/ImageInfo.h"]
+TABLES = ["src/commonData/combatInfo/", "src/commonData/ImageInfo.h", "src/commonData/UpgradeExp.h"]
 NO_SDL = ["SDL"]
 
 # (files the rule covers, what they may include, angle includes they may not make, why)
@@ -41,7 +41,7 @@ RULES = [
      + ["engine/UserDefault.h"],
      NO_SDL,
      "the server shares the codec, the design tables and the message catalogue, never screen code"),
-    (TABLES + ["src/commonData/ImageInfo.cpp"], TABLES + ENGINE_CORE, NO_SDL,
+    (TABLES + ["src/commonData/ImageInfo.cpp", "src/commonData/UpgradeExp.cpp"], TABLES + ENGINE_CORE, NO_SDL,
      "the design tables stand on the engine's core alone"),
     (["src/battle/", "src/tools/GameRandom.h", "src/tools/GameRandom.cpp"],
      ["src/battle/", "src/tools/GameRandom.h"] + TABLES + ENGINE_CORE, NO_SDL,

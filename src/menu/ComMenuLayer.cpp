@@ -51,7 +51,12 @@ bool ComMenuLayer::init(std::optional<int> tab) {
 
     for (int i = 1; i <= kTabs; ++i) {
         const Tab& t = kTabTable[i - 1];
-        auto button = UITool::createBut(t.image, entry::pressedImage(t.image), 0, entry::onTap([i] { openTab(i); }));
+        std::weak_ptr<ComMenuLayer> weak = std::static_pointer_cast<ComMenuLayer>(shared_from_this());
+        auto button = UITool::createBut(t.image, entry::pressedImage(t.image), 0, entry::onTap([weak, i] {
+            if (auto menu = weak.lock())
+                if (auto owner = menu->owner_.lock()) owner->removeFromParent();
+            openTab(i);
+        }));
         button->setPosition(entry::fitBottom(tabX(i), kTabY));
         button->setName(t.key);
         addChild(button);

@@ -31,6 +31,11 @@ public:
     engine::ButtonPtr tabButton(int tab) const;
     std::optional<int> currentTab() const { return tab_; }
 
+    // A panel or popup that carries this menu over a screen names itself here: a tab press
+    // then takes it off the scene before the tab's key opens, so it never stays over the
+    // screen that key builds.
+    void closesOnTab(std::weak_ptr<engine::Node> owner) { owner_ = std::move(owner); }
+
     void onEnter() override;
     void onExit() override;
 
@@ -39,5 +44,6 @@ private:
     static void openTab(int tab);
 
     std::optional<int> tab_;
+    std::weak_ptr<engine::Node> owner_;
     std::array<engine::ButtonPtr, kTabs> buttons_{};
 };

@@ -1,0 +1,638 @@
+#include "ui/smelt/SmeltLayer.h"
+
+#include <algorithm>
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "commonData/Strings.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/DialogTool.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/CallManger.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "net/Refusal.h"
+#include "tools/UITool.h"
+#include "ui/packsack/PackTools.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.smelt.SmeltLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return SmeltLayer::create(); });
+});
+
+constexpr const char* kPickEvent = "sendRLequip";
+constexpr const char* kGoodsEvent = "showgoodsss";
+
+constexpr int kAutoSelectNote = 600;
+constexpr int kGainText = 601;
+constexpr int kNothingChosen = 602;
+constexpr int kForged = 610;
+constexpr int kForgeFailed = 611;
+constexpr int kForgeTooDear = 612;
+constexpr int kRefreshed = 613;
+
+// The frame: the bag's title plate and two tabs, and one panel that every view draws in.
+constexpr float kTitleY = 1105;
+constexpr float kTabY = 1010;
+constexpr float kEquipTabX = 270;
+constexpr float kGoodsTabX = 498;
+constexpr float kPanelWidth = 640;
+constexpr float kPanelHeight = 820;
+constexpr float kPanelY = 545;
+// The top of both forge views: the smelting and forging tabs, then the yield strip or the
+// offer panel.
+constexpr float kViewTabY = 912;
+constexpr float kSmeltTabX = 280;
+constexpr float kForgeTabX = 488;
+constexpr float kStripY = 822;
+constexpr float kStripWidth = 560;
+constexpr float kStripHeight = 100;
+constexpr float kStripStep = 92;
+// The furnace and its slots, three rows of two, slot 1 bottom left.
+constexpr float kFurnaceY = 530;
+constexpr float kSlotX[2] = {204, 564};
+constexpr float kSlotY[3] = {390, 530, 670};
+// The bottom row of both views.
+constexpr float kBottomY = 215;
+constexpr float kResidueX = 120;
+constexpr float kAutoX = 420;
+constexpr float kSmeltX = 590;
+// The forging view: the offer panel, the anvil and the three type buttons.
+constexpr float kOfferY = 760;
+constexpr float kOfferHeight = 190;
+constexpr float kOfferIconX = 150;
+constexpr float kOfferLeftX = 220;
+constexpr float kOfferRightX = 470;
+constexpr float kOfferLineStep = 34;
+constexpr float kAnvilY = 500;
+constexpr float kTypeY = 330;
+constexpr float kTypeX[3] = {194, 384, 574};
+constexpr float kCostX = 160;
+constexpr float kRefreshX = 470;
+constexpr float kForgeX = 620;
+// The goods grid: five cells 103 apart in rows of 125, as in the bag.
+constexpr float kGridWidth = 536;
+constexpr float kGridHeight = 700;
+constexpr float kGridY = 545;
+constexpr float kCellStep = 103;
+constexpr float kCellScale = 0.9f;
+constexpr float kGoodsRowHeight = 125;
+
+const char* const kTypeImages[3] = {"res/image/backpack/dazao_putonganniu.png",
+                                    "res/image/backpack/dazao_gaojianniu.png",
+                                    "res/image/backpack/dazao_teshuanniu.png"};
+
+PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
+int64_t smeltingValue() { return player() ? player()->mRonglian : 0; }
+
+void openKey(const char* key, const ScreenArgs& args = {}) {
+    if (auto ui = Global::instance().UIManager) ui->openui(key, args);
+}
+
+std::shared_ptr<NetManager> net() {
+    auto n = Global::instance().netManager;
+    if (!n) engine::log("smelt: no server link; nothing sent");
+    return n;
+}
+
+std::string errorText(int code) {
+    const auto& strings = Global::instance().STRINGS;
+    const std::string* text = strings && strings->errors ? strings->errors->text(code) : nullptr;
+    return text ? *text : std::string();
+}
+
+engine::LabelPtr text(const std::string& s, float size, float x, float y, bool left = false) {
+    auto label = UITool::createLabel(s, size);
+    if (left) label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    label->setPosition(x, y);
+    return label;
+}
+
+}  // namespace
+
+std::shared_ptr<SmeltLayer> SmeltLayer::create() {
+    auto layer = std::make_shared<SmeltLayer>();
+    layer->init();
+    return layer;
+}
+
+int64_t SmeltLayer::goodsRows(int64_t capacity) { return std::max<int64_t>(capacity, 0) / kGoodsColumns; }
+
+bool SmeltLayer::init() {
+    setName("SmeltLayer");
+    buildFrame();
+    return true;
+}
+
+void SmeltLayer::buildFrame() {
+    removeAllChildren();
+    view_node_.reset();
+    strip_.reset();
+    grid_.reset();
+    table_.reset();
+    forgeType_ = 0;
+    yields_.clear();
+
+    UITool::addComMenu(shared_from_this(), kMenuTab);
+    selcet_equips.fill(0);
+    equip_index = 0;
+
+    auto figure = UITool::createRoleBackground(player() ? player()->heroid : 0);
+    figure->setPosition(384, 568);
+    addChild(figure);
+    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
+    shade->setPosition(384, 568);
+    addChild(shade);
+    auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", kPanelWidth, kPanelHeight);
+    panel->setPosition(384, kPanelY);
+    addChild(panel);
+
+    auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
+    titleBar->setPosition(entry::fitTop(384, kTitleY));
+    addChild(titleBar, 2);
+    auto title = UITool::createLabel("背包", 30);
+    title->setPosition(entry::fitTop(384, kTitleY));
+    addChild(title, 2);
+
+    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    equipTab_ = pack::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [] {
+        // The bag takes the main slot; this screen and its events go with it.
+        openKey("pack");
+    });
+    equipTab_->setPosition(entry::fitTop(kEquipTabX, kTabY));
+    addChild(equipTab_, 2);
+    goodsTab_ = pack::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
+        if (auto self = weak.lock()) self->showGoods();
+    });
+    goodsTab_->setPosition(entry::fitTop(kGoodsTabX, kTabY));
+    addChild(goodsTab_, 2);
+
+    showRonglian();
+}
+
+void SmeltLayer::highlightTabs(bool goods) {
+    if (equipTab_) equipTab_->setHighlighted(!goods);
+    if (goodsTab_) goodsTab_->setHighlighted(goods);
+}
+
+engine::NodePtr SmeltLayer::newView(View view) {
+    if (view_node_) view_node_->removeFromParent();
+    strip_.reset();
+    grid_.reset();
+    goodsKeys_.clear();
+    view_ = view;
+    view_node_ = engine::Node::create();
+    addChild(view_node_, 3);
+    highlightTabs(view == View::Goods);
+    return view_node_;
+}
+
+void SmeltLayer::addViewTabs(bool forging) {
+    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto smeltTab =
+        pack::imageButton("res/image/backpack/dazao_ronglianbiaoqiananniu.png", "smeltTab", [weak, forging] {
+            // From the forging view the smelting tab starts over; in the smelting view it rests.
+            if (auto self = weak.lock(); self && forging) self->buildFrame();
+        });
+    smeltTab->setPosition(kSmeltTabX, kViewTabY);
+    smeltTab->setHighlighted(!forging);
+    view_node_->addChild(smeltTab);
+    auto forgeTab = pack::imageButton("res/image/backpack/dazao_duanzaobiaoqiananniu.png", "forgeTab", [weak] {
+        if (auto self = weak.lock()) self->loadForge();
+    });
+    forgeTab->setPosition(kForgeTabX, kViewTabY);
+    forgeTab->setHighlighted(forging);
+    view_node_->addChild(forgeTab);
+}
+
+// --- the smelting view -----------------------------------------------------------------------
+
+void SmeltLayer::showRonglian() {
+    auto view = newView(View::Smelting);
+    yields_.clear();
+    addViewTabs(false);
+
+    auto stripPlate =
+        UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kStripWidth + 40, kStripHeight + 16);
+    stripPlate->setPosition(384, kStripY);
+    view->addChild(stripPlate);
+    strip_ = engine::ListView::create(engine::Size(kStripWidth, kStripHeight), engine::ScrollDirection::Horizontal);
+    strip_->setName("strip");
+    strip_->setBounceEnabled(false);
+    strip_->setPosition(384 - kStripWidth / 2, kStripY - kStripHeight / 2);
+    view->addChild(strip_);
+
+    auto furnace = engine::Sprite::create("res/image/backpack/dazao_ronglianlu.png");
+    furnace->setPosition(384, kFurnaceY);
+    view->addChild(furnace);
+
+    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    for (int slot = 1; slot <= smelt::kSlots; ++slot) {
+        auto onTap = entry::onTap([weak, slot] {
+            if (auto self = weak.lock()) self->tapSlot(slot);
+        });
+        engine::NodePtr button;
+        const int64_t key = selcet_equips[size_t(slot - 1)];
+        if (key != 0) {
+            if (auto record = pack::live(gameData.EQUIPS_MSG, key)) button = UITool::createGoods(*record, onTap);
+        }
+        if (!button) button = UITool::createBut("res/image/equip_box.png", "res/image/equip_box.png", 0, onTap);
+        button->setName("slot" + std::to_string(slot));
+        button->setPosition(kSlotX[(slot - 1) % 2], kSlotY[(slot - 1) / 2]);
+        view->addChild(button);
+    }
+
+    auto residue = engine::Sprite::create("res/image/backpack/dazao_feizha.png");
+    residue->setPosition(kResidueX, kBottomY + 14);
+    view->addChild(residue);
+    auto value = UITool::createLabel(smeltingValue(), 22);
+    value->setName("value");
+    value->setPosition(kResidueX, kBottomY - 36);
+    view->addChild(value);
+    auto autoButton = pack::imageButton("res/image/backpack/dazao_zidongxuanzeanniu.png", "auto", [weak] {
+        if (auto self = weak.lock()) self->autoPressed();
+    });
+    autoButton->setPosition(kAutoX, kBottomY);
+    view->addChild(autoButton);
+    auto smeltButton = pack::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [weak] {
+        if (auto self = weak.lock()) self->smeltPressed();
+    });
+    smeltButton->setPosition(kSmeltX, kBottomY);
+    view->addChild(smeltButton);
+}
+
+void SmeltLayer::tapSlot(int slot) {
+    equip_index = slot;
+    openKey("selectEquip", {std::any(), smelt::slotList(selcet_equips)});
+}
+
+void SmeltLayer::sendRLequip(int64_t key) {
+    if (equip_index < 1 || equip_index > smelt::kSlots) {
+        engine::log("smelt: a pick arrived with no slot pending; ignored");
+        return;
+    }
+    // The picker never offers a chosen key; a key already in another slot would be sent twice.
+    for (int i = 0; i < smelt::kSlots; ++i)
+        if (i != equip_index - 1 && selcet_equips[size_t(i)] == key) {
+            engine::log("smelt: bag key ", key, " already fills a slot; ignored");
+            return;
+        }
+    auto record = pack::live(gameData.EQUIPS_MSG, key);
+    if (!record || record->mID != 0) {
+        engine::log("smelt: bag key ", key, " is no unworn piece; ignored");
+        return;
+    }
+    selcet_equips[size_t(equip_index - 1)] = key;
+    if (view_ == View::Smelting) showRonglian();
+}
+
+void SmeltLayer::autoPressed() {
+    if (shaixuan == 0) {
+        DialogTool::hint(kAutoSelectNote);
+        shaixuan = 1;
+    }
+    selcet_equips = smelt::autoSelect(gameData.EQUIPS_MSG);
+    showRonglian();
+}
+
+void SmeltLayer::smeltPressed() {
+    const smelt::Slots chosen = selcet_equips;
+    std::vector<int64_t> keys = smelt::collect(selcet_equips);
+    if (keys.empty()) {
+        DialogTool::hint(kNothingChosen);
+        return;
+    }
+    auto link = net();
+    if (!link) return;
+    engine::Value::List list;
+    for (int64_t key : keys) list.emplace_back(key);
+    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    link->send(
+        [weak, keys, chosen](int, const engine::Value::List& values) {
+            auto result = smelt::smelted(values);
+            if (!result) {
+                DialogTool::hint(Errors::kGenericFailure);
+                // The pieces never left the bag; the player finds the same choice again.
+                if (auto self = weak.lock()) {
+                    self->selcet_equips = chosen;
+                    if (self->view_ == View::Smelting) self->showRonglian();
+                }
+                return;
+            }
+            // The mirror follows the confirmation even when the screen has gone meanwhile.
+            for (int64_t key : keys) gameData.EQUIPS_MSG.erase(key);
+            int64_t gain = result->value - smeltingValue();
+            if (gain != 0) DialogTool::hintByStr(errorText(kGainText) + std::to_string(gain));
+            if (auto p = player()) p->mRonglian = result->value;
+            if (auto self = weak.lock()) {
+                self->buildFrame();
+                self->zhuangbeilist(result->yields);
+            }
+        },
+        MSG_ID::protoRongLian, {engine::Value(std::move(list)), engine::Value(int64_t(keys.size()))});
+}
+
+void SmeltLayer::zhuangbeilist(const std::vector<ItemRecord>& items) {
+    if (!strip_) return;
+    strip_->removeAllItems();
+    yields_ = items;
+    for (const ItemRecord& item : items) {
+        auto cell = engine::Node::create();
+        cell->setContentSize(engine::Size(kStripStep, kStripHeight));
+        // A tap only clicks: the button hook plays the sound.
+        auto icon = UITool::createGoods(item, entry::onTap([] {}));
+        if (!icon) continue;
+        icon->setScale(0.85f);
+        icon->setPosition(kStripStep / 2, kStripHeight / 2);
+        cell->addChild(icon);
+        strip_->pushBackCustomItem(cell);
+    }
+}
+
+// --- the goods grid --------------------------------------------------------------------------
+
+void SmeltLayer::showGoods() {
+    auto view = newView(View::Goods);
+    grid_ = engine::ListView::create(engine::Size(kGridWidth, kGridHeight));
+    grid_->setName("grid");
+    grid_->setBounceEnabled(false);
+    grid_->setPosition(384 - kGridWidth / 2, kGridY - kGridHeight / 2);
+    view->addChild(grid_);
+    wupinList();
+}
+
+void SmeltLayer::wupinList() {
+    std::vector<int64_t> keys;
+    for (const auto& [key, item] : gameData.PACKS_MSG)
+        if (item) keys.push_back(key);
+    const int64_t rows = goodsRows(gameData.EQUIPS_MAX_SIZE.value_or(0));
+    const float firstX = kGridWidth / 2 - 2 * kCellStep;
+    size_t next = 0;
+    for (int64_t r = 0; r < rows; ++r) {
+        auto row = engine::Node::create();
+        row->setContentSize(engine::Size(kGridWidth, kGoodsRowHeight));
+        for (int c = 0; c < kGoodsColumns; ++c) {
+            engine::NodePtr cell;
+            if (next < keys.size()) {
+                const int64_t key = keys[next++];
+                auto record = gameData.PACKS_MSG.at(key);
+                cell = UITool::createGoods(*record, entry::onTap([key] {
+                    auto item = pack::live(gameData.PACKS_MSG, key);
+                    if (!item) return;
+                    openKey(item->mType == 3 ? "gemshuxing" : "wupinsxlayer", {key, item});
+                }));
+                if (cell) {
+                    cell->setName("cell" + std::to_string(key));
+                    goodsKeys_.push_back(key);
+                }
+            }
+            if (!cell) {
+                auto empty = engine::Sprite::create("res/image/equip_box.png");
+                empty->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+                cell = empty;
+            }
+            cell->setScale(kCellScale);
+            cell->setPosition(firstX + float(c) * kCellStep, kGoodsRowHeight / 2 + 10);
+            row->addChild(cell);
+        }
+        grid_->pushBackCustomItem(row);
+    }
+}
+
+// --- the forging view ------------------------------------------------------------------------
+
+void SmeltLayer::loadForge() {
+    auto link = net();
+    if (!link) return;
+    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    link->send(
+        [weak](int, const engine::Value::List& values) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto table = isRefusal(values) || values.empty() ? std::nullopt : smelt::decodeTable(values[0]);
+            if (!table) {
+                DialogTool::hint(Errors::kGenericFailure);
+                return;
+            }
+            self->showDazao(*table, 1);
+        },
+        MSG_ID::protoEquipForgeGet, {});
+}
+
+void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
+    if (type < 1 || type > smelt::kForgeTypes) return;
+    auto view = newView(View::Forging);
+    table_ = table;
+    forgeType_ = type;
+    addViewTabs(true);
+    const smelt::ForgeOffer& offer = table[size_t(type - 1)];
+
+    auto plate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kStripWidth + 40, kOfferHeight);
+    plate->setPosition(384, kOfferY);
+    view->addChild(plate);
+    if (auto icon = UITool::createGoods(offer.item)) {
+        icon->setPosition(kOfferIconX, kOfferY);
+        view->addChild(icon);
+    }
+    addOfferTexts(offer, type);
+
+    auto anvil = engine::Sprite::create("res/image/backpack/dazao_duanzaotai.png");
+    anvil->setPosition(384, kAnvilY);
+    view->addChild(anvil);
+    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    for (int t = 1; t <= smelt::kForgeTypes; ++t) {
+        auto button = pack::imageButton(kTypeImages[t - 1], "type" + std::to_string(t), [weak, t] {
+            auto self = weak.lock();
+            if (!self || !self->table_) return;
+            smelt::ForgeTable kept = *self->table_;
+            self->buildFrame();
+            self->showDazao(kept, t);
+        });
+        button->setHighlighted(t == type);
+        button->setPosition(kTypeX[t - 1], kTypeY);
+        view->addChild(button);
+    }
+
+    auto residue = engine::Sprite::create("res/image/backpack/dazao_feizha.png");
+    residue->setPosition(kResidueX - 36, kBottomY);
+    view->addChild(residue);
+    auto cost = text(std::to_string(smelt::baseCost(type)) + "/" + std::to_string(smeltingValue()), 22, kCostX - 30,
+                     kBottomY + 20, true);
+    cost->setName("cost");
+    view->addChild(cost);
+    int64_t left = player() ? player()->mEquipRefresh : 0;
+    auto refreshes = text("免费的剩余刷新次数：" + std::to_string(left) + "次", 18, kCostX - 30, kBottomY - 20, true);
+    refreshes->setName("refreshes");
+    view->addChild(refreshes);
+    auto refresh = pack::imageButton("res/image/backpack/dazao_shuaxinanniu.png", "refresh", [weak] {
+        if (auto self = weak.lock()) self->refreshPressed();
+    });
+    refresh->setPosition(kRefreshX, kBottomY);
+    view->addChild(refresh);
+    auto forge = pack::imageButton("res/image/backpack/dazao_duanzaoanniu.png", "forge", [weak] {
+        if (auto self = weak.lock()) self->forgePressed();
+    });
+    forge->setPosition(kForgeX, kBottomY);
+    view->addChild(forge);
+}
+
+void SmeltLayer::addOfferTexts(const smelt::ForgeOffer& offer, int type) {
+    auto texts = engine::Node::create();
+    texts->setName("offerText");
+    view_node_->addChild(texts);
+    const float top = kOfferY + kOfferHeight / 2 - 30;
+    auto line = [&](const std::string& s, float x, int n, float size = 20) {
+        texts->addChild(text(s, size, x, top - float(n) * kOfferLineStep, true));
+    };
+    if (type == 3) {
+        const PropInfoRow* row = COMBAT_INFO.PropInfo.find(offer.item.mItemID);
+        if (!row)
+            engine::logOnce("forge.prop." + std::to_string(offer.item.mItemID), "forge: no prop row for the offer");
+        line(row ? row->NAME : "", kOfferLeftX, 0, 22);
+        auto describe = text(row ? row->DESCRIBE : "", 18, kOfferLeftX, top - kOfferLineStep - 30, true);
+        describe->setDimensions(360, 90);
+        texts->addChild(describe);
+        return;
+    }
+    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(offer.item.mItemID);
+    if (!row) {
+        engine::logOnce("forge.equip." + std::to_string(offer.item.mItemID), "forge: no equipment row for the offer");
+        return;
+    }
+    line(row->NAME, kOfferLeftX, 0, 22);
+    line(UITool::EquipType(offer.item) + UITool::EquipAttributeType(offer.item), kOfferLeftX, 1);
+    line("评分:" + smelt::offerScore(offer.item), kOfferLeftX, 2);
+    std::string main;
+    switch (row->TYPE) {
+        case 1:
+            main = std::to_string(row->MIN_ATK) + "/" + std::to_string(row->MAX_ATK);
+            break;
+        case 2:
+            main = std::to_string(row->B_HIT);
+            break;
+        case 3:
+            main = std::to_string(row->B_HP);
+            break;
+        case 4:
+            main = std::to_string(row->B_PD);
+            break;
+        case 5:
+            main = std::to_string(row->B_MP);
+            break;
+        default:
+            main = std::to_string(row->B_MD);
+            break;
+    }
+    line("主属性：" + main, kOfferLeftX, 3);
+
+    line("绑定属性", kOfferRightX, 0);
+    int n = 1;
+    const std::pair<const char*, int64_t> rolls[] = {{"力量：", offer.item.mLiliang},
+                                                     {"敏捷：", offer.item.mMinjie},
+                                                     {"智力：", offer.item.mZhili},
+                                                     {"耐力：", offer.item.mNaili}};
+    for (const auto& [name, value] : rolls)
+        if (value != 0) line(name + std::to_string(value), kOfferRightX, n++);
+}
+
+void SmeltLayer::refreshPressed() {
+    PlayerRecord* p = player();
+    if (!p || p->mEquipRefresh <= 0 || !table_) return;
+    auto link = net();
+    if (!link) return;
+    const int type = forgeType_;
+    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    link->send(
+        [weak, type](int, const engine::Value::List& values) {
+            auto offer = smelt::refreshed(values);
+            if (!offer) {
+                DialogTool::hint(Errors::kGenericFailure);
+                return;
+            }
+            // Only a refresh that happened spends one.
+            if (auto pl = player()) pl->mEquipRefresh = std::max<int64_t>(pl->mEquipRefresh - 1, 0);
+            DialogTool::hint(kRefreshed);
+            auto self = weak.lock();
+            if (!self || !self->table_) return;
+            smelt::ForgeTable kept = *self->table_;
+            kept[size_t(type - 1)] = *offer;
+            self->buildFrame();
+            self->showDazao(kept, 1);
+        },
+        MSG_ID::protoEquipRefresh, {engine::Value(int64_t(type))});
+}
+
+void SmeltLayer::forgePressed() {
+    if (!table_) return;
+    const int type = forgeType_;
+    if (!smelt::canForge(type, (*table_)[size_t(type - 1)], smeltingValue())) {
+        DialogTool::hint(kForgeTooDear);
+        return;
+    }
+    auto link = net();
+    if (!link) return;
+    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    link->send(
+        [weak](int, const engine::Value::List& values) {
+            auto result = smelt::forgeSucceeded(values);
+            if (!result) {
+                DialogTool::hint(kForgeFailed);
+                return;
+            }
+            if (auto p = player()) p->mRonglian = result->smeltingValue;
+            if (auto self = weak.lock(); self && self->table_) {
+                smelt::ForgeTable kept = *self->table_;
+                kept[size_t(result->type - 1)] = result->next;
+                self->buildFrame();
+                self->showDazao(kept, result->type);
+            }
+            DialogTool::hint(kForged);
+        },
+        MSG_ID::protoEquipForge, {engine::Value(int64_t(type))});
+}
+
+// --- lookups and lifecycle -------------------------------------------------------------------
+
+engine::NodePtr SmeltLayer::control(const std::string& name) const {
+    if (name == "equipTab") return equipTab_;
+    if (name == "goodsTab") return goodsTab_;
+    if (!view_node_) return nullptr;
+    for (const auto& c : view_node_->getChildren())
+        if (c->getName() == name) return c;
+    return nullptr;
+}
+
+void SmeltLayer::onEnter() {
+    engine::Layer::onEnter();
+    auto calls = Global::instance().CallManger;
+    if (!calls) return;
+    auto self = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    std::weak_ptr<SmeltLayer> weak = self;
+    calls->registerFn(kPickEvent, std::weak_ptr<void>(self), [weak](const CallManger::Args& args) {
+        auto s = weak.lock();
+        if (!s) return;
+        auto key = args.empty() ? std::nullopt : args[0].toInt();
+        if (!key || *key == 0) {
+            engine::log("smelt: a pick without a bag key; ignored");
+            return;
+        }
+        s->sendRLequip(*key);
+    });
+    calls->registerFn(kGoodsEvent, std::weak_ptr<void>(self), [weak](const CallManger::Args&) {
+        if (auto s = weak.lock(); s && s->view_ == View::Goods) s->showGoods();
+    });
+}
+
+void SmeltLayer::onExit() {
+    if (auto calls = Global::instance().CallManger) {
+        std::weak_ptr<void> self = shared_from_this();
+        calls->unRegisterFn(kPickEvent, self);
+        calls->unRegisterFn(kGoodsEvent, self);
+    }
+    engine::Layer::onExit();
+}

@@ -1,0 +1,97 @@
+#include "ui/store/ShuaxinshopLayer.h"
+
+#include "Global.h"
+#include "manager/ScreenClass.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "dialog/DialogTool.h"
+#include "engine/Log.h"
+#include "manager/CallManger.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "tools/UITool.h"
+#include "ui/store/ShopOffers.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.store.ShuaxinshopLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        return ShuaxinshopLayer::create(argInt(args, 0).value_or(0));
+    });
+});
+
+constexpr int kNoDiamonds = 120;
+constexpr int kLimitReached = 123;
+constexpr float kWidth = 468;
+constexpr float kHeight = 300;
+
+}  // namespace
+
+std::shared_ptr<ShuaxinshopLayer> ShuaxinshopLayer::create(int64_t shopType) {
+    auto layer = std::make_shared<ShuaxinshopLayer>();
+    layer->init(shopType);
+    return layer;
+}
+
+bool ShuaxinshopLayer::init(int64_t shopType) {
+    setName("ShuaxinshopLayer");
+    removeAllChildren();
+    type_ = shopType;
+    DialogTool::addWindow(shared_from_this(), kWidth, kHeight, "刷新商店", entry::removeWhenAlive(weak_from_this()));
+    auto first = UITool::createLabel("刷新商店商品需要消耗100钻石 ", 24);
+    first->setPosition(384, 568 + 40);
+    addChild(first, 2);
+    auto second = UITool::createLabel("点击确定开始刷新", 24);
+    second->setPosition(384, 568);
+    addChild(second, 2);
+    std::weak_ptr<ShuaxinshopLayer> weak = std::static_pointer_cast<ShuaxinshopLayer>(shared_from_this());
+    confirm_ = UITool::createBut("res/image/conmmon_quedinganniu.png", "res/image/conmmon_quedinganniu_2.png", 0,
+                                 entry::onTap([weak] {
+                                     if (auto self = weak.lock()) self->confirm();
+                                 }));
+    confirm_->setName("confirm");
+    confirm_->setPosition(384, 568 - kHeight / 2 + 60);
+    addChild(confirm_, 2);
+    // The count of this moment is the one checked, whatever money pushes arrive meanwhile.
+    diamonds_ = gameData.USER_MSG ? gameData.USER_MSG->mDiamond : 0;
+    return true;
+}
+
+void ShuaxinshopLayer::confirm() {
+    if (diamonds_ < kPrice) {
+        DialogTool::hint(kNoDiamonds);
+        return;
+    }
+    if (gameData.USER_MSG && gameData.USER_MSG->mCleanShopDatetimes < 0) {
+        DialogTool::hint(kLimitReached);
+        return;
+    }
+    int messageId = 0;
+    const char* event = nullptr;
+    if (type_ == store::kGoldShop)
+        messageId = MSG_ID::protoUpDateJinBiShop, event = "updataShopStore";
+    else if (type_ == store::kDiscountShop)
+        messageId = MSG_ID::protoUpDateZheKouShop, event = "updataZhekouStore";
+    else {
+        engine::log("shop: no refresh for shop type ", type_);
+        return;
+    }
+    auto net = Global::instance().netManager;
+    if (!net) return;
+    std::weak_ptr<ShuaxinshopLayer> weak = std::static_pointer_cast<ShuaxinshopLayer>(shared_from_this());
+    net->send(
+        [weak, event](int, const engine::Value::List& values) {
+            // The offers change only for a reply that is an offers array.
+            if (!store::offersOfReply(values)) {
+                DialogTool::hint(Errors::kGenericFailure);
+                return;
+            }
+            if (auto calls = Global::instance().CallManger) calls->applyFn(event, {values[0]});
+            if (auto self = weak.lock()) {
+                auto keep = self;
+                self->removeFromParent();
+            }
+        },
+        messageId, {engine::Value(type_)});
+}

@@ -1,0 +1,76 @@
+#include "ui/store/StoreEquipSxLayer.h"
+
+#include "Global.h"
+#include "commonData/Records.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "engine/Log.h"
+#include "menu/EntryWidgets.h"
+#include "tools/UITool.h"
+#include "ui/packsack/PackTools.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.store.StoreEquipSxLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        auto key = argValue(args, 0);
+        return StoreEquipSxLayer::create(key ? key->toText().value_or("") : "");
+    });
+});
+
+constexpr float kWidth = 544;
+constexpr float kHeight = 482;
+constexpr float kLineStep = 40;
+
+}  // namespace
+
+std::shared_ptr<StoreEquipSxLayer> StoreEquipSxLayer::create(const std::string& shopKey) {
+    auto layer = std::make_shared<StoreEquipSxLayer>();
+    layer->init(shopKey);
+    return layer;
+}
+
+bool StoreEquipSxLayer::init(const std::string& shopKey) {
+    setName("StoreEquipSxLayer");
+    removeAllChildren();
+    const float top =
+        pack::addPopupFrame(shared_from_this(), kWidth, kHeight, "装备详情", entry::removeWhenAlive(weak_from_this()));
+    const ShopInfoRow* pool = COMBAT_INFO.ShopInfo.find(shopKey);
+    const EquipInfoRow* row = pool ? COMBAT_INFO.EquipInfo.find(pool->EQUIP_ID) : nullptr;
+    if (!row) {
+        engine::logOnce("preview." + shopKey, "shop preview: " + shopKey + " names no equipment; nothing shown");
+        return true;
+    }
+    ItemRecord item;
+    item.mType = 1, item.mItemID = row->ID, item.mColor = row->COLOR, item.mItemNum = 1;
+    const float left = 384 - kWidth / 2 + 60;
+    if (auto box = UITool::createGoods(item)) {
+        box->setName("box");
+        box->setPosition(left + 50, top - 110);
+        addChild(box, 2);
+    }
+    auto name = UITool::createLabel(row->NAME, 24);
+    name->setName("name");
+    name->setAnchorPoint(engine::Vec2(0, 0.5f));
+    name->setPosition(left + 120, top - 110);
+    addChild(name, 2);
+
+    const engine::Value main = UITool::EquipMainAttribute(rowKey(row->ID));
+    const std::pair<std::string, std::string> lines[] = {{UITool::EquipType(item), ""},
+                                                         {"评分：", "???"},
+                                                         {"主属性：", main.toText().value_or("")},
+                                                         {"力量：", "???"},
+                                                         {"敏捷：", "???"},
+                                                         {"智力：", "???"},
+                                                         {"耐力：", "???"}};
+    float y = top - 190;
+    int n = 0;
+    for (const auto& [label, value] : lines) {
+        auto l = UITool::createLabel(label + value, 22);
+        l->setName("line" + std::to_string(++n));
+        l->setAnchorPoint(engine::Vec2(0, 0.5f));
+        l->setPosition(left + 20, y);
+        addChild(l, 2);
+        y -= kLineStep;
+    }
+    return true;
+}

@@ -1,0 +1,186 @@
+#include "ui/store/StoreLayer.h"
+
+#include <algorithm>
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "dialog/DialogTool.h"
+#include "engine/Actions.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Time.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "tools/LuaTool.h"
+#include "tools/UITool.h"
+#include "ui/store/ShopOffers.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.store.StoreLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return StoreLayer::create(); });
+});
+
+// Two columns of three rows: the gold and diamond shops, the discount shop and the black
+// market, buy gold and recharge.
+constexpr float kColumnX[2] = {214, 554};
+constexpr float kRowY[3] = {790, 555, 320};
+
+engine::ButtonPtr shopButton(const std::string& image, const std::string& pressed, const std::string& name,
+                             std::function<void()> action) {
+    auto button = UITool::createBut(image, pressed, 0, entry::onTap(std::move(action)));
+    button->setName(name);
+    return button;
+}
+
+}  // namespace
+
+std::shared_ptr<StoreLayer> StoreLayer::create() {
+    auto layer = std::make_shared<StoreLayer>();
+    layer->init();
+    return layer;
+}
+
+int64_t StoreLayer::remainingSeconds() {
+    int64_t appeared = gameData.USER_MSG ? gameData.USER_MSG->mBlackMarketTime : 0;
+    return GameData::HEISHI_EXIT_TIMT - (engine::Clock::epochSeconds() - appeared);
+}
+
+std::string StoreLayer::countdownText(int64_t seconds) {
+    auto hms = LuaTool::secondTohsm(double(std::max<int64_t>(seconds, 0)));
+    return "倒计时：" + LuaTool::format("%02d:%02d:%02d", {engine::Value(hms.hours), engine::Value(hms.minutes),
+                                                           engine::Value(int64_t(hms.seconds))});
+}
+
+bool StoreLayer::init() {
+    setName("StoreLayer");
+    removeAllChildren();
+    unschedule("StoreLayer.rebuild");
+    countdownLabel_.reset();
+    ++builds_;
+
+    std::weak_ptr<StoreLayer> weak = std::static_pointer_cast<StoreLayer>(shared_from_this());
+    store::addBackdrop(shared_from_this());
+    UITool::addComMenu(shared_from_this(), kMenuTab);
+    store::addTopBoxes(shared_from_this());
+
+    auto gold = shopButton("res/image/store/shangcheng_jinbishangchenganniu.png",
+                           "res/image/store/shangcheng_jinbishangchenganniu.png", "gold", [weak] {
+                               if (auto self = weak.lock()) self->openShop(store::kGoldShop, "jinbishop");
+                           });
+    auto diamond = shopButton("res/image/store/shangcheng_zuanshishangdiananniu.png",
+                              "res/image/store/shangcheng_zuanshishangdiananniu.png", "diamond", [weak] {
+                                  if (auto self = weak.lock()) self->openShop(store::kDiamondShop, "zuanshishop");
+                              });
+    auto discount = shopButton("res/image/store/shangcheng_zhekoushangdiananniu.png",
+                               "res/image/store/shangcheng_zhekoushangdiananniu.png", "discount", [weak] {
+                                   if (auto self = weak.lock()) self->openShop(store::kDiscountShop, "zhekoushop");
+                               });
+    auto buyGold = shopButton("res/image/store/shangcheng_goumaijinbianniu.png",
+                              "res/image/store/shangcheng_goumaijinbianniu_2.png", "buyGold", [] {});
+    auto recharge = shopButton("res/image/store/shangcheng_chongzhianniu.png",
+                               "res/image/store/shangcheng_chongzhianniu_2.png", "recharge", [] {});
+    const std::pair<engine::ButtonPtr, int> placed[] = {
+        {gold, 0}, {diamond, 1}, {discount, 2}, {buyGold, 4}, {recharge, 5}};
+    for (const auto& [button, cell] : placed) {
+        button->setPosition(kColumnX[cell % 2], kRowY[cell / 2]);
+        addChild(button, 1);
+    }
+    addBlackMarket(kColumnX[1], kRowY[1]);
+    return true;
+}
+
+void StoreLayer::addBlackMarket(float x, float y) {
+    if (!gameData.isexistheishi) {
+        auto idle = engine::Sprite::create("res/image/store/shangcheng_heishishangrenanniu_3.png");
+        idle->setName("blackMarket");
+        idle->setPosition(x, y);
+        addChild(idle, 1);
+        return;
+    }
+    const int64_t remaining = remainingSeconds();
+    // An appearance time not yet past: this build still counts down, the next one shows
+    // the merchant gone.
+    if (remaining >= GameData::HEISHI_EXIT_TIMT) gameData.isexistheishi = false;
+    countdown_ = remaining;
+
+    auto button = shopButton("res/image/store/shangcheng_heishishangrenanniu.png",
+                             "res/image/store/shangcheng_heishishangrenanniu.png", "blackMarket", [] {
+                                 // The black market has no screen: the request is all it does.
+                                 if (auto net = Global::instance().netManager)
+                                     net->send([](int, const engine::Value::List&) {}, MSG_ID::protoLoadShopInfo,
+                                               {engine::Value(int64_t(store::kBlackMarket))});
+                             });
+    button->setPosition(x, y);
+    addChild(button, 1);
+    const engine::Size size = button->getContentSize();
+    countdownLabel_ = UITool::createLabel(countdownText(countdown_), 22);
+    countdownLabel_->setName("countdown");
+    countdownLabel_->setTextColor(engine::Color4B(255, 236, 150, 255));
+    countdownLabel_->enableOutline(engine::Color4B(40, 20, 0, 255), 2);
+    countdownLabel_->setPosition(size.width / 2, 46);
+    button->addChild(countdownLabel_);
+    auto note = UITool::createLabel("黑市商人存在一小时后离开", 18);
+    note->setName("countdownNote");
+    note->enableOutline(engine::Color4B(40, 20, 0, 255), 2);
+    note->setPosition(size.width / 2, 18);
+    button->addChild(note);
+    countdownStep();
+}
+
+void StoreLayer::countdownStep() {
+    if (countdown_ <= 0) {
+        gameData.isexistheishi = false;
+        // Rebuilding here would tear down the hub from inside its own build (or from the
+        // label's own action); the next frame does it instead.
+        std::weak_ptr<StoreLayer> weak = std::static_pointer_cast<StoreLayer>(shared_from_this());
+        scheduleOnce(
+            [weak](float) {
+                if (auto self = weak.lock()) self->init();
+            },
+            0, "StoreLayer.rebuild");
+        return;
+    }
+    --countdown_;
+    if (!countdownLabel_) return;
+    countdownLabel_->setString(countdownText(countdown_));
+    std::weak_ptr<StoreLayer> weak = std::static_pointer_cast<StoreLayer>(shared_from_this());
+    countdownLabel_->runAction(engine::Sequence::create({engine::DelayTime::create(1), engine::CallFunc::create([weak] {
+                                                             if (auto self = weak.lock()) self->countdownStep();
+                                                         })}));
+}
+
+void StoreLayer::openShop(int64_t type, const char* key) {
+    auto net = Global::instance().netManager;
+    if (!net) return;
+    std::weak_ptr<StoreLayer> weak = std::static_pointer_cast<StoreLayer>(shared_from_this());
+    std::string screenKey = key;
+    net->send(
+        [weak, screenKey](int, const engine::Value::List& values) {
+            auto offers = store::offersOfReply(values);
+            if (!offers) {
+                DialogTool::hint(Errors::kGenericFailure);
+                return;
+            }
+            auto self = weak.lock();
+            if (!self || !self->isRunning()) {
+                engine::log("store: the hub has gone; the ", screenKey, " offers are dropped");
+                return;
+            }
+            if (auto ui = Global::instance().UIManager) ui->openui(screenKey, {*offers});
+            // The hub stays in the main slot, empty, under the shop; its countdown stops
+            // with its label.
+            self->removeAllChildren();
+            self->unschedule("StoreLayer.rebuild");
+            self->countdownLabel_.reset();
+        },
+        MSG_ID::protoLoadShopInfo, {engine::Value(type)});
+}
+
+engine::NodePtr StoreLayer::control(const std::string& name) const {
+    if (name == "countdown") return countdownLabel_;
+    return getChildByName(name);
+}

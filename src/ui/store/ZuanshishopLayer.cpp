@@ -1,0 +1,30 @@
+#include "ui/store/ZuanshishopLayer.h"
+
+#include "Global.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.store.ZuanshishopLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        return ZuanshishopLayer::create(store::ShopLayer::offersOf(args));
+    });
+});
+
+}  // namespace
+
+const store::ShopLayer::Kind ZuanshishopLayer::kKind = {
+    .type = store::kDiamondShop,
+    .screen = "ZuanshishopLayer",
+    .title = "钻石商店",
+    .topText = "VIP等级越高可购买商品的数量越多",
+    .bottomText = nullptr,
+    .refreshEvent = nullptr,
+    .props = true,
+    .stocked = true,
+};
+
+std::shared_ptr<ZuanshishopLayer> ZuanshishopLayer::create(std::vector<store::ShopOffer> offers) {
+    auto layer = std::make_shared<ZuanshishopLayer>();
+    layer->init(std::move(offers));
+    return layer;
+}

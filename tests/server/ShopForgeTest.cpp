@@ -1,0 +1,198 @@
+// Forging, shop refreshes and the black market on the shipped design tables: a forge
+// reply says by its status whether it forged, a refused refresh spends nothing, a refresh
+// charges 100 diamonds and deals new offers, a purchase must name the currency and goods
+// kind of the offer the server dealt, and the black market comes and goes with logins.
+
+#include "ClientFixture.h"
+
+#include "arenaprotocol.h"
+#include "server/Player.h"
+#include "server/Rules.h"
+
+namespace {
+
+using engine::Value;
+using herogrid::server::at;
+using herogrid::server::num;
+using herogrid::test::Event;
+using herogrid::test::Harness;
+
+class ShopForge : public herogrid::test::ShippedDesignClient {
+protected:
+    ShopForge()
+        : ShippedDesignClient([](const herogrid::server::DesignTables& d) { return !d.combat().ShopInfo.empty(); },
+                              {"smith", "pw-smith", "铁匠"}) {}
+
+    Value forgeTable() { return Harness::value(send(MSG_ID::protoEquipForgeGet, {}), MSG_ID::protoEquipForgeGet, 0); }
+    Value offers(int64_t type) {
+        return Harness::value(send(MSG_ID::protoLoadShopInfo, {Value(type)}), MSG_ID::protoLoadShopInfo, 0);
+    }
+    std::vector<Event> relogin() {
+        h_->net->Login("smith", "pw-smith");
+        h_->pump();
+        h_->net->EnterConfirm();
+        h_->pump();
+        return h_->take();
+    }
+};
+
+TEST_F(ShopForge, AForgeReplySaysByItsStatusWhetherItForged) {
+    Value table = forgeTable();
+    ASSERT_EQ(table.size(), 3u);
+    const int64_t cost = 500 + num(table[1], "mRonglian");
+    at(player().record, "mRonglian") = cost - 1;
+    auto es = send(MSG_ID::protoEquipForge, {Value(1)});
+    auto reply = Harness::replyOf(es, MSG_ID::protoEquipForge);
+    ASSERT_EQ(reply.size(), 4u);
+    EXPECT_EQ(reply[2], Value(cost - 1)) << "the value is untouched";
+    EXPECT_EQ(reply[3], Value(612));
+    EXPECT_EQ(Harness::find(es, MSG_ID::protoObtainItem), nullptr);
+
+    at(player().record, "mRonglian") = cost;
+    es = send(MSG_ID::protoEquipForge, {Value(1)});
+    reply = Harness::replyOf(es, MSG_ID::protoEquipForge);
+    ASSERT_EQ(reply.size(), 4u);
+    EXPECT_EQ(reply[1], Value(1));
+    EXPECT_EQ(reply[2], Value(0)) << "a forge that spends everything still says it forged";
+    EXPECT_EQ(reply[3], Value(0));
+    EXPECT_NE(Harness::find(es, MSG_ID::protoObtainItem), nullptr);
+    EXPECT_EQ(num(player().record, "mRonglian"), 0);
+    for (const Value& bad : {Value(0), Value(4), Value("x")})
+        EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoEquipForge, {bad}), MSG_ID::protoEquipForge),
+                  (kz::Args{Value(false)}));
+}
+
+TEST_F(ShopForge, ThreePiecesSmeltedAtOnceYieldTheLowestOfThem) {
+    Value::List keys;
+    for (const auto& [k, item] : player().bag.asMap())
+        if (num(item, "mType") == 1 && num(item, "mID") == 0) keys.push_back(Value(std::get<int64_t>(k)));
+    ASSERT_GE(keys.size(), 3u) << "a new role holds three pieces";
+    keys.resize(3);
+    int64_t lowestColor = 99, value = 0;
+    for (const Value& k : keys) {
+        const Value& item = *player().item(k.asInt());
+        value += 100 * num(item, "mColor", 1);
+        lowestColor = std::min(lowestColor, design().equipColor(num(item, "mItemID")));
+    }
+    const int64_t before = num(player().record, "mRonglian");
+    auto es = send(MSG_ID::protoRongLian, {Value(keys), Value(3)});
+    auto reply = Harness::replyOf(es, MSG_ID::protoRongLian);
+    ASSERT_EQ(reply.size(), 2u);
+    EXPECT_EQ(reply[0], Value(before + value));
+    ASSERT_EQ(reply[1].size(), 1u);
+    const Event* pushed = Harness::find(es, MSG_ID::protoObtainItem);
+    ASSERT_NE(pushed, nullptr);
+    const int64_t given = pushed->values().at(1)["mItemID"].asInt();
+    EXPECT_EQ(reply[1][1], (Value(Value::List{Value(given), Value(design().equipColor(given))})));
+    EXPECT_EQ(design().equipColor(given), lowestColor);
+    for (const Value& k : keys) EXPECT_EQ(player().item(k.asInt()), nullptr);
+}
+
+TEST_F(ShopForge, AForgeRefreshSpendsOneOnlyWhenItHappens) {
+    const int64_t left = num(player().record, "mEquipRefresh");
+    ASSERT_GT(left, 0);
+    Value before = forgeTable();
+    auto reply = Harness::replyOf(send(MSG_ID::protoEquipRefresh, {Value(2)}), MSG_ID::protoEquipRefresh);
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_TRUE(reply[0].isMap());
+    EXPECT_EQ(num(player().record, "mEquipRefresh"), left - 1);
+    Value after = forgeTable();
+    EXPECT_EQ(after[1], before[1]) << "only the refreshed type changes";
+    EXPECT_EQ(after[2], reply[0]);
+
+    at(player().record, "mEquipRefresh") = 0;
+    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoEquipRefresh, {Value(1)}), MSG_ID::protoEquipRefresh),
+              (kz::Args{Value(false)}));
+    EXPECT_EQ(num(player().record, "mEquipRefresh"), 0);
+    EXPECT_EQ(forgeTable(), after);
+}
+
+TEST_F(ShopForge, AShopRefreshCostsAHundredDiamondsAndDealsAnew) {
+    struct Case {
+        const char* what;
+        int64_t diamonds;
+        int64_t allowance;
+        bool refreshed;
+    };
+    const Case cases[] = {
+        {"99 diamonds", 99, 5, false},
+        {"no refresh left today", 500, 0, false},
+        {"exactly 100 diamonds", 100, 1, true},
+    };
+    for (int messageId : {MSG_ID::protoUpDateJinBiShop, MSG_ID::protoUpDateZheKouShop}) {
+        const int64_t type = messageId == MSG_ID::protoUpDateJinBiShop ? 1 : 3;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(type) + ": " + c.what);
+            Value before = offers(type);
+            at(player().record, "mDiamond") = c.diamonds;
+            at(player().record, "mCleanShopDatetimes") = c.allowance;
+            auto es = send(messageId, {Value(type)});
+            auto reply = Harness::replyOf(es, messageId);
+            if (!c.refreshed) {
+                EXPECT_EQ(reply, (kz::Args{Value(false)}));
+                EXPECT_EQ(player().money("mDiamond"), c.diamonds);
+                EXPECT_EQ(offers(type), before);
+                continue;
+            }
+            ASSERT_EQ(reply.size(), 1u);
+            EXPECT_EQ(player().money("mDiamond"), 0);
+            EXPECT_EQ(num(player().record, "mCleanShopDatetimes"), c.allowance - 1);
+            EXPECT_NE(reply[0], before);
+            EXPECT_EQ(offers(type), reply[0]);
+        }
+    }
+    // The wrong shop number for the message is refused.
+    at(player().record, "mDiamond") = 500;
+    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoUpDateJinBiShop, {Value(3)}), MSG_ID::protoUpDateJinBiShop),
+              (kz::Args{Value(false)}));
+}
+
+TEST_F(ShopForge, APurchaseMustNameTheDealtOffersCurrencyAndKind) {
+    at(player().record, "mGold") = 1000000;
+    at(player().record, "mDiamond") = 100000;
+    Value discount = offers(3);
+    ASSERT_EQ(discount.size(), 8u);
+    const Value& first = discount[1];
+    const int64_t money = num(first, "MoneyType", 1);
+    struct Case {
+        const char* what;
+        kz::Args request;
+    };
+    const Case refused[] = {
+        {"the other currency", {Value(3), Value(1), Value(1), first["ItemId"], Value(money == 2 ? 1 : 2)}},
+        {"the prop kind for equipment", {Value(3), Value(1), Value(2), first["ItemId"], Value(money)}},
+        {"another offer's goods", {Value(3), Value(1), Value(1), Value("ID_1"), Value(money)}},
+        {"a place past the offers", {Value(3), Value(9), Value(1), first["ItemId"], Value(money)}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        Value record = player().record;
+        auto es = send(MSG_ID::protoShopBuy, c.request);
+        EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoShopBuy), (kz::Args{Value(0)}));
+        EXPECT_EQ(player().record, record);
+        EXPECT_EQ(Harness::find(es, MSG_ID::protoObtainItem), nullptr);
+    }
+    auto es = send(MSG_ID::protoShopBuy, {Value(3), Value(1), Value(1), first["ItemId"], Value(money)});
+    EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoShopBuy), (kz::Args{Value(1)}));
+    EXPECT_EQ(offers(3)[1]["State"], Value(num(first, "State") - 1)) << "a stocked offer counts down";
+}
+
+TEST_F(ShopForge, TheBlackMarketComesAtALoginAndStaysAnHour) {
+    // A new role finds the merchant there from its first login, a second ago.
+    EXPECT_EQ(num(player().record, "mBlackMarketTime"), clock_ - 1);
+    const int64_t first = clock_ - 1;
+    clock_ += 3600;
+    relogin();
+    EXPECT_EQ(num(player().record, "mBlackMarketTime"), first) << "not back before its time";
+    clock_ += herogrid::server::rules::kBlackMarketEvery;
+    auto es = relogin();
+    EXPECT_EQ(num(player().record, "mBlackMarketTime"), clock_ - 1);
+    const Event* login = Harness::find(es, MSG_ID::protoLoginProData);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->values().at(1)["mBlackMarketTime"], Value(clock_ - 1));
+    // Loading the black market answers with no offers.
+    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoLoadShopInfo, {Value(4)}), MSG_ID::protoLoadShopInfo),
+              (kz::Args{Value(Value::List{})}));
+}
+
+}  // namespace
