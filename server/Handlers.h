@@ -102,7 +102,8 @@ void addEntryHandlers(HandlerTable& table);     // sign-in, tasks, mail
 void addCampaignHandlers(HandlerTable& table);  // stages, sweeps, chests, special challenge
 void addArenaHandlers(HandlerTable& table);     // arena, rankings, prestige exchange
 void addHeroHandlers(HandlerTable& table);      // heroes, line-up, skills, talents, equipping
-void addBagHandlers(HandlerTable& table);       // bag, equipment, gems
+void addBagHandlers(HandlerTable& table);       // bag, props
+void addEquipHandlers(HandlerTable& table);     // enhancement, refining, holes, gems
 void addShopHandlers(HandlerTable& table);      // smelting, forging, shops
 // At a login: brings the black market back once its last visit is long enough past.
 void renewBlackMarket(Player& player, int64_t now);

@@ -1,5 +1,5 @@
-// The bag: selling, expanding, opening bags and chests, combining fragments; equipment
-// enhancement, refining and holes; gem sockets, upgrades and decomposition.
+// The bag: selling, expanding, opening bags and chests, combining fragments. What is done
+// to one piece of equipment or one gem stack is HandlersEquip.cpp's.
 
 #include "arenaprotocol.h"
 #include "server/DesignTables.h"
@@ -8,7 +8,6 @@
 #include "server/World.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -143,207 +142,6 @@ void openGoldChest(Context& c) { useProp(c, {kGoldChest}, true); }
 void openMysteryChest(Context& c) { useProp(c, {kMysteryChest}, true); }
 void combineFragments(Context& c) { useProp(c, {}, false); }
 
-Value* equipmentArg(Context& c, size_t index, int64_t* key) {
-    auto k = c.intArg(index, 1, INT32_MAX);
-    Value* item = k ? c.player.item(*k) : nullptr;
-    if (!item || num(*item, "mType") != 1) return nullptr;
-    *key = *k;
-    return item;
-}
-
-int64_t enhanceCost(const Context& c, const Value& item) {
-    static const double factor[] = {1.2, 1, 1.2, 1, 0.8, 0.8};
-    int64_t slot = c.design().equipSlot(num(item, "mItemID"));
-    // In hundredths, so the rounding is exact: 1.26 and the slot factors are both whole there.
-    int64_t base = (num(item, "mColor", 1) - 1) * 25000 + num(item, "mStar", 1) * 5000;
-    int64_t f = int64_t(std::lround(factor[slot - 1] * 100));
-    return base * f * (num(item, "mQiangHua") + 1) * 126 / 10000;
-}
-
-void enhance(Context& c) {
-    int64_t key = 0;
-    Value* item = equipmentArg(c, 0, &key);
-    if (!item) return c.reply({c.args.empty() ? Value(0) : c.args[0], Value(false), Value(0), Value("no such item")});
-    int64_t level = num(*item, "mQiangHua");
-    if (level >= 10 || !c.pay("mGold", enhanceCost(c, *item)))
-        return c.reply({Value(key), Value(false), Value(level), Value("refused")});
-    at(*item, "mQiangHua") = level + 1;
-    c.pushItem(key);
-    c.changed();
-    c.reply({Value(key), Value(true), Value(level + 1), Value("")});
-}
-
-// k of the refine figures: (COLOR - 1) * 5 + STAR of the piece's row, as the client
-// reckons its bounds and prices; the piece's own colour and stars without a row.
-int64_t refineRank(const Context& c, const Value& item) {
-    int64_t id = num(item, "mItemID");
-    if (int64_t star = c.design().equipStar(id)) return (c.design().equipColor(id) - 1) * 5 + star;
-    return (num(item, "mColor", 1) - 1) * 5 + num(item, "mStar", 1);
-}
-
-// Arguments of a save, in the order strength, intelligence, agility, endurance.
-constexpr const char* kRefineFields[] = {"mLiliang", "mZhili", "mMinjie", "mNaili"};
-
-// Whether `saved` is a value the client's draw can give from `before` in `mode` (gold:
-// -5 to 5, diamonds: 0 to 10, then held to the bounds 4k to 40k); 0 stays 0.
-bool drawable(int64_t before, int64_t saved, int64_t mode, int64_t k) {
-    if (before == 0) return saved == 0;
-    int64_t lo = 4 * k, hi = 40 * k;
-    for (int64_t r = mode == 1 ? -5 : 0; r <= (mode == 1 ? 5 : 10); ++r)
-        if (std::min(std::max(before + r, lo), hi) == saved) return true;
-    return false;
-}
-
-void refine(Context& c) {
-    int64_t key = 0;
-    Value* item = equipmentArg(c, 0, &key);
-    auto mode = c.intArg(2, 1, 2);
-    if (!item || !mode) return c.reply({Value(), Value(false), Value("refused")});
-    int64_t k = refineRank(c, *item);
-    bool any = false;
-    for (const char* f : kRefineFields) any |= num(*item, f) != 0;
-    // The client's diamond price rounds down to nothing for the lowest rows; no refine
-    // is free here.
-    int64_t diamonds = std::max<int64_t>(1, 2500 * k / 5000);
-    bool paid = any && (*mode == 1 ? c.pay("mGold", 2500 * k) : c.pay("mDiamond", diamonds));
-    if (!paid) return c.reply({*item, Value(false), Value("refused")});
-    // The draw is the client's; the server remembers what was paid for, so that a save
-    // can hold only what that draw could give.
-    Value refined;
-    at(refined, "key") = key;
-    at(refined, "mode") = *mode;
-    for (const char* f : kRefineFields) at(refined, f) = num(*item, f);
-    at(c.session.pending, "refined") = std::move(refined);
-    c.changed();
-    c.reply({*item, Value(true), Value("")});
-}
-
-void refineSave(Context& c) {
-    int64_t key = 0;
-    Value* item = equipmentArg(c, 0, &key);
-    const Value& refined = c.session.pending["refined"];
-    if (!item || !refined.isMap() || num(refined, "key") != key) return c.reply({Value(), Value(false), Value("refused")});
-    int64_t k = refineRank(c, *item), mode = num(refined, "mode");
-    int64_t values[4];
-    for (size_t i = 0; i < 4; ++i) {
-        auto v = c.intArg(i + 1, 0, 40 * k);
-        if (!v || !drawable(num(refined, kRefineFields[i]), *v, mode, k)) {
-            // The client draws anew after a refused save: the paid refine is spent.
-            at(c.session.pending, "refined") = Value();
-            return c.reply({*item, Value(false), Value("out of bounds")});
-        }
-        values[i] = *v;
-    }
-    for (size_t i = 0; i < 4; ++i)
-        if (values[i] != 0) at(*item, kRefineFields[i]) = values[i];
-    at(c.session.pending, "refined") = Value();
-    c.pushItem(key);
-    c.changed();
-    c.reply({*item, Value(true), Value("")});
-}
-
-int64_t holePrice(const Context& c, const Value& item, int64_t hole, bool* diamonds) {
-    int64_t color = c.design().equipColor(num(item, "mItemID"));
-    *diamonds = hole > 1;
-    static const int64_t perColor[] = {10000, 20, 50, 100};
-    return color * perColor[hole - 1];
-}
-
-void openHole(Context& c) {
-    int64_t key = 0;
-    Value* item = equipmentArg(c, 0, &key);
-    if (!item) return c.reply({Value(), Value(false), Value("no such item")});
-    int64_t hole = num(*item, "mHoleCount") + 1;
-    bool diamonds = false;
-    if (hole > 4 || c.player.level() < 20) return c.reply({*item, Value(false), Value("refused")});
-    int64_t price = holePrice(c, *item, hole, &diamonds);
-    if (!c.pay(diamonds ? "mDiamond" : "mGold", price)) return c.reply({*item, Value(false), Value("refused")});
-    at(*item, "mHoleCount") = hole;
-    c.pushItem(key);
-    c.changed();
-    c.reply({*item, Value(true), Value("")});
-}
-
-void attachGem(Context& c) {
-    int64_t key = 0;
-    Value* item = equipmentArg(c, 0, &key);
-    auto gemKey = c.intArg(1, 1, INT32_MAX);
-    auto hole = c.intArg(2, 1, 4);
-    Value* gem = gemKey ? c.player.item(*gemKey) : nullptr;
-    if (!item || !gem || !hole || num(*gem, "mType") != 3 || num(*gem, "mItemNum") <= 0 ||
-        *hole > num(*item, "mHoleCount") || (*item)["mEmbedGem"].find(*hole))
-        return c.reply({item ? *item : Value(), Value(false), Value("refused")});
-    int64_t gemId = num(*gem, "mItemID");
-    add(*gem, "mItemNum", -1);
-    Value socketed;
-    at(socketed, "mItemID") = gemId;
-    atKey(at(*item, "mEmbedGem"), *hole) = std::move(socketed);
-    c.pushItem(*gemKey);
-    c.pushItem(key);
-    c.changed();
-    c.reply({*item, Value(true), Value("")});
-}
-
-void detachGem(Context& c) {
-    int64_t key = 0;
-    Value* item = equipmentArg(c, 0, &key);
-    auto hole = c.intArg(1, 1, 4);
-    const Value* socketed = item && hole ? (*item)["mEmbedGem"].find(*hole) : nullptr;
-    if (!socketed) return c.reply({item ? *item : Value(), Value(false), Value("该孔没有宝石")});
-    int64_t gemId = num(*socketed, "mItemID");
-    at(*item, "mEmbedGem").map().erase(Value::Key(*hole));
-    c.pushItem(key);
-    if (c.design().gemLevel(gemId) > 0) c.giveItem(3, gemId, 1);
-    c.changed();
-    c.reply({*item, Value(true), Value("宝石已卸下")});
-}
-
-Value* gemArg(Context& c, int64_t* key) {
-    auto k = c.intArg(0, 1, INT32_MAX);
-    Value* gem = k ? c.player.item(*k) : nullptr;
-    if (!gem || num(*gem, "mType") != 3 || c.design().gemLevel(num(*gem, "mItemID")) <= 0) return nullptr;
-    *key = *k;
-    return gem;
-}
-
-// Two gems make one of the next level. From level 5 up a first try fails and raises the
-// luck, which makes the next try succeed.
-void upgradeGem(Context& c) {
-    int64_t key = 0;
-    Value* gem = gemArg(c, &key);
-    Value& r = c.player.record;
-    if (!gem) return c.refuse();
-    int64_t gemId = num(*gem, "mItemID"), level = c.design().gemLevel(gemId), count = num(*gem, "mItemNum");
-    int64_t next = c.design().gemStep(gemId, 1);
-    if (!next || count < 2 || !c.pay("mGold", 2000 + level * level * 1000))
-        return c.reply({Value(key), Value(count), r["mLuckyValue"], Value("升级失败")});
-    int64_t luck = num(r, "mLuckyValue");
-    if (level >= 5 && luck == 0) {
-        at(r, "mLuckyValue") = 10;
-        c.changed();
-        return c.reply({Value(key), Value(count), r["mLuckyValue"], Value("升级失败，幸运值增加")});
-    }
-    at(r, "mLuckyValue") = 0;
-    // The client sets this stack's count from the reply, so it is not pushed.
-    at(*gem, "mItemNum") = count - 2;
-    c.giveItem(3, next, 1);
-    c.changed();
-    c.reply({Value(key), Value(count - 2), r["mLuckyValue"], Value("升级成功")});
-}
-
-void decomposeGem(Context& c) {
-    int64_t key = 0;
-    Value* gem = gemArg(c, &key);
-    if (!gem) return c.refuse();
-    int64_t gemId = num(*gem, "mItemID"), count = num(*gem, "mItemNum");
-    int64_t lower = c.design().gemStep(gemId, -1);
-    if (!lower || count < 1) return c.reply({Value(key), Value(count)});
-    at(*gem, "mItemNum") = count - 1;
-    c.giveItem(3, lower, 2);
-    c.changed();
-    c.reply({Value(key), Value(count - 1)});
-}
-
 }  // namespace
 
 void addBagHandlers(HandlerTable& t) {
@@ -353,14 +151,6 @@ void addBagHandlers(HandlerTable& t) {
     t.add(MSG_ID::protoOpenHuangBox, openGoldChest);
     t.add(MSG_ID::protoOpenShenMiBox, openMysteryChest);
     t.add(MSG_ID::protoSuiPianHeCheng, combineFragments);
-    t.add(MSG_ID::protoEquipStar, enhance);
-    t.add(MSG_ID::protoEquipXiLian, refine);
-    t.add(MSG_ID::protoEquipXiLianSave, refineSave);
-    t.add(MSG_ID::protoEquipgEquipHole, openHole);
-    t.add(MSG_ID::protoAttachGem, attachGem);
-    t.add(MSG_ID::protoDetachGem, detachGem);
-    t.add(MSG_ID::protoRecruitOne, upgradeGem);
-    t.add(MSG_ID::protoResloveGem, decomposeGem);
 }
 
 }  // namespace herogrid::server

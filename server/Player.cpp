@@ -307,10 +307,13 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     p.bag = Value(Value::Map{});
     auto put = [&](Value item) { atKey(p.bag, p.nextBagKey++) = std::move(item); };
     for (int64_t equipId : {1, 2, 3}) put(equipment(equipId, design));
+    // The first piece has a second star, so a new player can try refining it too.
+    at(p.bag.map().begin()->second, "mStar") = rules::kStartRefinableStars;
     put(itemStack(2, rules::kSmallExpPotion, 5));
     put(itemStack(2, rules::kSkillPotion, 3));
     put(itemStack(2, rules::kRuneStrength, 10));
-    put(itemStack(3, 1, 2));
+    // Enough gems to socket one and still upgrade two.
+    put(itemStack(3, 1, rules::kStartGems));
     put(itemStack(2, rules::kMysteryChest, 2));
 
     p.tasks = Value(Value::Map{});

@@ -23,13 +23,16 @@ inline constexpr int64_t kStartPartnerSlots[] = {1, 7};  // GridSlots of the two
 inline constexpr int64_t kLeaderStartSlot = 4;           // middle of the grid
 inline constexpr int64_t kFirstReserveId = 101;          // reserve ids are above 100
 
-// Starting purse and bag.
-inline constexpr int64_t kStartGold = 100000;
+// Starting purse and bag. The novice guide has a new leader buy three partners
+// (40000 + 50000 + 60000 gold) before any battle pays, so the purse covers them.
+inline constexpr int64_t kStartGold = 200000;
 inline constexpr int64_t kStartDiamond = 600;
 inline constexpr int64_t kStartBagCapacity = 40;
 inline constexpr int64_t kBagCapacityStep = 10;    // one bag expansion
 inline constexpr int64_t kBagCapacityMax = 200;
 inline constexpr int64_t kBagExpandDiamonds = 100; // per expansion
+inline constexpr int64_t kStartRefinableStars = 2; // the first starting piece's stars
+inline constexpr int64_t kStartGems = 4;           // level-1 strength gems
 
 // Daily allowances.
 inline constexpr int64_t kStageAttemptsPerDay = 10;

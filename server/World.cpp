@@ -69,6 +69,7 @@ World::World(Store& store, const DesignTables& design, Clock clock)
     addArenaHandlers(handlers_);
     addHeroHandlers(handlers_);
     addBagHandlers(handlers_);
+    addEquipHandlers(handlers_);
     addShopHandlers(handlers_);
     addUnionHandlers(handlers_);
 }

@@ -57,10 +57,12 @@ int64_t mainCount(const ItemRecord& item) {
     return floorDiv(halves, 2);
 }
 
-int64_t maxMainCount(const ItemRecord& item) {
+int64_t maxMainCount(const ItemRecord& item) { return maxMainCountAt(item, item.mQiangHua); }
+
+int64_t maxMainCountAt(const ItemRecord& item, int64_t level) {
     const EquipInfoRow* row = equipRow(item.mItemID);
     if (!row) return 0;
-    int64_t f = qiangHuaHundredths(item.mQiangHua);
+    int64_t f = qiangHuaHundredths(level);
     // In two-hundredths: the halves above times the factor in hundredths.
     int64_t scaled = (int64_t(row->MIN_ATK) + row->MAX_ATK + row->B_HP) * f +
                      2 * (int64_t(row->B_MP) + row->B_HIT + row->B_PD + row->B_MD) * f;

@@ -23,6 +23,8 @@ double qiangHua(int64_t level, double value);
 // the table lacks.
 int64_t mainCount(const ItemRecord& item);
 int64_t maxMainCount(const ItemRecord& item);
+// The enhanced score as if the item stood at `level`; the item itself is left alone.
+int64_t maxMainCountAt(const ItemRecord& item, int64_t level);
 // The main attribute as shown: "MIN~MAX" for a main-hand piece, a number otherwise; nil
 // for a row the table lacks.
 engine::Value mainAttribute(const std::string& rowKey);

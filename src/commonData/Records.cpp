@@ -1,5 +1,7 @@
 #include "commonData/Records.h"
 
+#include "commonData/EquipPrices.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -28,7 +30,9 @@ constexpr Range kStars{0, 3};
 constexpr Range kSlot{1, 9};
 constexpr Range kItemColour{1, 5};
 constexpr Range kItemStars{0, 10};
-constexpr Range kEnhancement{0, records::kMaxLevel};
+// Enhancement stops at 10: a higher level is no level the game knows, and would index past
+// the enhancement factors.
+constexpr Range kEnhancement{0, equipprices::kMaxQiangHua};
 constexpr Range kHoles{0, 10};
 constexpr Range kSubAttribute{0, int64_t(records::kMaxAttribute)};
 

@@ -370,5 +370,5 @@ void UIManager::openDisconnectDialog() {
         // Every pushed scene goes with the stack, so no battle is left beneath the login.
         if (next) engine::Director::instance().resetToScene(next);
     });
-    scene->addChild(box, kDisconnectZ);
+    scene->addChild(box, kDisconnectZ, kDisconnectTag);
 }

@@ -8,6 +8,8 @@
 
 #include "commonData/GameData.h"
 #include "engine/Director.h"
+#include "engine/UserDefault.h"
+#include "manager/LocalDataManager.h"
 #include "native/kz.h"
 #include "net/WaitDialog.h"
 #include "server/Server.h"
@@ -22,7 +24,11 @@ constexpr const char* kToken = "tok-channel-99x";
 
 class RoadIntoTheGame : public scenario::LocalServerFixture {
 protected:
-    RoadIntoTheGame() : LocalServerFixture({.channelTokens = {{kToken, "dora"}}}) {}
+    // The new leader has been through the novice guide on this device, so the road ends
+    // in the main scene itself rather than in the guided first battle over it.
+    RoadIntoTheGame() : LocalServerFixture({.channelTokens = {{kToken, "dora"}}}) {
+        engine::UserDefault::instance().setIntegerForKey(LocalDataManager::guideProgressKey("朵拉"), 29);
+    }
 
     // What the login form does with a login's outcome: keep the cover up on success.
     NetManager::LoginCallback loginForm() {

@@ -13,6 +13,8 @@
 #include "commonData/ComTag.h"
 #include "commonData/GameData.h"
 #include "engine/Director.h"
+#include "engine/UserDefault.h"
+#include "manager/LocalDataManager.h"
 #include "engine/ui/ListView.h"
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
@@ -32,7 +34,10 @@ protected:
     LocalServerGame() : LocalServerFixture({}) {}
 
     // Registers, logs in, creates a leader and enters the main scene.
+    // The leader has been through the novice guide on this device, so no guided battle
+    // covers the main scene.
     void enterNewRole(const std::string& account = "mailtester", const std::string& roleName = "勇者") {
+        engine::UserDefault::instance().setIntegerForKey(LocalDataManager::guideProgressKey(roleName), 29);
         net().register_(
             [this, account](int64_t, int64_t status) {
                 if (status == 1)

@@ -255,14 +255,14 @@ TEST_F(Handlers, GemsGoUpAndComeApart) {
     auto es = send(MSG_ID::protoRecruitOne, {Value(gemKey)});
     auto reply = Harness::replyOf(es, MSG_ID::protoRecruitOne);
     ASSERT_EQ(reply.size(), 4u);
-    EXPECT_EQ(reply[1], Value(0));  // both gems went into the new one
+    EXPECT_EQ(reply[1], Value(rules::kStartGems - 2));  // two gems went into the new one
     Value made = Harness::value(es, MSG_ID::protoObtainItem, 1);
     EXPECT_EQ(made["mType"], Value(3));
     int64_t madeKey = Harness::value(es, MSG_ID::protoObtainItem, 0).asInt();
     es = send(MSG_ID::protoResloveGem, {Value(madeKey)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoResloveGem), (kz::Args{Value(madeKey), Value(0)}));
     Value back = Harness::value(es, MSG_ID::protoObtainItem, 1);
-    EXPECT_EQ(back["mItemNum"], Value(2));  // the two lower gems, on their old stack
+    EXPECT_EQ(back["mItemNum"], Value(rules::kStartGems));  // the two lower gems, on their old stack
 }
 
 // Refusals change nothing: the player's record is the same after them.

@@ -224,6 +224,9 @@ engine::NodePtr SelectEquipLayer::makeRow(size_t index) {
                       : UITool::createBut("res/image/backpack/beibao_zhuangbeianniu.png",
                                           "res/image/backpack/beibao_zhuangbeianniu_2.png", 0, action);
     button->setName(smelting() ? "pick" : "equip");
+    // The common confirm plate is wider than the equip one; drawn at the equip one's
+    // width it stays inside the row.
+    if (smelting()) button->setScale(0.8f);
     button->setPosition(kButtonX, mid);
     row->addChild(button, 1);
     buttons_[index] = button;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "guide/GuideCombatInfo.h"
 #include "tools/GameTool.h"
 
 using namespace battletest;
@@ -157,12 +158,15 @@ TEST(GameToolLineups, ArenaOpponentIsCheckedEntryByEntry) {
     EXPECT_TRUE(tool().getEnemyMsg().empty());
 }
 
-TEST(GameToolLineups, GuidedBattleWithoutItsTableFieldsNobody) {
+TEST(GameToolLineups, GuidedBattleFieldsTheGuideTableNotThePlayer) {
     BattleEnv env;
     setPlayer();
     COMBAT_DATA.combat_type = 5;
-    EXPECT_TRUE(tool().getOurCombatArray().empty());
-    EXPECT_TRUE(tool().getEnemyMsg().empty());
+    Lineup our = tool().getOurCombatArray(), enemy = tool().getEnemyMsg();
+    ASSERT_EQ(our.size(), GuideCombatInfo().OUR.size());
+    ASSERT_EQ(enemy.size(), GuideCombatInfo().ENEMY.size());
+    for (const auto& [slot, entry] : GuideCombatInfo().OUR) EXPECT_EQ(our.at(slot).heroId, entry.heroId);
+    for (const auto& [slot, entry] : GuideCombatInfo().ENEMY) EXPECT_EQ(enemy.at(slot).heroId, entry.heroId);
 }
 
 TEST(GameToolLookups, WornEquipmentBySlot) {

@@ -263,6 +263,7 @@ TEST(BagContents, KeysItemsAndABadItemLeftOutAlone) {
         R"({"mType": 1, "mItemID": 101, "mColor": 3, "mLiliang": -9223372036854775808})",
         R"({"mType": 1, "mItemID": 101, "mColor": 3, "mNaili": 9223372036854775807})",
         R"({"mType": 1, "mItemID": 101, "mColor": 3, "mQiangHua": -1})",
+        R"({"mType": 1, "mItemID": 101, "mColor": 3, "mQiangHua": 11})",
         R"({"mType": 2, "mItemID": 4, "mColor": 2, "mItemNum": -2})",
         R"({"mType": 1, "mItemID": -101, "mColor": 3})",
         R"(12)",

@@ -6,7 +6,9 @@
 #include "commonData/Errors.h"
 #include "commonData/Strings.h"
 #include "commonData/UpgradeExp.h"
+#include "engine/UserDefault.h"
 #include "manager/CallManger.h"
+#include "manager/LocalDataManager.h"
 
 namespace entrytest {
 namespace {
@@ -19,6 +21,8 @@ protected:
 };
 
 TEST_F(ComHeadMenuLayerTest, ShowsTheRecordWhenBuilt) {
+    // A level-1 leader who has finished the novice guide: no guided battle covers the bar.
+    engine::UserDefault::instance().setIntegerForKey(LocalDataManager::guideProgressKey("勇者"), 29);
     enterMainScene(playerRecord({{"mGold", 4321}, {"mDiamond", 87}, {"mLevel", 1}, {"mExp", 120}, {"mVIPLevel", 3}}));
     auto bar = topBar();
     ASSERT_NE(bar, nullptr);

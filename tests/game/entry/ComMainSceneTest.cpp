@@ -1,6 +1,6 @@
 // The main scene: its children, a pending idle result shown once, `BMAIN_SCENE` around
 // a pushed battle, the guide resumed one frame after the scene runs again, and no
-// scripted first battle while the guide is closed.
+// scripted first battle for a leader above level 1.
 #include "EntryFixture.h"
 #include "commonData/CombatData.h"
 #include "dialog/KillMessageDialog.h"
@@ -80,10 +80,10 @@ TEST_F(ComMainSceneTest, AReplacedMainSceneNeverResumesTheGuide) {
     EXPECT_EQ(g.bPause, 1);
 }
 
-// Nothing in this build opens the guide and sets its first step, so no leader, new or
-// not, is sent into the scripted first battle on entering the main scene.
+// The guide stays closed above level 1, so such a leader is never sent into the
+// scripted first battle, even with no guide step stored on this device.
 TEST_F(ComMainSceneTest, NoLeaderIsSentIntoTheScriptedFirstBattleWhileTheGuideIsClosed) {
-    for (int64_t level : {1, 2}) {
+    for (int64_t level : {2, 10}) {
         SCOPED_TRACE("level " + std::to_string(level));
         GuideManager& g = GuideManager::instance();
         COMBAT_DATA.combat_type = 1;
@@ -92,7 +92,8 @@ TEST_F(ComMainSceneTest, NoLeaderIsSentIntoTheScriptedFirstBattleWhileTheGuideIs
         boot.step();  // the scene change; the guide starts on this first running frame
         boot.step();  // a push asked for then would take effect now
         ASSERT_NE(main(), nullptr);
-        EXPECT_EQ(g.guiPlan, 0);
+        EXPECT_EQ(g.guiPlan, 1);
+        EXPECT_FALSE(g.IS_OPEN);
         EXPECT_EQ(stack(), 1u);
         EXPECT_EQ(COMBAT_DATA.combat_type, 1);
         EXPECT_EQ(g.bPause, 0);

@@ -7,6 +7,7 @@
 #include "ui/StandInLayer.h"
 #include "ui/packsack/BagFilter.h"
 #include "ui/packsack/EquipsxLayer.h"
+#include "ui/packsack/GemSxLayer.h"
 #include "ui/packsack/ItemSxLayer.h"
 
 namespace packtest {
@@ -200,6 +201,8 @@ TEST_F(PacksackLayerTest, CellsOpenTheirPopupWithTheMirrorsOwnRecord) {
             key = e->index(), record = e->data();
         } else if (auto i = std::dynamic_pointer_cast<ItemSxLayer>(opened)) {
             key = i->index(), record = i->data();
+        } else if (auto g = std::dynamic_pointer_cast<GemSxLayer>(opened)) {
+            key = g->index(), record = g->data();
         }
         EXPECT_EQ(key, c.key);
         EXPECT_EQ(record, c.record) << "the very object of the mirror";

@@ -1,0 +1,219 @@
+// What is done to one piece of equipment or one gem stack: enhancement, sub-attribute
+// refining and its save, hole opening, socketing and unsocketing gems, gem upgrades and
+// decomposition. Prices and bounds are the client's own (src/commonData/EquipPrices.h),
+// so the server charges exactly what the popups show. Every refusal changes nothing.
+
+#include "arenaprotocol.h"
+#include "commonData/EquipPrices.h"
+#include "server/DesignTables.h"
+#include "server/Handlers.h"
+#include "server/Rules.h"
+#include "server/World.h"
+
+#include <string>
+
+namespace herogrid::server {
+namespace {
+
+namespace ep = equipprices;
+
+constexpr int64_t kHoleLevel = 20;
+
+Value* equipmentArg(Context& c, size_t index, int64_t* key) {
+    auto k = c.intArg(index, 1, INT32_MAX);
+    Value* item = k ? c.player.item(*k) : nullptr;
+    if (!item || num(*item, "mType") != 1) return nullptr;
+    *key = *k;
+    return item;
+}
+
+// The piece's own colour and stars and its row's slot, as the client reckons the price.
+int64_t enhanceCost(const Context& c, const Value& item) {
+    return ep::enhanceCost(num(item, "mColor", 1), num(item, "mStar", 1), c.design().equipSlot(num(item, "mItemID")),
+                           num(item, "mQiangHua"));
+}
+
+void enhance(Context& c) {
+    int64_t key = 0;
+    Value* item = equipmentArg(c, 0, &key);
+    if (!item) return c.reply({c.args.empty() ? Value(0) : c.args[0], Value(false), Value(0), Value("no such item")});
+    int64_t level = num(*item, "mQiangHua");
+    if (level < 0 || level >= ep::kMaxQiangHua || !c.pay("mGold", enhanceCost(c, *item)))
+        return c.reply({Value(key), Value(false), Value(level), Value("refused")});
+    at(*item, "mQiangHua") = level + 1;
+    c.pushItem(key);
+    c.changed();
+    c.reply({Value(key), Value(true), Value(level + 1), Value("")});
+}
+
+// k of the refine figures from the piece's row; its own colour and stars without a row.
+int64_t refineRank(const Context& c, const Value& item) {
+    int64_t id = num(item, "mItemID");
+    if (int64_t star = c.design().equipStar(id)) return ep::refineRank(c.design().equipColor(id), star);
+    return ep::refineRank(num(item, "mColor", 1), num(item, "mStar", 1));
+}
+
+// Arguments of a save, in the order strength, intelligence, agility, endurance.
+constexpr const char* kRefineFields[] = {"mLiliang", "mZhili", "mMinjie", "mNaili"};
+
+// The paid refines of this account, one per piece (by bag key): the mode and the values
+// the draw started from. A save must match the last one paid for that piece.
+Value& paidRefines(Context& c) { return at(c.session.pending, "refined"); }
+
+void refine(Context& c) {
+    int64_t key = 0;
+    Value* item = equipmentArg(c, 0, &key);
+    auto mode = c.intArg(2, 1, 2);
+    if (!item || !mode) return c.reply({Value(), Value(false), Value("refused")});
+    int64_t k = refineRank(c, *item);
+    bool any = false;
+    for (const char* f : kRefineFields) any |= num(*item, f) != 0;
+    bool paid = any && (*mode == 1 ? c.pay("mGold", ep::refineGold(k)) : c.pay("mDiamond", ep::refineDiamonds(k)));
+    if (!paid) return c.reply({*item, Value(false), Value("refused")});
+    // The draw is the client's; the server remembers what was paid for, so that a save
+    // can hold only what that draw could give.
+    Value refined;
+    at(refined, "mode") = *mode;
+    for (const char* f : kRefineFields) at(refined, f) = num(*item, f);
+    atKey(paidRefines(c), key) = std::move(refined);
+    c.changed();
+    c.reply({*item, Value(true), Value("")});
+}
+
+void refineSave(Context& c) {
+    int64_t key = 0;
+    Value* item = equipmentArg(c, 0, &key);
+    Value& paid = paidRefines(c);
+    const Value* refined = item ? paid.find(key) : nullptr;
+    if (!refined || !refined->isMap()) return c.reply({item ? *item : Value(), Value(false), Value("refused")});
+    int64_t k = refineRank(c, *item), mode = num(*refined, "mode");
+    int64_t values[4];
+    bool fits = true;
+    for (size_t i = 0; i < 4 && fits; ++i) {
+        auto v = c.intArg(i + 1, 0, ep::attrMax(k));
+        fits = v && ep::drawable(num(*refined, kRefineFields[i]), *v, mode, k);
+        if (fits) values[i] = *v;
+    }
+    // Either way the paid refine is spent: the client draws anew after a refused save.
+    paid.map().erase(Value::Key(key));
+    if (!fits) return c.reply({*item, Value(false), Value("out of bounds")});
+    for (size_t i = 0; i < 4; ++i)
+        if (values[i] != 0) at(*item, kRefineFields[i]) = values[i];
+    c.pushItem(key);
+    c.changed();
+    c.reply({*item, Value(true), Value("")});
+}
+
+void openHole(Context& c) {
+    int64_t key = 0;
+    Value* item = equipmentArg(c, 0, &key);
+    if (!item) return c.reply({Value(), Value(false), Value("no such item")});
+    int64_t hole = num(*item, "mHoleCount") + 1;
+    if (hole < 1 || hole > ep::kHoles || c.player.level() < kHoleLevel)
+        return c.reply({*item, Value(false), Value("refused")});
+    int64_t price = ep::holePrice(c.design().equipColor(num(*item, "mItemID")), hole);
+    if (price <= 0 || !c.pay(ep::holePaidInDiamonds(hole) ? "mDiamond" : "mGold", price))
+        return c.reply({*item, Value(false), Value("refused")});
+    at(*item, "mHoleCount") = hole;
+    c.pushItem(key);
+    c.changed();
+    c.reply({*item, Value(true), Value("")});
+}
+
+// A gem id the design tables know, with a level a gem can have.
+bool knownGem(const Context& c, int64_t gemId) { return ep::usableGemLevel(c.design().gemLevel(gemId)); }
+
+void attachGem(Context& c) {
+    int64_t key = 0;
+    Value* item = equipmentArg(c, 0, &key);
+    auto gemKey = c.intArg(1, 1, INT32_MAX);
+    auto hole = c.intArg(2, 1, ep::kHoles);
+    Value* gem = gemKey ? c.player.item(*gemKey) : nullptr;
+    if (!item || !gem || !hole || num(*gem, "mType") != 3 || num(*gem, "mItemNum") <= 0 ||
+        !knownGem(c, num(*gem, "mItemID")) || *hole > num(*item, "mHoleCount") || (*item)["mEmbedGem"].find(*hole))
+        return c.reply({item ? *item : Value(), Value(false), Value("refused")});
+    int64_t gemId = num(*gem, "mItemID");
+    add(*gem, "mItemNum", -1);
+    Value socketed;
+    at(socketed, "mItemID") = gemId;
+    atKey(at(*item, "mEmbedGem"), *hole) = std::move(socketed);
+    c.pushItem(*gemKey);
+    c.pushItem(key);
+    c.changed();
+    c.reply({*item, Value(true), Value("")});
+}
+
+void detachGem(Context& c) {
+    int64_t key = 0;
+    Value* item = equipmentArg(c, 0, &key);
+    auto hole = c.intArg(1, 1, ep::kHoles);
+    const Value* socketed = item && hole ? (*item)["mEmbedGem"].find(*hole) : nullptr;
+    if (!socketed) return c.reply({item ? *item : Value(), Value(false), Value("该孔没有宝石")});
+    int64_t gemId = num(*socketed, "mItemID");
+    at(*item, "mEmbedGem").map().erase(Value::Key(*hole));
+    c.pushItem(key);
+    if (knownGem(c, gemId)) c.giveItem(3, gemId, 1);
+    c.changed();
+    c.reply({*item, Value(true), Value("宝石已卸下")});
+}
+
+Value* gemArg(Context& c, int64_t* key) {
+    auto k = c.intArg(0, 1, INT32_MAX);
+    Value* gem = k ? c.player.item(*k) : nullptr;
+    if (!gem || num(*gem, "mType") != 3 || !knownGem(c, num(*gem, "mItemID"))) return nullptr;
+    *key = *k;
+    return gem;
+}
+
+// Two gems make one of the next level. From level 5 up a first try fails and raises the
+// luck, which makes the next try succeed.
+void upgradeGem(Context& c) {
+    int64_t key = 0;
+    Value* gem = gemArg(c, &key);
+    Value& r = c.player.record;
+    if (!gem) return c.refuse();
+    int64_t gemId = num(*gem, "mItemID"), level = c.design().gemLevel(gemId), count = num(*gem, "mItemNum");
+    int64_t next = c.design().gemStep(gemId, 1);
+    if (!next || count < 2 || !c.pay("mGold", ep::gemUpgradePrice(level)))
+        return c.reply({Value(key), Value(count), r["mLuckyValue"], Value("升级失败")});
+    int64_t luck = num(r, "mLuckyValue");
+    if (level >= 5 && luck == 0) {
+        at(r, "mLuckyValue") = 10;
+        c.changed();
+        return c.reply({Value(key), Value(count), r["mLuckyValue"], Value("升级失败，幸运值增加")});
+    }
+    at(r, "mLuckyValue") = 0;
+    // The client sets this stack's count from the reply, so it is not pushed.
+    at(*gem, "mItemNum") = count - 2;
+    c.giveItem(3, next, 1);
+    c.changed();
+    c.reply({Value(key), Value(count - 2), r["mLuckyValue"], Value("升级成功")});
+}
+
+void decomposeGem(Context& c) {
+    int64_t key = 0;
+    Value* gem = gemArg(c, &key);
+    if (!gem) return c.refuse();
+    int64_t gemId = num(*gem, "mItemID"), count = num(*gem, "mItemNum");
+    int64_t lower = c.design().gemStep(gemId, -1);
+    if (!lower || count < 1) return c.reply({Value(key), Value(count)});
+    at(*gem, "mItemNum") = count - 1;
+    c.giveItem(3, lower, 2);
+    c.changed();
+    c.reply({Value(key), Value(count - 1)});
+}
+
+}  // namespace
+
+void addEquipHandlers(HandlerTable& t) {
+    t.add(MSG_ID::protoEquipStar, enhance);
+    t.add(MSG_ID::protoEquipXiLian, refine);
+    t.add(MSG_ID::protoEquipXiLianSave, refineSave);
+    t.add(MSG_ID::protoEquipgEquipHole, openHole);
+    t.add(MSG_ID::protoAttachGem, attachGem);
+    t.add(MSG_ID::protoDetachGem, detachGem);
+    t.add(MSG_ID::protoRecruitOne, upgradeGem);
+    t.add(MSG_ID::protoResloveGem, decomposeGem);
+}
+
+}  // namespace herogrid::server

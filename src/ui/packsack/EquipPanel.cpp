@@ -1,0 +1,69 @@
+#include "ui/packsack/EquipPanel.h"
+
+#include "commonData/Records.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/DialogTool.h"
+#include "tools/UITool.h"
+
+namespace equippanel {
+
+namespace {
+constexpr float kRowStep = 30;
+constexpr float kValueOffset = 130;
+const engine::Color4B kGold(255, 224, 112, 255);
+}  // namespace
+
+engine::LabelPtr text(const engine::NodePtr& parent, const std::string& s, float x, float y, float size) {
+    auto label = UITool::createLabel(s, size);
+    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    label->setPosition(x, y);
+    parent->addChild(label, 2);
+    return label;
+}
+
+void addWindow(const engine::NodePtr& popup, float width, float height, const std::string& title,
+               std::function<void()> onClose, const std::vector<Section>& sections) {
+    DialogTool::addWindow(popup, width, height, title, std::move(onClose));
+    for (const Section& s : sections) {
+        auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", s.width, s.height);
+        panel->setPosition(s.x, s.y);
+        popup->addChild(panel, 1);
+    }
+}
+
+std::string valueText(const engine::Value& v) {
+    if (auto t = v.toText()) return *t;
+    return {};
+}
+
+float addSummary(const engine::NodePtr& parent, const ItemRecord& item, const Summary& summary, float x, float top) {
+    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(item.mItemID);
+    auto name = text(parent, row ? row->NAME : "", x, top, 26);
+    name->setTextColor(kGold);
+    text(parent, "绑定属性", x + 230, top, 20);
+
+    std::vector<std::pair<std::string, std::string>> rows = {
+        {summary.slotLabel, summary.slotValue},
+        {"评分：", std::to_string(summary.score) + "(+" + std::to_string(summary.gain) + ")"},
+        {"主属性：", summary.mainAttribute},
+    };
+    const std::pair<const char*, int64_t> subs[] = {
+        {"力量：", item.mLiliang}, {"敏捷：", item.mMinjie}, {"智力：", item.mZhili}, {"耐力：", item.mNaili}};
+    for (const auto& [label, value] : subs)
+        if (value != 0) rows.emplace_back(label, std::to_string(value));
+
+    float y = top - kRowStep - 4;
+    for (const auto& [label, value] : rows) {
+        text(parent, label, x, y);
+        if (!value.empty()) text(parent, value, x + kValueOffset, y);
+        y -= kRowStep;
+    }
+    if (!summary.setLines.empty()) text(parent, "套装属性：", x, y);
+    for (const auto& line : summary.setLines) {
+        text(parent, line, x + kValueOffset, y);
+        y -= kRowStep;
+    }
+    return y;
+}
+
+}  // namespace equippanel

@@ -1,0 +1,112 @@
+#include "ui/packsack/GemGrow.h"
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/EquipPrices.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/DialogTool.h"
+#include "engine/Log.h"
+#include "manager/UIManager.h"
+#include "net/NetManager.h"
+#include "net/Refusal.h"
+#include "ui/packsack/EquipPanel.h"
+#include "ui/packsack/GemSxLayer.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.GemGrow", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
+        if (!table || !table->data) {
+            engine::log("gem upgrade: no follow-on table; nothing opened");
+            return nullptr;
+        }
+        return GemGrow::create(*table);
+    });
+});
+
+constexpr float kHeight = 520;
+constexpr float kTextX = 270;
+
+int64_t gold() { return gameData.USER_MSG ? gameData.USER_MSG->mGold : 0; }
+
+}  // namespace
+
+std::optional<int64_t> GemGrow::price(int64_t gemId) {
+    const GemInfoRow* row = COMBAT_INFO.GemInfo.find(gemId);
+    if (!row || !equipprices::usableGemLevel(row->LEVEL)) return std::nullopt;
+    return equipprices::gemUpgradePrice(row->LEVEL);
+}
+
+std::shared_ptr<GemGrow> GemGrow::create(const EquipFollowOn& table) {
+    auto layer = std::make_shared<GemGrow>();
+    layer->init(table);
+    return layer;
+}
+
+bool GemGrow::init(const EquipFollowOn& table) {
+    setName("GemGrow");
+    table_ = table;
+    auto self = std::static_pointer_cast<GemGrow>(shared_from_this());
+    gempopup::addFrame(self, kHeight, "宝石升级");
+    gempopup::addBox(self, *table_.data, 190, 690);
+    equippanel::text(self, "升级失败会增加幸运值，幸运", kTextX, 715, 22);
+    equippanel::text(self, "值越高，成功几率越大", kTextX, 683, 22);
+    auto p = price(table_.data->mItemID);
+    equippanel::text(self, "金币消耗：", 150, 560, 22);
+    equippanel::text(self, (p ? std::to_string(*p) : std::string("--")) + "/" + std::to_string(gold()), 280, 560, 22);
+    std::weak_ptr<GemGrow> weak = self;
+    auto button = pack::imageButton("res/image/backpack/beibao_shengjianniu.png", "upgrade", [weak] {
+        if (auto s = weak.lock()) s->upgrade();
+    });
+    button->setPosition(384, 440);
+    addChild(button, 3);
+    return true;
+}
+
+engine::NodePtr GemGrow::named(const std::string& name) const { return gempopup::named(*this, name); }
+
+void GemGrow::upgrade() {
+    const ItemRecord& gem = *table_.data;
+    if (gempopup::topLevel(gem.mItemID)) {
+        DialogTool::hint(kTopLevelHint);
+        return;
+    }
+    if (gem.mItemNum < 2) {
+        DialogTool::hint(kTooFewHint);
+        return;
+    }
+    auto p = price(gem.mItemID);
+    if (!p) {
+        // The price comes from the row's level; without a usable one nothing can be asked.
+        engine::logOnce("gemgrow.level." + std::to_string(gem.mItemID),
+                        "gem upgrade: gem " + std::to_string(gem.mItemID) + " has no usable level; nothing sent");
+        DialogTool::hint(Errors::kGenericFailure);
+        return;
+    }
+    if (*p > gold()) {
+        DialogTool::hint(kNoGoldHint);
+        return;
+    }
+    auto net = Global::instance().netManager;
+    if (!net || net->hasPendingCallback(MSG_ID::protoRecruitOne)) return;
+    std::weak_ptr<GemGrow> weak = std::static_pointer_cast<GemGrow>(shared_from_this());
+    const int64_t key = table_.index;
+    net->send(
+        [weak, key](int, const engine::Value::List& values) {
+            if (!gempopup::applyCount(key, values)) {
+                DialogTool::hint(Errors::kGenericFailure);
+                return;
+            }
+            const std::string said = values.size() >= 4 ? values[3].toText().value_or("") : "";
+            if (said.empty()) DialogTool::hint(Errors::kGenericFailure);
+            else DialogTool::hintByStr(said);
+            if (gameData.USER_MSG && values.size() >= 3)
+                if (auto luck = values[2].toInt()) gameData.USER_MSG->mLuckyValue = *luck;
+            gempopup::redrawGoods();
+            if (auto s = weak.lock()) s->removeFromParent();
+        },
+        MSG_ID::protoRecruitOne, {engine::Value(key)});
+}

@@ -1,0 +1,83 @@
+#include "ui/packsack/GemgFenjie.h"
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "dialog/DialogTool.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/UIManager.h"
+#include "net/NetManager.h"
+#include "ui/packsack/EquipPanel.h"
+#include "ui/packsack/GemSxLayer.h"
+
+namespace {
+
+// The module's file name carries a "g" the class name has not.
+const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.GemgFenjie", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
+        if (!table || !table->data) {
+            engine::log("gem decomposition: no follow-on table; nothing opened");
+            return nullptr;
+        }
+        return GemFenjie::create(*table);
+    });
+});
+
+constexpr float kHeight = 520;
+constexpr float kBoxY = 680;
+
+}  // namespace
+
+std::shared_ptr<GemFenjie> GemFenjie::create(const EquipFollowOn& table) {
+    auto layer = std::make_shared<GemFenjie>();
+    layer->init(table);
+    return layer;
+}
+
+bool GemFenjie::init(const EquipFollowOn& table) {
+    setName("GemFenjie");
+    table_ = table;
+    auto self = std::static_pointer_cast<GemFenjie>(shared_from_this());
+    gempopup::addFrame(self, kHeight, "宝石分解");
+    gempopup::addBox(self, *table_.data, 250, kBoxY);
+    auto arrow = engine::Sprite::create("res/image/backpack/beibao_chengzhangjiantou.png");
+    arrow->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    arrow->setPosition(384, kBoxY);
+    addChild(arrow, 2);
+    gempopup::addBox(self, *table_.data, 518, kBoxY);
+    auto note = equippanel::text(self, "分解宝石可以获得低级宝石2个", 384, 565, 22);
+    note->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    std::weak_ptr<GemFenjie> weak = self;
+    auto button = pack::imageButton("res/image/backpack/beibao_fenjieanniu.png", "decompose", [weak] {
+        if (auto s = weak.lock()) s->decompose();
+    });
+    button->setPosition(384, 440);
+    addChild(button, 3);
+    return true;
+}
+
+engine::NodePtr GemFenjie::named(const std::string& name) const { return gempopup::named(*this, name); }
+
+void GemFenjie::decompose() {
+    if (gempopup::levelOne(table_.data->mItemID)) {
+        DialogTool::hint(kLevelOneHint);
+        return;
+    }
+    auto net = Global::instance().netManager;
+    if (!net || net->hasPendingCallback(MSG_ID::protoResloveGem)) return;
+    std::weak_ptr<GemFenjie> weak = std::static_pointer_cast<GemFenjie>(shared_from_this());
+    const int64_t key = table_.index;
+    net->send(
+        [weak, key](int, const engine::Value::List& values) {
+            if (!gempopup::applyCount(key, values)) {
+                DialogTool::hint(Errors::kGenericFailure);
+                return;
+            }
+            gempopup::redrawGoods();
+            if (auto s = weak.lock()) s->removeFromParent();
+        },
+        MSG_ID::protoResloveGem, {engine::Value(key)});
+}

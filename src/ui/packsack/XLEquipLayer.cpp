@@ -1,0 +1,302 @@
+#include "ui/packsack/XLEquipLayer.h"
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/EquipPrices.h"
+#include "commonData/EquipRules.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/DialogTool.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/UIManager.h"
+#include "net/NetManager.h"
+#include "net/Refusal.h"
+#include "tools/GameRandom.h"
+#include "tools/UITool.h"
+#include "ui/packsack/EquipPanel.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.XLEquipLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
+        if (!table) {
+            engine::log("refine: no follow-on table; nothing opened");
+            return nullptr;
+        }
+        return XLEquipLayer::create(*table);
+    });
+});
+
+XLEquipLayer::RandomSource& randomSource() {
+    static XLEquipLayer::RandomSource source;
+    return source;
+}
+
+int64_t draw(int64_t lo, int64_t hi) {
+    if (randomSource()) return randomSource()(lo, hi);
+    return GameRandom::instance().nextInt(lo, hi);
+}
+
+int64_t rank(const ItemRecord& data) {
+    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(data.mItemID);
+    return row ? equipprices::refineRank(row->COLOR, row->STAR) : 0;
+}
+
+int64_t drawFor(const ItemRecord& data, int64_t value, int64_t mode) {
+    if (value == 0) return 0;
+    const int64_t r = draw(equipprices::drawLow(mode), equipprices::drawHigh(mode));
+    return equipprices::refineClamp(value + r, rank(data));
+}
+
+// The record as the refine request carries it, with its current values.
+engine::Value itemValue(const ItemRecord& r) {
+    engine::Value v(engine::Value::Map{});
+    v.set("mType", r.mType);
+    v.set("mItemID", r.mItemID);
+    v.set("mID", r.mID);
+    v.set("mColor", r.mColor);
+    v.set("mStar", r.mStar);
+    v.set("mQiangHua", r.mQiangHua);
+    v.set("mHoleCount", r.mHoleCount);
+    if (!r.mEmbedGem.empty()) {
+        engine::Value gems(engine::Value::Map{});
+        for (const auto& [hole, gem] : r.mEmbedGem) gems.set(hole, engine::Value(engine::Value::Map{{"mItemID", gem}}));
+        v.set("mEmbedGem", std::move(gems));
+    }
+    v.set("mLiliang", r.mLiliang);
+    v.set("mMinjie", r.mMinjie);
+    v.set("mZhili", r.mZhili);
+    v.set("mNaili", r.mNaili);
+    v.set("mItemNum", r.mItemNum);
+    return v;
+}
+
+bool accepted(const engine::Value::List& values) {
+    return !isRefusal(values) && values.size() >= 2 && values[1].isBool() && values[1].asBool();
+}
+
+constexpr float kWidth = 620;
+constexpr float kHeight = 960;
+constexpr float kBoxX = 170;
+constexpr float kTopY = 945;
+constexpr float kNoteX = 240;
+constexpr float kTextX = 120;
+constexpr float kChangeTop = 855;
+constexpr float kChangeStep = 28;
+constexpr float kSummaryTop = 690;
+constexpr float kModeY = 330;
+constexpr float kCostY = 265;
+constexpr float kButtonY = 190;
+
+const engine::Color4B kGreen(120, 230, 120, 255);
+const engine::Color4B kRed(240, 90, 80, 255);
+
+}  // namespace
+
+int64_t EquipAttrMax(const ItemRecord& data) { return equipprices::attrMax(rank(data)); }
+int64_t EquipAttrMin(int64_t upper) { return equipprices::attrMin(upper); }
+int64_t XiLianGold(const ItemRecord& data) { return equipprices::refineGold(rank(data)); }
+int64_t XiLianDiamonds(const ItemRecord& data) {
+    return COMBAT_INFO.EquipInfo.find(data.mItemID) ? equipprices::refineDiamonds(rank(data)) : 0;
+}
+int64_t EquipGeneralXiLian(const ItemRecord& data, int64_t value) { return drawFor(data, value, 1); }
+int64_t EquipDiamondsXiLian(const ItemRecord& data, int64_t value) { return drawFor(data, value, 2); }
+
+void XLEquipLayer::setRandomSource(RandomSource source) { randomSource() = std::move(source); }
+
+std::shared_ptr<XLEquipLayer> XLEquipLayer::create(const EquipFollowOn& table) {
+    if (!table.data || !COMBAT_INFO.EquipInfo.find(table.data->mItemID)) {
+        engine::logOnce("equipxl.row." + std::to_string(table.data ? table.data->mItemID : 0),
+                        "refine: no equipment row; nothing opened");
+        return nullptr;
+    }
+    auto layer = std::make_shared<XLEquipLayer>();
+    layer->init(table);
+    return layer;
+}
+
+int64_t XLEquipLayer::price() const {
+    return state_.xiliantype == 2 ? XiLianDiamonds(*table_.data) : XiLianGold(*table_.data);
+}
+
+int64_t XLEquipLayer::money() const {
+    if (!gameData.USER_MSG) return 0;
+    return state_.xiliantype == 2 ? gameData.USER_MSG->mDiamond : gameData.USER_MSG->mGold;
+}
+
+bool XLEquipLayer::init(const EquipFollowOn& table) {
+    setName("XLEquipLayer");
+    table_ = table;
+    const ItemRecord& item = *table_.data;
+    const bool diamonds = state_.xiliantype == 2;
+    std::weak_ptr<XLEquipLayer> weak = std::static_pointer_cast<XLEquipLayer>(shared_from_this());
+    auto act = [weak](void (XLEquipLayer::*method)()) {
+        return [weak, method] {
+            if (auto self = weak.lock()) ((*self).*method)();
+        };
+    };
+    equippanel::addWindow(shared_from_this(), kWidth, kHeight, "洗 练",
+                          [weak] {
+                              if (auto s = weak.lock()) s->removeFromParent();
+                          },
+                          {{384, kTopY, 580, 110}, {384, 800, 580, 160}, {384, 545, 580, 330}, {384, kModeY, 580, 64},
+                           {384, kCostY, 580, 44}});
+    const auto self = shared_from_this();
+
+    auto box = UITool::createGoods(item);
+    box->setPosition(kBoxX, kTopY);
+    addChild(box, 2);
+    equippanel::text(self, diamonds ? "钻石洗练装备可以刷新装备的次属性，浮动" : "金币洗练装备可以刷新装备的次属性，浮动",
+                     kNoteX, kTopY + 16, 19);
+    equippanel::text(self, diamonds ? "范围在0到10之间" : "范围在-5到5之间", kNoteX, kTopY - 16, 19);
+
+    equippanel::text(self, "本次强化主属性增长", kTextX, kChangeTop);
+    const std::tuple<const char*, int64_t, int64_t> changes[] = {
+        {"力量：", item.mLiliang, state_.mLiliang},
+        {"敏捷：", item.mMinjie, state_.mMinjie},
+        {"智力：", item.mZhili, state_.mZhili},
+        {"耐力：", item.mNaili, state_.mNaili},
+    };
+    float y = kChangeTop - kChangeStep - 4;
+    for (const auto& [label, current, pending] : changes) {
+        if (current == 0) continue;
+        const int64_t change = pending == 0 ? 0 : pending - current;
+        equippanel::text(self, label, kTextX + 20, y);
+        equippanel::text(self, std::to_string(change), kTextX + 120, y)->setTextColor(change < 0 ? kRed : kGreen);
+        auto arrow = engine::Sprite::create(change < 0 ? "res/image/backpack/beibao_shuxingxiajiangbiaoshi.png"
+                                                       : "res/image/backpack/beibao_shuxingshangshengbiaoshi.png");
+        arrow->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        arrow->setPosition(kTextX + 200, y);
+        addChild(arrow, 2);
+        y -= kChangeStep;
+    }
+
+    // The gain shown is what one enhancement level would add, whatever the piece's own
+    // level: computed on a level, never by touching the record.
+    const int64_t score = UITool::EquipMainCount(item);
+    equippanel::Summary summary;
+    summary.slotLabel = UITool::EquipType(item) + ":";
+    summary.slotValue = UITool::EquipAttributeType(item);
+    summary.score = score;
+    summary.gain = equiprules::maxMainCountAt(item, 1) - score;
+    summary.mainAttribute = equippanel::valueText(UITool::EquipMainAttribute("ID_" + std::to_string(item.mItemID)));
+    summary.setLines = {"2件", "物理防御+120"};
+    equippanel::addSummary(self, item, summary, kTextX, kSummaryTop);
+
+    auto goldMode = pack::imageButton("res/image/backpack/beibao_jinbixiliananniu.png", "gold", [weak] {
+        if (auto s = weak.lock()) s->setMode(1);
+    });
+    goldMode->setPosition(250, kModeY);
+    addChild(goldMode, 3);
+    auto diamondMode = pack::imageButton("res/image/backpack/beibao_zuanshixiliananniu.png", "diamond", [weak] {
+        if (auto s = weak.lock()) s->setMode(2);
+    });
+    diamondMode->setPosition(518, kModeY);
+    addChild(diamondMode, 3);
+    (diamonds ? diamondMode : goldMode)->setScale(1.08f);
+
+    equippanel::text(self, diamonds ? "钻石消耗：" : "金币消耗：", kTextX, kCostY);
+    equippanel::text(self, std::to_string(price()) + "/" + std::to_string(money()), kTextX + 130, kCostY);
+
+    if (state_.yincang == 2) {
+        auto save = pack::imageButton("res/image/backpack/beibao_baocunanniu.png", "save", act(&XLEquipLayer::save));
+        save->setPosition(484, kButtonY);
+        addChild(save, 3);
+        auto cancelButton = pack::imageButton("res/image/conmmon_quxiaoanniu.png", "cancel", act(&XLEquipLayer::cancel));
+        cancelButton->setPosition(284, kButtonY);
+        addChild(cancelButton, 3);
+    } else {
+        auto refineButton =
+            pack::imageButton("res/image/backpack/beibao_xiliananniu.png", "refine", act(&XLEquipLayer::refine));
+        refineButton->setPosition(384, kButtonY);
+        addChild(refineButton, 3);
+    }
+    return true;
+}
+
+engine::NodePtr XLEquipLayer::named(const std::string& name) const {
+    for (const auto& c : getChildren())
+        if (c->getName() == name) return c;
+    return nullptr;
+}
+
+void XLEquipLayer::onExit() {
+    engine::Layer::onExit();
+    Global::instance().applyEvent("updataPack");
+    Global::instance().applyEvent("showHero");
+}
+
+void XLEquipLayer::rebuild() {
+    removeAllChildren();
+    init(table_);
+}
+
+void XLEquipLayer::setMode(int64_t mode) {
+    state_.xiliantype = mode;
+    rebuild();
+}
+
+void XLEquipLayer::refine() {
+    const ItemRecord& item = *table_.data;
+    const bool any = item.mLiliang != 0 || item.mMinjie != 0 || item.mZhili != 0 || item.mNaili != 0;
+    // The money is the cost line's, as the popup was built.
+    const int64_t shown = money();
+    if (price() > shown || !any) return;
+    auto net = Global::instance().netManager;
+    if (!net || net->hasPendingCallback(MSG_ID::protoEquipXiLian)) return;
+    const bool gold = state_.xiliantype == 1;
+    auto drawOne = [&](int64_t v) { return gold ? EquipGeneralXiLian(item, v) : EquipDiamondsXiLian(item, v); };
+    state_.mLiliang = drawOne(item.mLiliang);
+    state_.mMinjie = drawOne(item.mMinjie);
+    state_.mZhili = drawOne(item.mZhili);
+    state_.mNaili = drawOne(item.mNaili);
+    std::weak_ptr<XLEquipLayer> weak = std::static_pointer_cast<XLEquipLayer>(shared_from_this());
+    net->send(
+        [weak](int, const engine::Value::List& values) {
+            auto self = weak.lock();
+            if (!self) return;
+            // A refused refine charged nothing: its draw is dropped.
+            if (accepted(values)) {
+                self->state_.yincang = 2;
+            } else {
+                self->state_.mLiliang = self->state_.mMinjie = self->state_.mZhili = self->state_.mNaili = 0;
+                DialogTool::hint(Errors::kGenericFailure);
+            }
+            self->rebuild();
+        },
+        MSG_ID::protoEquipXiLian, {engine::Value(table_.index), itemValue(item), engine::Value(state_.xiliantype)});
+}
+
+void XLEquipLayer::save() {
+    if (state_.mLiliang == 0 && state_.mMinjie == 0 && state_.mZhili == 0 && state_.mNaili == 0) return;
+    auto net = Global::instance().netManager;
+    if (!net || net->hasPendingCallback(MSG_ID::protoEquipXiLianSave)) return;
+    std::weak_ptr<XLEquipLayer> weak = std::static_pointer_cast<XLEquipLayer>(shared_from_this());
+    const int64_t key = table_.index;
+    net->send(
+        [weak, key](int, const engine::Value::List& values) {
+            const bool ok = accepted(values);
+            if (!ok) DialogTool::hint(Errors::kGenericFailure);
+            auto self = weak.lock();
+            if (!self) return;
+            if (ok) {
+                // The saved values came with the item push, into the mirror's object.
+                if (auto record = pack::live(gameData.EQUIPS_MSG, key)) self->table_.data = record;
+                self->state_.mLiliang = self->state_.mMinjie = self->state_.mZhili = self->state_.mNaili = 0;
+            }
+            self->state_.yincang = 1;
+            self->rebuild();
+        },
+        MSG_ID::protoEquipXiLianSave,
+        {engine::Value(key), engine::Value(state_.mLiliang), engine::Value(state_.mZhili), engine::Value(state_.mMinjie),
+         engine::Value(state_.mNaili)});
+}
+
+void XLEquipLayer::cancel() {
+    state_.mLiliang = state_.mMinjie = state_.mZhili = state_.mNaili = 0;
+    state_.yincang = 1;
+    rebuild();
+}
