@@ -290,17 +290,21 @@ void dissolveRequest(Context& c) {
     c.reply({Value(index)});
 }
 
+// A donation is a request: the reply (the tier) tells the client the day's gift is made,
+// a refusal (no guild, already given today, money short) that it is not. The date is
+// kept as the plain number YYYYMMDD.
 void contribute(Context& c) {
     Value* g = ownGuild(c, 0);
     auto tier = c.intArg(1, 1, 3);
     Value& r = c.player.record;
-    std::string today = c.today();
-    if (!g || !tier || r["mUnionContributeDate"].toText().value_or("") == today) return;
+    const std::string today = c.today();
+    const int64_t day = Value(today).toInt().value_or(0);
+    if (!g || !tier || r["mUnionContributeDate"].toInt() == day) return c.refuse();
     static const int64_t gain[] = {10, 20, 200};
     bool paid = *tier == 1 ? c.pay("mGold", 50000) : c.pay("mDiamond", *tier == 2 ? 10 : 100);
-    if (!paid) return;
+    if (!paid) return c.refuse();
     int64_t points = gain[*tier - 1];
-    at(r, "mUnionContributeDate") = today;
+    at(r, "mUnionContributeDate") = day;
     add(r, "mUnionContribution", points);
     add(*g, "mExp", points);
     Value& mine = atKey(at(*g, "members"), c.player.userId);
@@ -309,11 +313,13 @@ void contribute(Context& c) {
     c.push(MSG_ID::protoUnionExp, {Value(index), Value(points)});
     c.push(MSG_ID::protoUnionMemberContribute, {Value(index), Value(points)});
     c.changed();
+    c.reply({Value(*tier)});
 }
 
 // The exchange store sells what the player's stock (`mUnionShopTable`) holds under an
-// entry, for the UnionStoreInfo entry's PRICE in contribution: a prop entry its prop
-// (the first of ITEM_ID), an equipment entry the piece of its pool the stock names.
+// entry, for the UnionStoreInfo entry's PRICE in contribution: the item the stock names
+// (the cell the player saw), a prop for a prop entry, a piece of its pool for an
+// equipment entry.
 void buyItem(Context& c) {
     Value* g = ownGuild(c, 0);
     auto entry = c.intArg(1, 1, 1000);
@@ -326,7 +332,7 @@ void buyItem(Context& c) {
     const std::string& stockedItem = stocked["itemid"].asText();
     const auto& pool = row->EPUIQ_ID;
     bool offered = row->sellsProp()
-                       ? !row->ITEM_ID.empty() && *itemId == c.design().propId(row->ITEM_ID.front())
+                       ? *itemId == c.design().propId(stockedItem)
                        : *itemId == c.design().equipId(stockedItem) &&
                              std::find(pool.begin(), pool.end(), stockedItem) != pool.end();
     if (!offered || num(stocked, "number") <= 0) return;

@@ -18,6 +18,7 @@
 #include "commonData/Records.h"
 #include "support/GameBoot.h"
 #include "ui/mail/MailRecord.h"
+#include "ui/union/UnionRecords.h"
 
 namespace {
 
@@ -34,6 +35,15 @@ bool decodeReply(const scenario::ReceivedMessage& m) {
             return list.has_value();
         }
         case MSG_ID::protoFight: return ArenaFightRecord::decode(m.values[0]).has_value();
+        case MSG_ID::protoGetUnionInfo: {
+            // Every member kept, and every member's lent hero one the dungeon team takes.
+            auto detail = UnionDetail::decode(m.values[0]);
+            if (!detail || detail->mMember.size() != m.values[0]["mMember"].size()) return false;
+            for (const auto& [id, member] : detail->mMember)
+                if (!UnionHeroEntry::decode(member.mGeneralData)) return false;
+            return true;
+        }
+        case MSG_ID::protoContribute: return m.values[0].toInt().has_value();
         case MSG_ID::protoLoadMail: return MailRecord::decodeList(m.values[0]).has_value();
         case MSG_ID::protoOpenMail: return MailRecord::decode(m.values[0], MailRecord::Form::Opened).has_value();
         default: return true;
@@ -59,7 +69,8 @@ TEST(ServerRecordsContract, EverythingTheServerSendsTheClientDecodesWithoutADrop
     EXPECT_GE(logins, 3) << "two roles entered, one of them twice";
     for (int pushed : {MSG_ID::protoObtainItem, MSG_ID::protoObtainMoney, MSG_ID::protoUpdateTaskState,
                        MSG_ID::protoSaoDangResult, MSG_ID::protoApplyUnion, MSG_ID::protoJoinUnion,
-                       MSG_ID::protoUnionExp, MSG_ID::protoLoadGeneral, MSG_ID::protoLoginItemData})
+                       MSG_ID::protoUnionExp, MSG_ID::protoLoadGeneral, MSG_ID::protoLoginItemData,
+                       MSG_ID::protoGetUnionInfo, MSG_ID::protoContribute})
         EXPECT_EQ(ids.count(pushed), 1u) << MSG_ID::describe(pushed) << " never came; the session missed a road";
 
     herogrid::test::GameBoot boot;
@@ -79,6 +90,9 @@ TEST(ServerRecordsContract, EverythingTheServerSendsTheClientDecodesWithoutADrop
     // The mirror holds the session's last login.
     ASSERT_TRUE(gameData.USER_MSG);
     EXPECT_EQ(gameData.USER_MSG->mRoleName, "米拉");
+    // The day's donation came back in a form the panel compares with today's date.
+    ASSERT_TRUE(gameData.USER_MSG->mUnionContributeDate);
+    EXPECT_EQ(gameData.USER_MSG->mUnionContributeDate->size(), 8u);
     EXPECT_FALSE(gameData.USER_MSG->mUnionStoreItem.empty());
 }
 

@@ -157,6 +157,8 @@ scenario::PlayedSession play() {
     s.keep(h.take());
     s.send(MSG_ID::protoJoinUnion, {Value(1), Value(s.player("尼可").userId)}, true);
     s.send(MSG_ID::protoGetUnionList, {}, true);
+    // The guild of two: each member lends a hero to the other's dungeon team.
+    s.send(MSG_ID::protoGetUnionInfo, {Value(1)}, true);
     std::swap(h.net, other);
     h.pump();
     s.keep(h.take());

@@ -201,9 +201,16 @@ TEST_F(DesignRules, TheGuildStoreSellsItsStockForTheEntrysPrice) {
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(given[0]["mItemID"], Value(1));
     EXPECT_EQ(mine, Value(100000 - int64_t(design().combat().UnionStoreInfo.find(1)->PRICE)));
+    // A prop entry sells the prop its stock names, the one its cell shows.
+    at(at(at(player().record, "mUnionShopTable"), "ID_2"), "itemid") = "ID_3";
+    EXPECT_TRUE(items(buy(2, 2, 2)).empty());
+    given = items(buy(2, 2, 3));
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0]["mItemID"], Value(3));
     // The purchase tally is keyed by the entry's number, which is what the client reads.
     EXPECT_EQ(player().record["mUnionStoreItem"],
-              Value(Value::Map{{Value::Key(int64_t(1)), Value(1)}, {Value::Key(int64_t(12)), Value(1)}}));
+              Value(Value::Map{{Value::Key(int64_t(1)), Value(1)}, {Value::Key(int64_t(2)), Value(1)},
+                               {Value::Key(int64_t(12)), Value(1)}}));
 }
 
 }  // namespace

@@ -127,4 +127,68 @@ TEST_F(Guilds, ADissolvedGuildLeavesAHoleAndTheOthersKeepTheirIndex) {
     EXPECT_NE(record(a)["mUnionID"].asInt(), 0);
 }
 
+TEST_F(Guilds, OneAcceptedDonationADayAndARefusalChangesNothing) {
+    int64_t a = newPlayer("ann", "安");
+    center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
+    auto* p = h_.server.store().player(a);
+    p->record.set("mGold", Value(40000));
+    p->record.set("mDiamond", Value(200));
+    auto donate = [&](int64_t tier) {
+        return Harness::replyOf(center(MSG_ID::protoContribute, {Value(1), Value(tier)}), MSG_ID::protoContribute);
+    };
+    // Gold short for tier 1: refused, the day still open.
+    Value before = record(a);
+    EXPECT_EQ(donate(1), (kz::Args{Value(false)}));
+    EXPECT_EQ(record(a), before);
+    // Tier 3 is paid: the reply names it and the date is the plain number of today.
+    EXPECT_EQ(donate(3), (kz::Args{Value(3)}));
+    Value after = record(a);
+    EXPECT_EQ(after["mDiamond"].asInt(), 100);
+    ASSERT_TRUE(after["mUnionContributeDate"].isInteger());
+    EXPECT_EQ(after["mUnionContributeDate"].asInt(), Value(h_.server.world().today()).toInt().value_or(-1));
+    EXPECT_GE(after["mUnionContributeDate"].asInt(), 20000101);
+    EXPECT_LE(after["mUnionContributeDate"].asInt(), 99991231);
+    EXPECT_EQ(detail(1)["mMember"][a]["mContribute"].asInt(), 200);
+    EXPECT_EQ(guildList()[1]["mExp"].asInt(), 200);
+    // The same day again, any tier, whatever the client believes: refused.
+    p->record.set("mGold", Value(100000));
+    before = record(a);
+    for (int64_t tier : {1, 2, 3}) EXPECT_EQ(donate(tier), (kz::Args{Value(false)})) << tier;
+    EXPECT_EQ(record(a), before);
+    // A date stored as text by an older record counts the same.
+    p->record.set("mUnionContributeDate", Value(h_.server.world().today()));
+    EXPECT_EQ(donate(2), (kz::Args{Value(false)}));
+    // Another day is open again.
+    p->record.set("mUnionContributeDate", Value(20000101));
+    EXPECT_EQ(donate(2), (kz::Args{Value(2)}));
+    // Outside a guild nothing is taken.
+    int64_t b = newPlayer("bob", "鲍");
+    h_.server.store().player(b)->record.set("mGold", Value(100000));
+    before = record(b);
+    EXPECT_EQ(donate(1), (kz::Args{Value(false)}));
+    EXPECT_EQ(record(b), before);
+}
+
+TEST_F(Guilds, MercenariesAreTheMembersFieldedHeroes) {
+    int64_t a = newPlayer("ann", "安");
+    center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
+    Value& heroes = h_.server.store().player(a)->heroes;
+    heroes = Value(Value::List{});
+    Value partner;
+    partner.set("id", Value(3));
+    partner.set("heroid", Value(12));
+    partner.set("Level", Value(7));
+    partner.set("skills", Value(Value::List{Value("ID_40"), Value(0)}));
+    heroes.push(partner);
+    Value lent = detail(1)["mMember"][a]["mGeneralData"];
+    EXPECT_EQ(lent["mHeroid"].asInt(), 12);
+    EXPECT_EQ(lent["mLevel"].asInt(), 7);
+    EXPECT_EQ(lent["mSkills"], Value(Value::List{Value("ID_40")}));
+    EXPECT_EQ(lent["mAttribute"].size(), 14u);
+    // Without a fielded partner the member lends its leader.
+    heroes.list()[0].set("id", Value(101));
+    lent = detail(1)["mMember"][a]["mGeneralData"];
+    EXPECT_EQ(lent["mHeroid"].asInt(), record(a)["mFraction"].asInt());
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 #include "menu/EntryWidgets.h"
 #include "dialog/DialogTool.h"
 #include "tools/UITool.h"
+#include "ui/union/DuihuanLayer.h"
 #include "ui/union/GonghuiGongnnegLayer.h"
+#include "ui/union/PveGonghuiLayer.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
 
@@ -95,7 +97,9 @@ void MyUnionLayer::build() {
     };
     const Entry buttons[] = {
         {"pve", "res/image/gonghui/gonghui_pveanniu.png", 164, 400,
-         [] { engine::log("guild: the guild dungeons are not built yet"); }},
+         [weak] {
+             if (auto self = weak.lock()) self->addChild(PveGonghuiLayer::create(), kChildZ);
+         }},
         {"pvp", "res/image/gonghui/gonghui_pvpanniu.png", 384, 400, [] { DialogTool::hint(514); }},
         {"donation", "res/image/gonghui/gonghui_juanxiananniu.png", 604, 400, [] { guild::openKey("juanxian"); }},
         {"functions", "res/image/gonghui/gonghui_gongnenganniu.png", 164, 260,
@@ -128,7 +132,7 @@ void MyUnionLayer::openDetail(bool exchange) {
                        auto self = weak.lock();
                        if (!self || !self->getParent()) return;
                        if (exchange) {
-                           engine::log("guild: the exchange store is not built yet");
+                           self->addChild(DuihuanLayer::create(std::move(*detail)), kChildZ);
                            return;
                        }
                        self->addChild(GonghuiGongnnegLayer::create(std::move(*detail)), kChildZ);

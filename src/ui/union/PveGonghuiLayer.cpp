@@ -1,0 +1,122 @@
+#include "ui/union/PveGonghuiLayer.h"
+
+#include "arenaprotocol.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/DialogTool.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "menu/EntryWidgets.h"
+#include "tools/LuaTool.h"
+#include "tools/UITool.h"
+#include "ui/union/FuBenGonghuiLayer.h"
+#include "ui/union/UnionWidgets.h"
+#include "ui/union/YongBingLayer.h"
+
+namespace {
+
+constexpr float kFrameWidth = 700;
+constexpr float kFrameHeight = 900;
+constexpr float kFrameY = 568;
+constexpr float kListWidth = 640;
+constexpr float kListTop = 955;
+constexpr float kListBottom = 250;
+constexpr float kRowHeight = 170;
+constexpr const char* kRowPicture = "res/image/map/dituxuanze_map1.jpg";
+
+}  // namespace
+
+std::shared_ptr<PveGonghuiLayer> PveGonghuiLayer::create() {
+    auto layer = std::make_shared<PveGonghuiLayer>();
+    layer->init();
+    return layer;
+}
+
+bool PveGonghuiLayer::init() {
+    setName("PveGonghuiLayer");
+    std::weak_ptr<PveGonghuiLayer> weak = std::static_pointer_cast<PveGonghuiLayer>(shared_from_this());
+    guild::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "公会副本", entry::removeWhenAlive(weak));
+
+    list_ = engine::ListView::create(engine::Size(kListWidth, kListTop - kListBottom));
+    list_->setBounceEnabled(false);
+    list_->setPosition(384 - kListWidth / 2, kListBottom);
+    list_->setName("list");
+    addChild(list_, 1);
+
+    const EquipInfoRow* prize = COMBAT_INFO.EquipInfo.find("ID_1");
+    for (const UnionPveInfoRow* row : COMBAT_INFO.UnionPveInfo.countUp(kMaxRows)) {
+        int64_t id = row->ID;
+        auto slot = engine::Node::create();
+        slot->setContentSize(engine::Size(kListWidth, kRowHeight));
+        auto picture = UITool::createBut(kRowPicture, kRowPicture, 0,
+                                          entry::onTap([weak, id] {
+                                              if (auto self = weak.lock()) self->openDungeon(id);
+                                          }));
+        picture->setName("dungeon" + std::to_string(id));
+        picture->setPosition(kListWidth / 2, kRowHeight / 2);
+        slot->addChild(picture);
+        float top = kRowHeight - 38;
+        auto name = guild::text(row->NAME, 24, 30, top, 0);
+        name->setTextColor(engine::Color4B(255, 230, 150, 255));
+        slot->addChild(name);
+        auto badge = engine::Sprite::create("res/image/gonghui/gonghui_dengji.png");
+        badge->setPosition(70, top - 52);
+        slot->addChild(badge);
+        auto level = guild::digits(row->LEVEL, guild::kDigits1);
+        level->setAnchorPoint(engine::Vec2(0, 0.5f));
+        level->setPosition(120, top - 52);
+        slot->addChild(level);
+        slot->addChild(guild::text(LuaTool::format("挑战人数：%d人", {engine::Value(int64_t(row->HERO_NUMBER))}), 22, 30,
+                                   top - 100, 0));
+        slot->addChild(guild::text("公会奖励", 22, kListWidth - 100, top));
+        ItemRecord item;
+        item.mType = 1;
+        item.mItemID = prize ? prize->ID : 1;
+        item.mColor = prize ? prize->COLOR : 1;
+        if (auto goods = UITool::createGoods(item)) {
+            goods->setScale(0.8f);
+            goods->setPosition(kListWidth - 100, top - 68);
+            slot->addChild(goods);
+        }
+        list_->pushBackCustomItem(slot);
+    }
+
+    auto mercenaries = guild::button("res/image/gonghui/gonghui_yongbinganniu.png", "mercenaries", [weak] {
+        if (auto self = weak.lock()) self->openMercenaries();
+    });
+    mercenaries->setPosition(384, kFrameY - kFrameHeight / 2 + 60);
+    addChild(mercenaries, 2);
+    return true;
+}
+
+void PveGonghuiLayer::openDungeon(int64_t id) {
+    const UnionPveInfoRow* row = COMBAT_INFO.UnionPveInfo.find(id);
+    if (!row) return;
+    addChild(FuBenGonghuiLayer::create(*row), kChildZ);
+}
+
+void PveGonghuiLayer::openMercenaries() {
+    std::weak_ptr<PveGonghuiLayer> weak = std::static_pointer_cast<PveGonghuiLayer>(shared_from_this());
+    guild::request(MSG_ID::protoGetUnionInfo, {engine::Value(gameData.GET_UNION_INDEX)},
+                   [weak](const engine::Value::List& values) {
+                       auto detail = values.empty() || guild::isRefusal(values) ? std::nullopt
+                                                                                : UnionDetail::decode(values[0]);
+                       if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
+                       auto self = weak.lock();
+                       if (!self || !self->getParent()) return;
+                       self->addChild(YongBingLayer::create(std::move(*detail)), kChildZ);
+                   });
+}
+
+engine::ButtonPtr PveGonghuiLayer::row(int64_t id) const {
+    if (!list_) return nullptr;
+    for (const auto& slot : list_->getItems())
+        if (auto b = std::dynamic_pointer_cast<engine::Button>(slot->getChildByName("dungeon" + std::to_string(id))))
+            return b;
+    return nullptr;
+}
+
+engine::ButtonPtr PveGonghuiLayer::button(const std::string& name) const {
+    return std::dynamic_pointer_cast<engine::Button>(getChildByName(name));
+}
