@@ -161,8 +161,8 @@ TEST_F(Router, EveryRoutedScreenHasAModuleAndEveryStandInLeadsBackHome) {
             EXPECT_EQ(screen->getParent(), nullptr);
         }
     }
-    // Most screens are still to come; a list that made none would test nothing.
-    EXPECT_GT(standIns, 0);
+    // Every routed screen is built now; a stand-in that comes back must still lead home.
+    (void)standIns;
 }
 
 TEST_F(Router, UnknownKeysAndSetCombatDoNothing) {
