@@ -10,6 +10,7 @@
 #include "server/World.h"
 
 #include <algorithm>
+#include <set>
 
 namespace herogrid::server {
 namespace {
@@ -93,13 +94,37 @@ Occupant occupant(Context& c, int64_t rank) {
     return o;
 }
 
+// The five opponents a player is offered: every other account on the board first (the
+// nearest ranks), so players on one server meet each other, then the bots just above the
+// player's rank, then those below, so a lone player still has five.
+std::vector<int64_t> opponents(Context& c, int64_t own) {
+    const Value::List& b = board(c).asList();
+    int64_t size = int64_t(b.size());
+    auto distance = [own](int64_t rank) { return rank < own ? 2 * (own - rank) - 1 : 2 * (rank - own); };
+    std::vector<int64_t> players, bots;
+    for (int64_t rank = 1; rank <= size; ++rank) {
+        if (rank == own) continue;
+        int64_t who = b[size_t(rank - 1)].asInt();
+        if (who < 0) bots.push_back(rank);
+        else if (const Player* p = c.world.store().player(who); p && p->hasRole) players.push_back(rank);
+    }
+    auto nearest = [&](std::vector<int64_t>& ranks) {
+        std::stable_sort(ranks.begin(), ranks.end(), [&](int64_t a, int64_t b) { return distance(a) < distance(b); });
+    };
+    nearest(players);
+    nearest(bots);
+    std::vector<int64_t> chosen;
+    for (auto* group : {&players, &bots})
+        for (int64_t rank : *group)
+            if (chosen.size() < size_t(rules::kArenaOpponents)) chosen.push_back(rank);
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
+}
+
 void loadArena(Context& c) {
     int64_t own = rankOf(c, c.player.userId);
     Value rows = Value(Value::List{});
-    // The five places just above the player's, or the top five when the player is near it.
-    int64_t first = std::max<int64_t>(1, own - 5);
-    for (int64_t rank = first; rank < first + 6 && rank <= int64_t(board(c).size()); ++rank) {
-        if (rank == own) continue;
+    for (int64_t rank : opponents(c, own)) {
         Occupant o = occupant(c, rank);
         rows.push(Value(Value::List{Value(o.name), Value(rank), Value(o.power), Value(o.hero), Value(o.level)}));
     }
@@ -174,6 +199,7 @@ void fight(Context& c) {
     }
     if (rank < 1 || rank > int64_t(board(c).size()) || rank == own) return c.refuse();
     at(c.session.pending, "arenaRank") = rank;
+    at(c.session.pending, "arenaFoe") = board(c)[rank];
     c.reply({fightRecord(c, rank)});
 }
 
@@ -186,6 +212,7 @@ void result(Context& c) {
         return;
     }
     at(c.session.pending, "arenaRank") = 0;
+    int64_t foe = num(c.session.pending, "arenaFoe");
     Value& r = c.player.record;
     add(r, "mPvpDekaronNum", -1);
     c.completeTask(5);
@@ -194,10 +221,16 @@ void result(Context& c) {
     // up from the ranks as they stood before the fight.
     int64_t own = rankOf(c, c.player.userId);
     ArenaAward paid = arenaWinAward(c.design(), own, *rank);
-    // A win over a better rank takes that rank.
-    if (*rank < own) {
+    // A win over a better-ranked opponent takes the place that opponent holds now (a
+    // fight elsewhere may have moved it since this one was handed out).
+    int64_t foeRank = 0, place = 0;
+    for (const auto& v : board(c).asList()) {
+        ++place;
+        if (v.asInt() == foe) foeRank = place;
+    }
+    if (foeRank > 0 && foeRank < own) {
         Value& b = board(c);
-        std::swap(at(b, *rank), at(b, own));
+        std::swap(at(b, foeRank), at(b, own));
     }
     c.gainPrestige(paid.sw);
     c.gain("mDiamond", paid.zs);
@@ -254,7 +287,19 @@ void rankingList(Context& c) {
     rankOf(c, c.player.userId);
     std::vector<Occupant> arena;
     for (int64_t rank = 1; rank <= int64_t(board(c).size()); ++rank) arena.push_back(occupant(c, rank));
+    // The combat-power board holds every role on the server, in the arena or not yet.
     std::vector<Occupant> strongest = arena;
+    std::set<int64_t> seated;
+    for (const auto& v : board(c).asList()) seated.insert(v.asInt());
+    for (const auto& [id, p] : c.world.store().players()) {
+        if (!p.hasRole || seated.contains(id)) continue;
+        Occupant o;
+        o.name = p.roleName();
+        o.hero = p.leaderHero();
+        o.level = p.level();
+        o.power = power(p);
+        strongest.push_back(std::move(o));
+    }
     std::stable_sort(strongest.begin(), strongest.end(), [](const Occupant& a, const Occupant& b) { return a.power > b.power; });
     Value rows = Value(Value::List{});
     switch (*type) {

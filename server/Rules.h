@@ -45,7 +45,7 @@ inline constexpr int64_t kMaxSweepsPerDay = 5;
 inline constexpr int64_t kChallengeResetsPerDay = 2;
 inline constexpr int64_t kArenaChallengesPerDay = 5;
 inline constexpr int64_t kArenaPurchasesPerDay = 5;
-inline constexpr int64_t kArenaChallengePrice = 20;  // diamonds per bought challenge
+inline constexpr int64_t kArenaChallengePrice = 50;  // diamonds per bought challenge, as the client asks
 inline constexpr int64_t kShopRefreshesPerDay = 10;
 inline constexpr int64_t kFreeForgeRefreshes = 3;
 // The black market comes back at a login once its last visit is this long past.
@@ -119,6 +119,7 @@ inline constexpr int64_t kTalentTopLevel = 10;
 
 // Arena: bots fill the board below the real players.
 inline constexpr int64_t kArenaBots = 50;
+inline constexpr int64_t kArenaOpponents = 5;  // rows offered beside the player's own
 inline constexpr int64_t kArenaWinPrestige = 50;
 inline constexpr int64_t kArenaWinGold = 1000;
 // A revenge mail names its attacker by user id; a bot's is this base plus its number,

@@ -17,6 +17,9 @@ namespace {
 constexpr int kRatingBase = 1200;
 constexpr int kChapters = 5;
 constexpr int kStages = 10;
+// The climb's positions run from level 1 to one past the last of the fifteen levels.
+constexpr int64_t kTopClimbPosition = 16;
+constexpr int64_t kMaxCount = 100000;
 
 }  // namespace
 
@@ -60,7 +63,8 @@ void recordStageWin(int64_t chapter, int64_t stage, int stars) {
 bool recordChallengeWin(const engine::Value::List& values) {
     if (values.size() < 3) return false;
     auto best = values[0].toInt(), current = values[1].toInt(), left = values[2].toInt();
-    if (!best || !current || !left) {
+    auto inClimb = [](const std::optional<int64_t>& n) { return n && *n >= 1 && *n <= kTopClimbPosition; };
+    if (!inClimb(best) || !inClimb(current) || !left || *left < 0 || *left > kMaxCount) {
         engine::log("battle: challenge result without its level figures; dropped");
         return false;
     }
@@ -71,6 +75,21 @@ bool recordChallengeWin(const engine::Value::List& values) {
     }
     Global::instance().applyEvent("DekaronLayer_updataUi");
     return true;
+}
+
+void recordArenaChallengesLeft(const engine::Value& left) {
+    auto n = left.toInt();
+    if (!n || *n < 0 || *n > kMaxCount) {
+        engine::log("battle: arena result without a usable challenge count; the count stays");
+        return;
+    }
+    if (gameData.USER_MSG) gameData.USER_MSG->mPvpDekaronNum = *n;
+}
+
+void useArenaChallenge() {
+    if (!gameData.USER_MSG) return;
+    int64_t& left = gameData.USER_MSG->mPvpDekaronNum;
+    left = std::max<int64_t>(0, left - 1);
 }
 
 void useUnionAttempt(int64_t dungeon) {
@@ -121,10 +140,11 @@ const ResultReport kReports[] = {
     {CombatType::Pvp, MSG_ID::protoResult, Link::Center,
      [](const FoughtBattle& b, int) -> List { return {Value(b.pvpRank), Value(true)}; },
      [](const FoughtBattle& b) -> List { return {Value(b.pvpRank), Value(false)}; },
-     nullptr,
+     // A lost fight has no reply to carry the count: the server spends one all the same.
+     [](const FoughtBattle&) { useArenaChallenge(); },
      [](const FoughtBattle&, int, const List& reply) -> std::optional<List> {
          if (refused(reply, 1)) return std::nullopt;
-         engine::log("battle: arena result, times ", reply[0].toText().value_or("?"));
+         recordArenaChallengesLeft(reply[0]);
          return List{reply[1]};
      },
      "PvpLayer_updata", "src.combatFinish.PvpFinishLayer"},

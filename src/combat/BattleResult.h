@@ -68,8 +68,12 @@ bool refused(const engine::Value::List& values, size_t recordIndex);
 // A won stage: attempts down, best stars kept, progress moved; applies the map events.
 void recordStageWin(int64_t chapter, int64_t stage, int stars);
 // A won special challenge: the climb's three figures from the reply; applies its event.
-// False (and nothing changed) when the figures are not numbers.
+// False (and nothing changed) when the figures are not numbers in the climb's range.
 bool recordChallengeWin(const engine::Value::List& values);
+// The arena challenges left, from a won fight's result reply (a bad figure is logged and
+// leaves the count), and one challenge spent by a lost fight (never below 0).
+void recordArenaChallengesLeft(const engine::Value& left);
+void useArenaChallenge();
 // One guild dungeon attempt used (never below 0).
 void useUnionAttempt(int64_t dungeon);
 

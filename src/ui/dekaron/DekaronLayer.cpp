@@ -1,0 +1,373 @@
+#include "ui/dekaron/DekaronLayer.h"
+
+#include <algorithm>
+
+#include "Global.h"
+#include "arenaprotocol.h"
+#include "commonData/CombatData.h"
+#include "commonData/CombatKinds.h"
+#include "commonData/Errors.h"
+#include "commonData/GameData.h"
+#include "commonData/Records.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/DialogTool.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "manager/CallManger.h"
+#include "manager/ScreenClass.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "net/NetManager.h"
+#include "net/Refusal.h"
+#include "tools/LuaTool.h"
+#include "tools/UITool.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.dekaron.DekaronLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return DekaronLayer::create(); });
+});
+
+constexpr float kPageWidth = 570;
+constexpr float kPageHeight = 700;
+constexpr float kPlateHeight = 548;
+constexpr float kStripY = 230;
+// The most resets a day could ever leave: a figure beyond it is not a count.
+constexpr int64_t kMaxResets = 1000;
+
+const char* const kResetImage = "res/image/tiaozhan/tiaozhan_chongzhianniu.png";
+const char* const kSweepImage = "res/image/tiaozhan/tiaozhan_saodanganniu.png";
+const char* const kChallengeImage = "res/image/tiaozhan/tiaozhan_tiaozhananniu.png";
+const char* const kArrowImage = "res/image/next_arrows_btu_0.png";
+const char* const kArrowPressed = "res/image/next_arrows_btu_1.png";
+
+struct Climb {
+    int64_t current = 1, highest = 1, resetsLeft = 0;
+};
+
+Climb climb() {
+    Climb c;
+    if (const PlayerRecord* p = gameData.USER_MSG ? &*gameData.USER_MSG : nullptr) {
+        c.current = p->mCurTiaoZhanID;
+        c.highest = p->mCurMaxTiaoZhanID;
+        c.resetsLeft = p->mTiaoZhan;
+    }
+    return c;
+}
+
+// The look of a control that is not offered: the button image with "_3" before ".png".
+std::string plainImage(const std::string& normal) {
+    std::string s = normal;
+    s.insert(s.size() - 4, "_3");
+    return s;
+}
+
+engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
+    auto l = UITool::createLabel(text, size);
+    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
+    l->setPosition(x, y);
+    return l;
+}
+
+engine::LabelPtr wrapped(const std::string& text, float size, float x, float y, float width, float height) {
+    auto l = UITool::createLabel(text, size);
+    l->setDimensions(width, height);
+    l->setAnchorPoint(engine::Vec2(0, 1));
+    l->setPosition(x, y);
+    return l;
+}
+
+std::vector<float> goodsX(size_t n) {
+    switch (n) {
+    case 5: return {65, 175, 285, 395, 505};
+    case 4: return {105, 225, 345, 465};
+    case 3: return {135, 285, 435};
+    case 2: return {185, 385};
+    case 1: return {285};
+    default: return {};
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<DekaronLayer> DekaronLayer::create() {
+    auto layer = std::make_shared<DekaronLayer>();
+    layer->setName("DekaronLayer");
+    layer->build();
+    return layer;
+}
+
+std::vector<int64_t> DekaronLayer::pageLevels(int64_t current) {
+    std::vector<int64_t> levels;
+    if (current < 0) current = 0;
+    for (const SpPveInfoRow* row : COMBAT_INFO.SpPveInfo.countUp(size_t(std::min(current, kTopPosition) + 1)))
+        levels.push_back(row->ID);
+    return levels;
+}
+
+DekaronLayer::Mark DekaronLayer::markOf(int64_t level, int64_t current) {
+    if (level < current) return Mark::Passed;
+    return level == current ? Mark::Challenge : Mark::Locked;
+}
+
+bool DekaronLayer::resetEnabled(int64_t current, int64_t resetsLeft) { return current > 1 && resetsLeft > 0; }
+
+bool DekaronLayer::sweepEnabled(int64_t current, int64_t highest) { return highest > 1 && current < highest; }
+
+size_t DekaronLayer::viewPage(const std::vector<int64_t>& levels, int64_t current) {
+    auto it = std::find(levels.begin(), levels.end(), current);
+    return it == levels.end() ? 0 : size_t(it - levels.begin());
+}
+
+bool DekaronLayer::storeClimb(const engine::Value::List& values) {
+    auto level = [&](size_t i) -> std::optional<int64_t> {
+        if (i >= values.size()) return std::nullopt;
+        auto n = values[i].toInt();
+        if (!n || *n < 1 || *n > kTopPosition) return std::nullopt;
+        return n;
+    };
+    auto highest = level(0), current = level(1);
+    auto left = values.size() > 2 ? values[2].toInt() : std::nullopt;
+    if (!highest || !current || !left || *left < 0 || *left > kMaxResets) {
+        engine::log("challenge: a climb reply without three usable figures; the climb stays as it was");
+        return false;
+    }
+    if (!gameData.USER_MSG) return false;
+    gameData.USER_MSG->mCurMaxTiaoZhanID = *highest;
+    gameData.USER_MSG->mCurTiaoZhanID = *current;
+    gameData.USER_MSG->mTiaoZhan = *left;
+    return true;
+}
+
+void DekaronLayer::updataUi(const engine::Value::List&) {
+    removeAllChildren();
+    build();
+}
+
+void DekaronLayer::build() {
+    using namespace engine;
+    pages_.reset();
+    reset_.reset();
+    sweep_.reset();
+    next_.reset();
+    previous_.reset();
+    const Climb c = climb();
+    std::weak_ptr<DekaronLayer> weak = std::static_pointer_cast<DekaronLayer>(shared_from_this());
+
+    UITool::addComMenu(shared_from_this());
+
+    auto ground = Sprite::create("res/image/tiaozhan/tiaozhan_beijingtu.jpg");
+    ground->setScale(1.2f);
+    ground->setPosition(384, 568);
+    addChild(ground);
+
+    auto band = Sprite::create("res/image/conmmon_taitoudiban.png");
+    band->setPosition(entry::fitTop(384, 1105));
+    addChild(band, 1);
+    auto title = UITool::createLabel("黑暗深渊", 26);
+    title->setPosition(entry::fitTop(384, 1105));
+    addChild(title, 1);
+
+    pages_ = PageView::create(Size(kPageWidth, kPageHeight));
+    pages_->setPosition(99, 318);
+    pages_->setName("pages");
+    std::vector<int64_t> levels = pageLevels(c.current);
+    for (int64_t level : levels) pages_->addPage(makePage(level, c.current));
+    pages_->setCurrentPageIndex(viewPage(levels, c.current));
+    addChild(pages_, 1);
+
+    // A turn past either end does nothing: the page view clamps it.
+    next_ = UITool::createBut(kArrowImage, kArrowPressed, 0, entry::onTap([weak] {
+                                  auto self = weak.lock();
+                                  if (!self || !self->pages_) return;
+                                  size_t at = self->pages_->getCurrentPageIndex();
+                                  if (at + 1 < self->pages_->getPageCount()) self->pages_->scrollToPage(at + 1);
+                              }));
+    next_->setName("next");
+    next_->setPosition(685, 658);
+    addChild(next_, 2);
+    previous_ = UITool::createBut(kArrowImage, kArrowPressed, 0, entry::onTap([weak] {
+                                      auto self = weak.lock();
+                                      if (!self || !self->pages_) return;
+                                      size_t at = self->pages_->getCurrentPageIndex();
+                                      if (at > 0) self->pages_->scrollToPage(at - 1);
+                                  }));
+    previous_->setName("previous");
+    previous_->setScaleX(-1);
+    previous_->setPosition(83, 658);
+    addChild(previous_, 2);
+
+    auto strip = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 82);
+    strip->setPosition(384, kStripY);
+    addChild(strip, 1);
+    auto resets = label(LuaTool::format("今天可以重置%d次", {Value(c.resetsLeft)}), 30, 120, kStripY, 0);
+    resets->setName("resets");
+    addChild(resets, 2);
+
+    auto control = [&](const char* image, bool enabled, std::function<void()> action) -> NodePtr {
+        if (!enabled) return Sprite::create(plainImage(image));
+        return UITool::createBut(image, entry::pressedImage(image), 0, entry::onTap(std::move(action)));
+    };
+    reset_ = control(kResetImage, resetEnabled(c.current, c.resetsLeft), [weak] {
+        if (auto self = weak.lock()) self->reset();
+    });
+    reset_->setName("reset");
+    reset_->setPosition(480, kStripY);
+    addChild(reset_, 2);
+    sweep_ = control(kSweepImage, sweepEnabled(c.current, c.highest), [weak] {
+        if (auto self = weak.lock()) self->sweep();
+    });
+    sweep_->setName("sweep");
+    sweep_->setPosition(610, kStripY);
+    addChild(sweep_, 2);
+}
+
+engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
+    using namespace engine;
+    const SpPveInfoRow* row = COMBAT_INFO.SpPveInfo.find(level);
+    auto page = Node::create();
+    page->setContentSize(Size(kPageWidth, kPageHeight));
+    page->setName("level" + std::to_string(level));
+    if (!row) return page;
+
+    auto plate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kPageWidth, kPlateHeight);
+    plate->setPosition(kPageWidth / 2, kPageHeight / 2);
+    page->addChild(plate);
+
+    auto band = Sprite::create("res/image/conmmon_biaotibantoudiban.png");
+    band->setPosition(285, 575);
+    page->addChild(band);
+    page->addChild(label(row->NAME, 30, 285, 575));
+
+    auto frame = Sprite::create("res/image/hero/hero_head_box_1.png");
+    frame->setPosition(65, 485);
+    page->addChild(frame, 1);
+    auto info = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 432, 86);
+    info->setPosition(335, 485);
+    page->addChild(info);
+    if (const HeroInfoRow* boss = COMBAT_INFO.HeroInfo.find(row->BOSS_ID)) {
+        std::string file = Global::instance().getImg(boss->ICON);
+        if (!file.empty()) {
+            auto head = Sprite::create("res/image/hero/" + file);
+            Size size = frame->getContentSize();
+            head->setPosition(size.width / 2, size.height / 2);
+            frame->addChild(head, -1);
+        }
+        page->addChild(label(boss->NAME, 25, 125, 510, 0));
+        auto about = wrapped(boss->DESCRIBE, 18, 125, 484, 420, 50);
+        page->addChild(about);
+    } else {
+        engine::logOnce("challenge-no-boss-" + row->BOSS_ID, "challenge: a level names no boss row; its head is left out");
+    }
+
+    page->addChild(label("关卡简介", 25, 285, 425));
+    auto aboutBox = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 536, 130);
+    aboutBox->setPosition(285, 345);
+    page->addChild(aboutBox);
+    page->addChild(wrapped(row->GK_DES, 20, 30, 405, 510, 120));
+
+    page->addChild(label("挑战奖励", 25, 285, 265));
+    auto rewardBox = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 536, 170);
+    rewardBox->setPosition(285, 165);
+    page->addChild(rewardBox);
+    const std::pair<const char*, int> amounts[] = {{"res/image/conmmon_jinbiicon.png", row->GLOD},
+                                                   {"res/image/conmmon_jingyanicon.png", row->EXP},
+                                                   {"res/image/conmmon_zuanshiicon.png", row->DIAMONDS}};
+    float x = 50;
+    for (const auto& [icon, amount] : amounts) {
+        auto sprite = Sprite::create(icon);
+        sprite->setPosition(x, 215);
+        page->addChild(sprite, 1);
+        page->addChild(label(std::to_string(amount), 22, x + 30, 215, 0), 1);
+        x += 180;
+    }
+    size_t n = std::min(row->GOODS_ID.size(), size_t(5));
+    std::vector<float> xs = goodsX(n);
+    for (size_t i = 0; i < n; ++i) {
+        const PropInfoRow* prop = COMBAT_INFO.PropInfo.find(row->GOODS_ID[i]);
+        if (!prop) {
+            engine::logOnce("challenge-no-prop-" + row->GOODS_ID[i], "challenge: a level names no prop row; left out");
+            continue;
+        }
+        ItemRecord item;
+        item.mType = 2;
+        item.mItemID = prop->ID;
+        item.mColor = prop->COLOR;
+        item.mItemNum = i < row->GOODS_SUM.size() ? row->GOODS_SUM[i] : 0;
+        if (NodePtr goods = UITool::createGoods(item)) {
+            goods->setScale(0.8f);
+            goods->setPosition(xs[i], 140);
+            goods->setName("goods");
+            page->addChild(goods, 1);
+        }
+    }
+
+    NodePtr mark;
+    switch (markOf(level, current)) {
+    case Mark::Passed: mark = Sprite::create(plainImage(kChallengeImage)); break;
+    case Mark::Challenge:
+        mark = UITool::createBut(kChallengeImage, entry::pressedImage(kChallengeImage), 0, entry::onTap([level] {
+                                     COMBAT_DATA.combat_type = CombatType::SpecialPve;
+                                     COMBAT_DATA.tiaozhan_id = level;
+                                     if (auto ui = Global::instance().UIManager) ui->openui("combat");
+                                 }));
+        break;
+    case Mark::Locked: break;
+    }
+    if (mark) {
+        mark->setName("mark");
+        // Kept inside the page: the view clips what reaches past its edge, and the
+        // next page would show the cut-off part.
+        float half = mark->getContentSize().width / 2;
+        mark->setPosition(std::min(495.0f, kPageWidth - half - 4), 40);
+        page->addChild(mark, 1);
+    }
+    return page;
+}
+
+engine::NodePtr DekaronLayer::markNode(int64_t level) const {
+    if (!pages_) return nullptr;
+    for (const auto& page : pages_->getPages())
+        if (page->getName() == "level" + std::to_string(level)) return page->getChildByName("mark");
+    return nullptr;
+}
+
+void DekaronLayer::reset() { askServer(MSG_ID::protoTiaoZhanReset, kResetHint); }
+
+void DekaronLayer::sweep() { askServer(MSG_ID::protoTiaoZhanSaoDang, kSweepHint); }
+
+void DekaronLayer::askServer(int messageId, int hintCode) {
+    auto net = Global::instance().netManager;
+    if (!net) return;
+    std::weak_ptr<DekaronLayer> weak = std::static_pointer_cast<DekaronLayer>(shared_from_this());
+    net->send(
+        [weak, hintCode](int, const engine::Value::List& values) {
+            if (isRefusal(values) || !storeClimb(values)) {
+                if (gameData.BMAIN_SCENE) DialogTool::hint(Errors::kGenericFailure);
+                return;
+            }
+            // The climb is the mirror's even when the screen has gone; only a screen still
+            // up is replaced by one showing the new position.
+            auto self = weak.lock();
+            if (!self || !self->getParent() || !gameData.BMAIN_SCENE) return;
+            DialogTool::hint(hintCode);
+            if (auto ui = Global::instance().UIManager) ui->openui("dekaron");
+        },
+        messageId, {});
+}
+
+void DekaronLayer::onEnter() {
+    engine::Layer::onEnter();
+    auto calls = Global::instance().CallManger;
+    if (!calls) return;
+    std::weak_ptr<DekaronLayer> weak = std::static_pointer_cast<DekaronLayer>(shared_from_this());
+    calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
+        auto self = weak.lock();
+        if (self && self->getParent()) self->updataUi(args);
+    });
+}
+
+void DekaronLayer::cleanup() {
+    if (auto calls = Global::instance().CallManger) calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
+    engine::Layer::cleanup();
+}

@@ -1,0 +1,107 @@
+#include "ui/rank/RankBoardLayer.h"
+
+#include "Global.h"
+#include "dialog/DialogTool.h"
+#include "engine/Sprite.h"
+#include "manager/ScreenClass.h"
+#include "menu/EntryWidgets.h"
+#include "tools/LuaTool.h"
+#include "tools/UITool.h"
+
+namespace {
+
+template <class Board>
+ScreenClass::Make boardMaker() {
+    return [](const ScreenArgs& args) -> engine::NodePtr {
+        auto rows = argValue(args, 0);
+        return Board::create(rows ? rankrows::decodeBoard(*rows) : std::vector<RankEntry>{});
+    };
+}
+
+const ModuleRegistrar<ScreenClass> atkRegistrar("src.ui.rank.AtkRankLayer",
+                                                [] { return std::make_shared<ScreenClass>(boardMaker<AtkRankLayer>()); });
+const ModuleRegistrar<ScreenClass> pvpRegistrar("src.ui.rank.PvpRankLayer",
+                                                [] { return std::make_shared<ScreenClass>(boardMaker<PvpRankLayer>()); });
+
+constexpr float kFrameWidth = 612;
+constexpr float kFrameHeight = 789;
+constexpr float kListWidth = 570;
+constexpr float kListHeight = 660;
+constexpr float kCellHeight = 140;
+constexpr float kPlateHeight = 120;
+
+}  // namespace
+
+std::shared_ptr<AtkRankLayer> AtkRankLayer::create(std::vector<RankEntry> rows) {
+    auto layer = std::make_shared<AtkRankLayer>();
+    layer->setName("AtkRankLayer");
+    layer->build("战力榜", "显示服务器战力榜前20名", std::move(rows));
+    return layer;
+}
+
+std::shared_ptr<PvpRankLayer> PvpRankLayer::create(std::vector<RankEntry> rows) {
+    auto layer = std::make_shared<PvpRankLayer>();
+    layer->setName("PvpRankLayer");
+    layer->build("竞技榜", "显示服务器竞技榜前20名", std::move(rows));
+    return layer;
+}
+
+void RankBoardLayer::build(const char* title, const char* caption, std::vector<RankEntry> rows) {
+    using namespace engine;
+    rows_ = std::move(rows);
+    std::weak_ptr<Node> weak = shared_from_this();
+    // The title sits where the hub's does, so the board's plate covers the hub's.
+    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    UITool::addWindowTitle(shared_from_this(), 984, title, 30);
+    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
+                                   entry::onTap(entry::removeWhenAlive(weak)));
+    close->setName("close");
+    close->setPosition(680, 960);
+    addChild(close, 10);
+    auto band = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", 566, 66);
+    band->setPosition(384, 910);
+    addChild(band, 1);
+    auto text = UITool::createLabel(caption, 26);
+    text->setColor(Color3B(0, 0, 0));
+    text->setPosition(384, 910);
+    addChild(text, 1);
+    initList();
+}
+
+void RankBoardLayer::initList() {
+    using namespace engine;
+    if (list_) list_->removeFromParent();
+    list_ = ListView::create(Size(kListWidth, kListHeight));
+    list_->setBounceEnabled(false);
+    list_->setPosition(384 - kListWidth / 2, 868 - kListHeight);
+    list_->setName("rows");
+    addChild(list_, 1);
+    for (const RankEntry& row : rows_) list_->pushBackCustomItem(makeCell(row));
+}
+
+engine::NodePtr RankBoardLayer::makeCell(const RankEntry& row) {
+    using namespace engine;
+    auto cell = Node::create();
+    cell->setContentSize(Size(kListWidth, kCellHeight));
+    cell->setName("place" + std::to_string(row.place));
+    auto plate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", 566, kPlateHeight);
+    plate->setPosition(kListWidth / 2, kCellHeight / 2);
+    cell->addChild(plate);
+    float mid = kCellHeight / 2;
+    if (auto head = rankrows::heroHead(row.mFraction, true)) {
+        head->setPosition(70, mid);
+        cell->addChild(head, 1);
+    }
+    auto name = rankrows::namePlate(row.mName + "    " + std::to_string(row.mLevel), 30);
+    name->setPosition(136, mid + 24);
+    cell->addChild(name, 2);
+    auto power = UITool::createLabel(LuaTool::format("战力:%d ", {Value(row.mCapality)}), 24);
+    power->setColor(Color3B(0, 0, 0));
+    power->setAnchorPoint(Vec2(0, 0.5f));
+    power->setPosition(150, mid - 26);
+    cell->addChild(power, 2);
+    auto badge = rankrows::placeBadge(row.place);
+    badge->setPosition(490, mid);
+    cell->addChild(badge, 2);
+    return cell;
+}

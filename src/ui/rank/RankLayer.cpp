@@ -1,0 +1,165 @@
+#include "ui/rank/RankLayer.h"
+
+#include "Global.h"
+#include "commonData/GameData.h"
+#include "engine/Sprite.h"
+#include "manager/ScreenClass.h"
+#include "manager/UIManager.h"
+#include "menu/EntryWidgets.h"
+#include "tools/UITool.h"
+
+namespace {
+
+const ModuleRegistrar<ScreenClass> registrar("src.ui.rank.RankLayer", [] {
+    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
+        auto rows = argValue(args, 0);
+        return RankLayer::create(rows ? rankrows::decodeSummary(*rows) : std::vector<RankSummaryEntry>{});
+    });
+});
+
+constexpr float kListWidth = 570;
+constexpr float kListHeight = 740;
+constexpr float kCellHeight = 140;
+const engine::Color3B kYellow(255, 220, 90);
+const engine::Color3B kRed(255, 80, 60);
+
+struct BoardTexts {
+    const char* name;
+    const char* firstCaption;
+    const char* valueCaption;
+};
+
+const BoardTexts& textsOf(int64_t type) {
+    static const BoardTexts kTexts[] = {{"战力榜", "第一战力：", "战力："},
+                                        {"竞技榜", "竞技冠军：", "战力："},
+                                        {"公会榜", "第一公会：", "公会等级："}};
+    return kTexts[type - 1];
+}
+
+}  // namespace
+
+std::shared_ptr<RankLayer> RankLayer::create(std::vector<RankSummaryEntry> rows) {
+    auto layer = std::make_shared<RankLayer>();
+    layer->setName("RankLayer");
+    layer->rows_ = std::move(rows);
+    layer->build();
+    return layer;
+}
+
+const char* RankLayer::boardKey(int64_t type) {
+    switch (type) {
+    case 1: return "rank_atk";
+    case 2: return "rank_pvp";
+    case 3: return "rank_union";
+    default: return nullptr;
+    }
+}
+
+void RankLayer::clickButton(int64_t type) {
+    const char* key = boardKey(type);
+    if (!key) return;
+    if (auto ui = Global::instance().UIManager) ui->openui(key);
+}
+
+void RankLayer::build() {
+    using namespace engine;
+    UITool::addComMenu(shared_from_this());
+    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
+    figure->setPosition(384, 568);
+    addChild(figure);
+    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
+    shade->setPosition(384, 568);
+    addChild(shade);
+    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 612, 789);
+    frame->setPosition(384, 568);
+    addChild(frame);
+    UITool::addWindowTitle(shared_from_this(), 984, "排行榜", 30);
+    initList();
+}
+
+void RankLayer::initList() {
+    using namespace engine;
+    list_ = ListView::create(Size(kListWidth, kListHeight));
+    list_->setBounceEnabled(false);
+    list_->setPosition(384 - kListWidth / 2, 568 - kListHeight / 2);
+    list_->setName("boards");
+    addChild(list_, 1);
+    for (size_t i = 0; i < rows_.size(); ++i) list_->pushBackCustomItem(makeCell(rows_[i], i));
+}
+
+engine::NodePtr RankLayer::makeCell(const RankSummaryEntry& row, size_t index) {
+    using namespace engine;
+    const BoardTexts& texts = textsOf(row.mType);
+    auto cell = Node::create();
+    cell->setContentSize(Size(kListWidth, kCellHeight));
+    cell->setName("board" + std::to_string(index));
+    float mid = kCellHeight / 2;
+    auto plate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", 566, 120);
+    plate->setPosition(kListWidth / 2, mid);
+    cell->addChild(plate);
+
+    auto box = Sprite::create("res/image/conmmon_wupinkuang1.png");
+    box->setScale(0.8f);
+    box->setPosition(55, mid + 12);
+    Size boxSize = box->getContentSize();
+    auto icon = Sprite::create("res/image/item/daojutubiao.png");
+    icon->setPosition(boxSize.width / 2, boxSize.height / 2);
+    box->addChild(icon);
+    cell->addChild(box, 1);
+    auto boardName = UITool::createLabel(texts.name, 22);
+    boardName->setPosition(55, mid - 42);
+    boardName->setName("boardName");
+    cell->addChild(boardName, 1);
+
+    if (auto head = rankrows::heroHead(row.mFraction, false)) {
+        head->setScale(0.8f);
+        head->setPosition(150, mid);
+        cell->addChild(head, 1);
+    }
+
+    auto namePlate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 230, 44);
+    namePlate->setPosition(320, mid + 26);
+    cell->addChild(namePlate, 1);
+    auto first = UITool::createLabel(texts.firstCaption + (row.mType == 3 ? row.mUnionName : row.mName), 22);
+    first->setAnchorPoint(Vec2(0, 0.5f));
+    first->setPosition(212, mid + 26);
+    first->setName("first");
+    // A long name is drawn smaller rather than over the button beside its plate.
+    constexpr float kFirstWidth = 218;
+    if (float w = first->getContentSize().width; w > kFirstWidth) first->setScale(kFirstWidth / w);
+    cell->addChild(first, 2);
+
+    auto valuePlate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 200, 40);
+    valuePlate->setPosition(305, mid - 26);
+    cell->addChild(valuePlate, 1);
+    auto caption = UITool::createLabel(texts.valueCaption, 20);
+    caption->setColor(kYellow);
+    caption->setAnchorPoint(Vec2(0, 0.5f));
+    caption->setPosition(212, mid - 26);
+    cell->addChild(caption, 2);
+    int64_t value = row.mType == 3 ? UITool::GetUnionLevel(row.mLevel) : row.mCapality;
+    auto amount = UITool::createLabel(std::to_string(value), 20);
+    amount->setColor(kRed);
+    amount->setAnchorPoint(Vec2(0, 0.5f));
+    amount->setPosition(212 + caption->getContentSize().width, mid - 26);
+    amount->setName("value");
+    cell->addChild(amount, 2);
+
+    std::weak_ptr<RankLayer> weak = std::static_pointer_cast<RankLayer>(shared_from_this());
+    int64_t type = row.mType;
+    auto more = UITool::createBut("res/image/paihang/paihang_chakangengduoanniu.png",
+                                  "res/image/paihang/paihang_chakangengduoanniu_2.png", 0, entry::onTap([weak, type] {
+                                      if (auto self = weak.lock()) self->clickButton(type);
+                                  }));
+    more->setName("more");
+    more->setPosition(500, mid);
+    cell->addChild(more, 2);
+    return cell;
+}
+
+engine::ButtonPtr RankLayer::moreButton(size_t index) const {
+    if (!list_) return nullptr;
+    const auto& items = list_->getItems();
+    if (index >= items.size()) return nullptr;
+    return std::dynamic_pointer_cast<engine::Button>(items[index]->getChildByName("more"));
+}
