@@ -122,47 +122,44 @@ TEST_F(Router, AttachModesPutEachKindOfScreenAtItsDepth) {
     EXPECT_FALSE(mainScene->isRunning());
 }
 
-// Every screen a key reaches has a module, and each stand-in among them leads back: a
-// full screen through the bottom menu's home tab, a panel or popup through its close
-// button. The stand-ins come from the router's own list, so none can be missing.
-TEST_F(Router, EveryRoutedScreenHasAModuleAndEveryStandInLeadsBackHome) {
-    int standIns = 0;
+// Every screen a key reaches has a module of its own: each route is built, so a stand-in
+// here means a screen lost its registration.
+TEST_F(Router, EveryRoutedScreenHasItsOwnModule) {
     for (const UIManager::Route& route : UIManager::routes()) {
         SCOPED_TRACE(route.key);
         EXPECT_EQ(UIManager::modulePathOf(route.key), route.modulePath);
         auto cls = UIManager::screenClass(route.modulePath);
         ASSERT_NE(cls, nullptr);
         if (route.attach == UIManager::Attach::PushedScene) continue;  // the battle is built
-        NodePtr screen = cls->create({});
-        auto standIn = std::dynamic_pointer_cast<StandInLayer>(screen);
-        if (!standIn) continue;
-        ++standIns;
-        EXPECT_EQ(standIn->screenName(), route.screen);
-        if (route.attach == UIManager::Attach::MainSlot) {
-            UIManager::putInMainSlot([&] { return screen; });
-            auto menu = std::dynamic_pointer_cast<ComMenuLayer>(screen->getChildByTag(COM_TAG.COM_MENU_TAG));
-            ASSERT_NE(menu, nullptr) << "a full stand-in screen without the bottom menu";
-            EXPECT_EQ(menu->currentTab(), ComMenuLayer::tabOfKey(route.key));
-            ASSERT_TRUE(h_.tap(*menu->tabButton(1)));
-            h_.step();
-            NodePtr slot = scene()->getChildByTag(COM_TAG.UI_TAG);
-            ASSERT_NE(slot, nullptr);
-            EXPECT_EQ(slot->getName(), "HomeLayer");
-            EXPECT_FALSE(screen->isRunning());
-        } else {
-            UIManager::addToRunningScene(screen, route.attach == UIManager::Attach::Panel ? UIManager::kPanelZ
-                                                                                          : UIManager::kPopupZ);
-            engine::ButtonPtr close;
-            for (const NodePtr& child : screen->getChildren())
-                if (auto b = std::dynamic_pointer_cast<engine::Button>(child)) close = b;
-            ASSERT_NE(close, nullptr) << "a stand-in panel without a close button";
-            ASSERT_TRUE(h_.tap(*close));
-            h_.step();
-            EXPECT_EQ(screen->getParent(), nullptr);
-        }
+        EXPECT_EQ(std::dynamic_pointer_cast<StandInLayer>(cls->create({})), nullptr);
     }
-    // Every routed screen is built now; a stand-in that comes back must still lead home.
-    (void)standIns;
+}
+
+// A stand-in (what a key whose screen has no module opens) never strands the player: a
+// full screen keeps the bottom menu with its tab pressed and leads home, a panel or popup
+// has a close button that takes it off.
+TEST_F(Router, StandInsLeadBack) {
+    auto full = StandInLayer::create("LaterLayer", StandInLayer::Kind::MainSlot, {}, 6);
+    UIManager::putInMainSlot([&] { return full; });
+    auto menu = std::dynamic_pointer_cast<ComMenuLayer>(full->getChildByTag(COM_TAG.COM_MENU_TAG));
+    ASSERT_NE(menu, nullptr) << "a full stand-in screen without the bottom menu";
+    EXPECT_EQ(menu->currentTab(), 6);
+    ASSERT_TRUE(h_.tap(*menu->tabButton(1)));
+    h_.step();
+    NodePtr slot = scene()->getChildByTag(COM_TAG.UI_TAG);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->getName(), "HomeLayer");
+    EXPECT_FALSE(full->isRunning());
+
+    auto panel = StandInLayer::create("LaterPanel", StandInLayer::Kind::Closable, {});
+    UIManager::addToRunningScene(panel, UIManager::kPanelZ);
+    engine::ButtonPtr close;
+    for (const NodePtr& child : panel->getChildren())
+        if (auto b = std::dynamic_pointer_cast<engine::Button>(child)) close = b;
+    ASSERT_NE(close, nullptr) << "a stand-in panel without a close button";
+    ASSERT_TRUE(h_.tap(*close));
+    h_.step();
+    EXPECT_EQ(panel->getParent(), nullptr);
 }
 
 TEST_F(Router, UnknownKeysAndSetCombatDoNothing) {
