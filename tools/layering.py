@@ -26,7 +26,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
 # no SDL, and the tables, the battle model and the server build on it alone.
 ENGINE_CORE = ["engine/Value.h", "engine/Log.h", "engine/Time.h", "engine/Random.h",
                "engine/Geometry.h"]
-TABLES = ["src/commonData/combatInfo/", "src/commonData/ImageInfo.h", "src/commonData/UpgradeExp.h"]
+# Design data and rules that the client and the server must compute alike.
+TABLES = ["src/commonData/combatInfo/", "src/commonData/ImageInfo.h", "src/commonData/UpgradeExp.h",
+          "src/commonData/EquipPrices.h"]
 NO_SDL = ["SDL"]
 
 # (files the rule covers, what they may include, angle includes they may not make, why)

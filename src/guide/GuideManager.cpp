@@ -8,10 +8,9 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
-#include "guide/ClickGuideLayer.h"
-#include "guide/HintGuideLayer.h"
+#include "guide/GuideLayers.h"
 #include "manager/LocalDataManager.h"
-#include "manager/UIManager.h"
+#include "commonData/ComTag.h"
 #include "net/WaitDialog.h"
 
 namespace {
@@ -49,34 +48,28 @@ std::string GuideManager::progressKey() {
     return LocalDataManager::guideProgressKey(gameData.USER_MSG ? gameData.USER_MSG->mRoleName : std::string());
 }
 
-void GuideManager::initGuideManager() {
+std::vector<const char*> GuideManager::initGuideManager() {
     auto settings = Global::instance().LocalDataManager;
     guiPlan = settings ? settings->getIntegerForKey(progressKey(), 1) : 1;
-    if (!gameData.USER_MSG || gameData.USER_MSG->mLevel > 1) return;
+    if (!gameData.USER_MSG || gameData.USER_MSG->mLevel > 1) return {};
 
     IS_OPEN = true;
     bGuide = true;
     GUIDE_INFO = &GuideInfo();
-    if (guiPlan != 1 && guiPlan >= 1 && size_t(guiPlan) <= GUIDE_INFO->size()) reopenScreens();
+    if (guiPlan != 1 && guiPlan >= 1 && size_t(guiPlan) <= GUIDE_INFO->size()) return screensToReopen();
+    return {};
 }
 
-void GuideManager::reopenScreens() {
-    auto ui = Global::instance().UIManager;
-    if (!ui) return;
+std::vector<const char*> GuideManager::screensToReopen() {
     switch ((*GUIDE_INFO)[size_t(guiPlan - 1)].winId) {
-    case WinID::ZHENRONG: ui->openui("combatArray"); break;
-    case WinID::BUZHEN:
-        ui->openui("combatArray");
-        ui->openui("buZhen");
-        break;
+    case WinID::ZHENRONG: return {"combatArray"};
+    case WinID::BUZHEN: return {"combatArray", "buZhen"};
     case WinID::AFFIRM_BOX:
         // A confirm box cannot be reopened by itself: the step before it, on the formation
         // editor, opens it again. Not stored, so quitting here resumes here.
         --guiPlan;
-        ui->openui("combatArray");
-        ui->openui("buZhen");
-        break;
-    default: break;
+        return {"combatArray", "buZhen"};
+    default: return {};
     }
 }
 
@@ -151,7 +144,7 @@ bool GuideManager::isNoviceGuide() const {
 
 bool GuideManager::overlaysYield() {
     engine::Scene* scene = engine::Director::instance().getRunningScene();
-    return scene && scene->getChildByTag(UIManager::kDisconnectTag);
+    return scene && scene->getChildByTag(COM_TAG.DISCONNECT_TAG);
 }
 
 bool GuideManager::touchesCovered() { return wait_dialog_shown(); }

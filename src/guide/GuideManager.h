@@ -22,9 +22,10 @@ public:
     // The manager of the process (the record `GuideManager`).
     static GuideManager& instance();
 
-    // Reads the role's stored step; for a level-1 leader opens the guide and reopens the
-    // screens that lead to the stored step's window.
-    void initGuideManager();
+    // Reads the role's stored step; for a level-1 leader opens the guide and returns the
+    // screen keys that lead back to the stored step's window, in the order the caller
+    // opens them (the guide itself knows no router).
+    std::vector<const char*> initGuideManager();
     // Appends `winId` on top of the stack, then tries to show the current step.
     void pushWin(int winId);
     // Removes the lowest entry equal to `winId` (nothing when there is none), then tries
@@ -70,5 +71,5 @@ public:
     std::shared_ptr<engine::Node> shownLayer() const;
 
 private:
-    void reopenScreens();
+    std::vector<const char*> screensToReopen();
 };

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commonData/ComTag.h"
 #include "engine/Node.h"
 #include "engine/Value.h"
 #include "manager/ScreenClass.h"
@@ -34,8 +35,7 @@ public:
     static constexpr int kPanelZ = 5;
     static constexpr int kPopupZ = 100;
     static constexpr int kDisconnectZ = 999;
-    // The disconnect dialog's tag on its scene: the guide's overlays step aside for it.
-    static constexpr int kDisconnectTag = 99901;
+    static constexpr int kDisconnectTag = COM_TAG.DISCONNECT_TAG;
 
     // One screen the router reaches: the key that opens it (or whose request's reply
     // does), the module path, the class name the screen goes by (not always the last

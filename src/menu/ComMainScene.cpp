@@ -50,7 +50,9 @@ void ComMainScene::guide() {
 
 void ComMainScene::startGuide() {
     GuideManager& guideManager = GuideManager::instance();
-    guideManager.initGuideManager();
+    std::vector<const char*> reopen = guideManager.initGuideManager();
+    if (auto ui = Global::instance().UIManager)
+        for (const char* key : reopen) ui->openui(key);
     int64_t level = gameData.USER_MSG ? gameData.USER_MSG->mLevel : 0;
     // The scripted first battle belongs to a new leader only; a higher leader with no
     // step stored on this device must not fight it again at every login.

@@ -7,10 +7,9 @@
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
 #include "engine/UserDefault.h"
-#include "guide/ClickGuideLayer.h"
+#include "guide/GuideLayers.h"
 #include "guide/GuideInfo.h"
 #include "guide/GuideManager.h"
-#include "guide/HintGuideLayer.h"
 #include "manager/LocalDataManager.h"
 
 namespace guidetest {

@@ -1,16 +1,18 @@
-#include "guide/ClickGuideLayer.h"
+#include "guide/GuideLayers.h"
 
 #include "Global.h"
 #include "commonData/AppData.h"
 #include "engine/Actions.h"
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "guide/GuideManager.h"
 #include "manager/ScreenAdapterManager.h"
+#include "tools/UITool.h"
 
 namespace {
-constexpr const char* kYieldKey = "ClickGuideLayer.yield";
+constexpr const char* kClickYieldKey = "ClickGuideLayer.yield";
 // The darkness reaches past the canvas, so the margins a show-all fit leaves stay dark too.
 constexpr float kShadeMargin = 2000;
 }  // namespace
@@ -61,7 +63,7 @@ bool ClickGuideLayer::inside(engine::Vec2 p) const {
 void ClickGuideLayer::onEnter() {
     engine::Layer::onEnter();
     followYield();
-    schedule([this](float) { followYield(); }, 0, kYieldKey);
+    schedule([this](float) { followYield(); }, 0, kClickYieldKey);
     if (listener) return;
     auto l = std::make_shared<engine::TouchListener>();
     l->onBegan = [this](engine::Touch& touch) {
@@ -94,8 +96,94 @@ void ClickGuideLayer::onExit() {
         engine::Director::instance().getTouchDispatcher().removeListener(listener);
         listener.reset();
     }
-    unschedule(kYieldKey);
+    unschedule(kClickYieldKey);
     engine::Layer::onExit();
 }
 
 void ClickGuideLayer::followYield() { setVisible(!GuideManager::overlaysYield()); }
+
+namespace {
+constexpr const char* kHintYieldKey = "HintGuideLayer.yield";
+constexpr float kMiddleX = 384;
+constexpr float kFontSize = 22;
+constexpr float kTextWidth = 245;
+}  // namespace
+
+std::shared_ptr<HintGuideLayer> HintGuideLayer::create(const GuideStep& step) {
+    auto layer = std::make_shared<HintGuideLayer>();
+    layer->init(step);
+    return layer;
+}
+
+bool HintGuideLayer::init(const GuideStep& step) {
+    setName("HintGuideLayer");
+    info = step;
+    index = 0;
+    showNext();
+    return true;
+}
+
+void HintGuideLayer::showNext() {
+    ++index;
+    if (index > info.chars.size()) {
+        GuideManager::instance().guideFinish();
+        return;
+    }
+    if (line_) line_->removeFromParent();
+    const DialogueLine& line = info.chars[index - 1];
+    engine::Vec2 p = line.CP;
+    if (line.ADT) {
+        if (auto fit = Global::instance().ADcp) p = fit->fitPoint(p.x, p.y, line.ADT);
+    }
+    auto holder = engine::Node::create();
+    auto speaker = engine::Sprite::create(kSpeakerImage);
+    speaker->setPosition(p);
+
+    bool right = p.x <= kMiddleX;
+    auto bubble = engine::Sprite::create(kBubbleImage);
+    // Mirrored, the bubble grows leftwards from the point.
+    bubble->setFlippedX(!right);
+    bubble->setAnchorPoint(engine::Vec2(right ? 0 : 1, 0.6f));
+    bubble->setPosition(p);
+    holder->addChild(bubble);
+    holder->addChild(speaker);
+
+    auto text = UITool::createLabel(line.text(), kFontSize);
+    text->setDimensions(kTextWidth, 0);
+    text->setHorizontalAlignment(engine::TextHAlignment::Left);
+    text->setTextColor(engine::Color4B(60, 36, 12, 255));
+    text->setAnchorPoint(engine::Vec2(0, 1));
+    text->setPosition(right ? p.x + 70 : p.x - 310, p.y + 60);
+    holder->addChild(text);
+    addChild(holder);
+    line_ = holder;
+}
+
+void HintGuideLayer::onEnter() {
+    engine::Layer::onEnter();
+    followYield();
+    schedule([this](float) { followYield(); }, 0, kHintYieldKey);
+    if (listener) return;
+    auto l = std::make_shared<engine::TouchListener>();
+    l->onBegan = [](engine::Touch&) {
+        if (GuideManager::overlaysYield() || GuideManager::touchesCovered()) return engine::TouchBegan::ignore();
+        return engine::TouchBegan::claimAndSwallow();
+    };
+    l->onMoved = [](engine::Touch&) { return true; };
+    l->onEnded = [this](engine::Touch&) {
+        showNext();
+        return true;
+    };
+    listener = engine::Director::instance().getTouchDispatcher().addFixedListener(l, kListenerPriority, this);
+}
+
+void HintGuideLayer::onExit() {
+    if (listener) {
+        engine::Director::instance().getTouchDispatcher().removeListener(listener);
+        listener.reset();
+    }
+    unschedule(kHintYieldKey);
+    engine::Layer::onExit();
+}
+
+void HintGuideLayer::followYield() { setVisible(!GuideManager::overlaysYield()); }
