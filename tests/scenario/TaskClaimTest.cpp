@@ -2,7 +2,7 @@
 // claimable, a claim moves its task from 2 to 3 and brings its liveness, the liveness
 // chests open at their thresholds, claim-all sends every claimable task, and a leader's
 // level makes its achievement claimable at login and opens the next of the chain.
-#include "mail_LocalServerFixture.h"
+#include "PlayerServerFixture.h"
 
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"

@@ -2,7 +2,7 @@
 // an attachment taken through the detail reaching bag and purse only by the server's
 // pushes, taking all, a deletion the server refuses, and the revenge fight of an arena
 // mail, with and without an opponent to fight.
-#include "mail_LocalServerFixture.h"
+#include "PlayerServerFixture.h"
 
 #include "commonData/CombatData.h"
 #include "commonData/Errors.h"
