@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
+#include "menu/EntryWidgets.h"
 
 namespace {
 const ModuleRegistrar<UITool> registrar("src.tools.UITool");
@@ -216,3 +217,17 @@ engine::Value UITool::EquipMainAttributeQiangHua(const ItemRecord& item, int64_t
 std::string UITool::EquipType(const ItemRecord& item) { return equiprules::slotName(item); }
 std::string UITool::EquipAttributeType(const ItemRecord& item) { return equiprules::attributeName(item); }
 int UITool::GetUnionLevel(int64_t exp) { return equiprules::unionLevel(exp); }
+
+engine::LabelPtr UITool::addChallengeBackdrop(const engine::NodePtr& parent, const std::string& title) {
+    auto ground = engine::Sprite::create("res/image/tiaozhan/tiaozhan_beijingtu.jpg");
+    ground->setScale(1.2f);
+    ground->setPosition(384, 568);
+    parent->addChild(ground);
+    auto band = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
+    band->setPosition(entry::fitTop(384, 1105));
+    parent->addChild(band, 1);
+    auto label = createLabel(title, 26);
+    label->setPosition(entry::fitTop(384, 1105));
+    parent->addChild(label, 1);
+    return label;
+}

@@ -54,6 +54,10 @@ public:
                                            float height, float y);
     static engine::LabelPtr addTextBand(const engine::NodePtr& parent, const std::string& image, float width,
                                         float height, float y, const std::string& text, float fontSize);
+    // The backdrop of the challenge screens (the special challenge and the arena): the
+    // landscape under the whole canvas and the title band kept at the top edge with its
+    // title, which it returns.
+    static engine::LabelPtr addChallengeBackdrop(const engine::NodePtr& parent, const std::string& title);
     static engine::Scene* getRunScene();
     static engine::NodePtr getRootChildByTag(int tag);
     // The goods box of an item {mType, mItemID, mItemNum, mColor}: the quality frame, the

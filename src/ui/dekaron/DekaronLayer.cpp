@@ -156,17 +156,7 @@ void DekaronLayer::build() {
 
     UITool::addComMenu(shared_from_this());
 
-    auto ground = Sprite::create("res/image/tiaozhan/tiaozhan_beijingtu.jpg");
-    ground->setScale(1.2f);
-    ground->setPosition(384, 568);
-    addChild(ground);
-
-    auto band = Sprite::create("res/image/conmmon_taitoudiban.png");
-    band->setPosition(entry::fitTop(384, 1105));
-    addChild(band, 1);
-    auto title = UITool::createLabel("黑暗深渊", 26);
-    title->setPosition(entry::fitTop(384, 1105));
-    addChild(title, 1);
+    UITool::addChallengeBackdrop(shared_from_this(), "黑暗深渊");
 
     pages_ = PageView::create(Size(kPageWidth, kPageHeight));
     pages_->setPosition(99, 318);

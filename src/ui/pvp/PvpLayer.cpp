@@ -123,17 +123,7 @@ int PvpLayer::exchangeEntry(const std::string& key) {
 void PvpLayer::build() {
     using namespace engine;
     UITool::addComMenu(shared_from_this());
-    auto ground = Sprite::create("res/image/tiaozhan/tiaozhan_beijingtu.jpg");
-    ground->setScale(1.2f);
-    ground->setPosition(384, 568);
-    addChild(ground);
-    auto band = Sprite::create("res/image/conmmon_taitoudiban.png");
-    band->setPosition(entry::fitTop(384, 1105));
-    addChild(band, 1);
-    auto title = UITool::createLabel("竞技场", 26);
-    title->enableOutline(Color4B(0, 0, 0, 255), 2);
-    title->setPosition(entry::fitTop(384, 1105));
-    addChild(title, 1);
+    UITool::addChallengeBackdrop(shared_from_this(), "竞技场")->enableOutline(Color4B(0, 0, 0, 255), 2);
 
     std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
     const std::function<void(PvpLayer&)> actions[] = {[](PvpLayer& self) { self.init_dekaron(); },
