@@ -196,19 +196,16 @@ void DuihuanLayer::buy(size_t index) {
     gameData.USER_MSG->mUnionStoreItem[c.id] += 1;
     redraw();
     std::weak_ptr<DuihuanLayer> weak = std::static_pointer_cast<DuihuanLayer>(shared_from_this());
-    guild::request(MSG_ID::protoGetUnionInfo, {engine::Value(gameData.GET_UNION_INDEX)},
-                   [weak](const engine::Value::List& values) {
-                       auto fresh = values.empty() || guild::isRefusal(values) ? std::nullopt
-                                                                               : UnionDetail::decode(values[0]);
-                       if (!fresh) {
-                           engine::log("guild store: the fresh guild detail is unusable; the store keeps its drawing");
-                           return;
-                       }
-                       auto self = weak.lock();
-                       if (!self || !self->getParent()) return;
-                       self->detail_ = std::move(*fresh);
-                       self->redraw();
-                   });
+    guild::requestDetail([weak](std::optional<UnionDetail> fresh) {
+        if (!fresh) {
+            engine::log("guild store: the fresh guild detail is unusable; the store keeps its drawing");
+            return;
+        }
+        auto self = weak.lock();
+        if (!self || !self->getParent()) return;
+        self->detail_ = std::move(*fresh);
+        self->redraw();
+    });
 }
 
 engine::ButtonPtr DuihuanLayer::buyButton(size_t cell) const {

@@ -188,17 +188,14 @@ void FuBenGonghuiLayer::selectHero(const engine::Value::List&) {
 
 void FuBenGonghuiLayer::adjustTeam() {
     std::weak_ptr<FuBenGonghuiLayer> weak = std::static_pointer_cast<FuBenGonghuiLayer>(shared_from_this());
-    guild::request(MSG_ID::protoGetUnionInfo, {engine::Value(gameData.GET_UNION_INDEX)},
-                   [weak](const engine::Value::List& values) {
-                       auto detail = values.empty() || guild::isRefusal(values) ? std::nullopt
-                                                                                : UnionDetail::decode(values[0]);
-                       if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
-                       // The editor belongs over the detail whose team it edits.
-                       auto self = weak.lock();
-                       if (!self || !self->getParent()) return;
-                       if (engine::Scene* scene = UITool::getRunScene())
-                           scene->addChild(UnionBuZhenLayer::create(std::move(detail->mMember)), kEditorZ);
-                   });
+    guild::requestDetail([weak](std::optional<UnionDetail> detail) {
+        if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
+        // The editor belongs over the detail whose team it edits.
+        auto self = weak.lock();
+        if (!self || !self->getParent()) return;
+        if (engine::Scene* scene = UITool::getRunScene())
+            scene->addChild(UnionBuZhenLayer::create(std::move(detail->mMember)), kEditorZ);
+    });
 }
 
 void FuBenGonghuiLayer::fight() {

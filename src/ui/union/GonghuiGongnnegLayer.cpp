@@ -176,14 +176,11 @@ void GonghuiGongnnegLayer::showMembers() {
     if (applicantsTab_) applicantsTab_->setHighlighted(false);
     membersTab_->setHighlighted(true);
     std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
-    guild::request(MSG_ID::protoGetUnionInfo, {engine::Value(gameData.GET_UNION_INDEX)},
-                   [weak](const engine::Value::List& values) {
-                       auto detail = values.empty() || guild::isRefusal(values) ? std::nullopt
-                                                                                : UnionDetail::decode(values[0]);
-                       if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
-                       if (auto self = weak.lock())
-                           self->gonghuicherngyuan(std::make_shared<UnionDetail>(std::move(*detail)));
-                   });
+    guild::requestDetail([weak](std::optional<UnionDetail> detail) {
+        if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
+        if (auto self = weak.lock())
+            self->gonghuicherngyuan(std::make_shared<UnionDetail>(std::move(*detail)));
+    });
 }
 
 void GonghuiGongnnegLayer::showApplicants() {

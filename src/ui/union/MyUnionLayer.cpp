@@ -121,22 +121,19 @@ void MyUnionLayer::build() {
 
 void MyUnionLayer::openDetail(bool exchange) {
     std::weak_ptr<MyUnionLayer> weak = std::static_pointer_cast<MyUnionLayer>(shared_from_this());
-    guild::request(MSG_ID::protoGetUnionInfo, {engine::Value(gameData.GET_UNION_INDEX)},
-                   [weak, exchange](const engine::Value::List& values) {
-                       auto detail = values.empty() || guild::isRefusal(values) ? std::nullopt
-                                                                                : UnionDetail::decode(values[0]);
-                       if (!detail) {
-                           DialogTool::hint(Errors::kGenericFailure);
-                           return;
-                       }
-                       auto self = weak.lock();
-                       if (!self || !self->getParent()) return;
-                       if (exchange) {
-                           self->addChild(DuihuanLayer::create(std::move(*detail)), kChildZ);
-                           return;
-                       }
-                       self->addChild(GonghuiGongnnegLayer::create(std::move(*detail)), kChildZ);
-                   });
+    guild::requestDetail([weak, exchange](std::optional<UnionDetail> detail) {
+        if (!detail) {
+            DialogTool::hint(Errors::kGenericFailure);
+            return;
+        }
+        auto self = weak.lock();
+        if (!self || !self->getParent()) return;
+        if (exchange) {
+            self->addChild(DuihuanLayer::create(std::move(*detail)), kChildZ);
+            return;
+        }
+        self->addChild(GonghuiGongnnegLayer::create(std::move(*detail)), kChildZ);
+    });
 }
 
 void MyUnionLayer::updataMyunion(const engine::Value::List& args) {

@@ -98,15 +98,12 @@ void PveGonghuiLayer::openDungeon(int64_t id) {
 
 void PveGonghuiLayer::openMercenaries() {
     std::weak_ptr<PveGonghuiLayer> weak = std::static_pointer_cast<PveGonghuiLayer>(shared_from_this());
-    guild::request(MSG_ID::protoGetUnionInfo, {engine::Value(gameData.GET_UNION_INDEX)},
-                   [weak](const engine::Value::List& values) {
-                       auto detail = values.empty() || guild::isRefusal(values) ? std::nullopt
-                                                                                : UnionDetail::decode(values[0]);
-                       if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
-                       auto self = weak.lock();
-                       if (!self || !self->getParent()) return;
-                       self->addChild(YongBingLayer::create(std::move(*detail)), kChildZ);
-                   });
+    guild::requestDetail([weak](std::optional<UnionDetail> detail) {
+        if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
+        auto self = weak.lock();
+        if (!self || !self->getParent()) return;
+        self->addChild(YongBingLayer::create(std::move(*detail)), kChildZ);
+    });
 }
 
 engine::ButtonPtr PveGonghuiLayer::row(int64_t id) const {

@@ -68,6 +68,13 @@ void notify(int messageId, engine::Value::List values) {
     if (auto net = Global::instance().netManager) net->send2Center(nullptr, messageId, std::move(values));
 }
 
+void requestDetail(std::function<void(std::optional<UnionDetail>)> reply) {
+    request(MSG_ID::protoGetUnionInfo, {engine::Value(gameData.GET_UNION_INDEX)},
+            [reply = std::move(reply)](const engine::Value::List& values) {
+                reply(values.empty() || isRefusal(values) ? std::nullopt : UnionDetail::decode(values[0]));
+            });
+}
+
 void openKey(const char* key, const std::vector<std::any>& args) {
     if (auto ui = Global::instance().UIManager) ui->openui(key, args);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <any>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
 #include "net/Refusal.h"
+#include "ui/union/UnionRecords.h"
 
 namespace guild {
 
@@ -46,6 +48,10 @@ engine::ButtonPtr button(const std::string& image, const std::string& name, std:
 using Reply = std::function<void(const engine::Value::List& values)>;
 void request(int messageId, engine::Value::List values, Reply reply);
 void notify(int messageId, engine::Value::List values);
+
+// Asks for the detail of the player's guild; the reply hands it over decoded, or nothing
+// when the server refused, sent nothing or sent what does not decode.
+void requestDetail(std::function<void(std::optional<UnionDetail>)> reply);
 
 // The server link's own refusal test, under the name the guild screens call it by.
 using ::isRefusal;
