@@ -159,7 +159,7 @@ private:
 
 // The one way a module is registered: a static object in the module's own source file,
 //   const ModuleRegistrar<UITool> registrar("src.tools.UITool");  // made by `new UITool`
-//   const ModuleRegistrar<ScreenClass> registrar("src.ui.home.HomeLayer", [] { ... });
+//   const ScreenRegistrar registrar("src.ui.home.HomeLayer", createScreen<HomeLayer>);  // manager/ScreenClass.h
 // so each module is registered once, before `main`, wherever it is used. Every program
 // links the game library whole (src/CMakeLists.txt), or a file nothing names would be
 // dropped with its registrar. The modules the registry itself reads (texts, records,

@@ -9,9 +9,7 @@
 namespace {
 // Registered straight with the module cache (the router finds screen classes there), so
 // the battle scene answers to its path however the router itself is linked.
-ModuleRegistrar<ScreenClass> registrar("src.combat.CombatScene", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return CombatScene::create(); });
-});
+const ScreenRegistrar registrar("src.combat.CombatScene", createScreen<CombatScene>);
 }  // namespace
 
 std::shared_ptr<CombatScene> CombatScene::create() {

@@ -10,9 +10,7 @@
 #include "tools/UITool.h"
 
 namespace {
-const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.FailedLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return FailedLayer::create(); });
-});
+const ScreenRegistrar registrar("src.combatFinish.FailedLayer", createScreen<FailedLayer>);
 
 // A shortcut: remember the screen to open, let the chapter panel hear it, leave the battle.
 engine::Button::Callback shortcut(int returnScreen) {

@@ -11,17 +11,15 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.OnHookFinishLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto chapter = argInt(args, 0);
-        auto stage = argInt(args, 1);
-        const IdleResult* result = argAs<IdleResult>(args, 2);
-        if (!chapter || !stage || !result) {
-            engine::log("idle result: no chapter, stage and result given; nothing opens");
-            return nullptr;
-        }
-        return OnHookFinishLayer::create(*chapter, *stage, *result);
-    });
+const ScreenRegistrar registrar("src.combatFinish.OnHookFinishLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto chapter = argInt(args, 0);
+    auto stage = argInt(args, 1);
+    const IdleResult* result = argAs<IdleResult>(args, 2);
+    if (!chapter || !stage || !result) {
+        engine::log("idle result: no chapter, stage and result given; nothing opens");
+        return nullptr;
+    }
+    return OnHookFinishLayer::create(*chapter, *stage, *result);
 });
 
 constexpr const char* kBand = "res/image/conmmon_dian9bantoudiban.png";

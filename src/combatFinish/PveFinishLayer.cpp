@@ -12,10 +12,8 @@
 #include "tools/UITool.h"
 
 namespace {
-const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.PveFinishLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        return PveFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
-    });
+const ScreenRegistrar registrar("src.combatFinish.PveFinishLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    return PveFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
 });
 }  // namespace
 

@@ -5,10 +5,8 @@
 #include "manager/ScreenClass.h"
 
 namespace {
-const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.PvpFinishLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        return PvpFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
-    });
+const ScreenRegistrar registrar("src.combatFinish.PvpFinishLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    return PvpFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
 });
 }  // namespace
 

@@ -8,10 +8,8 @@
 #include "tools/UITool.h"
 
 namespace {
-const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.SpPveFinishLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        return SpPveFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
-    });
+const ScreenRegistrar registrar("src.combatFinish.SpPveFinishLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    return SpPveFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
 });
 }  // namespace
 

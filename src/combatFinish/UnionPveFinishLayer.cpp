@@ -9,9 +9,7 @@
 #include "tools/UITool.h"
 
 namespace {
-const ModuleRegistrar<ScreenClass> registrar("src.combatFinish.UnionPveFinishLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return UnionPveFinishLayer::create(); });
-});
+const ScreenRegistrar registrar("src.combatFinish.UnionPveFinishLayer", createScreen<UnionPveFinishLayer>);
 }  // namespace
 
 std::shared_ptr<UnionPveFinishLayer> UnionPveFinishLayer::create() {

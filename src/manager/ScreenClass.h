@@ -47,5 +47,18 @@ private:
 // Registers a screen module under its dotted path, replacing an earlier registration.
 void registerScreenClass(const std::string& modulePath, ScreenClass::Make make);
 
+// A screen module's registration, a static object in its own source file:
+//   const ScreenRegistrar registrar("src.ui.home.HomeLayer", createScreen<HomeLayer>);
+// It is the module registry's one mechanism (`ModuleRegistrar`) in the form screens need.
+struct ScreenRegistrar {
+    ScreenRegistrar(const std::string& modulePath, ScreenClass::Make make) { registerScreenClass(modulePath, std::move(make)); }
+};
+
+// The make function of a screen whose own `create()` takes no arguments.
+template <class Screen>
+engine::NodePtr createScreen(const ScreenArgs&) {
+    return Screen::create();
+}
+
 // The screen class registered under a module path, or null (and a log line).
 std::shared_ptr<ScreenClass> findScreenClass(std::string_view modulePath);

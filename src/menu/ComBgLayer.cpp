@@ -7,9 +7,7 @@
 #include "tools/UITool.h"
 
 namespace {
-const ModuleRegistrar<ScreenClass> registrar("src.menu.ComBgLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return ComBgLayer::create(); });
-});
+const ScreenRegistrar registrar("src.menu.ComBgLayer", createScreen<ComBgLayer>);
 }  // namespace
 
 std::shared_ptr<ComBgLayer> ComBgLayer::create() {

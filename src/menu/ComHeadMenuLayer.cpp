@@ -23,9 +23,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.menu.ComHeadMenuLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return ComHeadMenuLayer::create(); });
-});
+const ScreenRegistrar registrar("src.menu.ComHeadMenuLayer", createScreen<ComHeadMenuLayer>);
 
 const engine::Color4B kYellow(255, 255, 0, 255);
 const char* const kBuyImage = "res/image/conmmon_goumaianniu.png";

@@ -15,9 +15,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.menu.ComMainScene", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return ComMainScene::create(); });
-});
+const ScreenRegistrar registrar("src.menu.ComMainScene", createScreen<ComMainScene>);
 
 }  // namespace
 

@@ -24,12 +24,10 @@ constexpr Tab kTabTable[ComMenuLayer::kTabs] = {
     {"res/image/conmmon_shangchenganniu.png", "store", 6},
 };
 
-const ModuleRegistrar<ScreenClass> registrar("src.menu.ComMenuLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        std::optional<int> tab;
-        if (auto n = argInt(args, 0)) tab = int(*n);
-        return ComMenuLayer::create(tab);
-    });
+const ScreenRegistrar registrar("src.menu.ComMenuLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    std::optional<int> tab;
+    if (auto n = argInt(args, 0)) tab = int(*n);
+    return ComMenuLayer::create(tab);
 });
 
 }  // namespace

@@ -13,9 +13,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.splash.CreateHeroScene", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return CreateHeroScene::create(); });
-});
+const ScreenRegistrar registrar("src.splash.CreateHeroScene", createScreen<CreateHeroScene>);
 
 const char* const kChosenFrame = "res/image/hero/hero_head_box_2.png";
 const char* const kPlainFrame = "res/image/hero/hero_head_box_1.png";

@@ -12,9 +12,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.splash.LogInLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return LogInLayer::create(); });
-});
+const ScreenRegistrar registrar("src.splash.LogInLayer", createScreen<LogInLayer>);
 
 constexpr float kFieldWidth = 300;
 constexpr float kFieldHeight = 44;

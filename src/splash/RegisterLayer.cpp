@@ -10,9 +10,7 @@
 #include "dialog/DialogTool.h"
 
 namespace {
-const ModuleRegistrar<ScreenClass> registrar("src.splash.RegisterLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return RegisterLayer::create(); });
-});
+const ScreenRegistrar registrar("src.splash.RegisterLayer", createScreen<RegisterLayer>);
 }  // namespace
 
 std::shared_ptr<RegisterLayer> RegisterLayer::create() {

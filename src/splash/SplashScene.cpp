@@ -10,10 +10,8 @@
 namespace {
 
 // Requested as "src/splash/SplashScene.lua"; every form of the path reaches this.
-const ModuleRegistrar<ScreenClass> registrar("src.splash.SplashScene", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        return SplashScene::create(int(argInt(args, 0).value_or(SplashScene::kLoadingMode)));
-    });
+const ScreenRegistrar registrar("src.splash.SplashScene", [](const ScreenArgs& args) -> engine::NodePtr {
+    return SplashScene::create(int(argInt(args, 0).value_or(SplashScene::kLoadingMode)));
 });
 
 const char* const kFrameKey = "SplashScene.frame";

@@ -26,9 +26,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.combatArray.BuZhenLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return BuZhenLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.combatArray.BuZhenLayer", createScreen<BuZhenLayer>);
 
 constexpr engine::Vec2 kCentre{384, 568};
 constexpr float kPanelWidth = 630;

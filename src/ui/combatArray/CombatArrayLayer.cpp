@@ -23,9 +23,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.combatArray.CombatArrayLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return CombatArrayLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.combatArray.CombatArrayLayer", createScreen<CombatArrayLayer>);
 
 constexpr int kLineupTab = 3;
 // Hero strip (top-anchored).

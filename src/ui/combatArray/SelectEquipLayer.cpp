@@ -17,12 +17,10 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.combatArray.SelectEquipLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto mode = SelectEquipLayer::readArgs(args);
-        if (!mode) return nullptr;
-        return SelectEquipLayer::create(std::move(*mode));
-    });
+const ScreenRegistrar registrar("src.ui.combatArray.SelectEquipLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto mode = SelectEquipLayer::readArgs(args);
+    if (!mode) return nullptr;
+    return SelectEquipLayer::create(std::move(*mode));
 });
 
 constexpr engine::Vec2 kCentre{384, 568};

@@ -26,19 +26,17 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.combatArray.TrainLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto record = argAs<std::shared_ptr<HeroRecord>>(args, 0);
-        if (!record || !*record) {
-            engine::log("train: opened without a hero record; nothing shown");
-            return nullptr;
-        }
-        if (lineup::isLeader((*record)->heroid)) {
-            engine::log("train: the leader is not trained here; nothing shown");
-            return nullptr;
-        }
-        return TrainLayer::create(*record);
-    });
+const ScreenRegistrar registrar("src.ui.combatArray.TrainLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto record = argAs<std::shared_ptr<HeroRecord>>(args, 0);
+    if (!record || !*record) {
+        engine::log("train: opened without a hero record; nothing shown");
+        return nullptr;
+    }
+    if (lineup::isLeader((*record)->heroid)) {
+        engine::log("train: the leader is not trained here; nothing shown");
+        return nullptr;
+    }
+    return TrainLayer::create(*record);
 });
 
 constexpr const char* kRepeatKey = "trainRepeat";

@@ -15,10 +15,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.control.SystemControlLayer", [] {
-    return std::make_shared<ScreenClass>(
-        [](const ScreenArgs&) -> engine::NodePtr { return SystemControlLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.control.SystemControlLayer", createScreen<SystemControlLayer>);
 
 // The frame: 508 by 408, centred on the canvas.
 constexpr float kFrameWidth = 508;

@@ -24,9 +24,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.dekaron.DekaronLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return DekaronLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.dekaron.DekaronLayer", createScreen<DekaronLayer>);
 
 constexpr float kPageWidth = 570;
 constexpr float kPageHeight = 700;

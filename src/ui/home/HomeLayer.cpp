@@ -15,9 +15,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.home.HomeLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return HomeLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.home.HomeLayer", createScreen<HomeLayer>);
 
 void openKey(const char* key) {
     if (auto ui = Global::instance().UIManager) ui->openui(key);

@@ -18,16 +18,14 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.mail.MailLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto list = argValue(args, 0);
-        auto mails = list ? MailRecord::decodeList(*list) : std::nullopt;
-        if (!mails) {
-            engine::log("mail: the mail list reply is unusable; the box stays closed");
-            return nullptr;
-        }
-        return MailLayer::create(std::move(*mails));
-    });
+const ScreenRegistrar registrar("src.ui.mail.MailLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto list = argValue(args, 0);
+    auto mails = list ? MailRecord::decodeList(*list) : std::nullopt;
+    if (!mails) {
+        engine::log("mail: the mail list reply is unusable; the box stays closed");
+        return nullptr;
+    }
+    return MailLayer::create(std::move(*mails));
 });
 
 constexpr int kMailDot = 11;

@@ -17,16 +17,14 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.mail.MailMsgLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto record = argValue(args, 0);
-        auto mail = record ? MailRecord::decode(*record, MailRecord::Form::Opened) : std::nullopt;
-        if (!mail) {
-            engine::log("mail: the opened mail is unusable; its detail stays closed");
-            return nullptr;
-        }
-        return MailMsgLayer::create(std::move(*mail));
-    });
+const ScreenRegistrar registrar("src.ui.mail.MailMsgLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto record = argValue(args, 0);
+    auto mail = record ? MailRecord::decode(*record, MailRecord::Form::Opened) : std::nullopt;
+    if (!mail) {
+        engine::log("mail: the opened mail is unusable; its detail stays closed");
+        return nullptr;
+    }
+    return MailMsgLayer::create(std::move(*mail));
 });
 
 constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";

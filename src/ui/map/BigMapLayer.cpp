@@ -12,9 +12,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.map.BigMapLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return BigMapLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.map.BigMapLayer", createScreen<BigMapLayer>);
 
 constexpr int kBattleTab = 2;
 constexpr float kTitleY = 1105;

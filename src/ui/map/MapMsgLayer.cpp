@@ -15,15 +15,13 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.map.MapMsgLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        const MapInfoRow* row = argAs<MapInfoRow>(args, 0);
-        if (!row) {
-            engine::log("stage panel: no stage row given; nothing opens");
-            return nullptr;
-        }
-        return MapMsgLayer::create(*row, argInt(args, 1).value_or(0));
-    });
+const ScreenRegistrar registrar("src.ui.map.MapMsgLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    const MapInfoRow* row = argAs<MapInfoRow>(args, 0);
+    if (!row) {
+        engine::log("stage panel: no stage row given; nothing opens");
+        return nullptr;
+    }
+    return MapMsgLayer::create(*row, argInt(args, 1).value_or(0));
 });
 
 constexpr const char* kPlate1 = "res/image/conmmon_dian9bantoudiban1.png";

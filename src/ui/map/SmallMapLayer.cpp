@@ -22,15 +22,13 @@ namespace {
 constexpr int64_t kChapters = 5;
 constexpr int64_t kStages = 10;
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.map.SmallMapLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto chapter = argInt(args, 0);
-        if (!chapter || *chapter < 1 || *chapter > kChapters) {
-            engine::log("chapter panel: no chapter 1 to 5 given; nothing opens");
-            return nullptr;
-        }
-        return SmallMapLayer::create(*chapter);
-    });
+const ScreenRegistrar registrar("src.ui.map.SmallMapLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto chapter = argInt(args, 0);
+    if (!chapter || *chapter < 1 || *chapter > kChapters) {
+        engine::log("chapter panel: no chapter 1 to 5 given; nothing opens");
+        return nullptr;
+    }
+    return SmallMapLayer::create(*chapter);
 });
 
 constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";

@@ -15,9 +15,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.AddbpLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return AddbpLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.packsack.AddbpLayer", createScreen<AddbpLayer>);
 
 constexpr float kFrameWidth = 560;
 constexpr float kFrameHeight = 440;

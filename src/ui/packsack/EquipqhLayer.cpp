@@ -19,15 +19,13 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.EquipqhLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
-        if (!table) {
-            engine::log("enhancement: no follow-on table; nothing opened");
-            return nullptr;
-        }
-        return EquipqhLayer::create(*table);
-    });
+const ScreenRegistrar registrar("src.ui.packsack.EquipqhLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
+    if (!table) {
+        engine::log("enhancement: no follow-on table; nothing opened");
+        return nullptr;
+    }
+    return EquipqhLayer::create(*table);
 });
 
 constexpr float kWidth = 620;

@@ -19,15 +19,13 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.EquipsxLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto item = pack::itemArgs(args, gameData.EQUIPS_MSG);
-        if (!item) {
-            engine::log("equipment detail: no bag key and record; nothing opened");
-            return nullptr;
-        }
-        return EquipsxLayer::create(item->key, item->record);
-    });
+const ScreenRegistrar registrar("src.ui.packsack.EquipsxLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto item = pack::itemArgs(args, gameData.EQUIPS_MSG);
+    if (!item) {
+        engine::log("equipment detail: no bag key and record; nothing opened");
+        return nullptr;
+    }
+    return EquipsxLayer::create(item->key, item->record);
 });
 
 constexpr float kFrameWidth = 600;

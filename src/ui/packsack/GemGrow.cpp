@@ -16,15 +16,13 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.GemGrow", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
-        if (!table || !table->data) {
-            engine::log("gem upgrade: no follow-on table; nothing opened");
-            return nullptr;
-        }
-        return GemGrow::create(*table);
-    });
+const ScreenRegistrar registrar("src.ui.packsack.GemGrow", [](const ScreenArgs& args) -> engine::NodePtr {
+    const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
+    if (!table || !table->data) {
+        engine::log("gem upgrade: no follow-on table; nothing opened");
+        return nullptr;
+    }
+    return GemGrow::create(*table);
 });
 
 constexpr float kHeight = 520;

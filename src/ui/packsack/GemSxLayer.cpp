@@ -16,15 +16,13 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.GemSxLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto item = pack::itemArgs(args, gameData.PACKS_MSG);
-        if (!item) {
-            engine::log("gem detail: no bag key and record; nothing opened");
-            return nullptr;
-        }
-        return GemSxLayer::create(item->key, item->record);
-    });
+const ScreenRegistrar registrar("src.ui.packsack.GemSxLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto item = pack::itemArgs(args, gameData.PACKS_MSG);
+    if (!item) {
+        engine::log("gem detail: no bag key and record; nothing opened");
+        return nullptr;
+    }
+    return GemSxLayer::create(item->key, item->record);
 });
 
 constexpr float kHeight = 520;

@@ -15,15 +15,13 @@
 namespace {
 
 // The module's file name carries a "g" the class name has not.
-const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.GemgFenjie", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
-        if (!table || !table->data) {
-            engine::log("gem decomposition: no follow-on table; nothing opened");
-            return nullptr;
-        }
-        return GemFenjie::create(*table);
-    });
+const ScreenRegistrar registrar("src.ui.packsack.GemgFenjie", [](const ScreenArgs& args) -> engine::NodePtr {
+    const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
+    if (!table || !table->data) {
+        engine::log("gem decomposition: no follow-on table; nothing opened");
+        return nullptr;
+    }
+    return GemFenjie::create(*table);
 });
 
 constexpr float kHeight = 520;

@@ -17,15 +17,13 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.ItemSxLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto item = pack::itemArgs(args, gameData.PACKS_MSG);
-        if (!item) {
-            engine::log("prop detail: no bag key and record; nothing opened");
-            return nullptr;
-        }
-        return ItemSxLayer::create(item->key, item->record);
-    });
+const ScreenRegistrar registrar("src.ui.packsack.ItemSxLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto item = pack::itemArgs(args, gameData.PACKS_MSG);
+    if (!item) {
+        engine::log("prop detail: no bag key and record; nothing opened");
+        return nullptr;
+    }
+    return ItemSxLayer::create(item->key, item->record);
 });
 
 enum PropKind { Consumable = 1, Opened = 2, Fragment = 3 };

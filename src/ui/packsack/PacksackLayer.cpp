@@ -17,9 +17,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.PacksackLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return PacksackLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.packsack.PacksackLayer", createScreen<PacksackLayer>);
 
 constexpr const char* kRebuildEvent = "updataPack";
 constexpr const char* kGoodsEvent = "showgoodss";

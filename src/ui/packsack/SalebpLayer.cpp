@@ -15,9 +15,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.SalebpLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return SalebpLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.packsack.SalebpLayer", createScreen<SalebpLayer>);
 
 constexpr float kFrameWidth = 600;
 constexpr float kFrameHeight = 560;

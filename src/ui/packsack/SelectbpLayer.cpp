@@ -9,9 +9,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.SelectbpLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return SelectbpLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.packsack.SelectbpLayer", createScreen<SelectbpLayer>);
 
 constexpr float kFrameWidth = 600;
 constexpr float kFrameHeight = 720;

@@ -19,15 +19,13 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.XLEquipLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
-        if (!table) {
-            engine::log("refine: no follow-on table; nothing opened");
-            return nullptr;
-        }
-        return XLEquipLayer::create(*table);
-    });
+const ScreenRegistrar registrar("src.ui.packsack.XLEquipLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
+    if (!table) {
+        engine::log("refine: no follow-on table; nothing opened");
+        return nullptr;
+    }
+    return XLEquipLayer::create(*table);
 });
 
 XLEquipLayer::RandomSource& randomSource() {

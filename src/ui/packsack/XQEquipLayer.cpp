@@ -20,15 +20,13 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.packsack.XQEquipLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
-        if (!table) {
-            engine::log("socket: no follow-on table; nothing opened");
-            return nullptr;
-        }
-        return XQEquipLayer::create(*table);
-    });
+const ScreenRegistrar registrar("src.ui.packsack.XQEquipLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
+    if (!table) {
+        engine::log("socket: no follow-on table; nothing opened");
+        return nullptr;
+    }
+    return XQEquipLayer::create(*table);
 });
 
 constexpr float kWidth = 640;

@@ -25,15 +25,13 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.pvp.PvpLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto record = argValue(args, 0);
-        if (!record || !record->isMap()) {
-            engine::log("arena: no arena record given; nothing opens");
-            return nullptr;
-        }
-        return PvpLayer::create(*record);
-    });
+const ScreenRegistrar registrar("src.ui.pvp.PvpLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto record = argValue(args, 0);
+    if (!record || !record->isMap()) {
+        engine::log("arena: no arena record given; nothing opens");
+        return nullptr;
+    }
+    return PvpLayer::create(*record);
 });
 
 constexpr int kChallengeMode = 1;

@@ -18,10 +18,8 @@ ScreenClass::Make boardMaker() {
     };
 }
 
-const ModuleRegistrar<ScreenClass> atkRegistrar("src.ui.rank.AtkRankLayer",
-                                                [] { return std::make_shared<ScreenClass>(boardMaker<AtkRankLayer>()); });
-const ModuleRegistrar<ScreenClass> pvpRegistrar("src.ui.rank.PvpRankLayer",
-                                                [] { return std::make_shared<ScreenClass>(boardMaker<PvpRankLayer>()); });
+const ScreenRegistrar atkRegistrar("src.ui.rank.AtkRankLayer", boardMaker<AtkRankLayer>());
+const ScreenRegistrar pvpRegistrar("src.ui.rank.PvpRankLayer", boardMaker<PvpRankLayer>());
 
 constexpr float kFrameWidth = 612;
 constexpr float kFrameHeight = 789;

@@ -10,11 +10,9 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.rank.RankLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto rows = argValue(args, 0);
-        return RankLayer::create(rows ? rankrows::decodeSummary(*rows) : std::vector<RankSummaryEntry>{});
-    });
+const ScreenRegistrar registrar("src.ui.rank.RankLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto rows = argValue(args, 0);
+    return RankLayer::create(rows ? rankrows::decodeSummary(*rows) : std::vector<RankSummaryEntry>{});
 });
 
 constexpr float kListWidth = 570;

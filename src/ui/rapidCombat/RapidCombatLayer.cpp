@@ -18,16 +18,14 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.rapidCombat.RapidCombatLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto chapter = argInt(args, 0);
-        auto stage = argInt(args, 1);
-        if (!chapter || !stage || *chapter < 1 || *chapter > 5 || *stage < 1 || *stage > 10) {
-            engine::log("sweep dialog: no chapter and stage given; nothing opens");
-            return nullptr;
-        }
-        return RapidCombatLayer::create(*chapter, *stage);
-    });
+const ScreenRegistrar registrar("src.ui.rapidCombat.RapidCombatLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto chapter = argInt(args, 0);
+    auto stage = argInt(args, 1);
+    if (!chapter || !stage || *chapter < 1 || *chapter > 5 || *stage < 1 || *stage > 10) {
+        engine::log("sweep dialog: no chapter and stage given; nothing opens");
+        return nullptr;
+    }
+    return RapidCombatLayer::create(*chapter, *stage);
 });
 
 constexpr float kFrameWidth = 520;

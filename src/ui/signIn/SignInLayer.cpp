@@ -20,9 +20,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.signIn.SignInLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return SignInLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.signIn.SignInLayer", createScreen<SignInLayer>);
 
 // The sign-in table stands outside the catalogue: whoever asks for it by its path gets a
 // table loaded from the shipped data.

@@ -15,9 +15,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.skill.SkillLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return SkillLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.skill.SkillLayer", createScreen<SkillLayer>);
 
 constexpr const char* kRowPlate = "res/image/conmmon_dian9bantoudiban1.png";
 constexpr const char* kBand = "res/image/skill/jineng_leixingdiban.png";

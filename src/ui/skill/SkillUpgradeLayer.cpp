@@ -20,15 +20,13 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.skill.SkillUpgradeLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto row = argAs<std::shared_ptr<SkillRow>>(args, 0);
-        if (!row || !*row || !(*row)->record()) {
-            engine::log("skill upgrade: opened without a skill row; nothing shown");
-            return nullptr;
-        }
-        return SkillUpgradeLayer::create(*row);
-    });
+const ScreenRegistrar registrar("src.ui.skill.SkillUpgradeLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto row = argAs<std::shared_ptr<SkillRow>>(args, 0);
+    if (!row || !*row || !(*row)->record()) {
+        engine::log("skill upgrade: opened without a skill row; nothing shown");
+        return nullptr;
+    }
+    return SkillUpgradeLayer::create(*row);
 });
 
 // The panel and what stands on it.

@@ -21,9 +21,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.smelt.SmeltLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return SmeltLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.smelt.SmeltLayer", createScreen<SmeltLayer>);
 
 constexpr const char* kPickEvent = "sendRLequip";
 constexpr const char* kGoodsEvent = "showgoodsss";

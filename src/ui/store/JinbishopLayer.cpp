@@ -4,10 +4,8 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.store.JinbishopLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        return JinbishopLayer::create(store::ShopLayer::offersOf(args));
-    });
+const ScreenRegistrar registrar("src.ui.store.JinbishopLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    return JinbishopLayer::create(store::ShopLayer::offersOf(args));
 });
 
 }  // namespace

@@ -15,10 +15,8 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.store.ShuaxinshopLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        return ShuaxinshopLayer::create(argInt(args, 0).value_or(0));
-    });
+const ScreenRegistrar registrar("src.ui.store.ShuaxinshopLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    return ShuaxinshopLayer::create(argInt(args, 0).value_or(0));
 });
 
 constexpr int kNoDiamonds = 120;

@@ -10,11 +10,9 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.store.StoreEquipSxLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto key = argValue(args, 0);
-        return StoreEquipSxLayer::create(key ? key->toText().value_or("") : "");
-    });
+const ScreenRegistrar registrar("src.ui.store.StoreEquipSxLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto key = argValue(args, 0);
+    return StoreEquipSxLayer::create(key ? key->toText().value_or("") : "");
 });
 
 constexpr float kWidth = 544;

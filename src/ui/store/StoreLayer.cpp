@@ -20,9 +20,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.store.StoreLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return StoreLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.store.StoreLayer", createScreen<StoreLayer>);
 
 // Two columns of three rows: the gold and diamond shops, the discount shop and the black
 // market, buy gold and recharge.

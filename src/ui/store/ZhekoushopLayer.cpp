@@ -4,10 +4,8 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.store.ZhekoushopLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        return ZhekoushopLayer::create(store::ShopLayer::offersOf(args));
-    });
+const ScreenRegistrar registrar("src.ui.store.ZhekoushopLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    return ZhekoushopLayer::create(store::ShopLayer::offersOf(args));
 });
 
 }  // namespace

@@ -4,10 +4,8 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.store.ZuanshishopLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        return ZuanshishopLayer::create(store::ShopLayer::offersOf(args));
-    });
+const ScreenRegistrar registrar("src.ui.store.ZuanshishopLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    return ZuanshishopLayer::create(store::ShopLayer::offersOf(args));
 });
 
 }  // namespace

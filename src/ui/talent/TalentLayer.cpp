@@ -16,9 +16,8 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.talent.TalentLayer", [] {
-    return std::make_shared<ScreenClass>(
-        [](const ScreenArgs& args) -> engine::NodePtr { return TalentLayer::create(argInt(args, 0).value_or(0)); });
+const ScreenRegistrar registrar("src.ui.talent.TalentLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    return TalentLayer::create(argInt(args, 0).value_or(0));
 });
 
 constexpr float kFrameWidth = 556;

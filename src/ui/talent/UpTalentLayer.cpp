@@ -19,16 +19,14 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.talent.UpTalentLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        const TalentRef* ref = argAs<TalentRef>(args, 0);
-        if (!ref || !ref->resolve()) {
-            engine::log("talent raise: opened without a talent entry; nothing shown");
-            return nullptr;
-        }
-        return UpTalentLayer::create(*ref, int(argInt(args, 1).value_or(0)), argInt(args, 2).value_or(0),
-                                     argInt(args, 3).value_or(0));
-    });
+const ScreenRegistrar registrar("src.ui.talent.UpTalentLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    const TalentRef* ref = argAs<TalentRef>(args, 0);
+    if (!ref || !ref->resolve()) {
+        engine::log("talent raise: opened without a talent entry; nothing shown");
+        return nullptr;
+    }
+    return UpTalentLayer::create(*ref, int(argInt(args, 1).value_or(0)), argInt(args, 2).value_or(0),
+                                 argInt(args, 3).value_or(0));
 });
 
 constexpr float kFrameWidth = 556;

@@ -18,9 +18,7 @@
 namespace {
 
 // The screen key "task" names the module by this path; the class keeps its own spelling.
-const ModuleRegistrar<ScreenClass> registrar("src.ui.task.TaskLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return TasklLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.task.TaskLayer", createScreen<TasklLayer>);
 
 enum RedDot { TaskDot = 7, DailyTaskDot = 8, AchievementDot = 9 };
 constexpr int64_t kInProgress = 1;

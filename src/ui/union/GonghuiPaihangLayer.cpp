@@ -12,11 +12,9 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.union.GonghuiPaihangLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto rows = argValue(args, 0);
-        return GonghuiPaihangLayer::create(rows ? UnionRankEntry::decodeRows(*rows) : std::vector<UnionRankEntry>{});
-    });
+const ScreenRegistrar registrar("src.ui.union.GonghuiPaihangLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto rows = argValue(args, 0);
+    return GonghuiPaihangLayer::create(rows ? UnionRankEntry::decodeRows(*rows) : std::vector<UnionRankEntry>{});
 });
 
 constexpr float kListWidth = 640;

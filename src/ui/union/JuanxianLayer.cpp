@@ -16,9 +16,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.union.JuanxianLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return JuanxianLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.union.JuanxianLayer", createScreen<JuanxianLayer>);
 
 struct Tier {
     const char* label;

@@ -19,19 +19,17 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.union.MyUnionLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs& args) -> engine::NodePtr {
-        auto position = argInt(args, 0);
-        const UnionSummary* entry = argAs<UnionSummary>(args, 1);
-        std::optional<UnionSummary> decoded;
-        if (!entry)
-            if (auto v = argValue(args, 1)) decoded = UnionSummary::decode(*v);
-        if (!position || (!entry && !decoded)) {
-            engine::log("guild: the my-guild home needs a position and a guild");
-            return nullptr;
-        }
-        return MyUnionLayer::create(*position, entry ? *entry : *decoded);
-    });
+const ScreenRegistrar registrar("src.ui.union.MyUnionLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+    auto position = argInt(args, 0);
+    const UnionSummary* entry = argAs<UnionSummary>(args, 1);
+    std::optional<UnionSummary> decoded;
+    if (!entry)
+        if (auto v = argValue(args, 1)) decoded = UnionSummary::decode(*v);
+    if (!position || (!entry && !decoded)) {
+        engine::log("guild: the my-guild home needs a position and a guild");
+        return nullptr;
+    }
+    return MyUnionLayer::create(*position, entry ? *entry : *decoded);
 });
 
 constexpr const char* kEvent = "updataMyunion";

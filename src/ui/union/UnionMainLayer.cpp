@@ -17,9 +17,7 @@
 
 namespace {
 
-const ModuleRegistrar<ScreenClass> registrar("src.ui.union.UnionMainLayer", [] {
-    return std::make_shared<ScreenClass>([](const ScreenArgs&) -> engine::NodePtr { return UnionMainLayer::create(); });
-});
+const ScreenRegistrar registrar("src.ui.union.UnionMainLayer", createScreen<UnionMainLayer>);
 
 constexpr int64_t kCreatePrice = 500;
 constexpr int64_t kCreateLevel = 20;
