@@ -242,8 +242,7 @@ void CombatArrayLayer::drawPage() {
         page_->addChild(figure);
     }
 
-    auto tool = Global::instance().GameTool;
-    worn_ = tool ? tool->getEquipByHero(heroId) : GameTool::shared().getEquipByHero(heroId);
+    worn_ = GameTool::shared().getEquipByHero(heroId);
     for (int k = 1; k <= lineup::kSlots; ++k) {
         int64_t key = worn_[size_t(k - 1)];
         auto found = key ? gameData.EQUIPS_MSG.find(key) : gameData.EQUIPS_MSG.end();

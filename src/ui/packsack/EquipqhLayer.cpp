@@ -19,14 +19,7 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.EquipqhLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
-    if (!table) {
-        engine::log("enhancement: no follow-on table; nothing opened");
-        return nullptr;
-    }
-    return EquipqhLayer::create(*table);
-});
+const ScreenRegistrar registrar("src.ui.packsack.EquipqhLayer", pack::openedWithTable<EquipqhLayer>("enhancement"));
 
 constexpr float kWidth = 620;
 constexpr float kHeight = 860;

@@ -19,14 +19,8 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.EquipsxLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    auto item = pack::itemArgs(args, gameData.EQUIPS_MSG);
-    if (!item) {
-        engine::log("equipment detail: no bag key and record; nothing opened");
-        return nullptr;
-    }
-    return EquipsxLayer::create(item->key, item->record);
-});
+const ScreenRegistrar registrar("src.ui.packsack.EquipsxLayer",
+                                pack::openedWithItem<EquipsxLayer>("equipment detail", &GameData::EQUIPS_MSG));
 
 constexpr float kFrameWidth = 600;
 constexpr float kFrameHeight = 760;

@@ -16,14 +16,7 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.GemGrow", [](const ScreenArgs& args) -> engine::NodePtr {
-    const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
-    if (!table || !table->data) {
-        engine::log("gem upgrade: no follow-on table; nothing opened");
-        return nullptr;
-    }
-    return GemGrow::create(*table);
-});
+const ScreenRegistrar registrar("src.ui.packsack.GemGrow", pack::openedWithTable<GemGrow>("gem upgrade", true));
 
 constexpr float kHeight = 520;
 constexpr float kTextX = 270;

@@ -16,14 +16,8 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.GemSxLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    auto item = pack::itemArgs(args, gameData.PACKS_MSG);
-    if (!item) {
-        engine::log("gem detail: no bag key and record; nothing opened");
-        return nullptr;
-    }
-    return GemSxLayer::create(item->key, item->record);
-});
+const ScreenRegistrar registrar("src.ui.packsack.GemSxLayer",
+                                pack::openedWithItem<GemSxLayer>("gem detail", &GameData::PACKS_MSG));
 
 constexpr float kHeight = 520;
 constexpr float kBoxX = 190;

@@ -15,14 +15,7 @@
 namespace {
 
 // The module's file name carries a "g" the class name has not.
-const ScreenRegistrar registrar("src.ui.packsack.GemgFenjie", [](const ScreenArgs& args) -> engine::NodePtr {
-    const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
-    if (!table || !table->data) {
-        engine::log("gem decomposition: no follow-on table; nothing opened");
-        return nullptr;
-    }
-    return GemFenjie::create(*table);
-});
+const ScreenRegistrar registrar("src.ui.packsack.GemgFenjie", pack::openedWithTable<GemFenjie>("gem decomposition", true));
 
 constexpr float kHeight = 520;
 constexpr float kBoxY = 680;

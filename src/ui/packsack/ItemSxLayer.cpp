@@ -17,14 +17,8 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.ItemSxLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    auto item = pack::itemArgs(args, gameData.PACKS_MSG);
-    if (!item) {
-        engine::log("prop detail: no bag key and record; nothing opened");
-        return nullptr;
-    }
-    return ItemSxLayer::create(item->key, item->record);
-});
+const ScreenRegistrar registrar("src.ui.packsack.ItemSxLayer",
+                                pack::openedWithItem<ItemSxLayer>("prop detail", &GameData::PACKS_MSG));
 
 enum PropKind { Consumable = 1, Opened = 2, Fragment = 3 };
 constexpr int64_t kSkillPotion = 4;

@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "commonData/GameData.h"
 #include "commonData/Records.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
@@ -36,6 +38,36 @@ struct ItemArgs {
     std::shared_ptr<ItemRecord> record;
 };
 std::optional<ItemArgs> itemArgs(const ScreenArgs& args, const ItemMap& mirror);
+
+// The make function of a popup opened with the follow-on table its opener hands over;
+// `needsRecord` also asks for the table's record (the gem popups have nothing to show
+// without it, the equipment popups say so themselves). `what` names the popup in the log
+// line of a table that is missing.
+template <class Popup>
+ScreenClass::Make openedWithTable(std::string what, bool needsRecord = false) {
+    return [what = std::move(what), needsRecord](const ScreenArgs& args) -> engine::NodePtr {
+        const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
+        if (!table || (needsRecord && !table->data)) {
+            engine::log(what + ": no follow-on table; nothing opened");
+            return nullptr;
+        }
+        return Popup::create(*table);
+    };
+}
+
+// The make function of an item popup opened with a bag key and the record of one of the
+// mirror's bags; `what` names the popup in the log line of arguments that name none.
+template <class Popup>
+ScreenClass::Make openedWithItem(std::string what, ItemMap GameData::*bag) {
+    return [what = std::move(what), bag](const ScreenArgs& args) -> engine::NodePtr {
+        auto item = itemArgs(args, gameData.*bag);
+        if (!item) {
+            engine::log(what + ": no bag key and record; nothing opened");
+            return nullptr;
+        }
+        return Popup::create(item->key, item->record);
+    };
+}
 
 // The record the mirror holds under the key now; null once the key is gone.
 std::shared_ptr<ItemRecord> live(const ItemMap& mirror, int64_t key);

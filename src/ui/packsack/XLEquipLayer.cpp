@@ -19,14 +19,7 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.XLEquipLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
-    if (!table) {
-        engine::log("refine: no follow-on table; nothing opened");
-        return nullptr;
-    }
-    return XLEquipLayer::create(*table);
-});
+const ScreenRegistrar registrar("src.ui.packsack.XLEquipLayer", pack::openedWithTable<XLEquipLayer>("refine"));
 
 XLEquipLayer::RandomSource& randomSource() {
     static XLEquipLayer::RandomSource source;

@@ -20,14 +20,7 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.XQEquipLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
-    if (!table) {
-        engine::log("socket: no follow-on table; nothing opened");
-        return nullptr;
-    }
-    return XQEquipLayer::create(*table);
-});
+const ScreenRegistrar registrar("src.ui.packsack.XQEquipLayer", pack::openedWithTable<XQEquipLayer>("socket"));
 
 constexpr float kWidth = 640;
 constexpr float kHeight = 960;

@@ -106,8 +106,7 @@ std::shared_ptr<PvpLayer> PvpLayer::create(const engine::Value& record) {
 }
 
 ArenaAward PvpLayer::awardOf(int64_t ownRank, int64_t rowRank) {
-    if (auto tool = Global::instance().GameTool) return tool->getAwardByRank(ownRank, rowRank);
-    return COMBAT_INFO.PvpAwardInfo.awardByRank(ownRank, rowRank);
+    return GameTool::shared().getAwardByRank(ownRank, rowRank);
 }
 
 std::string PvpLayer::exchangeKey(int entry) { return "ID_" + std::to_string(entry); }

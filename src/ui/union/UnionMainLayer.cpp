@@ -32,10 +32,7 @@ constexpr float kRowHeight = 110;
 constexpr float kFootY = 300;
 constexpr float kBottomButtonsY = 215;
 
-int64_t combatPower() {
-    auto tool = Global::instance().AttributeTool;
-    return tool ? tool->getSumCombatNumber() : 0;
-}
+int64_t combatPower() { return AttributeTool::shared().getSumCombatNumber(); }
 
 }  // namespace
 
