@@ -4,7 +4,7 @@
 // reply that arrives after the battle scene has gone.
 #include <gtest/gtest.h>
 
-#include "BattleTestSupport.h"
+#include "game/combat/BattleTestSupport.h"
 #include "arenaprotocol.h"
 #include "combat/BattleResult.h"
 #include "combat/CombatLayer.h"

@@ -3,7 +3,7 @@
 // stand-still, and swaps requested while the token is held.
 #include <gtest/gtest.h>
 
-#include "BattleTestSupport.h"
+#include "game/combat/BattleTestSupport.h"
 #include "combat/CombatLayer.h"
 #include "combat/CombatScene.h"
 #include "engine/Scene.h"

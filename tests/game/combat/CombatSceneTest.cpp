@@ -5,7 +5,7 @@
 // end, where the battle end rates it (also by time-out).
 #include <gtest/gtest.h>
 
-#include "BattleTestSupport.h"
+#include "game/combat/BattleTestSupport.h"
 #include "combat/CombatBgLayer.h"
 #include "combat/CombatLayer.h"
 #include "combat/CombatMenuLayer.h"

@@ -3,7 +3,7 @@
 // ignored at 0, the unit that holds firm, healing and MP, and a death that happens once.
 #include <gtest/gtest.h>
 
-#include "BattleTestSupport.h"
+#include "game/combat/BattleTestSupport.h"
 #include "engine/Scene.h"
 #include "engine/testing/Harness.h"
 

@@ -4,7 +4,7 @@
 // while the turn token is held.
 #include <gtest/gtest.h>
 
-#include "BattleTestSupport.h"
+#include "game/combat/BattleTestSupport.h"
 #include "combat/CombatLayer.h"
 #include "combat/CombatScene.h"
 #include "combat/RoleBgLayer.h"

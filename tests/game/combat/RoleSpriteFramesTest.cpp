@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "BattleTestSupport.h"
+#include "game/combat/BattleTestSupport.h"
 #include "engine/Scene.h"
 #include "engine/testing/Harness.h"
 #include "support/RenderHelpers.h"

@@ -8,7 +8,7 @@
 
 #include <sstream>
 
-#include "BattleTestSupport.h"
+#include "game/combat/BattleTestSupport.h"
 #include "combat/BattleResult.h"
 #include "combat/CombatLayer.h"
 #include "combat/HeadlessBattle.h"

@@ -3,7 +3,7 @@
 // the button beneath acts, the wait cover that keeps a covered button's step waiting, the
 // disconnect dialog it steps aside for, the fitting of anchored points, and the confirm
 // box's yes button on the guide's point.
-#include "GuideFixture.h"
+#include "game/guide/GuideFixture.h"
 
 #include "dialog/ConfirmDialog.h"
 #include "engine/Director.h"

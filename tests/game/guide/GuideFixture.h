@@ -3,7 +3,7 @@
 // count what the player's taps reached.
 #pragma once
 
-#include "../entry/EntryFixture.h"
+#include "game/menu/EntryFixture.h"
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
 #include "engine/UserDefault.h"

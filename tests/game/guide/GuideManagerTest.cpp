@@ -1,7 +1,7 @@
 // The guide manager: its window stack and pause count, when a step shows, how completing
 // chains into the next step, the progress kept per role, the screens a stored step
 // reopens, the end of the table, and the level rule.
-#include "GuideFixture.h"
+#include "game/guide/GuideFixture.h"
 
 #include "engine/Director.h"
 

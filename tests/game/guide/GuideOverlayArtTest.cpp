@@ -2,7 +2,7 @@
 // exactly as it was and darkens the rest, over the confirm box and at the line-up
 // screen's and formation editor's points; a dialogue opens its bubble towards the
 // middle. Each test keeps its frames in its own temp folder for whoever wants to look.
-#include "GuideFixture.h"
+#include "game/guide/GuideFixture.h"
 
 #include <iostream>
 

@@ -3,7 +3,7 @@
 // paused, the guide resumed five seconds in, the battle standing still under an overlay,
 // the two taps that swap the leader to the back row, the scene closed at the end with
 // nothing sent or shown, and the guide going on on the home screen.
-#include "GuideFixture.h"
+#include "game/guide/GuideFixture.h"
 
 #include "combat/CombatLayer.h"
 #include "combat/RoleLayer.h"

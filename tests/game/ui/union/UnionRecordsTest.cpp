@@ -1,0 +1,108 @@
+// The guild records the screens decode from the center server, and the scans over the
+// stored guild list that must stay right when a dissolution has left a hole in it.
+#include <gtest/gtest.h>
+
+#include "game/ui/union/UnionTestData.h"
+#include "tools/UITool.h"
+#include "ui/union/UnionRecords.h"
+
+namespace uniontest {
+namespace {
+
+TEST(UnionMemberDecode, LooseTypesAsTheServerSendsThem) {
+    struct Case {
+        const char* what;
+        Value online;
+        Value fraction;
+        std::optional<bool> expectOnline;  // none: the member is dropped
+        int64_t expectFraction;
+    };
+    const Case cases[] = {
+        {"flags and numbers", Value(true), Value(2), true, 2},
+        {"false", Value(false), Value(1), false, 1},
+        {"one as a number", Value(1), Value(3), true, 3},
+        {"zero as a number", Value(0), Value(4), false, 4},
+        {"digit text hero id", Value(1), Value("4"), true, 4},
+        {"absent online flag", Value(), Value(1), false, 1},
+        {"online as a word", Value("yes"), Value(1), std::nullopt, 0},
+        {"online two", Value(2), Value(1), std::nullopt, 0},
+        {"hero id as a word", Value(true), Value("four"), std::nullopt, 0},
+        {"hero id as a flag", Value(true), Value(true), std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        auto m = UnionMember::decode(member(5, "甲", c.online, c.fraction));
+        ASSERT_EQ(m.has_value(), c.expectOnline.has_value()) << c.what;
+        if (!m) continue;
+        EXPECT_EQ(m->mIsOnLine, *c.expectOnline) << c.what;
+        EXPECT_EQ(m->mFraction, c.expectFraction) << c.what;
+    }
+}
+
+TEST(UnionDetailDecode, ABadMemberIsDroppedAloneAndTheMasterIsRequired) {
+    Value d = detail(5, {member(5, "甲"), member(6, "乙", Value("x"))});
+    auto decoded = UnionDetail::decode(d);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->mMasterID, 5);
+    EXPECT_EQ(decoded->mMember.size(), 1u);
+    EXPECT_TRUE(decoded->mMember.count(5));
+
+    EXPECT_FALSE(UnionDetail::decode(record({{"mMember", Value(Value::Map{})}}))) << "no leader";
+    EXPECT_FALSE(UnionDetail::decode(record({{"mMasterID", 5}, {"mMember", 3}}))) << "members of the wrong type";
+    EXPECT_TRUE(UnionDetail::decode(record({{"mMasterID", "5"}, {"mMember", Value(Value::List{})}})))
+        << "an empty table may come as a list; ids as digit texts";
+}
+
+TEST(UnionRankDecode, RowsWithoutANameAreLeftOut) {
+    Value rows = list({record({{"mUnionName", "甲"}, {"mLevel", "640000"}}), record({{"mLevel", 5}}),
+                       record({{"mUnionName", 12}, {"mLevel", 1}, {"mMasterName", "乙"}})});
+    auto out = UnionRankEntry::decodeRows(rows);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].mLevel, 640000);
+    EXPECT_EQ(out[1].mUnionName, "12");
+}
+
+std::vector<UnionSummary> guilds(std::initializer_list<int64_t> ids) {
+    std::vector<UnionSummary> out;
+    for (int64_t id : ids) {
+        UnionSummary u;
+        u.mUnionID = id;
+        u.mUnionName = id ? "g" + std::to_string(id) : "";
+        out.push_back(u);
+    }
+    return out;
+}
+
+TEST(GuildListScans, PositionsByIdSkipHoles) {
+    auto l = guilds({30, 10, 20, 10});
+    EXPECT_EQ(guild::positionOf(l, 10), 4) << "the last position holding the guild";
+    EXPECT_EQ(guild::positionOf(l, 30), 1);
+    EXPECT_EQ(guild::positionOf(l, 99), 0);
+    ASSERT_TRUE(guild::makeHole(l, 2));
+    EXPECT_EQ(guild::positionOf(l, 20), 3) << "the guilds after a hole keep their places";
+    EXPECT_EQ(guild::positionOf(l, 0), 0) << "a player in no guild never matches a hole";
+    EXPECT_EQ(guild::entryAt(l, 2), nullptr);
+    EXPECT_EQ(guild::entryAt(l, 0), nullptr);
+    EXPECT_EQ(guild::entryAt(l, 5), nullptr);
+    ASSERT_NE(guild::entryAt(l, 3), nullptr);
+    EXPECT_EQ(guild::entryAt(l, 3)->mUnionID, 20);
+    EXPECT_FALSE(guild::makeHole(l, 0));
+    EXPECT_FALSE(guild::makeHole(l, 5));
+    EXPECT_FALSE(guild::makeHole(l, -3));
+    EXPECT_EQ(l.size(), 4u);
+}
+
+TEST(GuildExperienceBar, FillsTowardsTheNextLevel) {
+    struct Case {
+        int64_t exp;
+        int level;
+        double fill;
+    };
+    for (const Case& c : {Case{15000, 3, 0.5}, Case{2000, 2, 0.0}, Case{1999, 1, 1999.0 / 2000}, Case{-5, 1, 0.0},
+                          Case{999999, 9, 359999.0 / 360000}, Case{1000000, 10, 1.0}, Case{5000000, 10, 1.0}}) {
+        EXPECT_EQ(UITool::GetUnionLevel(c.exp), c.level) << c.exp;
+        EXPECT_DOUBLE_EQ(guild::barFill(c.exp), c.fill) << c.exp;
+    }
+}
+
+}  // namespace
+}  // namespace uniontest
