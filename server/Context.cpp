@@ -123,24 +123,9 @@ int64_t Context::giveItem(int64_t kind, int64_t itemId, int64_t count) {
     if (kind == 1) {
         int64_t key = 0;
         for (int64_t i = 0; i < count; ++i) {
-            Value e;
-            at(e, "mType") = 1;
-            at(e, "mItemID") = itemId;
-            at(e, "mID") = 0;
-            at(e, "mColor") = world.design().equipColor(itemId);
-            at(e, "mStar") = 1;
-            at(e, "mQiangHua") = 0;
-            at(e, "mHoleCount") = 0;
-            at(e, "mLiliang") = 3 + itemId % 5;
-            at(e, "mMinjie") = 0;
-            at(e, "mZhili") = 0;
-            at(e, "mNaili") = 2 + itemId % 3;
-            at(e, "mItemNum") = 1;
-            at(e, "mBind") = 0;
-            at(e, "mLock") = 0;
-            at(e, "mItemNumber") = 1;
-            at(e, "mRonglian") = 10 * world.design().equipColor(itemId);
-            key = giveEquipment(std::move(e));
+            int64_t color = world.design().equipColor(itemId);
+            PieceRolls rolls{.strength = 3 + itemId % 5, .endurance = 2 + itemId % 3};
+            key = giveEquipment(equipmentPiece(itemId, color, rolls, 10 * color));
         }
         return key;
     }

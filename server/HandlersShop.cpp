@@ -117,15 +117,11 @@ void forge(Context& c) {
     if (*type == 3) {
         c.giveItem(2, num(offer, "mItemID"), num(offer, "mItemNum", 1));
     } else {
-        Value piece = offer;
-        at(piece, "mID") = 0;
-        at(piece, "mStar") = 1;
-        at(piece, "mQiangHua") = 0;
-        at(piece, "mHoleCount") = 0;
-        at(piece, "mBind") = 0;
-        at(piece, "mLock") = 0;
-        at(piece, "mItemNumber") = 1;
-        c.giveEquipment(std::move(piece));
+        PieceRolls rolls{.strength = num(offer, "mLiliang"),
+                         .intelligence = num(offer, "mZhili"),
+                         .agility = num(offer, "mMinjie"),
+                         .endurance = num(offer, "mNaili")};
+        c.giveEquipment(equipmentPiece(num(offer, "mItemID"), num(offer, "mColor", 1), rolls, num(offer, "mRonglian")));
     }
     at(forgeTable(c), *type) = forgeOffer(c, *type);
     c.changed();

@@ -11,27 +11,6 @@
 namespace herogrid::server {
 namespace {
 
-Value equipment(int64_t itemId, const DesignTables& design) {
-    Value e;
-    at(e, "mType") = 1;
-    at(e, "mItemID") = itemId;
-    at(e, "mID") = 0;
-    at(e, "mColor") = design.equipColor(itemId);
-    at(e, "mStar") = 1;
-    at(e, "mQiangHua") = 0;
-    at(e, "mHoleCount") = 0;
-    at(e, "mLiliang") = 5;
-    at(e, "mMinjie") = 0;
-    at(e, "mZhili") = 0;
-    at(e, "mNaili") = 3;
-    at(e, "mItemNum") = 1;
-    at(e, "mBind") = 0;
-    at(e, "mLock") = 0;
-    at(e, "mItemNumber") = 1;
-    at(e, "mRonglian") = 10;
-    return e;
-}
-
 Value campaignStart() {
     Value m;
     at(m, "bigMapId") = 1;
@@ -125,6 +104,27 @@ Value newRoleMails(int64_t& nextIndex, int64_t now) {
 }
 
 }  // namespace
+
+Value equipmentPiece(int64_t itemId, int64_t color, const PieceRolls& rolls, int64_t smeltValue) {
+    Value e;
+    at(e, "mType") = 1;
+    at(e, "mItemID") = itemId;
+    at(e, "mID") = 0;
+    at(e, "mColor") = color;
+    at(e, "mStar") = 1;
+    at(e, "mQiangHua") = 0;
+    at(e, "mHoleCount") = 0;
+    at(e, "mLiliang") = rolls.strength;
+    at(e, "mMinjie") = rolls.agility;
+    at(e, "mZhili") = rolls.intelligence;
+    at(e, "mNaili") = rolls.endurance;
+    at(e, "mItemNum") = 1;
+    at(e, "mBind") = 0;
+    at(e, "mLock") = 0;
+    at(e, "mItemNumber") = 1;
+    at(e, "mRonglian") = smeltValue;
+    return e;
+}
 
 Value itemStack(int64_t kind, int64_t itemId, int64_t count) {
     Value s;
@@ -308,7 +308,7 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     p.capacity = rules::kStartBagCapacity;
     p.bag = Value(Value::Map{});
     auto put = [&](Value item) { atKey(p.bag, p.nextBagKey++) = std::move(item); };
-    for (int64_t equipId : {1, 2, 3}) put(equipment(equipId, design));
+    for (int64_t equipId : {1, 2, 3}) put(equipmentPiece(equipId, design.equipColor(equipId), {.strength = 5, .endurance = 3}, 10));
     // The first piece has a second star, so a new player can try refining it too.
     at(p.bag.map().begin()->second, "mStar") = rules::kStartRefinableStars;
     put(itemStack(2, rules::kSmallExpPotion, 5));

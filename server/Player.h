@@ -62,6 +62,14 @@ struct Player {
 // starts with and what a gain makes when the bag holds no stack of the item yet.
 Value itemStack(int64_t kind, int64_t itemId, int64_t count);
 
+// A new unworn equipment piece of one star, no enhancement and no holes. A fresh role's
+// pieces, a gained piece and a forged one differ only in their colour, the sub-attributes
+// they roll and the smelting value they are worth.
+struct PieceRolls {
+    int64_t strength = 0, intelligence = 0, agility = 0, endurance = 0;
+};
+Value equipmentPiece(int64_t itemId, int64_t color, const PieceRolls& rolls, int64_t smeltValue);
+
 // A fresh role: some gold and diamonds, the leader and two partners fielded, a few items,
 // the first stage open, a welcome mail.
 Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId, const std::string& today,
