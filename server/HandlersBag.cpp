@@ -99,7 +99,7 @@ int64_t fragmentPiece(const Context& c, int64_t prop) {
 void useProp(Context& c, std::initializer_list<int64_t> allowed, bool opening) {
     auto prop = c.intArg(0, 1, INT32_MAX);
     auto stackKey = prop ? c.player.findStack(2, *prop) : std::nullopt;
-    Value keyValue = stackKey ? Value(*stackKey) : Value(0);
+    Value keyValue(stackKey.value_or(0));
     auto refuse = [&c, &keyValue] { c.reply({keyValue, Value(0)}); };
     if (!prop || !stackKey) return refuse();
     bool ok = allowed.size() == 0;

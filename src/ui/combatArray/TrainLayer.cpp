@@ -229,17 +229,18 @@ void TrainLayer::attempt(int potion) {
 void TrainLayer::applyReply(const std::shared_ptr<HeroRecord>& hero, int potion, const std::weak_ptr<TrainLayer>& popup,
                             const engine::Value::List& values) {
     lastSentAt_ = -kRequestTimeout;
-    auto exp = values.size() >= 3 ? values[1].toInt() : std::nullopt;
-    auto level = values.size() >= 3 ? values[2].toInt() : std::nullopt;
+    // A missing or non-numeric figure reads as out of range (-1, 0).
+    const int64_t exp = values.size() >= 3 ? values[1].toInt().value_or(-1) : -1;
+    const int64_t level = values.size() >= 3 ? values[2].toInt().value_or(0) : 0;
     // A refusal, or a reply whose experience or level is unusable, changes nothing.
-    if (isRefusal(values) || !exp || !level || *exp < 0 || *level < 1 || *level > lineup::kTopLevel) {
+    if (isRefusal(values) || exp < 0 || level < 1 || level > lineup::kTopLevel) {
         if (!isRefusal(values)) engine::log("train: reply of an unusable shape dropped");
         DialogTool::hint(Errors::kGenericFailure);
         return;
     }
     if (auto stack = lineup::potionStack(potion); stack && stack->mItemNum > 0) --stack->mItemNum;
-    hero->Exp = *exp;
-    if (hero->Level != *level) hero->Level = *level;
+    hero->Exp = exp;
+    if (hero->Level != level) hero->Level = level;
     if (auto calls = Global::instance().CallManger) calls->applyFn("HeroDetailMsgLayer_updataUI");
     auto self = popup.lock();
     if (self && self->getParent()) self->build();

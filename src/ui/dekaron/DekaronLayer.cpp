@@ -125,15 +125,16 @@ bool DekaronLayer::storeClimb(const engine::Value::List& values) {
         return n;
     };
     auto highest = level(0), current = level(1);
-    auto left = values.size() > 2 ? values[2].toInt() : std::nullopt;
-    if (!highest || !current || !left || *left < 0 || *left > kMaxResets) {
+    // A missing or non-numeric count reads as out of range.
+    const int64_t left = values.size() > 2 ? values[2].toInt().value_or(-1) : -1;
+    if (!highest || !current || left < 0 || left > kMaxResets) {
         engine::log("challenge: a climb reply without three usable figures; the climb stays as it was");
         return false;
     }
     if (!gameData.USER_MSG) return false;
     gameData.USER_MSG->mCurMaxTiaoZhanID = *highest;
     gameData.USER_MSG->mCurTiaoZhanID = *current;
-    gameData.USER_MSG->mTiaoZhan = *left;
+    gameData.USER_MSG->mTiaoZhan = left;
     return true;
 }
 
