@@ -24,9 +24,12 @@ void log(const Args&... args) {
 bool logOnce(const std::string& key, std::string_view line);
 
 // A text from outside the process (a server's message, a peer's name) made fit for one
-// log line: control characters and a broken byte sequence are escaped (\n, \x1b), and a
-// text longer than `limit` bytes is cut at a character boundary with its full size
-// noted. Whatever a peer sends can then neither flood the log nor forge lines in it.
+// log line: controls, line and paragraph separators, format characters (direction
+// overrides, zero-width joiners, the soft hyphen, ...; engine/Unicode.h) and a broken
+// byte sequence are escaped (\n, \x1b, \u202e), and a text longer than `limit` bytes is
+// cut at a character boundary with its full size noted. Whatever a peer sends can then
+// neither flood the log nor forge, break or reorder lines in it. Every text of a peer
+// that reaches the log, or a once-only key, goes through here.
 inline constexpr size_t kPeerTextLimit = 160;
 std::string peerText(std::string_view text, size_t limit = kPeerTextLimit);
 

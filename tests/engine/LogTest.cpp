@@ -1,6 +1,9 @@
-// Texts from outside the process are fit for one log line: escaped controls, a bounded
-// length cut at a character boundary, the full size noted.
+// Texts from outside the process are fit for one log line: escaped controls, separators
+// and format characters, a bounded length cut at a character boundary, the full size
+// noted.
 #include "engine/Log.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,14 @@ TEST(PeerText, EscapesControlsAndCutsLongTextsAtACharacterBoundary) {
         {"a second-band control", "a\xc2\x85z", 20, "a\\u0085z"},
         {"direction overrides and isolates", "a\xe2\x80\xae" "b\xe2\x81\xa6" "c\xd8\x9c", 30, "a\\u202eb\\u2066c\\u061c"},
         {"broken byte sequences", "a\xff\xe4\xb8z", 20, "a\\xff\\xe4\\xb8z"},
+        {"an overlong slash and a surrogate", "\xc0\xaf\xed\xa0\x80", 20, "\\xc0\\xaf\\xed\\xa0\\x80"},
+        {"line and paragraph separators", "a\xe2\x80\xa8" "b\xe2\x80\xa9" "c", 30, "a\\u2028b\\u2029c"},
+        {"soft hyphen and zero-width joiner", "a\xc2\xad" "b\xe2\x80\x8d" "c", 30, "a\\u00adb\\u200dc"},
+        {"interlinear annotation and byte-order mark", "\xef\xbf\xb9" "x\xef\xbb\xbf", 30, "\\ufff9x\\ufeff"},
+        {"a tag character", "a\xf3\xa0\x81\x81", 30, "a\\U000e0041"},
+        {"NUL and BEL", std::string("a\0b\a", 4), 20, "a\\x00b\\x07"},
+        {"spaces, accents and the Braille blank pass", "e\xcc\x81 \xe3\x80\x80\xe2\xa0\x80", 30,
+         "e\xcc\x81 \xe3\x80\x80\xe2\xa0\x80"},
         {"Chinese text passes whole", "网络连接断开", 40, "网络连接断开"},
         // Each character is three bytes: seven bytes hold two, never a piece of the third.
         {"cut before a split character", "网络连接断开", 7, "网络... (18 bytes)"},
