@@ -13,6 +13,7 @@ std::mutex gMutex;
 LogSink gSink;
 bool gConsole = true;
 std::unordered_set<std::string> gOnce;
+bool gOnceFull = false;  // the one line saying so has been written
 }  // namespace
 
 void logLine(std::string_view line) {
@@ -64,9 +65,23 @@ std::string peerText(std::string_view text, size_t limit) {
 }
 
 bool logOnce(const std::string& key, std::string_view line) {
+    bool full = false;
     {
         std::lock_guard lock(gMutex);
-        if (!gOnce.insert(key).second) return false;
+        // A key may carry a peer's text: only its head is remembered, and only so many
+        // keys, so no stream of distinct texts grows the memory for the process's life.
+        std::string_view head = std::string_view(key).substr(0, kLogOnceKeyBytes);
+        if (gOnce.count(std::string(head))) return false;
+        if (gOnce.size() >= kLogOnceKeys) {
+            if (gOnceFull) return false;
+            gOnceFull = full = true;
+        } else {
+            gOnce.emplace(head);
+        }
+    }
+    if (full) {
+        logLine("engine: " + std::to_string(kLogOnceKeys) + " different once-only lines logged; no further ones are");
+        return false;
     }
     logLine(line);
     return true;
@@ -86,6 +101,7 @@ void setConsoleLogging(bool on) {
 void resetLogOnce() {
     std::lock_guard lock(gMutex);
     gOnce.clear();
+    gOnceFull = false;
 }
 
 }  // namespace engine

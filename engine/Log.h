@@ -20,7 +20,11 @@ void log(const Args&... args) {
 }
 
 // Logs a line only the first time `key` is seen in this process (missing files and
-// the like), so a screen that rebuilds every frame cannot flood the log.
+// the like), so a screen that rebuilds every frame cannot flood the log. The memory is
+// bounded: keys count by their first kLogOnceKeyBytes bytes, and once kLogOnceKeys
+// different ones have been logged, one line says so and later new keys log nothing.
+inline constexpr size_t kLogOnceKeys = 4096;
+inline constexpr size_t kLogOnceKeyBytes = 256;
 bool logOnce(const std::string& key, std::string_view line);
 
 // A text from outside the process (a server's message, a peer's name) made fit for one

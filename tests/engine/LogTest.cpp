@@ -1,7 +1,8 @@
 // Texts from outside the process are fit for one log line: escaped controls, separators
 // and format characters, a bounded length cut at a character boundary, the full size
-// noted.
+// noted; and the once-only memory stays bounded whatever keys it is handed.
 #include "engine/Log.h"
+#include "support/LogCapture.h"
 
 #include <string>
 
@@ -41,4 +42,25 @@ TEST(PeerText, EscapesControlsAndCutsLongTextsAtACharacterBoundary) {
     }
     // The default bound holds for a huge text.
     EXPECT_LT(engine::peerText(std::string(100000, 'n')).size(), engine::kPeerTextLimit + 32);
+}
+
+// A hostile server can hand the client any number of distinct texts that end up in
+// once-only keys: the memory keeps only a key's head, and only so many keys, with one
+// line when it is full.
+TEST(LogOnce, RemembersABoundedNumberOfKeysByTheirHead) {
+    engine::resetLogOnce();
+    herogrid::test::LogCapture log;
+    std::string head(engine::kLogOnceKeyBytes, 'k');
+    EXPECT_TRUE(engine::logOnce(head + "1", "first"));
+    EXPECT_FALSE(engine::logOnce(head + "2", "same head")) << "keys count by their head";
+    for (size_t i = 1; i < engine::kLogOnceKeys; ++i) EXPECT_TRUE(engine::logOnce("key-" + std::to_string(i), "line"));
+    log.clear();
+    EXPECT_FALSE(engine::logOnce("one too many", "not logged"));
+    EXPECT_FALSE(engine::logOnce("two too many", "not logged"));
+    EXPECT_FALSE(engine::logOnce("key-1", "not again"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("once-only lines"), std::string::npos) << log.lines()[0];
+    engine::resetLogOnce();
+    EXPECT_TRUE(engine::logOnce("one too many", "after a reset"));
+    engine::resetLogOnce();
 }
