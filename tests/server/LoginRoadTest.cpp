@@ -3,11 +3,14 @@
 // player can meet on the way.
 
 #include "Harness.h"
+#include "TempFolder.h"
 
 #include "arenaprotocol.h"
 #include "support/TempDir.h"
 
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +28,41 @@ TEST(Registration, ReportsItsOutcomeThroughOnRegister) {
     ASSERT_EQ(Harness::names(es), (std::vector<std::string>{"OnRegister", "OnRegister"}));
     EXPECT_EQ(es[0].args, (kz::Args{Value(link::kNoLink), Value(link::kStatusOk)}));
     EXPECT_EQ(es[1].args[1], Value(link::kStatusRefused));  // the name is taken
+}
+
+// An account the disk will not keep is no "name taken": the player is asked to try
+// again, the name stays free, and it registers once the disk takes it.
+TEST(Registration, AnAccountTheDiskWillNotKeepIsATryAgainNotANameTaken) {
+    herogrid::test::TempFolder dir;
+    int64_t clock = 1717243200;
+    auto options = Harness::ephemeral(&clock);
+    options.dataFile = dir / "server.db";
+    Harness h(options);
+    h.registerAccount("ann", "pw-ann");
+    h.take();
+    auto wal = options.dataFile;
+    wal += "-wal";
+    ASSERT_TRUE(std::filesystem::exists(wal));
+    // From here on the journal cannot grow: the next commit fails.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    rlimit full = before;
+    full.rlim_cur = rlim_t(std::filesystem::file_size(wal));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    h.registerAccount("bob", "pw-bob");
+    h.registerAccount("ann", "pw-other");  // a taken name is still "taken"
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    h.registerAccount("bob", "pw-bob");
+    auto es = h.take();
+    ASSERT_EQ(Harness::names(es), (std::vector<std::string>{"OnRegister", "OnRegister", "OnRegister"}));
+    EXPECT_EQ(es[0].args[1], Value(link::kStatusTransportFailed));
+    EXPECT_EQ(es[1].args[1], Value(link::kStatusRefused));
+    EXPECT_EQ(es[2].args[1], Value(link::kStatusOk));
+    EXPECT_TRUE(h.logContains("registration of \"bob\" not saved; asked to try again"));
+    h.net->Login("bob", "pw-bob");
+    h.pump();
+    EXPECT_EQ(Harness::names(h.take()), (std::vector<std::string>{"OnConnecting", "OnCreateRole"}));
 }
 
 TEST(Login, FollowsTheRoadToANewRole) {
