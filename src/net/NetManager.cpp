@@ -9,6 +9,7 @@
 #include "manager/ScreenClass.h"
 #include "native/kz.h"
 #include "net/PushHandlers.h"
+#include "net/Refusal.h"
 #include "net/WaitDialog.h"
 
 namespace {
@@ -145,6 +146,9 @@ void NetManager::OnProtocol(const Values& args) {
         Callback callback = std::move(slot->second);
         dict_.erase(slot);
         remove_wait_dialog();
+        // Said apart so a run's log shows which refusals the player was told of: the
+        // callback's hint follows this line.
+        if (isRefusal(values)) engine::log("net: refused: ", MSG_ID::describe(messageId));
         if (callback) callback(messageId, values);
         handled = true;
     }
