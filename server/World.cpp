@@ -385,7 +385,8 @@ void World::grantIdleResult(Player& p) {
     at(result, "gold") = gold;
     at(result, "exp") = exp;
     Value upgrade = Value(Value::List{});
-    if (gained) upgrade.push(Value(Value::List{Value(p.leaderHero()), Value(0), Value(gained)}));
+    // Only the leader earns idle experience; it is listed whether or not it rose.
+    upgrade.push(Value(Value::List{Value(p.leaderHero()), Value(0), Value(gained)}));
     at(result, "upgrade") = std::move(upgrade);
     at(result, "equip") = Value(Value::List{});
     p.pendingIdle = Value(Value::List{Value(chapter), Value(stage), std::move(result)});
