@@ -1,7 +1,8 @@
 // Smelting and forging, and the shops (gold, diamond, discount; the black market only
-// loads).
+// loads). A forge costs what the client's forge view shows (src/commonData/EquipPrices.h).
 
 #include "arenaprotocol.h"
+#include "commonData/EquipPrices.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
@@ -9,7 +10,6 @@
 namespace herogrid::server {
 namespace {
 
-constexpr int64_t kForgeBaseCost[] = {500, 3000, 20000};
 constexpr int64_t kShopRefreshDiamonds = 100;
 constexpr size_t kShopOffers = 8;
 constexpr size_t kSmeltsForAYield = 3;
@@ -110,7 +110,7 @@ void forge(Context& c) {
     auto type = c.intArg(0, 1, 3);
     if (!type) return c.refuse();
     Value offer = forgeTable(c)[*type];
-    int64_t cost = kForgeBaseCost[*type - 1] + num(offer, "mRonglian");
+    int64_t cost = equipprices::forgeCost(*type, num(offer, "mRonglian"));
     int64_t have = num(c.player.record, "mRonglian");
     if (cost > have) return c.reply({offer, Value(*type), Value(have), Value(kForgeTooDear)});
     at(c.player.record, "mRonglian") = have - cost;
