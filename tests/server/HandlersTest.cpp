@@ -226,7 +226,7 @@ TEST_F(Handlers, ANewRoleHasRoomForTheGuidesThreePartners) {
 TEST_F(Handlers, SkillUpgradeSpendsAPotionAndGold) {
     Value skills = Harness::value(login_, MSG_ID::protoLoginSkillData, 0);
     Value key = skills[1][1];
-    auto es = send(MSG_ID::protoSkillLevelUp, {Value(rules::kLeaderStartSlot), key, Value(4)});
+    auto es = send(MSG_ID::protoSkillLevelUp, {Value(1), key, Value(4)});  // the leader, by 1
     auto reply = Harness::replyOf(es, MSG_ID::protoSkillLevelUp);
     ASSERT_EQ(reply.size(), 4u);
     EXPECT_EQ(reply[0], key);
@@ -236,7 +236,7 @@ TEST_F(Handlers, SkillUpgradeSpendsAPotionAndGold) {
     EXPECT_EQ(Harness::find(es, MSG_ID::protoRemoveMoney)->values(), (kz::Args{Value("mGold"), Value(rules::kSkillGoldPerPotion)}));
     // The client lowers its potion count itself: the server must not push the stack.
     EXPECT_FALSE(Harness::find(es, MSG_ID::protoObtainItem));
-    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoSkillLevelUp, {Value(rules::kLeaderStartSlot), Value("ID_nope"), Value(4)}),
+    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoSkillLevelUp, {Value(1), Value("ID_nope"), Value(4)}),
                                MSG_ID::protoSkillLevelUp),
               (kz::Args{Value(false)}));
 }
