@@ -85,8 +85,7 @@ void combatFinish(Context& c) {
     int64_t drop = firstClear ? figures->firstDrop : 0;
     if (drop) c.giveItem(1, drop);
     at(reward, "equip") = drop;
-    c.completeTask(2);
-    c.completeTask(7);
+    c.countDaily(rules::DailyAction::Stage);
     c.completeTask(100);
     c.changed();
     c.reply({std::move(reward)});
@@ -121,6 +120,7 @@ void sweep(Context& c) {
         drops.push(std::move(drop));
     }
     at(result, "equip") = std::move(drops);
+    c.countDaily(rules::DailyAction::Sweep);
     c.changed();
     c.reply({Value(made + 1)});
     c.push(MSG_ID::protoSaoDangResult, {Value(*chapter), Value(*stage), std::move(result)});
@@ -169,7 +169,6 @@ void challengeWon(Context& c) {
     Value reward = challengeReward(c, *figures);
     at(r, "mCurTiaoZhanID") = *level + 1;
     at(r, "mCurMaxTiaoZhanID") = std::max(num(r, "mCurMaxTiaoZhanID", 1), *level + 1);
-    c.completeTask(6);
     if (*level + 1 > 5) c.completeTask(101);
     c.changed();
     auto values = climb(c.player);
@@ -182,6 +181,7 @@ void challengeReset(Context& c) {
     if (num(r, "mCurTiaoZhanID", 1) <= 1 || num(r, "mTiaoZhan") <= 0) return c.refuse();
     at(r, "mCurTiaoZhanID") = 1;
     add(r, "mTiaoZhan", -1);
+    c.countDaily(rules::DailyAction::ChallengeReset);
     c.changed();
     c.reply(climb(c.player));
 }

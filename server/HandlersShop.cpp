@@ -57,7 +57,7 @@ void smelt(Context& c) {
         yields.push(Value(Value::List{Value(yieldId), Value(yieldColor)}));
     }
     int64_t total = add(c.player.record, "mRonglian", value);
-    c.completeTask(3);
+    c.countDaily(rules::DailyAction::SmeltedPiece, int64_t(chosen.size()));
     c.changed();
     c.reply({Value(total), std::move(yields)});
 }
@@ -182,6 +182,7 @@ void refreshShop(Context& c, int64_t type) {
         return c.refuse();
     add(c.player.record, "mCleanShopDatetimes", -1);
     shop(c, type) = shopOffers(c, type);
+    c.countDaily(rules::DailyAction::ShopRefresh);
     c.changed();
     c.reply({shop(c, type)});
 }
@@ -212,7 +213,6 @@ void buy(Context& c) {
     if (goods <= 0 || !c.pay(*currency == 2 ? "mDiamond" : "mGold", price)) return c.reply({Value(0)});
     at(offer, "State") = *type == 1 ? 0 : num(offer, "State") - 1;
     c.giveItem(*kind, goods);
-    c.completeTask(4);
     c.changed();
     c.reply({Value(1)});
 }

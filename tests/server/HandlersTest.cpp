@@ -124,7 +124,14 @@ TEST_F(Handlers, ASweepIsPaidRepliedAndThenPushed) {
 TEST_F(Handlers, TasksAndChestsAreClaimedOnce) {
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoUserEndTask, {Value(2)}), MSG_ID::protoUserEndTask),
               (kz::Args{Value(2), Value(0)}));  // not finished yet
-    send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(1)});
+    // Three stages fought finish task 2; two are not enough.
+    for (int won = 1; won <= 3; ++won) {
+        send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(1)});
+        if (won < 3) {
+            EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoUserEndTask, {Value(2)}), MSG_ID::protoUserEndTask),
+                      (kz::Args{Value(2), Value(0)})) << won;
+        }
+    }
     auto es = send(MSG_ID::protoUserEndTask, {Value(2)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoUserEndTask), (kz::Args{Value(2), Value(1)}));
     EXPECT_EQ(Harness::find(es, MSG_ID::protoUpdateTaskState)->values(), (kz::Args{Value(2), Value(3)}));
@@ -134,7 +141,9 @@ TEST_F(Handlers, TasksAndChestsAreClaimedOnce) {
     // 10 liveness does not open the first chest (20).
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoGetDayTaskReward, {Value(1)}), MSG_ID::protoGetDayTaskReward),
               (kz::Args{Value(1), Value(0)}));
-    send(MSG_ID::protoUserEndTask, {Value(7)});
+    send(MSG_ID::protoSaoDang, {Value(1), Value(1), Value(1)});  // task 7: a sweep
+    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoUserEndTask, {Value(7)}), MSG_ID::protoUserEndTask),
+              (kz::Args{Value(7), Value(1)}));
     es = send(MSG_ID::protoGetDayTaskReward, {Value(1)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoGetDayTaskReward), (kz::Args{Value(1), Value(1)}));
     EXPECT_EQ(Harness::find(es, MSG_ID::protoUpdateBoxState)->values(), (kz::Args{Value(1), Value(true)}));
