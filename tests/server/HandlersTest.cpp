@@ -9,6 +9,7 @@
 #include <array>
 #include <ctime>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -149,6 +150,38 @@ TEST_F(Handlers, TasksAndChestsAreClaimedOnce) {
     EXPECT_EQ(Harness::find(es, MSG_ID::protoUpdateBoxState)->values(), (kz::Args{Value(1), Value(true)}));
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoGetDayTaskReward, {Value(1)}), MSG_ID::protoGetDayTaskReward),
               (kz::Args{Value(1), Value(0)}));
+}
+
+// Past midnight in play, the first message renews the day: the client is told that
+// yesterday's claimed and claimable daily tasks are open again, that the liveness is
+// gone and the chest shut, so it never offers a claim the server would refuse.
+TEST_F(Handlers, ADayTurningInPlayIsToldToTheClient) {
+    for (int i = 0; i < 3; ++i) send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(1)});
+    send(MSG_ID::protoSaoDang, {Value(1), Value(1), Value(1)});
+    send(MSG_ID::protoUserEndTask, {Value(2)});
+    send(MSG_ID::protoUserEndTask, {Value(7)});
+    send(MSG_ID::protoGetDayTaskReward, {Value(1)});
+    ASSERT_EQ(record()["mLiveness"], Value(2 * rules::kTaskLiveness));
+    send(MSG_ID::protoSaoDang, {Value(1), Value(1), Value(1)});  // nothing more to finish
+
+    h_.clock += 24 * 3600;
+    auto es = send(MSG_ID::protoUserEndTask, {Value(2)});
+    EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoUserEndTask), (kz::Args{Value(2), Value(0)}));
+    std::set<std::pair<int64_t, int64_t>> states;
+    for (const auto& e : es)
+        if (e.messageId() == MSG_ID::protoUpdateTaskState)
+            states.emplace(e.values().at(0).asInt(), e.values().at(1).asInt());
+    EXPECT_EQ(states, (std::set<std::pair<int64_t, int64_t>>{{2, 1}, {7, 1}}));
+    ASSERT_TRUE(Harness::find(es, MSG_ID::protoRemoveLiveness));
+    EXPECT_EQ(Harness::find(es, MSG_ID::protoRemoveLiveness)->values(), (kz::Args{Value(2 * rules::kTaskLiveness)}));
+    ASSERT_TRUE(Harness::find(es, MSG_ID::protoUpdateBoxState));
+    EXPECT_EQ(Harness::find(es, MSG_ID::protoUpdateBoxState)->values(), (kz::Args{Value(1), Value(false)}));
+    EXPECT_EQ(record()["mLiveness"], Value(0));
+
+    // The same day goes on quietly.
+    es = send(MSG_ID::protoUserEndTask, {Value(2)});
+    EXPECT_FALSE(Harness::find(es, MSG_ID::protoUpdateTaskState));
+    EXPECT_FALSE(Harness::find(es, MSG_ID::protoRemoveLiveness));
 }
 
 TEST_F(Handlers, TheWelcomeMailGivesItsAttachmentOnce) {
