@@ -1,12 +1,11 @@
 #include "arenaprotocol.h"
-
-#include <algorithm>
-
 #include "native/FrameLink.h"
 #include "native/LinkProtocol.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
 #include "server/World.h"
+
+#include <algorithm>
 
 namespace herogrid::server {
 

@@ -1,8 +1,9 @@
 // The prices and bounds of working on equipment and gems: enhancement, sub-attribute
-// refining, hole opening, gem upgrades and forging. The client shows them and the local server
-// charges them, so both include this one header and can never disagree. Everything is
-// whole-number arithmetic (factors in tenths and hundredths), so no price is ever one off
-// through a binary fraction. It reads no table and no record: callers pass the figures.
+// refining, hole opening, gem upgrades and forging. The client shows them and the local
+// server charges them, so both include this one header and can never disagree.
+// Everything is whole-number arithmetic (factors in tenths and hundredths), so no price
+// is ever one off through a binary fraction. It reads no table and no record: callers
+// pass the figures.
 #pragma once
 
 #include <algorithm>
