@@ -325,6 +325,20 @@ int64_t dailyTaskLiveness(const DesignTables& design, int64_t taskId) {
     return row ? row->LIVENESS : rules::dailyTaskLiveness(taskId);
 }
 
+std::vector<std::pair<int64_t, int64_t>> dailyTasksCounting(const DesignTables& design, rules::DailyAction action) {
+    const int64_t kind = int64_t(action);
+    const auto& table = design.combat().DayTaskInfo;
+    std::vector<std::pair<int64_t, int64_t>> tasks;
+    if (table.empty()) {
+        if (kind >= 1 && kind <= int64_t(rules::kDailyTaskActions.size()))
+            tasks.emplace_back(kind, rules::kDailyTaskActions[size_t(kind - 1)]);
+        return tasks;
+    }
+    for (const auto& entry : table)
+        if (entry.row.FINISH_TYPE == kind) tasks.emplace_back(entry.row.ID, std::max(1, entry.row.NUMBER));
+    return tasks;
+}
+
 std::vector<std::pair<int64_t, int64_t>> levelAchievements(const DesignTables& design) {
     constexpr int kLeaderLevel = 4;  // AchievementType
     const auto& table = design.combat().AchievementsTaskInfo;
@@ -380,7 +394,9 @@ bool renewDay(Player& p, const std::string& today) {
     at(r, "mUnionFightMap") = Value(Value::List{});
     for (auto& [k, v] : p.tasks.map()) {
         const auto* id = std::get_if<int64_t>(&k);
-        if (id && *id < 100) at(v, "mTaskState") = 1;
+        if (!id || *id >= 100) continue;
+        at(v, "mTaskState") = 1;
+        at(v, "mProgress") = 0;
     }
     return true;
 }
