@@ -63,6 +63,9 @@ public:
     // leader's class, which the novice guide has the player put on, and the first main
     // hand of the next class, which stays in the bag. Without the table, pieces 1 to 3.
     std::vector<int64_t> startingPieces(int64_t leaderHeroId) const;
+    // Whether smelting may give the piece back: its row's DROP (every orange row has 0);
+    // without the table, a piece below orange. Never a piece without a row.
+    bool smeltingGives(int64_t equipId) const;
 
     // The ids of the EquipInfo and PropInfo rows a key names; 0 for no row, so goods
     // that the client could not draw are never sold or given.
