@@ -299,7 +299,8 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     p.capacity = rules::kStartBagCapacity;
     p.bag = Value(Value::Map{});
     auto put = [&](Value item) { atKey(p.bag, p.nextBagKey++) = std::move(item); };
-    for (int64_t equipId : {1, 2, 3}) put(equipmentPiece(equipId, design.equipColor(equipId), {.strength = 5, .endurance = 3}, 10));
+    for (int64_t equipId : design.startingPieces(leaderHeroId))
+        put(equipmentPiece(equipId, design.equipColor(equipId), {.strength = 5, .endurance = 3}, 10));
     // The first piece has a second star, so a new player can try refining it too.
     at(p.bag.map().begin()->second, "mStar") = rules::kStartRefinableStars;
     put(itemStack(2, rules::kSmallExpPotion, 5));
