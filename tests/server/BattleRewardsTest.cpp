@@ -101,8 +101,17 @@ TEST_F(BattleRewards, AWinListsEveryHeroOfTheBattleWithTheLevelsItGained) {
     };
     const MapInfoRow* row = design().combat().MapInfo.find(1);
     ASSERT_NE(row, nullptr);
-    int64_t level = player().level();
-    ASSERT_LT(row->EXP, herogrid::server::rules::expToNextLevel(level)) << "one win does not raise a new role";
+    // The first stage pays a new role its second level, so the team is made a few levels
+    // older for a win that raises nobody.
+    const int64_t level = 5;
+    at(player().record, "mLevel") = level;
+    at(player().record, "mExp") = 0;
+    for (auto& hero : player().heroes.list()) {
+        at(hero, "Level") = level;
+        at(hero, "Exp") = 0;
+    }
+    ASSERT_EQ(player().level(), level);
+    ASSERT_LT(row->EXP, herogrid::server::rules::expToNextLevel(level)) << "one win raises nobody at this level";
 
     auto es = send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(3)});
     EXPECT_EQ(listed(Harness::value(es, MSG_ID::protoCombatFinish, 0)["upgrade"]), expected(0));
