@@ -179,6 +179,6 @@ void Context::completeTask(int64_t taskId) {
 int64_t Context::now() const { return world.now(); }
 std::string Context::today() const { return world.today(); }
 const DesignTables& Context::design() const { return world.design(); }
-void Context::changed() { world.store().markDirty(); }
+void Context::changed() { world.store().markChanged(player.userId); }
 
 }  // namespace herogrid::server

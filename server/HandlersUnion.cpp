@@ -171,7 +171,7 @@ Value member(Context& c, int64_t userId, int64_t contribution) {
     at(m, "mUserID") = userId;
     at(m, "mContribute") = contribution;
     at(m, "mIsOnLine") = c.world.isOnline(userId);
-    const Player* p = c.world.store().player(userId);
+    const Player* p = c.world.store().readPlayer(userId);
     if (!p || !p->hasRole) return m;
     at(m, "mRoleName") = p->roleName();
     at(m, "mUserLevel") = p->level();
