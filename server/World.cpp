@@ -10,6 +10,7 @@
 
 #include <sodium.h>
 
+#include <cstdio>
 #include <ctime>
 
 namespace herogrid::server {
@@ -280,7 +281,11 @@ void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values
     (*h)(ctx);
 #ifndef NDEBUG
     if (!marked && !store_.isMarked(p->userId) && p->documentText() != before) {
-        engine::log("server: ", MSG_ID::describe(messageId), " changed player ", p->userId, " without marking it");
+        // Said on stderr too: a test capturing the log would lose the line with the process.
+        std::string line = "server: " + MSG_ID::describe(messageId) + " changed player " + std::to_string(p->userId) +
+                           " without marking it";
+        engine::log(line);
+        std::fprintf(stderr, "%s\n", line.c_str());
         std::abort();
     }
 #endif
