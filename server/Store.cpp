@@ -679,6 +679,10 @@ const Account* Store::findAccountById(int64_t userId) const {
     return it == accountNames_.end() ? nullptr : findAccount(it->second);
 }
 
+bool Store::accountNameTaken(const std::string& name) const {
+    return accounts_.count(name) > 0 || reservedNames_.count(name) > 0;
+}
+
 std::optional<int64_t> Store::createAccount(const std::string& name, const std::string& passwordHash) {
     if (!db_ || accounts_.count(name) || reservedNames_.count(name)) return std::nullopt;
     if (!stillAtItsName()) return std::nullopt;
