@@ -1,8 +1,8 @@
 // The herogrid-server program under load on loopback, each figure beside the case it is
 // compared with: a start with 50 and with 5,000 players in the database, a ranking
-// request with 50 and with 5,000 players seated on the arena board, changes sent by one
-// link and by 100, and 100 players under a mixed load of mail, shop, combat-power board
-// and forge. The program runs as a child process on a database of its own in a fresh
+// request and an arena list with 50 and with 5,000 players seated on the arena board,
+// changes sent by one link and by 100, and 100 players under a mixed load of mail, shop,
+// combat-power board and forge. The program runs as a child process on a database of its own in a fresh
 // temp folder, built before the timing starts; its clients are plain sockets speaking
 // the wire frames, all on this thread, so every run is bounded by its own deadline.
 //
@@ -387,6 +387,19 @@ BENCHMARK(BM_BoardRequest)
     ->Args({5000, 2})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// One player asks for its arena list (five opponents) again and again, with 50 and with
+// 5,000 players seated on the arena board.
+void BM_ArenaList(benchmark::State& state) {
+    Database& db = database(int(state.range(0)));
+    ServerProcess server(db);
+    if (!server.started()) return state.SkipWithError("the server did not start");
+    auto players = enter(server, 1, state);
+    if (players.empty()) return;
+    std::vector<std::vector<Request>> rounds = {{{MSG_ID::protoLoadArena, {}}}};
+    for (auto _ : state) drive(server, players, rounds, std::chrono::seconds(3), state);
+}
+BENCHMARK(BM_ArenaList)->Arg(50)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Changes (one unit of a prop sold, for gold) from 1 link and from 100, with 5,000
 // players in the database: every answer is a change committed and synced.
