@@ -272,6 +272,11 @@ TEST_F(BattleRewards, AGuildDungeonPaysItsRow) {
     ASSERT_NE(Harness::value(send(MSG_ID::protoCreateUnion, {Value("公会")}), MSG_ID::protoCreateUnion, 0), Value(false));
     const UnionPveInfoRow* row = design().combat().UnionPveInfo.find(15);
     ASSERT_NE(row, nullptr);
+    // A win below the dungeon's level is refused and leaves nothing behind.
+    Value before = player().toDocument();
+    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoUnionFight, {Value(15), Value(2)}), MSG_ID::protoUnionFight),
+              (kz::Args{Value(false)}));
+    EXPECT_EQ(player().toDocument(), before);
     at(player().record, "mLevel") = row->LEVEL;  // the dungeon's own level
     int64_t contribution = player().record["mUnionContribution"].asInt();
 

@@ -176,7 +176,6 @@ private:
             herogrid::server::newRole(*userId, name, 1, world.today(), world.now(), world.design());
         herogrid::server::at(role.record, "mLevel") = int64_t(c.numbers[0]);
         *store.player(*userId) = std::move(role);
-        store.markDirty();
         return true;
     }
 
