@@ -547,7 +547,10 @@ class Generator:
                     raise SystemExit("art: atlas %s has no source for frames %s" % (name, prefix))
                 if isinstance(seq, str):
                     seq = {"frames": seq}
-                sources = self.frame_sources(seq["frames"])
+                sources = []
+                for pattern in seq["frames"] if isinstance(seq["frames"], list) else [seq["frames"]]:
+                    sources.extend(self.frame_sources(pattern))
+                vary = seq.get("vary", [{}])
                 for k, (index, frame, rect) in enumerate(items):
                     if seq.get("each"):
                         src = sources[(index - items[0][0]) % len(sources)]
@@ -561,10 +564,39 @@ class Generator:
                         img = self.tint(img, seq["tint"][0], seq["tint"][1])
                     if "rotate" in seq:
                         img = img.rotate(seq["rotate"], expand=True, resample=Image.BICUBIC)
+                    # "pad" (left, top, right, bottom) keeps room in the cell, say for
+                    # the streak a projectile's frame draws behind it.
+                    pl, pt, pr, pb = seq.get("pad", [0, 0, 0, 0])
                     pic = self.fit(img.crop(img.getbbox() or (0, 0, img.width, img.height)),
-                                   (rect[2], rect[3]))
-                    sheet.alpha_composite(pic, (rect[0], rect[1]))
+                                   (rect[2] - pl - pr, rect[3] - pt - pb))
+                    cell = Image.new("RGBA", (rect[2], rect[3]), (0, 0, 0, 0))
+                    cell.alpha_composite(pic, (pl, pt))
+                    cell = self.vary_frame(cell, vary[(index - items[0][0]) % len(vary)])
+                    sheet.alpha_composite(cell, (rect[0], rect[1]))
             self.save(sheet, "res/image/eff/" + atlas["texture"])
+
+    def vary_frame(self, cell, v):
+        """One frame's own touch, so frames cut from one source picture still differ:
+        "flip" mirrors it, "bright" scales its brightness, "streak" [count, step] draws
+        fading copies of it toward its tail (the cell's bottom: the effect code turns a
+        travelling frame so its top leads)."""
+        if v.get("flip"):
+            cell = cell.transpose(Image.FLIP_LEFT_RIGHT)
+        if "bright" in v:
+            cell = self.brightness(cell, v["bright"])
+        if "streak" in v:
+            count, step = v["streak"]
+            out = Image.new("RGBA", cell.size, (0, 0, 0, 0))
+            for i in range(count, 0, -1):
+                ghost = cell.copy()
+                fade = 0.6 * (1 - i / (count + 1))
+                ghost.putalpha(ghost.getchannel("A").point(lambda a, f=fade: int(a * f)))
+                moved = Image.new("RGBA", cell.size, (0, 0, 0, 0))
+                moved.alpha_composite(ghost, (0, i * step))
+                out.alpha_composite(moved)
+            out.alpha_composite(cell)
+            cell = out
+        return cell
 
     def frame_sources(self, pattern):
         m = re.search(r"\{(\d+)\.\.(\d+)\}", pattern)

@@ -1,0 +1,178 @@
+// The generated art fits the places the client draws it in, judged on the pictures the
+// build stages: every frame of a travelling effect is a picture longer than wide whose
+// long axis stands upright (the effect code turns a frame so that its top leads), and no
+// two frames of one effect are the same picture.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const fs::path& staged() {
+    static const fs::path root = fs::path(HEROGRID_BUILD_DIR);
+    return root;
+}
+
+json readJson(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return json::parse(out.str());
+}
+
+// A design table's rows as column -> value maps, by row key.
+std::map<std::string, json> rowsOf(const std::string& table) {
+    json t = readJson(staged() / "res" / "data" / (table + ".json"));
+    std::map<std::string, json> out;
+    for (const auto& row : t["rows"]) {
+        json r;
+        for (size_t i = 0; i < t["columns"].size(); ++i) r[t["columns"][i].get<std::string>()] = row[i];
+        out[row[0].get<std::string>()] = r;
+    }
+    return out;
+}
+
+// An RGBA picture, top row first.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+};
+
+std::shared_ptr<Picture> loadPicture(const fs::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return nullptr;
+    auto p = std::make_shared<Picture>();
+    p->w = s->w, p->h = s->h;
+    p->rgba.resize(size_t(s->w) * size_t(s->h) * 4);
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&p->rgba[size_t(y) * size_t(s->w) * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                    size_t(s->w) * 4);
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return p;
+}
+
+Picture cut(const Picture& sheet, int x, int y, int w, int h) {
+    Picture out;
+    out.w = w, out.h = h;
+    out.rgba.resize(size_t(w) * size_t(h) * 4);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            std::memcpy(&out.rgba[(size_t(j) * size_t(w) + size_t(i)) * 4], sheet.at(x + i, y + j), 4);
+    return out;
+}
+
+// The shape of what a frame draws (its pixels at least a quarter opaque): how much longer
+// than wide it is along its principal axes, and how far its long axis leans from the
+// vertical, in degrees.
+struct Shape {
+    int pixels = 0;
+    double elongation = 0;
+    double lean = 90;
+};
+
+Shape shapeOf(const Picture& p) {
+    constexpr int kSolid = 64;
+    double n = 0, sx = 0, sy = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (p.at(x, y)[3] >= kSolid) n += 1, sx += x, sy += y;
+    Shape s;
+    s.pixels = int(n);
+    if (n < 4) return s;
+    double mx = sx / n, my = sy / n, cxx = 0, cyy = 0, cxy = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (p.at(x, y)[3] >= kSolid) {
+                cxx += (x - mx) * (x - mx), cyy += (y - my) * (y - my), cxy += (x - mx) * (y - my);
+            }
+    cxx /= n, cyy /= n, cxy /= n;
+    double half = (cxx + cyy) / 2, root = std::sqrt(std::max(0.0, half * half - (cxx * cyy - cxy * cxy)));
+    double major = half + root, minor = std::max(half - root, 1e-9);
+    s.elongation = std::sqrt(major / minor);
+    double axis = 0.5 * std::atan2(2 * cxy, cxx - cyy) * 180 / M_PI;  // from the x axis
+    s.lean = 90 - std::abs(axis);
+    return s;
+}
+
+// The share of the pixels either frame draws that look different in the other: opacity
+// or colour apart by more than a sixth of the range.
+double difference(const Picture& a, const Picture& b) {
+    int drawn = 0, apart = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
+            if (p[3] < 16 && q[3] < 16) continue;
+            ++drawn;
+            int most = 0;
+            for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(p[c]) - int(q[c])));
+            if (most > 42) ++apart;
+        }
+    return drawn ? double(apart) / drawn : 0;
+}
+
+}  // namespace
+
+// Every effect a skill sends from the caster to its targets (the skill's second effect of
+// process kind 1 or 4) flies with its top leading: each frame is clearly longer than wide
+// and stands within 15 degrees of upright, so a frame pointing sideways or a round burst
+// mixed into a flight fails; and the frames of one effect are pictures apart.
+TEST(ArtFit, TravellingEffectFramesStandUprightAndDifferFromEachOther) {
+    ASSERT_TRUE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG);
+    std::set<std::string> travelling;
+    for (const auto& [key, skill] : rowsOf("SkillInfo")) {
+        int kind = skill["T_EFF2"].get<int>();
+        if ((kind == 1 || kind == 4) && skill["EFF2"] != "0" && skill["EFF2"] != "ID_0")
+            travelling.insert(skill["EFF2"].get<std::string>());
+    }
+    ASSERT_GE(travelling.size(), 3u) << "the skill table sends too few effects to mean anything";
+    auto effects = rowsOf("EffectInfo");
+    std::map<std::string, std::shared_ptr<Picture>> sheets;
+    for (const std::string& key : travelling) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(effects.count(key));
+        const json& row = effects[key];
+        std::string plist = row["PLIST"].get<std::string>();
+        json atlas = readJson(staged() / plist);
+        fs::path texture = (staged() / plist).parent_path() / atlas["texture"].get<std::string>();
+        auto& sheet = sheets[texture.string()];
+        if (!sheet) sheet = loadPicture(texture);
+        ASSERT_NE(sheet, nullptr) << texture;
+        std::vector<Picture> frames;
+        for (const auto& name : row["SELF_F_NAMES"]) {
+            SCOPED_TRACE(name.get<std::string>());
+            const json& rect = atlas["frames"][name.get<std::string>()]["rect"];
+            ASSERT_TRUE(rect.is_array());
+            frames.push_back(cut(*sheet, rect[0], rect[1], rect[2], rect[3]));
+            Shape shape = shapeOf(frames.back());
+            EXPECT_GE(shape.pixels, 40) << "the frame draws next to nothing";
+            EXPECT_GE(shape.elongation, 1.3) << "not a shape that shows which way it flies";
+            EXPECT_LE(shape.lean, 15.0) << "its long axis does not stand upright";
+        }
+        ASSERT_GE(frames.size(), 2u);
+        for (size_t i = 0; i < frames.size(); ++i)
+            for (size_t j = i + 1; j < frames.size(); ++j)
+                EXPECT_GE(difference(frames[i], frames[j]), 0.03) << "frames " << i + 1 << " and " << j + 1 << " are one picture";
+    }
+}
