@@ -1,7 +1,9 @@
 // The generated art fits the places the client draws it in, judged on the pictures the
 // build stages: every frame of a travelling effect is a picture longer than wide whose
 // long axis stands upright (the effect code turns a frame so that its top leads), and no
-// two frames of one effect are the same picture.
+// two frames of one effect are the same picture; the pictures of the floating numbers
+// end before their digits begin; the level-up badge of the result panels stays clear of
+// the count beside it.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -18,6 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "game/AppTestSupport.h"
+#include "combatFinish/FinishFrame.h"
+#include "combatFinish/OnHookFinishLayer.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/testing/Harness.h"
+#include "tools/EffectTool.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -174,5 +184,89 @@ TEST(ArtFit, TravellingEffectFramesStandUprightAndDifferFromEachOther) {
         for (size_t i = 0; i < frames.size(); ++i)
             for (size_t j = i + 1; j < frames.size(); ++j)
                 EXPECT_GE(difference(frames[i], frames[j]), 0.03) << "frames " << i + 1 << " and " << j + 1 << " are one picture";
+    }
+}
+
+namespace {
+
+// The staged resources (the build's generated art) in place of the source tree's for the
+// test's life, with the registry started.
+class StagedArt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        apptest::bootRegistry();
+        previous_ = engine::Resources::instance().root();
+        engine::Resources::instance().setRoot(staged());
+        h_.run(engine::Scene::create());
+    }
+    void TearDown() override { engine::Resources::instance().setRoot(previous_); }
+
+    fs::path previous_;
+    engine::Harness h_;
+};
+
+}  // namespace
+
+// The critical, heal and MP numbers stand their digits 73 points into the item: the
+// picture before them ends there, so no digit is drawn over it.
+TEST_F(StagedArt, FloatingNumberPicturesEndWhereTheirDigitsBegin) {
+    auto stage = engine::Node::create();
+    h_.scene()->addChild(stage);
+    EffectTool::shared().setStage(stage);
+    using Add = void (EffectTool::*)(float, float, int64_t, float) const;
+    const std::pair<const char*, Add> kinds[] = {
+        {"critical", &EffectTool::addCritEff}, {"heal", &EffectTool::addAddHpEff}, {"MP", &EffectTool::addAddMpEff}};
+    for (const auto& [name, add] : kinds) {
+        SCOPED_TRACE(name);
+        stage->removeAllChildren();
+        (EffectTool::shared().*add)(300, 400, 1234, 1);
+        ASSERT_EQ(stage->getChildrenCount(), 1u);
+        const auto& parts = stage->getChildren().front()->getChildren();
+        ASSERT_EQ(parts.size(), 2u);
+        engine::Rect picture = parts[0]->getBoundingBox(), digits = parts[1]->getBoundingBox();
+        EXPECT_GT(picture.size.width, 40) << "the picture is the generated one, not a stand-in";
+        EXPECT_LE(picture.maxX(), digits.minX());
+    }
+    EffectTool::shared().setStage({});
+}
+
+// On the victory panel (badge at 1.3 times its size) and on the idle panel (the head at
+// 0.8 times), the level-up badge sits on its head's lower right and ends before the count
+// of levels beside it begins.
+TEST_F(StagedArt, TheLevelUpBadgeStaysClearOfItsCount) {
+    const HeroInfoRow* hero = COMBAT_INFO.HeroInfo.find("ID_1");
+    ASSERT_NE(hero, nullptr);
+    auto check = [](engine::Node& panel) {
+        auto frames = panel.getChildByName("head");
+        ASSERT_NE(frames, nullptr);
+        auto badge = frames->getChildByName("badge"), count = frames->getChildByName("levels");
+        ASSERT_NE(badge, nullptr);
+        ASSERT_NE(count, nullptr);
+        engine::Rect b = badge->getWorldBoundingBox(), c = count->getWorldBoundingBox(),
+                     head = frames->getWorldBoundingBox();
+        EXPECT_GT(b.size.width, 8) << "the badge is the generated picture, not a stand-in";
+        EXPECT_LT(b.maxX(), c.minX()) << "the badge runs into the count";
+        EXPECT_GE(b.minX(), head.midX()) << "the badge leaves its head's lower right";
+        EXPECT_LE(b.minY(), head.midY());
+    };
+    {
+        SCOPED_TRACE("victory panel");
+        auto panel = engine::Layer::create();
+        h_.scene()->addChild(panel);
+        engine::Value::List entry{engine::Value(int64_t(1)), engine::Value(int64_t(hero->ID)), engine::Value(int64_t(1)),
+                                  engine::Value(int64_t(2))};
+        finishframe::addLevelUps(*panel, engine::Value(engine::Value::List{engine::Value(entry)}));
+        check(*panel);
+        panel->removeFromParent();
+    }
+    {
+        SCOPED_TRACE("idle panel");
+        IdleResult result;
+        result.time = "2小时";
+        result.upgrade = {HeroLevelUp{hero->ID, 3}};
+        auto panel = OnHookFinishLayer::create(1, 1, result);
+        ASSERT_NE(panel, nullptr);
+        h_.scene()->addChild(panel);
+        check(*panel);
     }
 }

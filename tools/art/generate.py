@@ -381,6 +381,15 @@ class Generator:
                 rr = R if i % 2 == 0 else R * 0.45
                 pts.append((cx + rr * math.cos(ang), cy + rr * math.sin(ang)))
             d.polygon(pts, fill=rgba(r.get("color", "FFD23C")), outline=rgba(r.get("edge", "6B3E00")), width=3)
+        elif op == "arrow":
+            # An arrow pointing up, filling the canvas: a head over half the height on a
+            # shaft a third of the width.
+            img = Image.new("RGBA", size, (0, 0, 0, 0))
+            w, h = size[0] - 1, size[1] - 1
+            pts = [(w / 2, 0), (w, h * 0.5), (w * 0.68, h * 0.5), (w * 0.68, h), (w * 0.32, h),
+                   (w * 0.32, h * 0.5), (0, h * 0.5)]
+            ImageDraw.Draw(img).polygon(pts, fill=rgba(r.get("color", "60E040")), outline=rgba(r.get("edge", "0A3A00")),
+                                        width=r.get("edge_width", 2))
         elif op == "blank":
             img = Image.new("RGBA", size, rgba(r.get("color", "00000000")))
         else:
