@@ -3,7 +3,7 @@
 // long axis stands upright (the effect code turns a frame so that its top leads), and no
 // two frames of one effect are the same picture; the pictures of the floating numbers
 // end before their digits begin; the level-up badge of the result panels stays clear of
-// the count beside it.
+// the count beside it; no plate of the battle menu lies over or under its leave button.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -23,6 +23,8 @@
 #include "game/AppTestSupport.h"
 #include "combatFinish/FinishFrame.h"
 #include "combatFinish/OnHookFinishLayer.h"
+#include "combat/CombatMenuLayer.h"
+#include "commonData/CombatData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -269,4 +271,29 @@ TEST_F(StagedArt, TheLevelUpBadgeStaysClearOfItsCount) {
         h_.scene()->addChild(panel);
         check(*panel);
     }
+}
+
+// In both battles that offer the leave button (the special challenge and the arena), at
+// the design size, nothing else the menu draws covers it or lies under it.
+TEST_F(StagedArt, NothingOfTheBattleMenuLiesOverOrUnderTheLeaveButton) {
+    for (int type : {2, 3}) {
+        SCOPED_TRACE("combat type " + std::to_string(type));
+        COMBAT_DATA = CombatData{};
+        COMBAT_DATA.combat_type = type;
+        if (type == 3) COMBAT_DATA.pvpMsg = ArenaFightRecord{};
+        auto menu = CombatMenuLayer::create();
+        h_.scene()->addChild(menu);
+        ASSERT_NE(menu->leaveButton(), nullptr);
+        engine::Rect button = menu->leaveButton()->getBoundingBox();
+        EXPECT_GT(button.size.width, 40) << "the button is the generated picture, not a stand-in";
+        for (const auto& child : menu->getChildren()) {
+            if (child == menu->leaveButton()) continue;
+            engine::Rect box = child->getBoundingBox();
+            EXPECT_TRUE(box.intersection(button).empty())
+                << child->kindName() << " " << child->getName() << " at " << child->getPositionX() << ", "
+                << child->getPositionY();
+        }
+        menu->removeFromParent();
+    }
+    COMBAT_DATA = CombatData{};
 }
