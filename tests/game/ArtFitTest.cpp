@@ -3,7 +3,8 @@
 // long axis stands upright (the effect code turns a frame so that its top leads), and no
 // two frames of one effect are the same picture; the pictures of the floating numbers
 // end before their digits begin; the level-up badge of the result panels stays clear of
-// the count beside it; no plate of the battle menu lies over or under its leave button.
+// the count beside it; no plate of the battle menu lies over or under its leave button;
+// and no picture is made from a map with names written on it.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -296,4 +298,19 @@ TEST_F(StagedArt, NothingOfTheBattleMenuLiesOverOrUnderTheLeaveButton) {
         menu->removeFromParent();
     }
     COMBAT_DATA = CombatData{};
+}
+
+// The world map is drawn without words: no picture of the art package's map folder (its
+// maps carry English place names) is a source of any image.
+TEST(ArtFit, NoImageIsMadeFromTheArtPackagesNamedMaps) {
+    std::vector<fs::path> manifests{fs::path(HEROGRID_SOURCE_DIR) / "tools" / "art" / "manifest.json"};
+    for (const auto& e : fs::directory_iterator(fs::path(HEROGRID_SOURCE_DIR) / "tools" / "art" / "screens"))
+        if (e.path().extension() == ".json") manifests.push_back(e.path());
+    for (const fs::path& file : manifests) {
+        SCOPED_TRACE(file.filename().string());
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.find("\"w:maps/"), std::string::npos);
+    }
 }

@@ -14,6 +14,7 @@ import glob
 import json
 import math
 import os
+import random
 import re
 import shutil
 import sys
@@ -264,6 +265,78 @@ class Generator:
             names = [names[round(i * (len(names) - 1) / (most - 1))] for i in range(most)]
         return names
 
+    # --- maps ---------------------------------------------------------------------------
+    @staticmethod
+    def value_noise(seed, cells):
+        """Smooth noise over the unit square from a `cells` x `cells` lattice of values."""
+        rnd = random.Random(seed)
+        g = [[rnd.random() for _ in range(cells + 2)] for _ in range(cells + 2)]
+
+        def at(x, y):
+            x, y = min(max(x, 0.0), 1.0) * cells, min(max(y, 0.0), 1.0) * cells
+            i, j = int(x), int(y)
+            fx, fy = x - i, y - j
+            sx, sy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+            a = g[j][i] + (g[j][i + 1] - g[j][i]) * sx
+            b = g[j + 1][i] + (g[j + 1][i + 1] - g[j + 1][i]) * sx
+            return a + (b - a) * sy
+        return at
+
+    def hexmap(self, r, size):
+        """A land drawn from the art package's terrain hexes, with no names written on it:
+        the height of a seeded noise (rising from a sea along the left edge) picks each
+        hex's ground, a second noise its woods; the hexes' edges are softened, the whole
+        toned toward old paper and darkened toward its rim."""
+        W, H = size
+        seed = r.get("seed", 1)
+        h1, h2, h3 = (self.value_noise(seed + k, n) for k, n in ((1, 3), (2, 6), (3, 12)))
+        wet = self.value_noise(seed + 4, 5)
+        t = {k: self.load(v) for k, v in r["tiles"].items()}
+        mask = self.load(r["mask"]).getchannel("A")
+        rnd = random.Random(seed)
+        cells = []
+        for c in range(W // 54 + 2):
+            for row in range(H // 72 + 2):
+                x, y = c * 54 - 18, row * 72 - 36 + (36 if c % 2 else 0)
+                u, v = (x + 36) / W, (y + 36) / H
+                h = 0.55 * h1(u, v) + 0.3 * h2(u, v) + 0.15 * h3(u, v) + 0.35 * min(1.0, u * 2.2) - 0.2
+                m = wet(u, v)
+                if h < 0.36:
+                    base, over = "ocean", None
+                elif h < 0.43:
+                    base, over = "coast", None
+                elif h < 0.45:
+                    base, over = "sand", None
+                elif h < 0.66:
+                    base = "grass2" if (c + row) % 3 == 0 else "grass"
+                    over = "forest" if m > 0.62 else "mixed" if m > 0.55 else None
+                    if over is None and rnd.random() < 0.05:
+                        over = "village"
+                elif h < 0.76:
+                    base, over = "grass", "fhills" if m > 0.6 else "hills"
+                else:
+                    base, over = "grass", "mountains"
+                cells.append((x, y, base, over))
+        ground = Image.new("RGBA", size, (30, 60, 110, 255))
+        for x, y, base, _ in cells:
+            tile = t[base].copy()
+            tile.putalpha(ImageChops.multiply(tile.getchannel("A"), mask))
+            layer = Image.new("RGBA", size, (0, 0, 0, 0))
+            layer.paste(tile, (x, y))
+            ground.alpha_composite(layer)
+        img = ground.filter(ImageFilter.GaussianBlur(r.get("soften", 2)))
+        for x, y, _, over in sorted(cells, key=lambda cell: cell[1]):
+            if over:
+                layer = Image.new("RGBA", size, (0, 0, 0, 0))
+                layer.paste(t[over], (x, y))
+                img.alpha_composite(layer)
+        img = Image.blend(img, Image.new("RGBA", size, rgba(r.get("paper", "AA8C5A"))), r.get("tone", 0.25))
+        rim = Image.new("L", size, 0)
+        edge = r.get("rim", 60)
+        ImageDraw.Draw(rim).rectangle((edge, edge, W - edge, H - edge), fill=255)
+        rim = rim.filter(ImageFilter.GaussianBlur(edge))
+        return Image.composite(img, Image.new("RGBA", size, (30, 18, 6, 255)), rim)
+
     # --- recipes ------------------------------------------------------------------------
     def build(self, r):
         """The picture a recipe describes (an RGBA image)."""
@@ -381,6 +454,8 @@ class Generator:
                 rr = R if i % 2 == 0 else R * 0.45
                 pts.append((cx + rr * math.cos(ang), cy + rr * math.sin(ang)))
             d.polygon(pts, fill=rgba(r.get("color", "FFD23C")), outline=rgba(r.get("edge", "6B3E00")), width=3)
+        elif op == "hexmap":
+            img = self.hexmap(r, size)
         elif op == "arrow":
             # An arrow pointing up, filling the canvas: a head over half the height on a
             # shaft a third of the width.
