@@ -4,7 +4,8 @@
 // two frames of one effect are the same picture; the pictures of the floating numbers
 // end before their digits begin; the level-up badge of the result panels stays clear of
 // the count beside it; no plate of the battle menu lies over or under its leave button;
-// and no picture is made from a map with names written on it.
+// the battle backdrops are quiet behind the grid; and no picture is made from a map with
+// names written on it.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -298,6 +299,37 @@ TEST_F(StagedArt, NothingOfTheBattleMenuLiesOverOrUnderTheLeaveButton) {
         menu->removeFromParent();
     }
     COMBAT_DATA = CombatData{};
+}
+
+// Behind the two grids (the cells and the figures standing on them) every battle backdrop
+// is quiet: the light of neighbouring pixels differs by little on average, so no painted
+// crowd or sharp detail competes with the figures and their bars.
+TEST(ArtFit, BattleBackdropsAreQuietBehindTheGrid) {
+    ASSERT_TRUE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG);
+    // The grids' box on the 768 x 1136 canvas, in picture rows (top first).
+    constexpr int kLeft = 130, kRight = 638, kTop = 1136 - 1070, kBottom = 1136 - 130;
+    size_t checked = 0;
+    for (const auto& e : fs::directory_iterator(staged() / "res" / "image" / "map")) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("map_bg_", 0) != 0) continue;
+        SCOPED_TRACE(name);
+        auto p = loadPicture(e.path());
+        ASSERT_NE(p, nullptr);
+        ASSERT_GE(p->w, kRight + 1);
+        ASSERT_GE(p->h, kBottom + 1);
+        auto light = [&](int x, int y) {
+            const uint8_t* c = p->at(x, y);
+            return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+        };
+        double sum = 0;
+        int n = 0;
+        for (int y = kTop; y < kBottom; ++y)
+            for (int x = kLeft; x < kRight; ++x, ++n)
+                sum += std::abs(light(x + 1, y) - light(x, y)) + std::abs(light(x, y + 1) - light(x, y));
+        EXPECT_LE(sum / n, 3.0) << "the backdrop is busy behind the grid";
+        ++checked;
+    }
+    EXPECT_GE(checked, 10u);
 }
 
 // The world map is drawn without words: no picture of the art package's map folder (its

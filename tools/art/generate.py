@@ -150,6 +150,27 @@ class Generator:
         return out
 
     @staticmethod
+    def calm(img, spec):
+        """Quietens a backdrop so what stands on it reads: blurred by "blur", its colour
+        cut to "sat" and its light to "light", inside a box ("box": x0, y0, x1, y1, the
+        whole picture when not given), the change fading in over "feather" pixels from
+        the box's edges."""
+        x0, y0, x1, y1 = spec.get("box", [-1000, -1000, img.width + 1000, img.height + 1000])
+        soft = img.filter(ImageFilter.GaussianBlur(spec.get("blur", 4)))
+        r, g, b, a = soft.split()
+        hsv = Image.merge("RGB", (r, g, b)).convert("HSV")
+        h, sat, v = hsv.split()
+        sat = sat.point(lambda x: int(x * spec.get("sat", 1.0)))
+        v = v.point(lambda x: int(x * spec.get("light", 1.0)))
+        soft = Image.merge("HSV", (h, sat, v)).convert("RGB")
+        soft.putalpha(a)
+        mask = Image.new("L", img.size, 0)
+        feather = spec.get("feather", 40)
+        ImageDraw.Draw(mask).rectangle((x0 + feather, y0 + feather, x1 - feather, y1 - feather), fill=255)
+        mask = mask.filter(ImageFilter.GaussianBlur(feather / 2))
+        return Image.composite(soft, img, mask)
+
+    @staticmethod
     def shadowed(img, radius=3, alpha=150):
         shadow = Image.new("RGBA", img.size, (0, 0, 0, 0))
         mask = img.getchannel("A").point(lambda a: min(alpha, a))
@@ -346,6 +367,8 @@ class Generator:
             img = self.cover(self.load(r["src"]), size)
             if "shade" in r:
                 img = Image.alpha_composite(img, Image.new("RGBA", size, rgba(r["shade"])))
+            if "calm" in r:
+                img = self.calm(img, r["calm"])
         elif op == "figure":
             img = self.figure_frames(r, size, [r["src"]])[0]
         elif op == "portrait":
