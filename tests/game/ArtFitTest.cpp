@@ -4,8 +4,8 @@
 // two frames of one effect are the same picture; the pictures of the floating numbers
 // end before their digits begin; the level-up badge of the result panels stays clear of
 // the count beside it; no plate of the battle menu lies over or under its leave button;
-// the battle backdrops are quiet behind the grid; and no picture is made from a map with
-// names written on it.
+// the marks of a chosen tab or head read apart from the plain ones; the battle backdrops
+// are quiet behind the grid; and no picture is made from a map with names written on it.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -299,6 +299,74 @@ TEST_F(StagedArt, NothingOfTheBattleMenuLiesOverOrUnderTheLeaveButton) {
         menu->removeFromParent();
     }
     COMBAT_DATA = CombatData{};
+}
+
+namespace {
+
+// Mean light (0 to 255) of what a picture draws, its pixels weighted by their opacity.
+double meanLight(const Picture& p) {
+    double sum = 0, weight = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const uint8_t* c = p.at(x, y);
+            double a = c[3] / 255.0;
+            sum += a * (0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]);
+            weight += a;
+        }
+    return weight > 0 ? sum / weight : 0;
+}
+
+// How much a picture draws: the sum of its opacity, in whole pixels.
+double coverage(const Picture& p) {
+    double sum = 0;
+    for (size_t i = 3; i < p.rgba.size(); i += 4) sum += p.rgba[i] / 255.0;
+    return sum;
+}
+
+std::shared_ptr<Picture> stagedPicture(const std::string& name) { return loadPicture(staged() / name); }
+
+}  // namespace
+
+// Marks that tell a state: a tab in use (drawn with its pressed picture) is clearly
+// lighter than the tabs beside it; a selected head frame draws much more than the plain
+// one; and the reserve frame, drawn over its head, leaves the head's middle uncovered.
+TEST(ArtFit, MarksOfStateReadApart) {
+    ASSERT_TRUE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG);
+    const char* const tabs[] = {
+        "res/image/backpack/beibao_zhuangbeibiaoqiananniu", "res/image/backpack/beibao_wupinbiaoqiananniu",
+        "res/image/skill/jineng_yingxionganniu",           "res/image/skill/jineng_yongbinganniu",
+        "res/image/renwu/renwu_richangrenwubiaoqiananniu", "res/image/renwu/renwu_chengzhangrenwubiaoqiananniu",
+        "res/image/backpack/dazao_ronglianbiaoqiananniu",  "res/image/backpack/dazao_duanzaobiaoqiananniu",
+        "res/image/gonghui/gonghui_gonghuichengyuanbiaoqiananniu",
+        "res/image/gonghui/gonghui_gonghuishenqingbiaoqiananniu",
+        // The bottom menu shows the screen it is on as its chosen tab.
+        "res/image/conmmon_zhuyeanniu", "res/image/conmmon_zhandouanniu", "res/image/conmmon_zhenronganniu",
+        "res/image/conmmon_beibaoanniu", "res/image/conmmon_jinenganniu", "res/image/conmmon_shangchenganniu",
+    };
+    for (const std::string tab : tabs) {
+        SCOPED_TRACE(tab);
+        auto idle = stagedPicture(tab + ".png"), chosen = stagedPicture(tab + "_2.png");
+        ASSERT_NE(idle, nullptr);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_GE(meanLight(*chosen), 1.3 * meanLight(*idle)) << "the tab in use does not stand out";
+    }
+    const std::pair<const char*, const char*> frames[] = {
+        {"res/image/hero/hero_head_box_1.png", "res/image/hero/hero_head_box_2.png"},
+        {"res/image/zhenrong/zhenrong_touxiangkuang.png", "res/image/zhenrong/zhenrong_select_blck.png"},
+    };
+    for (const auto& [plain, selected] : frames) {
+        SCOPED_TRACE(selected);
+        auto a = stagedPicture(plain), b = stagedPicture(selected);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_GE(coverage(*b), 1.8 * coverage(*a)) << "the selected frame looks like the plain one";
+    }
+    auto reserve = stagedPicture("res/image/zhenrong/zhenrong_touxiangkuang.png");
+    ASSERT_NE(reserve, nullptr);
+    int most = 0;
+    for (int y = reserve->h / 4; y < reserve->h * 3 / 4; ++y)
+        for (int x = reserve->w / 4; x < reserve->w * 3 / 4; ++x) most = std::max(most, int(reserve->at(x, y)[3]));
+    EXPECT_LE(most, 16) << "the reserve frame darkens the head under it";
 }
 
 // Behind the two grids (the cells and the figures standing on them) every battle backdrop

@@ -171,6 +171,19 @@ class Generator:
         return Image.composite(soft, img, mask)
 
     @staticmethod
+    def tab_looks(img):
+        """The two looks of a tab, from its plate: the chosen tab (shown by the pressed
+        image) lit, with a gold rim; the others dimmed and greyed, so the one in use
+        reads as the one in front."""
+        lit = Generator.brightness(img, 1.12)
+        d = ImageDraw.Draw(lit)
+        rad = min(img.size) // 4
+        d.rounded_rectangle((1, 1, img.width - 2, img.height - 2), rad, outline=(255, 216, 96, 255), width=3)
+        lit.putalpha(ImageChops.multiply(lit.getchannel("A"), img.getchannel("A")))
+        dim = Generator.brightness(Generator.hue(img, 0, 0.5), 0.72)
+        return dim, lit
+
+    @staticmethod
     def shadowed(img, radius=3, alpha=150):
         shadow = Image.new("RGBA", img.size, (0, 0, 0, 0))
         mask = img.getchannel("A").point(lambda a: min(alpha, a))
@@ -603,6 +616,11 @@ class Generator:
                 img = self.build(recipe)
             except Exception as e:
                 raise SystemExit("art: %s: %s" % (target, e))
+            if recipe.get("tab"):
+                img, lit = self.tab_looks(img)
+                pressed = self.substitute(recipe["pressed"], env)
+                claim(pressed, entry)
+                self.save(lit, pressed)
             self.save(img, target)
             if recipe.get("op") == "figure" and recipe.get("attack"):
                 # <figure>_atk_<k>.png, numbered from 1: the battle figure plays them
@@ -614,7 +632,7 @@ class Generator:
                     path = "%s_atk_%d.png" % (stem, k)
                     claim(path, entry)
                     self.save(frame, path)
-            if "pressed" in recipe:
+            if "pressed" in recipe and not recipe.get("tab"):
                 pressed = self.substitute(recipe["pressed"], env)
                 claim(pressed, entry)
                 self.save(self.brightness(img, 0.78), pressed)
