@@ -82,12 +82,13 @@ class Generator:
 
     # --- pixel operations ------------------------------------------------------------
     @staticmethod
-    def cover(img, size):
-        """Scales to fill `size` and crops the middle."""
+    def cover(img, size, align=(0.5, 0.5)):
+        """Scales to fill `size` and crops it, from the middle unless `align` (0 to 1 along
+        each axis) moves the window toward an edge."""
         w, h = size
         s = max(w / img.width, h / img.height)
         r = img.resize((max(w, round(img.width * s)), max(h, round(img.height * s))), Image.LANCZOS)
-        x, y = (r.width - w) // 2, (r.height - h) // 2
+        x, y = round((r.width - w) * align[0]), round((r.height - h) * align[1])
         return r.crop((x, y, x + w, y + h))
 
     @staticmethod
@@ -377,7 +378,7 @@ class Generator:
         op = r["op"]
         size = tuple(r["size"]) if "size" in r else None
         if op == "scene":
-            img = self.cover(self.load(r["src"]), size)
+            img = self.cover(self.load(r["src"]), size, tuple(r.get("align", (0.5, 0.5))))
             if "shade" in r:
                 img = Image.alpha_composite(img, Image.new("RGBA", size, rgba(r["shade"])))
             if "calm" in r:
@@ -532,7 +533,8 @@ class Generator:
         """The entry's recipe with its per-item choices resolved for `env`.
 
         A list under "pick" is indexed by the entry's "by" variable (1-based, wrapping);
-        a table is looked up by the value of any variable. The choices under "x" are
+        a table is looked up by the value of any variable, its "*" taken when none
+        matches. The choices under "x" are
         bundles of settings merged into the recipe. "tiers" picks per run of
         `every` consecutive numbers (equipment: one run of slots per tier)."""
         r = {k: v for k, v in entry.items() if k not in ("paths", "pattern", "vars", "pick", "imageinfo", "by", "tiers")}
@@ -542,6 +544,8 @@ class Generator:
                 choice = table[(int(env[by]) - 1) % len(table)]
             else:
                 found = [table[str(v)] for v in env.values() if str(v) in table]
+                if not found and "*" in table:
+                    found = [table["*"]]
                 if not found:
                     raise SystemExit("art: no %s for %s" % (key, env))
                 choice = found[0]
