@@ -32,7 +32,8 @@ for script in "${scripts[@]}"; do
     exit 1
   fi
   # Every screen a script reaches draws its real art: a missing image, frame, sheet,
-  # font or sound is a failure of the run, not a placeholder to live with.
+  # font or sound is a failure of the run, not a placeholder to live with. Music built
+  # without its package ("audio: music not installed") is no missing file.
   if missing="$(grep -E "$missing_art" "$out/log.txt")"; then
     echo "script $name: FAILED, art missing (log: $out/log.txt):" >&2
     echo "$missing" | sort -u | head -20 >&2
