@@ -248,8 +248,14 @@ void Director::drawFrame(bool force) {
     next_.beginFrame(clear);
     if (running_) running_->visit(next_, Affine::identity(), DrawState{});
     next_.endFrame();
-    if (!force && !redrawRequested_ && shownValid_ && next_.sameAs(shown_)) return;
-    next_.replay(*renderer_);
+    bool inPart = false;
+    if (!force && !redrawRequested_ && shownValid_) {
+        if (next_.sameAs(shown_)) return;
+        // A small change redraws its own part of the screen only.
+        if (auto area = next_.changedArea(shown_)) inPart = next_.replayWithin(*renderer_, *area);
+    }
+    if (inPart) ++framesDrawnInPart_;
+    else next_.replay(*renderer_);
     std::swap(shown_, next_);
     shownValid_ = true;
     redrawRequested_ = false;
@@ -366,6 +372,7 @@ void Director::reset() {
     shownValid_ = false;
     redrawRequested_ = false;
     framesDrawn_ = 0;
+    framesDrawnInPart_ = 0;
 }
 
 }  // namespace engine

@@ -42,6 +42,22 @@ std::shared_ptr<Texture> Texture::fromRgba(int width, int height, const uint8_t*
 int Texture::width() const { return surface_ ? surface_->w : 0; }
 int Texture::height() const { return surface_ ? surface_->h : 0; }
 
+bool Texture::isOpaque() const {
+    if (opaque_ < 0) {
+        bool opaque = surface_ != nullptr && !placeholder_;
+        for (int y = 0; opaque && y < surface_->h; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch);
+            for (int x = 0; x < surface_->w; ++x)
+                if (row[size_t(x) * 4 + 3] != 255) {
+                    opaque = false;
+                    break;
+                }
+        }
+        opaque_ = opaque ? 1 : 0;
+    }
+    return opaque_ == 1;
+}
+
 std::shared_ptr<Texture> Texture::greyCopy() const {
     if (grey_) return grey_;
     if (!surface_) return nullptr;

@@ -35,6 +35,10 @@ public:
     // Unique to this texture for the life of the program (an address can be reused).
     uint64_t serial() const { return serial_; }
 
+    // Whether every pixel has full alpha (worked out once): drawn untinted in alpha, it
+    // hides whatever lies beneath it.
+    bool isOpaque() const;
+
     // A grey copy of the same size, made once and cached (luminance, alpha kept).
     std::shared_ptr<Texture> greyCopy() const;
 
@@ -52,6 +56,7 @@ private:
     uint32_t generation_ = 1;
     uint64_t serial_;
     mutable std::shared_ptr<Texture> grey_;
+    mutable int8_t opaque_ = -1;  // -1 not yet known
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -146,6 +146,19 @@ void SdlBackend::beginFrame(Color4B clear) {
     SDL_RenderClear(renderer_);
 }
 
+bool SdlBackend::beginFrameWithin(Color4B clear, const Rect& canvasRect) {
+    drawCalls_ = 0;
+    resetClip();
+    PixelRect p = toPixels(canvasRect);
+    SDL_Rect r{p.x, p.y, p.w, p.h};
+    // Replaced, not blended: the part starts from the clear colour as a whole frame does.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
 void SdlBackend::pushClip(const Rect& canvasRect, bool inverted) {
     ClipRegion region = clips_.empty() ? ClipRegion::full(pixelWidth(), pixelHeight()) : clips_.back();
     PixelRect p = toPixels(canvasRect);

@@ -27,6 +27,7 @@ public:
     ~SdlBackend() override;
 
     void beginFrame(Color4B clear) override;
+    bool beginFrameWithin(Color4B clear, const Rect& canvasRect) override;
     void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount) override;
     void pushClip(const Rect& canvasRect, bool inverted) override;
