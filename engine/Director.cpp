@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 
 #include <SDL.h>
@@ -154,10 +155,18 @@ void Director::applySceneChange() {
     }
     // Scenes that left the stack for good are cleaned up (a covered scene is not:
     // it gets its enter again when the scene above it is popped).
+    bool left = false;
     for (auto& s : leaving) {
         if (std::find(stack_.begin(), stack_.end(), s) != stack_.end()) continue;
         if (s->isRunning()) s->onExit();
         s->cleanup();
+        left = true;
+    }
+    // What a scene left for good drew with (a battle's effect sheets) is let go now,
+    // beyond what the texture cache keeps of textures nothing holds.
+    if (left) {
+        leaving.clear();
+        Resources::instance().trimTextures();
     }
 }
 

@@ -207,11 +207,11 @@ void SdlBackend::popClip() {
 }
 
 SDL_Texture* SdlBackend::textureFor(const Texture& texture) {
-    if (!texture.surface()) return nullptr;
     auto* copy = dynamic_cast<SdlTextureCopy*>(texture.backendData.get());
     if (copy && texture.backendOwner == this && copy->life.lock().get() == life_.get() &&
         copy->generation == texture.generation())
         return copy->texture;
+    if (!texture.surface()) return nullptr;
     auto fresh = std::make_shared<SdlTextureCopy>();
     fresh->life = life_;
     fresh->generation = texture.generation();
@@ -226,6 +226,10 @@ SDL_Texture* SdlBackend::textureFor(const Texture& texture) {
     SDL_Texture* result = fresh->texture;
     texture.backendData = std::move(fresh);
     texture.backendOwner = this;
+    // A large picture read from a file (an effect atlas, a backdrop) need not be kept
+    // twice: the drawable copy stays, the texture's own pixels go until asked for.
+    constexpr size_t kReleaseFromBytes = size_t(2) << 20;
+    if (size_t(texture.width()) * size_t(texture.height()) * 4 >= kReleaseFromBytes) texture.releasePixels();
     return result;
 }
 
