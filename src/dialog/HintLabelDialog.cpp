@@ -37,6 +37,10 @@ void HintLabelDialog::showText(const std::string& text, std::optional<engine::Co
     engine::Color3B c = color.value_or(engine::Color3B(255, 0, 0));
     label->setTextColor(engine::Color4B(c, 255));
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    if (label->getContentSize().width > kWrapWidth) {
+        label->setDimensions(kWrapWidth, 0);
+        label->setHorizontalAlignment(engine::TextHAlignment::Center);
+    }
     label->setPosition(kStart);
     label->setOpacity(150);
     addChild(label);

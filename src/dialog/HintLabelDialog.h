@@ -5,6 +5,7 @@
 // to full over 0.4 s, stands 0.2 s, then rises 20 more while fading out over 0.2 s. A text
 // added to the open layer shows 0.2 s after its request; the layer removes itself when
 // its last text is gone, and whenever it leaves the scene it stops being the open layer.
+// A text too wide for the canvas is broken into centred lines.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,9 @@ public:
     static constexpr float kJoinDelay = 0.2f;
     static constexpr float kFontSize = 30;
     static constexpr engine::Vec2 kStart{384, 620};
+    // A text wider than this breaks into centred lines, so a long one stays on the
+    // 768-point canvas.
+    static constexpr float kWrapWidth = 720;
 
     // A new layer showing `text` at once (red unless a colour is given).
     static std::shared_ptr<HintLabelDialog> create(const std::string& text,
