@@ -33,7 +33,8 @@ const Value::List& seats(Context& c) {
     if (b.isList() && b.size() > 0) return b.asList();
     static const Value::List bots = [] {
         Value::List l;
-        for (int64_t bot = 1; bot <= rules::kArenaBots; ++bot) l.push_back(Value(-bot));
+        l.reserve(rules::kArenaBots);
+        for (int64_t bot = 1; bot <= rules::kArenaBots; ++bot) l.emplace_back(-bot);
         return l;
     }();
     return bots;
