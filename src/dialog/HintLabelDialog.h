@@ -1,5 +1,8 @@
 // The hint layer: short red messages that float up from the middle of the screen and fade
-// without stopping play. One layer is open at a time (`gameData.HINT_ERROR_LAYER`), at
+// without stopping play. Each text is outlined in black on a dark translucent plate, so it
+// reads over any screen, and a text shown while others are still on screen starts one
+// line below where the lowest of them started: all rise alike and a later text never
+// gains on an earlier one, so hints given together rise as a stack instead of one smear. One layer is open at a time (`gameData.HINT_ERROR_LAYER`), at
 // depth 1000 on the running scene, above every screen, popup, dialog and the wait cover;
 // it takes no touches. Each text lives 0.8 s: it rises 80 points while fading in from 150
 // to full over 0.4 s, stands 0.2 s, then rises 20 more while fading out over 0.2 s. A text
@@ -10,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Geometry.h"
 #include "engine/Scene.h"
@@ -20,6 +25,9 @@ public:
     static constexpr float kJoinDelay = 0.2f;
     static constexpr float kFontSize = 30;
     static constexpr engine::Vec2 kStart{384, 620};
+    // The distance between stacked texts, and the plate's margin around a text.
+    static constexpr float kLineStep = 48;
+    static constexpr engine::Size kPlatePadding{16, 6};
 
     // A new layer showing `text` at once (red unless a colour is given).
     static std::shared_ptr<HintLabelDialog> create(const std::string& text,
@@ -40,4 +48,6 @@ private:
 
     int count_ = 0;
     int delayed_ = 0;
+    // Where each text on screen started.
+    std::vector<std::pair<std::weak_ptr<engine::Node>, float>> starts_;
 };
