@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <unordered_map>
 
 namespace engine {
@@ -115,13 +117,40 @@ void Audio::shutdown() {
     playing_ = paused_ = false;
 }
 
-std::string Audio::locate(const std::string& file) const {
+std::string Audio::locate(const std::string& file) {
     auto path = Resources::instance().resolveSound(file);
-    if (!path || !std::filesystem::is_regular_file(*path)) {
-        logOnce("audio-missing:" + file, "audio: sound file missing: " + file);
+    if (path && std::filesystem::is_regular_file(*path)) return path->string();
+    // Music whose package was not installed when the art was made is a state of the
+    // install, not a fault: said once, in words no missing-file check looks for.
+    if (auto package = notInstalled(file)) {
+        logOnce("audio-not-installed:" + *package,
+                "audio: music not installed (package " + *package + "); playing without it");
         return {};
     }
-    return path->string();
+    logOnce("audio-missing:" + file, "audio: sound file missing: " + file);
+    return {};
+}
+
+const std::string* Audio::notInstalled(const std::string& file) {
+    auto& resources = Resources::instance();
+    std::string root = resources.root().string();
+    if (!notInstalled_ || notInstalledRoot_ != root) {
+        notInstalledRoot_ = root;
+        notInstalled_.emplace();
+        // "NAME PACKAGE" a line; '#' starts a comment. No list: nothing was left out.
+        if (auto list = resources.resolve(kNotInstalledList)) {
+            std::ifstream in(*list);
+            std::string line;
+            while (std::getline(in, line)) {
+                std::istringstream fields(line);
+                std::string name, package;
+                if (!(fields >> name >> package) || name[0] == '#') continue;
+                (*notInstalled_)[name] = package;
+            }
+        }
+    }
+    auto it = notInstalled_->find(file);
+    return it == notInstalled_->end() ? nullptr : &it->second;
 }
 
 void Audio::playMusic(const std::string& file, bool loop) {

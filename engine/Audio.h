@@ -3,12 +3,16 @@
 // the same state but makes no sound, and a window whose sound device will not open
 // carries on silent with one log line. A sound file that is missing or unreadable is
 // skipped silently and logged once per name; names resolve through Resources like
-// every other file ("res/sound/UI_click.mp3"). Whether music or effects are switched
-// on is the caller's business, not this one's.
+// every other file ("res/sound/UI_click.mp3"). Music built without its package is no
+// missing file: the art step lists it, and the game plays on without music, saying so
+// once. Whether music or effects are switched on is the caller's business, not this
+// one's.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace engine {
 
@@ -17,6 +21,10 @@ class AudioDevice;
 class Audio {
 public:
     static Audio& instance();
+    // The art step's list of sounds it left out because their package (the music's)
+    // was not installed: such a sound is logged once as "music not installed", never as
+    // a missing file.
+    static constexpr const char* kNotInstalledList = "res/not_installed.txt";
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
@@ -54,7 +62,13 @@ public:
 private:
     Audio();
     // The file behind a resource name, or nothing (and one log line).
-    std::string locate(const std::string& file) const;
+    std::string locate(const std::string& file);
+    // The package a sound was left out with when the art was made, or null: read from
+    // kNotInstalledList under the current resource root.
+    const std::string* notInstalled(const std::string& file);
+
+    std::optional<std::unordered_map<std::string, std::string>> notInstalled_;
+    std::string notInstalledRoot_;
 
     std::unique_ptr<AudioDevice> device_;
     std::string current_;

@@ -1,5 +1,6 @@
 #include "engine/Label.h"
 
+#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/backend/SurfaceOps.h"
@@ -132,7 +133,9 @@ void Label::render() {
 
     Size tex;
     if (composed) {
-        texture_ = std::make_shared<Texture>(composed, "label:" + text_);
+        // A label's text may be anything a server sent; the texture's name ends up in
+        // log lines (a texture the renderer cannot take), so it holds the log's form.
+        texture_ = std::make_shared<Texture>(composed, "label:" + peerText(text_));
         tex = texture_->size();
     }
     Size content(dimensions_.width > 0 ? dimensions_.width : tex.width,

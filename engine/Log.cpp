@@ -1,5 +1,7 @@
 #include "engine/Log.h"
 
+#include "engine/Unicode.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -11,6 +13,7 @@ std::mutex gMutex;
 LogSink gSink;
 bool gConsole = true;
 std::unordered_set<std::string> gOnce;
+bool gOnceFull = false;  // the one line saying so has been written
 }  // namespace
 
 void logLine(std::string_view line) {
@@ -26,87 +29,59 @@ void logLine(std::string_view line) {
     if (sink) sink(line);
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 character starting at `at`, or 0.
-size_t utf8Length(std::string_view text, size_t at) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(at);
-    size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-    if (length == 0 || at + length > text.size()) return 0;
-    for (size_t i = 1; i < length; ++i)
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    return length;
-}
-
-// U+061C, U+200E, U+200F, U+202A to U+202E and U+2066 to U+2069: the characters that
-// change the direction text is shown in.
-bool directionControl(std::string_view text, size_t at, size_t length) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    if (length == 2) return byte(0) == 0xD8 && byte(1) == 0x9C;
-    if (length != 3 || byte(0) != 0xE2) return false;
-    if (byte(1) == 0x80) return byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xAA && byte(2) <= 0xAE);
-    return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;
-}
-
-}  // namespace
-
 std::string peerText(std::string_view text, size_t limit) {
     static const char* hex = "0123456789abcdef";
+    auto escape = [&](std::string& out, const char* prefix, char32_t code, int digits) {
+        out += prefix;
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += hex[(code >> shift) & 0xF];
+    };
     std::string out;
     out.reserve(std::min(text.size(), limit) + 16);
     size_t i = 0;
     while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t length = c < 0x80 ? 1 : utf8Length(text, i);
-        if (i + std::max<size_t>(length, 1) > limit) break;
-        if (length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            // The second band of control characters, as escaped as the first.
-            unsigned char code = static_cast<unsigned char>(text[i + 1]);
-            out += "\\u00";
-            out += hex[code >> 4];
-            out += hex[code & 0xF];
-            i += 2;
+        unicode::Utf8Char ch = unicode::utf8At(text, i);
+        if (i + std::max<size_t>(ch.length, 1) > limit) break;
+        if (ch.length == 0) {
+            escape(out, "\\x", static_cast<unsigned char>(text[i]), 2);
+            ++i;
             continue;
         }
-        if (length > 1 && directionControl(text, i, length)) {
-            // Marks, embeddings, overrides and isolates reorder what a reader sees.
-            unsigned code = length == 2 ? ((c & 0x1Fu) << 6) | (text[i + 1] & 0x3Fu)
-                                        : ((c & 0x0Fu) << 12) | ((text[i + 1] & 0x3Fu) << 6) | (text[i + 2] & 0x3Fu);
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4) out += hex[(code >> shift) & 0xF];
-            i += length;
-            continue;
+        i += ch.length;
+        switch (ch.code) {
+        case '\n': out += "\\n"; continue;
+        case '\r': out += "\\r"; continue;
+        case '\t': out += "\\t"; continue;
+        case '\\': out += "\\\\"; continue;
+        default: break;
         }
-        if (length > 1) {
-            out.append(text.substr(i, length));
-            i += length;
-            continue;
-        }
-        switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (c < 0x20 || c == 0x7F || length == 0) {
-                out += "\\x";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
-            } else {
-                out += char(c);
-            }
-        }
-        ++i;
+        // Controls, separators and format characters break, reorder or hide what a
+        // reader of the line sees: each is written as its code.
+        if (ch.code < 0x20 || ch.code == 0x7F) escape(out, "\\x", ch.code, 2);
+        else if (unicode::isHidden(ch.code)) escape(out, ch.code > 0xFFFF ? "\\U" : "\\u", ch.code, ch.code > 0xFFFF ? 8 : 4);
+        else out.append(text.substr(i - ch.length, ch.length));
     }
     if (i < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
     return out;
 }
 
 bool logOnce(const std::string& key, std::string_view line) {
+    bool full = false;
     {
         std::lock_guard lock(gMutex);
-        if (!gOnce.insert(key).second) return false;
+        // A key may carry a peer's text: only its head is remembered, and only so many
+        // keys, so no stream of distinct texts grows the memory for the process's life.
+        std::string_view head = std::string_view(key).substr(0, kLogOnceKeyBytes);
+        if (gOnce.count(std::string(head))) return false;
+        if (gOnce.size() >= kLogOnceKeys) {
+            if (gOnceFull) return false;
+            gOnceFull = full = true;
+        } else {
+            gOnce.emplace(head);
+        }
+    }
+    if (full) {
+        logLine("engine: " + std::to_string(kLogOnceKeys) + " different once-only lines logged; no further ones are");
+        return false;
     }
     logLine(line);
     return true;
@@ -126,6 +101,7 @@ void setConsoleLogging(bool on) {
 void resetLogOnce() {
     std::lock_guard lock(gMutex);
     gOnce.clear();
+    gOnceFull = false;
 }
 
 }  // namespace engine

@@ -20,13 +20,20 @@ void log(const Args&... args) {
 }
 
 // Logs a line only the first time `key` is seen in this process (missing files and
-// the like), so a screen that rebuilds every frame cannot flood the log.
+// the like), so a screen that rebuilds every frame cannot flood the log. The memory is
+// bounded: keys count by their first kLogOnceKeyBytes bytes, and once kLogOnceKeys
+// different ones have been logged, one line says so and later new keys log nothing.
+inline constexpr size_t kLogOnceKeys = 4096;
+inline constexpr size_t kLogOnceKeyBytes = 256;
 bool logOnce(const std::string& key, std::string_view line);
 
 // A text from outside the process (a server's message, a peer's name) made fit for one
-// log line: control characters and a broken byte sequence are escaped (\n, \x1b), and a
-// text longer than `limit` bytes is cut at a character boundary with its full size
-// noted. Whatever a peer sends can then neither flood the log nor forge lines in it.
+// log line: controls, line and paragraph separators, format characters (direction
+// overrides, zero-width joiners, the soft hyphen, ...; engine/Unicode.h) and a broken
+// byte sequence are escaped (\n, \x1b, \u202e), and a text longer than `limit` bytes is
+// cut at a character boundary with its full size noted. Whatever a peer sends can then
+// neither flood the log nor forge, break or reorder lines in it. Every text of a peer
+// that reaches the log, or a once-only key, goes through here.
 inline constexpr size_t kPeerTextLimit = 160;
 std::string peerText(std::string_view text, size_t limit = kPeerTextLimit);
 

@@ -8,6 +8,8 @@
 namespace herogrid::server {
 namespace {
 
+constexpr int64_t kOrange = 5;  // the top Rarity
+
 // The number after "ID_", if the key has that form.
 std::optional<int64_t> keyNumber(const std::string& key) {
     if (key.rfind("ID_", 0) != 0) return std::nullopt;
@@ -165,6 +167,12 @@ int64_t DesignTables::equipClass(int64_t equipId) const {
 int64_t DesignTables::equipColor(int64_t equipId) const {
     if (const EquipInfoRow* r = combat_.EquipInfo.find(equipId)) return r->COLOR;
     return (equipId - 1) / 6 % 5 + 1;
+}
+
+bool DesignTables::smeltingGives(int64_t equipId) const {
+    if (combat_.EquipInfo.empty()) return equipId > 0 && equipColor(equipId) < kOrange;
+    const EquipInfoRow* r = combat_.EquipInfo.find(equipId);
+    return r && r->DROP == 1;
 }
 
 int64_t DesignTables::equipStar(int64_t equipId) const {

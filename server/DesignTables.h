@@ -59,6 +59,9 @@ public:
     int64_t equipClass(int64_t equipId) const;  // O_TYPE: RowClass or 4
     int64_t equipColor(int64_t equipId) const;  // Rarity 1 to 5
     int64_t equipStar(int64_t equipId) const;   // STAR 1 to 5; 0 without a row
+    // Whether smelting may give the piece back: its row's DROP (every orange row has 0);
+    // without the table, a piece below orange. Never a piece without a row.
+    bool smeltingGives(int64_t equipId) const;
 
     // The ids of the EquipInfo and PropInfo rows a key names; 0 for no row, so goods
     // that the client could not draw are never sold or given.

@@ -39,8 +39,9 @@ void smelt(Context& c) {
         chosen.push_back(*key);
     }
     // Each piece leaves the bag for good, its gems with it, and pays its smelting value.
-    // Three or more at once yield one piece back: the equipment of the smelted piece whose
-    // row has the lowest colour, so an orange piece never returns.
+    // Three or more at once yield one piece back: the equipment of the smelted piece of
+    // the lowest colour among those smelting may give (never an orange one), so three
+    // orange pieces give nothing back.
     int64_t value = 0;
     int64_t yieldId = 0, yieldColor = 0;
     for (int64_t key : chosen) {
@@ -48,7 +49,7 @@ void smelt(Context& c) {
         value += 100 * num(piece, "mColor", 1);
         int64_t id = num(piece, "mItemID");
         int64_t color = c.design().equipColor(id);
-        if (id > 0 && (yieldId == 0 || color < yieldColor)) yieldId = id, yieldColor = color;
+        if (c.design().smeltingGives(id) && (yieldId == 0 || color < yieldColor)) yieldId = id, yieldColor = color;
         c.player.bag.map().erase(Value::Key(key));
     }
     Value yields = Value(Value::List{});

@@ -6,6 +6,7 @@
 #include "arenaprotocol.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
+#include "server/PeerText.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
 #include "server/Store.h"
@@ -92,12 +93,11 @@ void list(Context& c) {
 
 void create(Context& c) {
     auto name = c.textArg(0, 64);
-    size_t chars = 0;
-    if (name)
-        for (unsigned char ch : *name) chars += (ch & 0xc0) != 0x80;
+    // A guild's name shows in every player's list: it follows the rule of role names.
+    auto chars = name ? nameChars(*name) : std::nullopt;
     bool taken = false;
     for (const auto& g : guilds(c).asList()) taken |= name && !isHole(g) && g["mUnionName"].asText() == *name;
-    if (!name || name->empty() || chars > kMaxNameChars || taken || num(c.player.record, "mUnionID") != 0 ||
+    if (!chars || *chars > kMaxNameChars || taken || num(c.player.record, "mUnionID") != 0 ||
         c.player.level() < kCreateLevel || !c.pay("mDiamond", kCreateDiamonds))
         return c.refuse();
     Value& counter = c.world.store().shared("nextUnionId");

@@ -82,24 +82,15 @@ Value gift(int64_t gold, int64_t diamond, int64_t prestige, std::initializer_lis
     return g;
 }
 
-// A new role's mail box: one mail of every kind the mail screens show. The welcome mail
-// and the supplies are sent in the same second, so their indexes decide their order.
+// A new role's mail box holds only what a new player can have had: the welcome and the
+// starter supplies, both sent as the role is made, so their indexes decide their order.
+// Arena rewards and reports come from arena fights, which a new role has not had.
 Value newRoleMails(int64_t& nextIndex, int64_t now) {
-    constexpr int64_t kDay = 24 * 3600;
     Value mails = Value(Value::List{});
     mails.push(mailRecord(nextIndex, "欢迎", "系统", now, 0, "亲爱的", "欢迎来到游戏，请收下这份礼物。",
                           gift(5000, 100, 0, {{rules::kSkillPotion, 2, 2}}), true));
-    mails.push(mailRecord(nextIndex, "系统公告", "系统", now - kDay, 0, "亲爱的",
-                          "每日签到、完成任务和领取活跃宝箱都能获得丰厚奖励，记得每天上线看看。", Value(), false));
     mails.push(mailRecord(nextIndex, "新手补给", "系统", now, 0, "亲爱的", "一份新手补给，助你踏上征程。",
                           gift(0, 50, 0, {{rules::kSmallExpPotion, 2, 3}, {1, 3, 2}, {4, 1, 1}}), true));
-    mails.push(mailRecord(nextIndex, "竞技场奖励", "竞技场", now - 2 * 3600, 1, "亲爱的",
-                          "这是你在竞技场中获得的排名奖励。", gift(2000, 0, 200, {}), true));
-    Value attacker;
-    at(attacker, "mUserID") = rules::arenaBotUserId(rules::kRevengeMailBot);
-    std::string report = "挑战者" + std::to_string(rules::kRevengeMailBot) + "在竞技场中向你发起挑战并获得了胜利，快去复仇吧！";
-    mails.push(mailRecord(nextIndex, "竞技场战报", "竞技场", now - 3600, 1, "尊敬的", report.c_str(),
-                          std::move(attacker), false));
     return mails;
 }
 

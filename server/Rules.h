@@ -131,8 +131,6 @@ inline std::optional<int64_t> arenaBotOfUserId(int64_t userId) {
     if (bot < 1 || bot > kArenaBots) return std::nullopt;
     return bot;
 }
-// The bot whose arena report waits in a new role's mail box.
-inline constexpr int64_t kRevengeMailBot = kArenaBots;
 
 // Role names: at most this many characters (the form's own limit is the client's).
 inline constexpr size_t kRoleNameMaxChars = 12;

@@ -167,7 +167,7 @@ struct Server::Impl {
             reply(respond, 200, answer(link::kStatusRefused));
         };
         // A taken name costs no hash.
-        if (store->findAccount(account)) return taken();
+        if (store->accountNameTaken(account)) return taken();
         unsigned long long ops = options.fastHashing ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
         size_t mem = options.fastHashing ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
         bool queued = registerHasher->submit(
@@ -181,7 +181,13 @@ struct Server::Impl {
                     engine::log("server: hashing a password failed (out of memory)");
                     return reply(respond, 503, answer(link::kStatusTransportFailed));
                 }
-                if (!store->createAccount(account, *stored)) return taken();
+                // Taken while the hash was made, or not saved: only the first is "taken";
+                // an account the disk would not keep is a "try again", never a refusal.
+                if (store->accountNameTaken(account)) return taken();
+                if (!store->createAccount(account, *stored)) {
+                    engine::log("server: registration of ", peerText(account), " not saved; asked to try again");
+                    return reply(respond, 503, answer(link::kStatusTransportFailed));
+                }
                 engine::log("server: registration of ", peerText(account), " accepted");
                 reply(respond, 200, answer(link::kStatusOk));
             });

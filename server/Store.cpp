@@ -462,6 +462,10 @@ const Account* Store::findAccountById(int64_t userId) const {
     return nullptr;
 }
 
+bool Store::accountNameTaken(const std::string& name) const {
+    return accounts_.count(name) > 0 || reservedNames_.count(name) > 0;
+}
+
 std::optional<int64_t> Store::createAccount(const std::string& name, const std::string& passwordHash) {
     if (!db_ || accounts_.count(name) || reservedNames_.count(name)) return std::nullopt;
     int64_t id = nextUserId_;

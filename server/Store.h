@@ -49,6 +49,8 @@ public:
 
     const Account* findAccount(const std::string& name) const;
     const Account* findAccountById(int64_t userId) const;
+    // Whether an account holds `name`, also one whose row could not be read.
+    bool accountNameTaken(const std::string& name) const;
     // A new account and its empty player, committed before this returns; nothing when
     // the name is taken (also by a row that could not be read) or the commit failed.
     std::optional<int64_t> createAccount(const std::string& name, const std::string& passwordHash);

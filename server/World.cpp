@@ -25,23 +25,6 @@ std::string randomTicket() {
     return hex;
 }
 
-// The number of characters of a role name, or nothing when it is not a name: not
-// well-formed UTF-8, a control character (C0 or C1) or a direction mark or override in
-// it, or no character that shows.
-std::optional<size_t> nameChars(const std::string& s) {
-    size_t chars = 0;
-    bool visible = false;
-    for (size_t i = 0; i < s.size();) {
-        Utf8Char ch = utf8At(s, i);
-        if (ch.length == 0 || isControlOrDirection(ch.code)) return std::nullopt;
-        visible |= !isBlank(ch.code);
-        i += ch.length;
-        ++chars;
-    }
-    if (!visible) return std::nullopt;
-    return chars;
-}
-
 // Text that was not UTF-8 arrives with replacement characters (the codec's repair); a
 // name made that way is refused rather than kept.
 bool repaired(const std::string& s) { return s.find("\xef\xbf\xbd") != std::string::npos; }

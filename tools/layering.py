@@ -22,9 +22,10 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
 
-# The engine's core: values, log, wall clock, random source and plain geometry. It needs
-# no SDL, and the tables, the battle model and the server build on it alone.
-ENGINE_CORE = ["engine/Value.h", "engine/Log.h", "engine/Time.h", "engine/Random.h",
+# The engine's core: values, log, text kinds, wall clock, random source and plain
+# geometry. It needs no SDL, and the tables, the battle model and the server build on it
+# alone.
+ENGINE_CORE = ["engine/Value.h", "engine/Log.h", "engine/Time.h", "engine/Random.h", "engine/Unicode.h",
                "engine/Geometry.h"]
 # Design data and rules that the client and the server must compute alike.
 TABLES = ["src/commonData/combatInfo/", "src/commonData/ImageInfo.h", "src/commonData/UpgradeExp.h",

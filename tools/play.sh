@@ -5,10 +5,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/deps.sh" wesnoth-1.16-music
 build="$root/build/release"
-# The music arrives with its package; have the art step pick it up if it ran before.
-if [ -f "$build/res/generated.txt" ] && ! ls "$build"/res/sound/bgm_home.* >/dev/null 2>&1; then
-  rm -f "$build/res/generated.txt"
-fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHEROGRID_TESTS=OFF -DHEROGRID_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 server_pid=""

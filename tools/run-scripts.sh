@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays every tests/scripts/*.txt with the scripted runner of a build folder, each into
 # its own output folder under BUILD_DIR/script-runs, and stops at the first failure: a
-# script that fails, or one whose log names a missing image, frame, sheet, font or sound.
+# script that fails, one whose log names a missing image, frame, sheet, font or sound, or
+# one whose log shows a refusal that the player was not shown.
 # Usage: tools/run-scripts.sh BUILD_DIR
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -32,10 +33,19 @@ for script in "${scripts[@]}"; do
     exit 1
   fi
   # Every screen a script reaches draws its real art: a missing image, frame, sheet,
-  # font or sound is a failure of the run, not a placeholder to live with.
+  # font or sound is a failure of the run, not a placeholder to live with. Music built
+  # without its package ("audio: music not installed") is no missing file.
   if missing="$(grep -E "$missing_art" "$out/log.txt")"; then
     echo "script $name: FAILED, art missing (log: $out/log.txt):" >&2
     echo "$missing" | sort -u | head -20 >&2
+    exit 1
+  fi
+  # Every refusal the player meets is shown to the player: a line of the player's own
+  # words that is no hint reached only the log, and so did a server refusal whose reply
+  # showed no hint before the next message arrived.
+  if ! unshown="$("$root/tools/unshown-refusals.sh" "$out/log.txt")"; then
+    echo "script $name: FAILED, a refusal reached only the log (log: $out/log.txt):" >&2
+    echo "$unshown" | sort -u | head -20 >&2
     exit 1
   fi
   echo "script $name: passed"

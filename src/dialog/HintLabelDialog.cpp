@@ -41,15 +41,21 @@ void HintLabelDialog::showText(const std::string& text, std::optional<engine::Co
     label->setTextColor(engine::Color4B(c, 255));
     label->enableOutline(engine::Color4B(0, 0, 0, 255), 2);
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    // A line under the lowest start of the texts still shown, or at the start alone.
-    std::erase_if(starts_, [](const auto& s) {
-        auto node = s.first.lock();
+    if (label->getContentSize().width > kWrapWidth) {
+        label->setDimensions(kWrapWidth, 0);
+        label->setHorizontalAlignment(engine::TextHAlignment::Center);
+    }
+    // Under the lowest start of the texts still shown, by at least a line and by enough
+    // for two texts of several lines; at the start alone.
+    std::erase_if(starts_, [](const Start& s) {
+        auto node = s.node.lock();
         return !node || !node->getParent();
     });
+    float height = label->getContentSize().height;
     float y = kStart.y;
-    for (const auto& s : starts_) y = std::min(y, s.second - kLineStep);
+    for (const Start& s : starts_) y = std::min(y, s.y - std::max(kLineStep, (s.height + height) / 2 + kLineGap));
     label->setPosition(kStart.x, y);
-    starts_.emplace_back(label, y);
+    starts_.push_back({label, y, height});
     label->setOpacity(150);
     // The plate fades with its text (opacity cascades to it).
     engine::Size size = label->getContentSize();

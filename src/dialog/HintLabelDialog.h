@@ -1,13 +1,16 @@
 // The hint layer: short red messages that float up from the middle of the screen and fade
-// without stopping play. Each text is outlined in black on a dark translucent plate, so it
-// reads over any screen, and a text shown while others are still on screen starts one
-// line below where the lowest of them started: all rise alike and a later text never
-// gains on an earlier one, so hints given together rise as a stack instead of one smear. One layer is open at a time (`gameData.HINT_ERROR_LAYER`), at
+// without stopping play. One layer is open at a time (`gameData.HINT_ERROR_LAYER`), at
 // depth 1000 on the running scene, above every screen, popup, dialog and the wait cover;
 // it takes no touches. Each text lives 0.8 s: it rises 80 points while fading in from 150
 // to full over 0.4 s, stands 0.2 s, then rises 20 more while fading out over 0.2 s. A text
 // added to the open layer shows 0.2 s after its request; the layer removes itself when
 // its last text is gone, and whenever it leaves the scene it stops being the open layer.
+// A text too wide for the canvas is broken into centred lines.
+//
+// Each text is outlined in black on a dark translucent plate, so it reads over any
+// screen, and a text shown while others are still on screen starts below where the
+// lowest of them started: all rise alike and a later text never gains on an earlier one,
+// so hints given together rise as a stack instead of one smear.
 #pragma once
 
 #include <memory>
@@ -25,8 +28,13 @@ public:
     static constexpr float kJoinDelay = 0.2f;
     static constexpr float kFontSize = 30;
     static constexpr engine::Vec2 kStart{384, 620};
-    // The distance between stacked texts, and the plate's margin around a text.
+    // A text wider than this breaks into centred lines, so a long one stays on the
+    // 768-point canvas.
+    static constexpr float kWrapWidth = 720;
+    // The least distance between stacked texts, the room kept between two texts of
+    // several lines, and the plate's margin around a text.
     static constexpr float kLineStep = 48;
+    static constexpr float kLineGap = 6;
     static constexpr engine::Size kPlatePadding{16, 6};
 
     // A new layer showing `text` at once (red unless a colour is given).
@@ -48,6 +56,11 @@ private:
 
     int count_ = 0;
     int delayed_ = 0;
-    // Where each text on screen started.
-    std::vector<std::pair<std::weak_ptr<engine::Node>, float>> starts_;
+    // Where each text on screen started, and how tall it is.
+    struct Start {
+        std::weak_ptr<engine::Node> node;
+        float y;
+        float height;
+    };
+    std::vector<Start> starts_;
 };

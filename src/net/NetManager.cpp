@@ -9,6 +9,7 @@
 #include "manager/ScreenClass.h"
 #include "native/kz.h"
 #include "net/PushHandlers.h"
+#include "net/Refusal.h"
 #include "net/WaitDialog.h"
 
 namespace {
@@ -145,6 +146,9 @@ void NetManager::OnProtocol(const Values& args) {
         Callback callback = std::move(slot->second);
         dict_.erase(slot);
         remove_wait_dialog();
+        // Said apart so a run's log shows which refusals the player was told of: the
+        // callback's hint follows this line.
+        if (isRefusal(values)) engine::log("net: refused: ", MSG_ID::describe(messageId));
         if (callback) callback(messageId, values);
         handled = true;
     }
@@ -165,27 +169,27 @@ void NetManager::resetForLogin() {
 
 void NetManager::login(LoginCallback callback, const std::string& account, const std::string& password) {
     loginCallback_ = std::move(callback);
-    engine::log("net: login of account ", account);
+    engine::log("net: login of account \"", engine::peerText(account), "\"");
     resetForLogin();
     kz::NewNetManager::getInstance()->Login(account, password);
 }
 
 void NetManager::register_(LoginCallback callback, const std::string& account, const std::string& password) {
     registerCallback_ = std::move(callback);
-    engine::log("net: registration of account ", account);
+    engine::log("net: registration of account \"", engine::peerText(account), "\"");
     kz::NewNetManager::getInstance()->Register(account, password);
 }
 
 void NetManager::SdkLogin(LoginCallback callback, const std::string& channelName, const std::string& token) {
     sdkLoginCallback_ = std::move(callback);
-    engine::log("net: channel login on ", channelName);
+    engine::log("net: channel login on \"", engine::peerText(channelName), "\"");
     resetForLogin();
     kz::NewNetManager::getInstance()->SdkLogin(channelName, token);
 }
 
 void NetManager::createRole(LoginCallback callback, const std::string& roleName, int64_t leaderHeroId) {
     createRoleCallback_ = std::move(callback);
-    engine::log("net: role creation of ", roleName, " with hero ", leaderHeroId);
+    engine::log("net: role creation of \"", engine::peerText(roleName), "\" with hero ", leaderHeroId);
     kz::NewNetManager::getInstance()->CreateRole(roleName, leaderHeroId);
 }
 

@@ -44,7 +44,7 @@ void onLoginProData(int id, const Values& v) {
     if (present) gameData.NEW_HONGDIAN.set(Shop, 1);
 
     if (!p.mSignDate || std::to_string(*p.mSignDate) != engine::Clock::todayYmd()) gameData.NEW_HONGDIAN.set(SignIn, 1);
-    engine::log("net: player record of ", p.mRoleName, ", level ", p.mLevel, ", hero ", p.heroid);
+    engine::log("net: player record of \"", engine::peerText(p.mRoleName), "\", level ", p.mLevel, ", hero ", p.heroid);
 }
 
 // Money: the field name, then the amount. Only gold and diamonds are money here.

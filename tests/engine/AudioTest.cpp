@@ -103,6 +103,34 @@ TEST_F(AudioTest, MissingFilesAreSilentAndLoggedOncePerName) {
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
+// Built without the music package, the art step lists the tracks it left out. Playing
+// them says so once, in words the scripted runs' missing-file check does not count; a
+// sound the list does not name is still a missing file, and a listed one that is there
+// (the package arrived since) just plays.
+TEST_F(AudioTest, MusicLeftOutWithItsPackageIsSaidOnceAndIsNoMissingFile) {
+    root.writeText(Audio::kNotInstalledList,
+                   "# left out\n"
+                   "res/sound/bgm_boss.mp3 wesnoth-1.16-music\n"
+                   "res/sound/pvp.mp3 wesnoth-1.16-music\n"
+                   "res/sound/bgm_home.mp3 wesnoth-1.16-music\n");
+    auto& a = Audio::instance();
+    a.playMusic("res/sound/bgm_boss.mp3");
+    EXPECT_EQ(a.currentMusic(), "res/sound/bgm_boss.mp3");
+    EXPECT_FALSE(a.isMusicPlaying());
+    a.playMusic("res/sound/pvp.mp3", false);
+    a.playMusic("res/sound/bgm_boss.mp3");
+    EXPECT_FALSE(a.isMusicPlaying());
+    EXPECT_EQ(log.count("audio: music not installed (package wesnoth-1.16-music)"), 1u) << log.all();
+    EXPECT_EQ(log.count("sound file missing"), 0u) << log.all();
+
+    a.playMusic("res/sound/bgm_home.mp3");
+    EXPECT_TRUE(a.isMusicPlaying());
+
+    EXPECT_FALSE(a.playEffect("res/sound/b9.wav"));
+    EXPECT_EQ(log.count("audio: sound file missing: res/sound/b9.wav"), 1u) << log.all();
+    EXPECT_EQ(log.lines().size(), 2u) << log.all();
+}
+
 TEST_F(AudioTest, VolumesStayBetweenZeroAndOne) {
     auto& a = Audio::instance();
     struct Case {

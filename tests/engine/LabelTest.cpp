@@ -1,6 +1,6 @@
 // Text on the offscreen backend: Chinese through the fallback font, outline, shadow,
-// wrapping and alignment, rendering only on change, and bitmap-digit labels with
-// their TTF stand-in for a missing sheet.
+// wrapping and alignment, rendering only on change, a server's hostile text in the
+// texture's name, and bitmap-digit labels with their TTF stand-in for a missing sheet.
 #include "engine/Label.h"
 #include "engine/LabelAtlas.h"
 #include "engine/Node.h"
@@ -121,6 +121,22 @@ TEST_F(RenderLabel, TextIsRenderedOnlyWhenSomethingChanges) {
     l->setString("");
     EXPECT_EQ(l->getTexture(), nullptr);
     EXPECT_EQ(l->getContentSize(), Size(0, 0));
+}
+
+// A label's texture is named after its text, and that name goes into the renderer's
+// error lines: a long server text full of controls and overrides names it only in the
+// log's escaped, cut form, while the label keeps and draws the text itself.
+TEST_F(RenderLabel, AServerTextNamesItsTextureOnlyInTheLogsForm) {
+    std::string hostile = "x\xe2\x80\xae" + std::string(1, '\0') + "\a\n" + std::string(2995, 'x');
+    auto l = Label::create(hostile, "", 20);
+    ASSERT_NE(l->getTexture(), nullptr);
+    const std::string& name = l->getTexture()->name();
+    EXPECT_EQ(name.rfind("label:", 0), 0u) << name;
+    EXPECT_LT(name.size(), 300u);
+    for (std::string raw : {std::string("\xe2\x80\xae"), std::string(1, '\0'), std::string("\a"), std::string("\n")})
+        EXPECT_EQ(name.find(raw), std::string::npos) << name;
+    EXPECT_NE(name.find("\\u202e\\x00\\x07\\n"), std::string::npos) << name;
+    EXPECT_EQ(l->getString(), hostile);
 }
 
 TEST_F(RenderLabel, DigitSheetsDrawEachCharacterFromItsCell) {

@@ -1,7 +1,7 @@
 // The mail box end to end against the local server: a new role's mails in display order,
 // an attachment taken through the detail reaching bag and purse only by the server's
 // pushes, taking all, a deletion the server refuses, and the revenge fight of an arena
-// mail, with and without an opponent to fight.
+// report the server holds, with and without an opponent to fight.
 #include "PlayerServerFixture.h"
 
 #include "commonData/CombatData.h"
@@ -53,16 +53,45 @@ protected:
         return n;
     }
     static std::string errorText(int code) { return *Global::instance().STRINGS->errors->text(code); }
+
+    // Puts a mail into the server's box as its own rules would have sent it later on: a
+    // notice with nothing attached (nothing given), or an arena report from `attacker`
+    // (type 1, the attacker's user id as its data). Returns its index.
+    int64_t serverMail(const std::string& title, std::optional<int64_t> attacker = std::nullopt) {
+        auto& box = serverPlayer();
+        int64_t index = box.nextMailIndex++;
+        Value mail(Value::Map{});
+        mail.set("mIndex", index);
+        mail.set("mMailID", index);
+        mail.set("mTitle", title);
+        mail.set("mSenderName", attacker ? "竞技场" : "系统");
+        mail.set("mDate", serverPlayer().lastSeen - 3600);
+        mail.set("mIsOpen", 0);
+        mail.set("mIsHaveItem", 0);
+        mail.set("mGetItem", 0);
+        mail.set("mContent", attacker ? "挑战者在竞技场中向你发起挑战并获得了胜利，快去复仇吧！" : "记得每天上线看看。");
+        mail.set("mContentHead", attacker ? "尊敬的" : "亲爱的");
+        mail.set("mType", attacker ? 1 : 0);
+        if (attacker) {
+            Value other(Value::Map{});
+            other.set("mUserID", *attacker);
+            mail.set("mOtherData", other);
+        }
+        box.mails.push(mail);
+        return index;
+    }
+    static constexpr int64_t kAttackerBot = rules::kArenaBots;
 };
 
-TEST_F(MailBox, ANewRoleFindsOneMailOfEveryKindInDisplayOrder) {
+TEST_F(MailBox, ANewRoleFindsItsWelcomeAndSuppliesInDisplayOrder) {
     EXPECT_EQ(gameData.NEW_HONGDIAN.get(11), 1) << "the login's mail notice";
+    serverMail("系统公告");
     auto box = openBox();
     ASSERT_NE(box, nullptr);
     // Unread with attachment, newest first (the two of the same second by index, highest
-    // first), then unread without attachment, newest first.
-    EXPECT_EQ(titles(*box), (std::vector<std::string>{"新手补给", "欢迎", "竞技场奖励", "竞技场战报", "系统公告"}));
-    EXPECT_TRUE(boot->harness().hasTextContaining("您有5封未读邮件"));
+    // first), then unread without attachment.
+    EXPECT_EQ(titles(*box), (std::vector<std::string>{"新手补给", "欢迎", "系统公告"}));
+    EXPECT_TRUE(boot->harness().hasTextContaining("您有3封未读邮件"));
     EXPECT_NE(box->rowButton(indexOf("欢迎"), "take"), nullptr);
     EXPECT_NE(box->rowButton(indexOf("系统公告"), "delete"), nullptr);
 }
@@ -89,7 +118,7 @@ TEST_F(MailBox, TakingAnAttachmentFillsBagAndPurseThroughThePushes) {
     EXPECT_EQ(equipmentCount(4), quivers + 1);
     EXPECT_TRUE(hinted("恭喜获得钻石：50"));
     EXPECT_EQ(box->row(supplies), nullptr) << "the list dropped the mail";
-    EXPECT_TRUE(boot->harness().hasTextContaining("您有4封未读邮件"));
+    EXPECT_TRUE(boot->harness().hasTextContaining("您有1封未读邮件"));
     // The server agrees: the attachment is gone.
     for (const auto& m : serverPlayer().mails.asList()) {
         if (m["mIndex"].asInt() != supplies) continue;
@@ -99,13 +128,15 @@ TEST_F(MailBox, TakingAnAttachmentFillsBagAndPurseThroughThePushes) {
 
 TEST_F(MailBox, TakingAllTakesEveryAttachmentLeft) {
     const PlayerRecord& me = *gameData.USER_MSG;
-    int64_t gold = me.mGold, prestige = me.mPrestige;
+    int64_t gold = me.mGold, diamonds = me.mDiamond, prestige = me.mPrestige;
+    serverMail("系统公告");
     auto box = openBox();
     ASSERT_TRUE(tap(box->button("takeAll")));
     EXPECT_TRUE(hinted(errorText(142)));
-    EXPECT_EQ(titles(*box), (std::vector<std::string>{"竞技场战报", "系统公告"}));
-    EXPECT_EQ(me.mGold, gold + 5000 + 2000);
-    EXPECT_EQ(me.mPrestige, prestige + 200);
+    EXPECT_EQ(titles(*box), (std::vector<std::string>{"系统公告"}));
+    EXPECT_EQ(me.mGold, gold + 5000);
+    EXPECT_EQ(me.mDiamond, diamonds + 100 + 50);
+    EXPECT_EQ(me.mPrestige, prestige) << "no arena reward waits for a new role";
     // Nothing attached is left: a second take-all has nothing to send.
     boot->log().clear();
     ASSERT_TRUE(tap(box->button("takeAll")));
@@ -113,6 +144,7 @@ TEST_F(MailBox, TakingAllTakesEveryAttachmentLeft) {
 }
 
 TEST_F(MailBox, ADeletionTheServerRefusesKeepsTheMail) {
+    int64_t notice = serverMail("系统公告");
     auto box = openBox();
     int64_t welcome = indexOf("欢迎");
     // Its attachment was never taken, so the server keeps the mail.
@@ -121,22 +153,22 @@ TEST_F(MailBox, ADeletionTheServerRefusesKeepsTheMail) {
     EXPECT_TRUE(hinted(errorText(Errors::kGenericFailure)));
     EXPECT_FALSE(hinted(errorText(143)));
     EXPECT_NE(box->row(welcome), nullptr);
-    EXPECT_EQ(serverPlayer().mails.size(), 5u);
+    EXPECT_EQ(serverPlayer().mails.size(), 3u);
 
-    int64_t notice = indexOf("系统公告");
     ASSERT_TRUE(tap(inView(*box->list(), box->rowButton(notice, "delete"))));
     EXPECT_TRUE(hinted(errorText(143)));
     EXPECT_EQ(box->row(notice), nullptr);
-    EXPECT_EQ(serverPlayer().mails.size(), 4u);
+    EXPECT_EQ(serverPlayer().mails.size(), 2u);
     // Opened again, the box shows what the server now holds.
     box->removeFromParent();
     box = openBox();
-    EXPECT_EQ(titles(*box), (std::vector<std::string>{"新手补给", "欢迎", "竞技场奖励", "竞技场战报"}));
+    EXPECT_EQ(titles(*box), (std::vector<std::string>{"新手补给", "欢迎"}));
 }
 
 TEST_F(MailBox, TheArenaReportOffersARevengeOnItsAttacker) {
+    int64_t report = serverMail("竞技场战报", rules::arenaBotUserId(kAttackerBot));
     auto box = openBox();
-    ASSERT_TRUE(tap(inView(*box->list(), box->row(indexOf("竞技场战报")))));
+    ASSERT_TRUE(tap(inView(*box->list(), box->row(report))));
     auto mail = detail();
     ASSERT_NE(mail, nullptr);
     EXPECT_NE(mail->button("delete"), nullptr);
@@ -149,22 +181,17 @@ TEST_F(MailBox, TheArenaReportOffersARevengeOnItsAttacker) {
     EXPECT_EQ(engine::Director::instance().sceneStackSize(), 2u) << "the battle is pushed";
     EXPECT_EQ(COMBAT_DATA.combat_type, 3);
     ASSERT_TRUE(COMBAT_DATA.pvpMsg);
-    EXPECT_EQ(COMBAT_DATA.pvpMsg->mHeroData.mName, "挑战者" + std::to_string(rules::kRevengeMailBot));
-    EXPECT_EQ(COMBAT_DATA.pvp_rank, rules::kRevengeMailBot) << "the bot's rank on a fresh board";
+    EXPECT_EQ(COMBAT_DATA.pvpMsg->mHeroData.mName, "挑战者" + std::to_string(kAttackerBot));
+    EXPECT_EQ(COMBAT_DATA.pvp_rank, kAttackerBot) << "the bot's rank on a fresh board";
     EXPECT_FALSE(COMBAT_DATA.pvpMsg->mGeneralData.empty());
 }
 
 TEST_F(MailBox, ARevengeOnAnAttackerWhoIsGoneStartsNothing) {
     // An arena report whose attacker the server no longer knows.
-    Value other(Value::Map{});
-    other.set("mUserID", 424242);
-    Value mail = serverPlayer().mails[int64_t(5)];
-    mail.set("mIndex", 99);
-    mail.set("mOtherData", other);
-    serverPlayer().mails.push(mail);
+    int64_t report = serverMail("竞技场战报", 424242);
 
     auto box = openBox();
-    ASSERT_TRUE(tap(inView(*box->list(), box->row(99))));
+    ASSERT_TRUE(tap(inView(*box->list(), box->row(report))));
     ASSERT_NE(detail(), nullptr);
     ASSERT_TRUE(tap(detail()->button("revenge")));
     boot->step();

@@ -108,6 +108,34 @@ TEST(DesignTables, FallsBackToTheKeyPatternsWithoutTables) {
     EXPECT_TRUE(none.shopGoods(1, 1).empty());
     EXPECT_EQ(none.equipId("ID_1"), 0);
     EXPECT_EQ(none.unionStock(), Value(Value::Map{}));
+    // Smelting gives back what lies below orange, by the colours of the key pattern.
+    EXPECT_TRUE(none.smeltingGives(1));
+    EXPECT_TRUE(none.smeltingGives(24));   // purple
+    EXPECT_FALSE(none.smeltingGives(25));  // orange
+    EXPECT_FALSE(none.smeltingGives(0));
+}
+
+// With the table, the rows say what smelting may give (DROP), and no orange row may.
+TEST(DesignTables, SmeltingGivesNoOrangePieceAndNothingWithoutARow) {
+    if (!haveShippedTables()) GTEST_SKIP() << "no design tables in this tree";
+    const DesignTables& d = Harness::shippedDesign();
+    int orange = 0, others = 0;
+    for (int64_t id = 1; id <= 1000; ++id) {
+        const auto* row = d.combat().EquipInfo.find(id);
+        if (!row) {
+            EXPECT_FALSE(d.smeltingGives(id)) << id;
+            continue;
+        }
+        EXPECT_EQ(d.smeltingGives(id), row->DROP == 1) << id;
+        if (row->COLOR == 5) {
+            EXPECT_FALSE(d.smeltingGives(id)) << id;
+            ++orange;
+        } else {
+            others += d.smeltingGives(id);
+        }
+    }
+    EXPECT_GT(orange, 0);
+    EXPECT_GT(others, 0);
 }
 
 // All or nothing: one bad file, or one missing, and the server holds no table at all.

@@ -127,6 +127,23 @@ TEST_F(Guilds, ADissolvedGuildLeavesAHoleAndTheOthersKeepTheirIndex) {
     EXPECT_NE(record(a)["mUnionID"].asInt(), 0);
 }
 
+// A guild's name is shown to every player, so it must meet the rule of role names: a
+// name that holds an override, a separator or a control, or draws nothing, founds no
+// guild and costs nothing.
+TEST_F(Guilds, ANameThatActsUnseenOrDrawsNothingFoundsNoGuild) {
+    int64_t a = newPlayer("ann", "安");
+    for (const std::string& bad : {std::string("甲\xe2\x80\xae会"), std::string("甲\xe2\x80\xa8会"), std::string("\xc2\xad"),
+                                   std::string("\xe2\xa0\x80"), std::string("甲\n会"), std::string("  ")}) {
+        SCOPED_TRACE(bad);
+        auto es = center(MSG_ID::protoCreateUnion, {Value(bad), Value(20), Value(3000), Value(1)});
+        EXPECT_EQ(Harness::value(es, MSG_ID::protoCreateUnion, 0), Value(false));
+        EXPECT_EQ(record(a)["mDiamond"].asInt(), 1000);
+        EXPECT_EQ(record(a)["mUnionID"].asInt(), 0);
+    }
+    auto es = center(MSG_ID::protoCreateUnion, {Value("甲 会"), Value(20), Value(3000), Value(1)});
+    EXPECT_EQ(Harness::value(es, MSG_ID::protoCreateUnion, 0), Value(1));
+}
+
 TEST_F(Guilds, OneAcceptedDonationADayAndARefusalChangesNothing) {
     int64_t a = newPlayer("ann", "安");
     center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});

@@ -142,10 +142,28 @@ TEST_F(Handlers, TasksAndChestsAreClaimedOnce) {
               (kz::Args{Value(1), Value(0)}));
 }
 
+// A new role has fought no arena fight, so its box holds no arena reward or report: only
+// the welcome and the starter supplies, both from the system, both with a gift.
+TEST_F(Handlers, ANewRolesMailIsAWelcomeAndAStarterGiftOnly) {
+    auto mails = Harness::value(send(MSG_ID::protoLoadMail, {}, true), MSG_ID::protoLoadMail, 0);
+    ASSERT_EQ(mails.size(), 2u);
+    EXPECT_EQ(mails[1]["mTitle"], Value("欢迎"));
+    EXPECT_EQ(mails[2]["mTitle"], Value("新手补给"));
+    for (const auto& m : mails.asList()) {
+        SCOPED_TRACE(m["mTitle"].toString());
+        EXPECT_EQ(m["mSenderName"], Value("系统"));
+        EXPECT_EQ(m["mIsHaveItem"], Value(1));
+        Value opened = Harness::value(send(MSG_ID::protoOpenMail, {m["mIndex"]}, true), MSG_ID::protoOpenMail, 0);
+        EXPECT_EQ(opened["mType"], Value(0)) << "no arena mail";
+        EXPECT_EQ(opened["mOtherData"].find("mUserID"), nullptr) << "no attacker to take revenge on";
+        EXPECT_EQ(opened["mOtherData"]["mPrestige"], Value(0)) << "prestige comes from the arena";
+    }
+}
+
 TEST_F(Handlers, TheWelcomeMailGivesItsAttachmentOnce) {
     auto mails = Harness::value(send(MSG_ID::protoLoadMail, {}, true), MSG_ID::protoLoadMail, 0);
-    // The welcome mail stands first among the new role's five.
-    ASSERT_EQ(mails.size(), 5u);
+    // The welcome mail stands first.
+    ASSERT_EQ(mails.size(), 2u);
     ASSERT_EQ(mails[1]["mTitle"], Value("欢迎"));
     Value index = mails[1]["mIndex"];
     EXPECT_EQ(mails[1]["mIsOpen"], Value(0));

@@ -3,11 +3,14 @@
 // player can meet on the way.
 
 #include "Harness.h"
+#include "TempFolder.h"
 
 #include "arenaprotocol.h"
 #include "support/TempDir.h"
 
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +28,41 @@ TEST(Registration, ReportsItsOutcomeThroughOnRegister) {
     ASSERT_EQ(Harness::names(es), (std::vector<std::string>{"OnRegister", "OnRegister"}));
     EXPECT_EQ(es[0].args, (kz::Args{Value(link::kNoLink), Value(link::kStatusOk)}));
     EXPECT_EQ(es[1].args[1], Value(link::kStatusRefused));  // the name is taken
+}
+
+// An account the disk will not keep is no "name taken": the player is asked to try
+// again, the name stays free, and it registers once the disk takes it.
+TEST(Registration, AnAccountTheDiskWillNotKeepIsATryAgainNotANameTaken) {
+    herogrid::test::TempFolder dir;
+    int64_t clock = 1717243200;
+    auto options = Harness::ephemeral(&clock);
+    options.dataFile = dir / "server.db";
+    Harness h(options);
+    h.registerAccount("ann", "pw-ann");
+    h.take();
+    auto wal = options.dataFile;
+    wal += "-wal";
+    ASSERT_TRUE(std::filesystem::exists(wal));
+    // From here on the journal cannot grow: the next commit fails.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    rlimit full = before;
+    full.rlim_cur = rlim_t(std::filesystem::file_size(wal));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    h.registerAccount("bob", "pw-bob");
+    h.registerAccount("ann", "pw-other");  // a taken name is still "taken"
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    h.registerAccount("bob", "pw-bob");
+    auto es = h.take();
+    ASSERT_EQ(Harness::names(es), (std::vector<std::string>{"OnRegister", "OnRegister", "OnRegister"}));
+    EXPECT_EQ(es[0].args[1], Value(link::kStatusTransportFailed));
+    EXPECT_EQ(es[1].args[1], Value(link::kStatusRefused));
+    EXPECT_EQ(es[2].args[1], Value(link::kStatusOk));
+    EXPECT_TRUE(h.logContains("registration of \"bob\" not saved; asked to try again"));
+    h.net->Login("bob", "pw-bob");
+    h.pump();
+    EXPECT_EQ(Harness::names(h.take()), (std::vector<std::string>{"OnConnecting", "OnCreateRole"}));
 }
 
 TEST(Login, FollowsTheRoadToANewRole) {
@@ -153,6 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadRole{"OnlyZeroWidth", "\xe2\x80\x8b\xe2\x80\x8b", 1, link::kRoleNameInvalid},
                     BadRole{"OnlyIdeographicSpaces", "\xe3\x80\x80\xe3\x80\x80", 1, link::kRoleNameInvalid},
                     BadRole{"OnlyNoBreakSpace", "\xc2\xa0", 1, link::kRoleNameInvalid},
+                    BadRole{"LineSeparator", "a\xe2\x80\xa8" "b", 1, link::kRoleNameInvalid},
+                    BadRole{"ParagraphSeparator", "a\xe2\x80\xa9", 1, link::kRoleNameInvalid},
+                    BadRole{"OnlySoftHyphen", "\xc2\xad", 1, link::kRoleNameInvalid},
+                    BadRole{"OnlyBrailleBlank", "\xe2\xa0\x80", 1, link::kRoleNameInvalid},
+                    BadRole{"InterlinearAnnotation", "\xef\xbf\xb9" "x", 1, link::kRoleNameInvalid},
                     BadRole{"NameTaken", "占用", 1, link::kRoleNameTaken},
                     BadRole{"NotALeader", "吉娜", 9, link::kRoleHeroInvalid},
                     BadRole{"NoHero", "吉娜", 0, link::kRoleHeroInvalid}),

@@ -9,6 +9,8 @@
 #include "server/Player.h"
 #include "server/Rules.h"
 
+#include <map>
+
 namespace {
 
 using engine::Value;
@@ -86,6 +88,66 @@ TEST_F(ShopForge, ThreePiecesSmeltedAtOnceYieldTheLowestOfThem) {
     EXPECT_EQ(reply[1][1], (Value(Value::List{Value(given), Value(design().equipColor(given))})));
     EXPECT_EQ(design().equipColor(given), lowestColor);
     for (const Value& k : keys) EXPECT_EQ(player().item(k.asInt()), nullptr);
+}
+
+// What three pieces smelted at once give back, by their colours: the piece of the lowest
+// colour among those smelting may give, and never an orange one, so three orange pieces
+// give nothing back (and still pay their smelting value).
+TEST_F(ShopForge, SmeltingNeverGivesAnOrangePieceBack) {
+    auto idsOfColor = [](int64_t color) {
+        std::vector<int64_t> ids;
+        for (int64_t id = 1; id <= 1000; ++id)
+            if (design().combat().EquipInfo.find(id) && design().equipColor(id) == color) ids.push_back(id);
+        return ids;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int64_t> colors;
+        int64_t yieldColor;  // 0: nothing comes back
+    };
+    const Case cases[] = {
+        {"three orange", {5, 5, 5}, 0},
+        {"two orange and a purple", {5, 4, 5}, 4},
+        {"white, blue and orange", {3, 5, 1}, 1},
+        {"four orange", {5, 5, 5, 5}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value::List keys;
+        int64_t value = 0;
+        std::map<int64_t, size_t> taken;
+        for (int64_t color : c.colors) {
+            auto ids = idsOfColor(color);
+            ASSERT_GT(ids.size(), taken[color]) << "the shipped table has pieces of colour " << color;
+            Value piece;
+            at(piece, "mType") = 1;
+            at(piece, "mItemID") = ids[taken[color]++];
+            at(piece, "mID") = 0;
+            at(piece, "mColor") = color;
+            at(piece, "mItemNum") = 1;
+            int64_t key = player().nextBagKey++;
+            herogrid::server::atKey(player().bag, key) = piece;
+            keys.push_back(Value(key));
+            value += 100 * color;
+        }
+        const int64_t before = num(player().record, "mRonglian");
+        auto es = send(MSG_ID::protoRongLian, {Value(keys), Value(int64_t(keys.size()))});
+        auto reply = Harness::replyOf(es, MSG_ID::protoRongLian);
+        ASSERT_EQ(reply.size(), 2u);
+        EXPECT_EQ(reply[0], Value(before + value));
+        for (const Value& k : keys) EXPECT_EQ(player().item(k.asInt()), nullptr);
+        const Event* pushed = Harness::find(es, MSG_ID::protoObtainItem);
+        if (c.yieldColor == 0) {
+            EXPECT_EQ(reply[1].size(), 0u);
+            EXPECT_EQ(pushed, nullptr);
+            continue;
+        }
+        ASSERT_EQ(reply[1].size(), 1u);
+        ASSERT_NE(pushed, nullptr);
+        const int64_t given = pushed->values().at(1)["mItemID"].asInt();
+        EXPECT_EQ(design().equipColor(given), c.yieldColor);
+        EXPECT_EQ(reply[1][1], (Value(Value::List{Value(given), Value(c.yieldColor)})));
+    }
 }
 
 TEST_F(ShopForge, AForgeRefreshSpendsOneOnlyWhenItHappens) {

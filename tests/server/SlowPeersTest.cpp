@@ -382,6 +382,8 @@ TEST(ServerPeerText, QuotesWhatTheLogEscapes) {
         {"frank", 48, "\"frank\""},
         {"a\"b", 48, "\"a\\\"b\""},                              // a quote cannot end the quote
         {"a\xe2\x80\xae" "b", 48, "\"a\\u202eb\""},             // right-to-left override
+        {"a\xe2\x80\xa8" "b", 48, "\"a\\u2028b\""},             // a line separator starts no line
+        {"\xc2\xad\xef\xbf\xb9", 48, "\"\\u00ad\\ufff9\""},      // format characters show as codes
         {"abcdefgh", 4, "\"abcd\"... (8 bytes)"},
         {"勇者勇者", 7, "\"勇者\"... (12 bytes)"},                  // cut at a character boundary
     };

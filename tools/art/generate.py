@@ -3,10 +3,13 @@
 resource folder from the free art packages the manifest names.
 
     generate.py MANIFEST SOURCE_RES OUT_RES [--list]
+    generate.py MANIFEST --sources RECORD
 
 MANIFEST is tools/art/manifest.json, joined with the parts under tools/art/screens/
 (one per screen area). SOURCE_RES is the committed res/ folder (design tables, atlas
 frame lists, nine-slice insets); OUT_RES is the staged res/ folder of a build. Every output path the manifest names is written; --list prints them instead.
+--sources writes RECORD, which optional packages (the music) are installed, and leaves
+it untouched when that has not changed: the build makes the art again when it does.
 Runs with Debian's /usr/bin/python3 and python3-pil.
 """
 import colorsys
@@ -26,6 +29,11 @@ MAGENTA = ["3F0016", "55002A", "690039", "7B0045", "8C0051", "9E005D", "B10069",
            "D6007F", "EC008C", "EE3D96", "EF5BA1", "F172AC", "F287B6", "F49AC1", "F6ADCD",
            "F8C1D9", "FAD5E5", "FDE9F1"]
 MAGENTA_REF = 9
+
+# The list of sounds an art run left out on purpose, read by the client's audio.
+NOT_INSTALLED = "res/not_installed.txt"
+# The formats a sound may come in; the client finds one by its stem.
+SOUND_EXTENSIONS = (".ogg", ".wav", ".mp3")
 
 
 def rgb(hexcode):
@@ -576,12 +584,23 @@ class Generator:
 
     def run_files(self):
         items = list(self.m["files"].items())
-        # Music comes from a package only the play script installs; without it the
-        # client plays no music and says so once.
-        for target, source in self.m.get("music", {}).items():
-            root, _, rel = source.partition(":")
-            if os.path.isfile(os.path.join(self.roots[root], rel)):
+        # Music comes from a package only the play script installs. Without it the tracks
+        # are left out and listed, with their package, in NOT_INSTALLED, so the client
+        # can tell music nobody installed from a sound that should be there.
+        state = optional_state(self.m)
+        absent = []
+        for target, source in sorted(self.m.get("music", {}).items()):
+            root = source.partition(":")[0]
+            if root in state and not state[root][1]:
+                absent.append((target, state[root][0]))
+            else:
                 items.append((target, source))
+        for target, _ in absent:
+            # A track an earlier run copied while the package was there goes with it.
+            stem = os.path.splitext(os.path.join(self.out, os.path.relpath(target, "res")))[0]
+            for ext in SOUND_EXTENSIONS:
+                if os.path.isfile(stem + ext):
+                    os.remove(stem + ext)
         for target, source in items:
             path = self.resolve(source)
             ext = os.path.splitext(path)[1]
@@ -592,6 +611,45 @@ class Generator:
             os.makedirs(os.path.dirname(out), exist_ok=True)
             shutil.copyfile(path, out)
             self.written.append(target)
+        out = os.path.join(self.out, os.path.relpath(NOT_INSTALLED, "res"))
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        with open(out, "w") as f:
+            f.write("# Sounds left out because the package named beside each was not installed\n"
+                    "# when the art was made. The client plays on without them.\n")
+            f.writelines("%s %s\n" % (target, package) for target, package in absent)
+        self.written.append(NOT_INSTALLED)
+
+
+def optional_state(manifest):
+    """{root key: (package, installed)} for every root the manifest marks optional.
+
+    An optional package counts as installed when its root folder exists. The art made
+    without it leaves its files out on purpose; a file the installed package should
+    hold but does not is a missing source like any other."""
+    return {key: (package, os.path.isdir(manifest["roots"][key]))
+            for key, package in sorted(manifest.get("optional_roots", {}).items())}
+
+
+def sources_record(manifest):
+    """What the build compares to decide whether the art must be made again: a line
+    per optional package saying whether it is there."""
+    return "".join("%s %s %s\n" % (key, package, "installed" if there else "absent")
+                   for key, (package, there) in optional_state(manifest).items())
+
+
+def write_if_changed(path, text):
+    """Writes `text` to `path` unless it already holds exactly that, so a build step
+    that depends on the file reruns only when the text changes."""
+    try:
+        with open(path) as f:
+            if f.read() == text:
+                return False
+    except OSError:
+        pass
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+    return True
 
 
 def load_manifest(path):
@@ -622,6 +680,10 @@ def load_manifest(path):
 def main(argv):
     listing = "--list" in argv
     args = [a for a in argv[1:] if a != "--list"]
+    if len(args) == 3 and args[1] == "--sources":
+        # Cheap enough for every build: records which optional packages are there.
+        write_if_changed(args[2], sources_record(load_manifest(args[0])))
+        return 0
     if len(args) != 3:
         sys.stderr.write(__doc__)
         return 2

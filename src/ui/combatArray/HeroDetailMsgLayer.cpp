@@ -176,7 +176,7 @@ void HeroDetailMsgLayer::build() {
     for (const auto& t : talents) {
         const TalentInfoRow* info = COMBAT_INFO.TalentInfo.find(t.key);
         if (!info) {
-            engine::logOnce("sheet talent " + t.key, "hero sheet: no talent row " + t.key + "; not listed");
+            engine::logOnce("sheet talent " + t.key, "hero sheet: no talent row " + engine::peerText(t.key) + "; not listed");
             continue;
         }
         lines.push_back({Line::Talent, info->NAME + ":", info->DESCRIBE});

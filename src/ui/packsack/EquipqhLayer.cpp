@@ -170,7 +170,7 @@ bool EquipqhLayer::applyReply(int64_t key, const std::shared_ptr<ItemRecord>& da
     if (!ok || repliedKey != key) return false;
     auto level = values[2].toInt();
     if (!level || *level < 0 || *level > equipprices::kMaxQiangHua) {
-        engine::log("enhancement: reply level ", values[2].toText().value_or("?"),
+        engine::log("enhancement: reply level ", engine::peerText(values[2].toText().value_or("?")),
                     " is no enhancement level 0 to 10; the record is left as it was");
         return false;
     }

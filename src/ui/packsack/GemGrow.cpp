@@ -91,9 +91,10 @@ void GemGrow::upgrade() {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
+            // The reply fitted, so the server took the try; its words tell how it went.
+            // Without words the redrawn stack and luck tell it: no failure to show.
             const std::string said = values.size() >= 4 ? values[3].toText().value_or("") : "";
-            if (said.empty()) DialogTool::hint(Errors::kGenericFailure);
-            else DialogTool::hintByStr(said);
+            if (!said.empty()) DialogTool::hintByStr(said);
             if (gameData.USER_MSG && values.size() >= 3)
                 if (auto luck = values[2].toInt()) gameData.USER_MSG->mLuckyValue = *luck;
             gempopup::redrawGoods();

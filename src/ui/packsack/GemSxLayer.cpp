@@ -37,7 +37,8 @@ bool applyCount(int64_t key, const engine::Value::List& values) {
     auto repliedKey = values[0].toInt();
     auto count = values[1].toInt();
     if (repliedKey != key || !count || *count < 0) {
-        engine::log("gem: reply (", values[0].toText().value_or("?"), ", ", values[1].toText().value_or("?"),
+        engine::log("gem: reply (", engine::peerText(values[0].toText().value_or("?")), ", ",
+                    engine::peerText(values[1].toText().value_or("?")),
                     ") does not fit the stack under bag key ", key, "; nothing changed");
         return false;
     }

@@ -291,10 +291,11 @@ void XQEquipLayer::GemUnload(int64_t hole) {
         net->send(
             [weak](int, const engine::Value::List& values) {
                 const bool ok = succeeded(values);
-                // The server's own words, whatever the outcome; without any, the generic ones.
+                // The server's own words, whatever the outcome. Without any, the flag
+                // decides: a refusal gets the generic words, a success none.
                 const std::string said = values.size() >= 3 ? values[2].toText().value_or("") : "";
-                if (said.empty()) DialogTool::hint(Errors::kGenericFailure);
-                else DialogTool::hintByStr(said);
+                if (!said.empty()) DialogTool::hintByStr(said);
+                else if (!ok) DialogTool::hint(Errors::kGenericFailure);
                 if (auto s = weak.lock()) s->rebuild(ok);
             },
             MSG_ID::protoDetachGem, {engine::Value(key), engine::Value(hole)});

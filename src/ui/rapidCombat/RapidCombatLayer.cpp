@@ -108,12 +108,13 @@ void RapidCombatLayer::build() {
 void RapidCombatLayer::saodang(int64_t cost) {
     if (!gameData.USER_MSG) return;
     const PlayerRecord& p = *gameData.USER_MSG;
+    // A refusal the player cannot see reads as a dead button: each says why.
     if (p.mDiamond < cost) {
-        engine::log("钻石不足");
+        DialogTool::hint(kNoDiamondsHint);
         return;
     }
     if (p.mSaoDang >= p.mMaxSaoDang) {
-        engine::log("扫荡次数不足");
+        DialogTool::hint(kNoSweepsHint);
         return;
     }
     auto net = Global::instance().netManager;

@@ -1,6 +1,6 @@
 // The sweep dialog: the diamond price of one sweep of a won stage and the sweeps made
 // today out of the daily limit; OK sends the sweep when the player can pay and has
-// sweeps left. The server fights and pays; its result arrives as a push that opens the
+// sweeps left, and otherwise says which of the two is missing. The server fights and pays; its result arrives as a push that opens the
 // idle result panel.
 #pragma once
 
@@ -15,6 +15,9 @@ public:
     static constexpr int64_t kBasePrice = 30;
     static constexpr int64_t kPriceStep = 20;
     static constexpr int64_t kMaxPrice = 150;
+    // The refusals OK shows: too few diamonds (tested first), no sweeps left today.
+    static constexpr int kNoDiamondsHint = 150;
+    static constexpr int kNoSweepsHint = 151;
 
     static std::shared_ptr<RapidCombatLayer> create(int64_t chapter, int64_t stage);
     const char* kindName() const override { return "RapidCombatLayer"; }

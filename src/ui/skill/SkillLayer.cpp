@@ -60,7 +60,7 @@ constexpr float kPartnerButtonX = 680;
 
 const SkillInfoRow* skillRow(const std::string& key) {
     const SkillInfoRow* row = COMBAT_INFO.SkillInfo.find(key);
-    if (!row) engine::logOnce("skill row " + key, "skill: no skill row " + key);
+    if (!row) engine::logOnce("skill row " + key, "skill: no skill row " + engine::peerText(key));
     return row;
 }
 

@@ -114,7 +114,7 @@ std::optional<ForgeResult> forgeSucceeded(const engine::Value::List& values) {
     if (!statusIsSuccess(values[3])) return std::nullopt;
     auto type = values[1].toInt();
     if (!type || *type < 1 || *type > kForgeTypes) {
-        engine::log("forge: a reply names forge type ", values[1].toString(), ", not 1 to 3; dropped");
+        engine::log("forge: a reply names forge type ", engine::peerText(values[1].toString()), ", not 1 to 3; dropped");
         return std::nullopt;
     }
     auto value = values[2].toInt();

@@ -43,7 +43,8 @@ std::optional<std::vector<ShopOffer>> offersOfReply(const engine::Value::List& v
 
 const ShopInfoRow* poolRow(const ShopOffer& offer) {
     const ShopInfoRow* row = COMBAT_INFO.ShopInfo.find(offer.ItemId);
-    if (!row) engine::logOnce("shop.pool." + offer.ItemId, "shop: no pool row " + offer.ItemId + "; not shown");
+    // The goods key is the server's text: it reaches the log escaped and cut short.
+    if (!row) engine::logOnce("shop.pool." + offer.ItemId, "shop: no pool row " + engine::peerText(offer.ItemId) + "; not shown");
     return row;
 }
 

@@ -35,7 +35,7 @@ bool StoreEquipSxLayer::init(const std::string& shopKey) {
     const ShopInfoRow* pool = COMBAT_INFO.ShopInfo.find(shopKey);
     const EquipInfoRow* row = pool ? COMBAT_INFO.EquipInfo.find(pool->EQUIP_ID) : nullptr;
     if (!row) {
-        engine::logOnce("preview." + shopKey, "shop preview: " + shopKey + " names no equipment; nothing shown");
+        engine::logOnce("preview." + shopKey, "shop preview: " + engine::peerText(shopKey) + " names no equipment; nothing shown");
         return true;
     }
     ItemRecord item;

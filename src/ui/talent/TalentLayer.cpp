@@ -84,7 +84,7 @@ bool TalentLayer::init(int64_t heroId) {
         const std::string& key = talents->talent[i].key;
         const TalentInfoRow* row = COMBAT_INFO.TalentInfo.find(key);
         if (!row) {
-            engine::logOnce("talent row " + key, "talent: no talent row " + key + "; its place stays empty");
+            engine::logOnce("talent row " + key, "talent: no talent row " + engine::peerText(key) + "; its place stays empty");
             continue;
         }
         auto cell = engine::Node::create();

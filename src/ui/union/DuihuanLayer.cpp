@@ -50,7 +50,7 @@ std::vector<DuihuanLayer::Cell> DuihuanLayer::cellsOfStock() {
     for (const auto& [key, stock] : gameData.USER_MSG->mUnionShopTable) {
         const UnionStoreInfoRow* entry = COMBAT_INFO.UnionStoreInfo.find(key);
         if (!entry) {
-            engine::logOnce("guild-store-entry-" + key, "guild store: the stock names no store entry " + key + "; left out");
+            engine::logOnce("guild-store-entry-" + key, "guild store: the stock names no store entry " + engine::peerText(key) + "; left out");
             continue;
         }
         Cell c;
@@ -61,16 +61,16 @@ std::vector<DuihuanLayer::Cell> DuihuanLayer::cellsOfStock() {
         if (entry->sellsProp()) {
             const PropInfoRow* prop = COMBAT_INFO.PropInfo.find(stock.itemid);
             if (!prop) {
-                engine::logOnce("guild-store-item-" + key, "guild store: " + key + " offers the unknown prop " +
-                                                               stock.itemid + "; left out");
+                engine::logOnce("guild-store-item-" + key, "guild store: " + engine::peerText(key) + " offers the unknown prop " +
+                                                               engine::peerText(stock.itemid) + "; left out");
                 continue;
             }
             c.kind = 2, c.itemId = prop->ID, c.color = prop->COLOR;
         } else {
             const EquipInfoRow* piece = COMBAT_INFO.EquipInfo.find(stock.itemid);
             if (!piece) {
-                engine::logOnce("guild-store-item-" + key, "guild store: " + key + " offers the unknown equipment " +
-                                                               stock.itemid + "; left out");
+                engine::logOnce("guild-store-item-" + key, "guild store: " + engine::peerText(key) + " offers the unknown equipment " +
+                                                               engine::peerText(stock.itemid) + "; left out");
                 continue;
             }
             c.kind = 1, c.itemId = piece->ID, c.color = piece->COLOR;

@@ -1,7 +1,8 @@
 // The hint layer: one label's rise and fade as a table of moments, texts joining an open
 // layer 0.2 s after their request (together when asked in one frame), the layer leaving
 // when its last text is done, and the codes: none or 0 shows nothing, a known code shows
-// its text in red, an unknown one a fallback naming the code.
+// its text in red, an unknown one a fallback naming the code; a text too long for one
+// line breaks into lines on the canvas.
 #include <gtest/gtest.h>
 
 #include "game/AppTestSupport.h"
@@ -132,6 +133,24 @@ TEST_F(Hints, CodesShowTheirTextsAndNoCodeShowsNothing) {
     EXPECT_FALSE(DialogTool::hint(987654));
     h_.advance(0.25f);
     EXPECT_TRUE(h_.hasTextContaining("987654"));
+}
+
+// The longest texts of the table (a sweep refused for the day's limit) would run off
+// both edges on one line: they break into centred lines within the canvas, and a short
+// text keeps its one line.
+TEST_F(Hints, ALongTextBreaksIntoLinesThatStayOnTheCanvas) {
+    EXPECT_FALSE(DialogTool::hint(120));
+    EXPECT_FALSE(DialogTool::hint(151));
+    h_.advance(0.25f);
+    auto shown = labels();
+    ASSERT_EQ(shown.size(), 2u);
+    const engine::Size oneLine = shown[0]->getContentSize();
+    EXPECT_LT(oneLine.width, HintLabelDialog::kWrapWidth);
+    const engine::Size wrapped = shown[1]->getContentSize();
+    EXPECT_LE(wrapped.width, HintLabelDialog::kWrapWidth);
+    EXPECT_GT(wrapped.height, 1.5f * oneLine.height) << "two lines at least";
+    EXPECT_EQ(shown[1]->getHorizontalAlignment(), engine::TextHAlignment::Center);
+    EXPECT_NEAR(shown[1]->getPositionX(), 384, 0.01);
 }
 
 TEST_F(Hints, ACoveredSceneKeepsItsLayerAndTheCoveringSceneGetsItsOwn) {

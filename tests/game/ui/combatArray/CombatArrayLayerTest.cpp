@@ -1,11 +1,12 @@
 // The line-up screen: the strip's order and kinds, the one-press equipment by its cases
 // (thresholds, ties by bag key, other wearers and classes, the take-off before the
 // put-on), the leader test, the touch that opens the sheet only when no control took it,
-// the guide's two fixed points, purchases (and their late replies) and the page drawn
-// again from the mirror.
+// what a worn and an empty slot open, the guide's two fixed points, purchases (and their
+// late replies) and the page drawn again from the mirror.
 #include "game/ui/combatArray/LineupTestData.h"
 
 #include "engine/Director.h"
+#include "ui/packsack/EquipsxLayer.h"
 #include "manager/ScreenAdapterManager.h"
 #include "menu/EntryWidgets.h"
 
@@ -115,6 +116,46 @@ TEST_F(CombatArrayLayerTest, TheSheetOpensOnlyForTouchesNoControlTook) {
     EXPECT_EQ(l->sheet(), nullptr);
     ASSERT_TRUE(tapHead(kLeaderHero));
     EXPECT_EQ(l->sheet(), nullptr);
+}
+
+// A worn slot opens the detail of the piece in it; an empty one the choice for the shown
+// hero and that slot. Either way the slot's dot goes.
+TEST_F(CombatArrayLayerTest, ASlotOpensItsWornPieceOrTheChoiceForItsHeroAndSlot) {
+    enterWith(roster({partner(1, 5)}),
+              bag({{40, 1, kLeaderHero}, {41, 1}, {42, 2, 5}, {43, 2}, {44, 7}}));
+    auto l = openLineup();
+    for (int k : {1, 2}) gameData.NEW_HONGDIAN.setEquipSlot(k, 1);
+
+    ASSERT_TRUE(tap(l->slotButton(1)));
+    EXPECT_EQ(gameData.NEW_HONGDIAN.equipSlot(1), 0);
+    EXPECT_EQ(choice(), nullptr);
+    auto detail = onScene<EquipsxLayer>("EquipsxLayer");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->index(), 40);
+    EXPECT_EQ(detail->data(), gameData.EQUIPS_MSG[40]) << "the mirror's own record";
+    ASSERT_TRUE(tap(detail->named("close")));
+
+    ASSERT_TRUE(tap(l->slotButton(2)));
+    EXPECT_EQ(gameData.NEW_HONGDIAN.equipSlot(2), 0);
+    EXPECT_EQ(onScene<EquipsxLayer>("EquipsxLayer"), nullptr);
+    auto pick = choice();
+    ASSERT_NE(pick, nullptr);
+    EXPECT_FALSE(pick->smelting());
+    // The off hand of the leader: the one free shield, and no current piece.
+    ASSERT_EQ(pick->entries().size(), 1u);
+    EXPECT_EQ(pick->entries()[0].bagKey, 43);
+    EXPECT_FALSE(pick->entries()[0].current);
+    native().calls.clear();
+    pick->choose(0);
+    EXPECT_EQ(itemMoves(), (std::vector<std::pair<int64_t, int64_t>>{{43, kLeaderHero}}));
+
+    // Another hero's page opens that hero's piece.
+    ASSERT_TRUE(tapHead(5));
+    ASSERT_TRUE(tap(lineupScreen()->slotButton(2)));
+    detail = onScene<EquipsxLayer>("EquipsxLayer");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->index(), 42);
+    EXPECT_EQ(detail->data()->mID, 5);
 }
 
 TEST_F(CombatArrayLayerTest, BuyingFromTheStrip) {

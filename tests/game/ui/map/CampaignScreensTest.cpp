@@ -330,10 +330,18 @@ TEST_F(CampaignTest, TheSweepPriceRisesByTwentyUpToOneHundredFifty) {
 TEST_F(CampaignTest, TheSweepIsSentOnlyWithDiamondsAndSweepsLeft) {
     struct Case {
         int64_t diamonds, made, limit;
-        const char* line;  // the console line of a refusal, or null when sent
+        int hint;  // the refusal shown, or 0 when sent
     };
-    const Case cases[] = {{29, 0, 5, "钻石不足"}, {500, 5, 5, "扫荡次数不足"}, {10, 5, 5, "钻石不足"}, {30, 0, 5, nullptr}};
+    const Case cases[] = {{29, 0, 5, RapidCombatLayer::kNoDiamondsHint},
+                          {500, 5, 5, RapidCombatLayer::kNoSweepsHint},
+                          {10, 5, 5, RapidCombatLayer::kNoDiamondsHint},
+                          {30, 0, 5, 0}};
+    const std::string noDiamonds = *Global::instance().STRINGS->errors->text(RapidCombatLayer::kNoDiamondsHint);
+    const std::string noSweeps = *Global::instance().STRINGS->errors->text(RapidCombatLayer::kNoSweepsHint);
+    EXPECT_NE(noDiamonds.find("钻石不足"), std::string::npos);
+    EXPECT_NE(noSweeps.find("扫荡次数不足"), std::string::npos);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.diamonds);
         gameData.USER_MSG->mDiamond = c.diamonds;
         gameData.USER_MSG->mSaoDang = c.made;
         gameData.USER_MSG->mMaxSaoDang = c.limit;
@@ -343,12 +351,11 @@ TEST_F(CampaignTest, TheSweepIsSentOnlyWithDiamondsAndSweepsLeft) {
         auto dialog = onScene<RapidCombatLayer>();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(tap(dialog->okButton()));
-        if (c.line) {
-            EXPECT_EQ(sends(MSG_ID::protoSaoDang), before) << c.diamonds;
-            EXPECT_TRUE(logged(c.line));
-            if (std::string(c.line) == "钻石不足") {
-                EXPECT_FALSE(logged("扫荡次数不足"));
-            }
+        if (c.hint) {
+            EXPECT_EQ(sends(MSG_ID::protoSaoDang), before);
+            // The player is told, and only of the first thing missing.
+            EXPECT_EQ(hinted(noDiamonds), c.hint == RapidCombatLayer::kNoDiamondsHint);
+            EXPECT_EQ(hinted(noSweeps), c.hint == RapidCombatLayer::kNoSweepsHint);
             EXPECT_NE(dialog->getParent(), nullptr);
             dialog->removeFromParent();
             continue;

@@ -1,11 +1,17 @@
 // The equipment detail popup: its buttons by stars and worn state, its holes and gems, its
 // texts at enhancement 0, the sale that waits for the server's word and removes only the
-// popup's own key, a push that replaces the record under the open popup, and the
-// follow-on table.
+// popup's own key, a push that replaces the record under the open popup, the follow-on
+// popups each button opens with the live record, and the replacement choice.
 #include "game/ui/packsack/PackFixture.h"
 #include "ui/StandInLayer.h"
+#include "ui/combatArray/SelectEquipLayer.h"
+#include "ui/packsack/EquipqhLayer.h"
 #include "ui/packsack/EquipsxLayer.h"
 #include "ui/packsack/PackTools.h"
+#include "ui/packsack/XLEquipLayer.h"
+#include "ui/packsack/XQEquipLayer.h"
+
+#include <algorithm>
 
 namespace packtest {
 namespace {
@@ -15,6 +21,28 @@ protected:
     std::shared_ptr<EquipsxLayer> openDetail(int64_t key) {
         open("equipsx", {key, gameData.EQUIPS_MSG[key]});
         return popup<EquipsxLayer>();
+    }
+    // The button closes the detail and opens exactly its own popup, on the mirror's own
+    // record under the same key.
+    template <class Popup>
+    void expectHandedOn(const char* button, int64_t key) {
+        SCOPED_TRACE(button);
+        auto p = openDetail(key);
+        ASSERT_NE(p->named(button), nullptr);
+        ASSERT_TRUE(tap(p->named(button)));
+        EXPECT_EQ(p->getParent(), nullptr);
+        auto next = popup<Popup>();
+        ASSERT_NE(next, nullptr) << "the button's own popup opens";
+        EXPECT_EQ(next->table().index, key);
+        EXPECT_EQ(next->table().data, gameData.EQUIPS_MSG[key]) << "the live record, not a copy";
+        int followOns = 0;
+        for (const auto& child : scene()->getChildren())
+            followOns += bool(std::dynamic_pointer_cast<XQEquipLayer>(child)) +
+                         bool(std::dynamic_pointer_cast<EquipqhLayer>(child)) +
+                         bool(std::dynamic_pointer_cast<XLEquipLayer>(child)) +
+                         bool(std::dynamic_pointer_cast<StandInLayer>(child));
+        EXPECT_EQ(followOns, 1);
+        next->removeFromParent();
     }
 };
 
@@ -102,23 +130,48 @@ TEST_F(EquipsxLayerTest, APushReplacingTheRecordReachesTheOpenPopup) {
     EXPECT_TRUE(gameData.EQUIPS_MSG.empty());
 }
 
-TEST_F(EquipsxLayerTest, FollowOnButtonsHandTheLiveRecordOnAndClose) {
+TEST_F(EquipsxLayerTest, FollowOnButtonsOpenTheirPopupWithTheLiveRecordAndClose) {
     gameData.EQUIPS_MSG[4] = equip(1, 1, 0, 3);
-    for (const char* button : {"socket", "enhance", "refine"}) {
-        SCOPED_TRACE(button);
-        auto p = openDetail(4);
-        ASSERT_TRUE(tap(p->named(button)));
-        EXPECT_EQ(p->getParent(), nullptr);
-        std::shared_ptr<StandInLayer> next;
-        for (const auto& child : scene()->getChildren())
-            if (auto s = std::dynamic_pointer_cast<StandInLayer>(child)) next = s;
-        if (!next) continue;  // the follow-on popup is built; its own tests cover it
-        const EquipFollowOn* table = argAs<EquipFollowOn>(next->args(), 0);
-        ASSERT_NE(table, nullptr);
-        EXPECT_EQ(table->index, 4);
-        EXPECT_EQ(table->data, gameData.EQUIPS_MSG[4]);
-        next->removeFromParent();
-    }
+    expectHandedOn<XQEquipLayer>("socket", 4);
+    expectHandedOn<EquipqhLayer>("enhance", 4);
+    expectHandedOn<XLEquipLayer>("refine", 4);
+}
+
+TEST_F(EquipsxLayerTest, ReplacingOpensTheChoiceOfTheWearersSlotWithThePieceAsTheCurrentOne) {
+    const int64_t hero = 1;  // a strength hero
+    gameData.EQUIPS_MSG[2] = equip(1, 1, hero, 5);   // the worn sword (main hand)
+    gameData.EQUIPS_MSG[5] = equip(1);               // another sword in the bag
+    gameData.EQUIPS_MSG[6] = equip(10001);           // a main hand any class wears
+    gameData.EQUIPS_MSG[7] = equip(3);               // a bow: agility only
+    gameData.EQUIPS_MSG[8] = equip(2);               // a shield: another slot
+    gameData.EQUIPS_MSG[9] = equip(1, 1, 5);         // a sword another hero wears
+    auto p = openDetail(2);
+    ASSERT_TRUE(tap(p->named("replace")));
+    EXPECT_EQ(p->getParent(), nullptr);
+    auto choice = popup<SelectEquipLayer>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_FALSE(choice->smelting());
+    // The slot and the class come from the wearer and the piece: only main hands the hero
+    // may wear, after the worn piece itself.
+    ASSERT_FALSE(choice->entries().empty());
+    EXPECT_EQ(choice->entries()[0].bagKey, 2);
+    EXPECT_EQ(choice->entries()[0].item, gameData.EQUIPS_MSG[2]);
+    EXPECT_TRUE(choice->entries()[0].current);
+    std::vector<int64_t> offered;
+    for (size_t i = 1; i < choice->entries().size(); ++i) offered.push_back(choice->entries()[i].bagKey);
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<int64_t>{5, 6}));
+
+    // Choosing exchanges the worn piece for the chosen one on that hero.
+    size_t sword = choice->entries()[1].bagKey == 5 ? 1 : 2;
+    native().calls.clear();
+    choice->choose(sword);
+    EXPECT_EQ(gameData.EQUIPS_MSG[2]->mID, 0);
+    EXPECT_EQ(gameData.EQUIPS_MSG[5]->mID, hero);
+    std::vector<kz::Args> moves;
+    for (const auto& c : native().calls)
+        if (c.messageId == MSG_ID::protoChangeItemPos) moves.push_back(c.values);
+    EXPECT_EQ(moves, (std::vector<kz::Args>{{Value(2), Value(0)}, {Value(5), Value(hero)}}));
 }
 
 TEST_F(EquipsxLayerTest, TakingOffAWornPieceSendsItEvenWithAFullBag) {

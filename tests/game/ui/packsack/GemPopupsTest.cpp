@@ -95,13 +95,14 @@ TEST_F(GemPopupsTest, UpgradeRepliesSetTheStackAndTheLuck) {
         Value::List reply;
         int64_t count;  // -1: the stack is gone
         bool closed;
-        std::string hint;
+        const char* hint;  // null: no hint at all; kFailure: the generic failure
     } cases[] = {
-        {"a refusal", {false}, 4, false, ""},
-        {"another stack's key", {6, 2, 10, "升级成功"}, 4, false, ""},
-        {"a count below 0", {5, -1, 10, "升级成功"}, 4, false, ""},
+        {"a refusal", {false}, 4, false, kFailure},
+        {"another stack's key", {6, 2, 10, "升级成功"}, 4, false, kFailure},
+        {"a count below 0", {5, -1, 10, "升级成功"}, 4, false, kFailure},
         {"a failed try", {5, 4, 10, "升级失败，幸运值增加"}, 4, true, "升级失败，幸运值增加"},
-        {"a success without words", {5, 2, 0}, 2, true, ""},
+        {"a success without words", {5, 2, 0}, 2, true, nullptr},
+        {"a success with an empty text", {5, 2, 0, ""}, 2, true, nullptr},
         {"the last two", {5, 0, 0, "升级成功"}, -1, true, "升级成功"},
     };
     for (const Case& c : cases) {
@@ -119,7 +120,8 @@ TEST_F(GemPopupsTest, UpgradeRepliesSetTheStackAndTheLuck) {
         }
         EXPECT_EQ(p->getParent() == nullptr, c.closed);
         EXPECT_EQ(!redrawn.empty(), c.closed);
-        EXPECT_TRUE(hinted(c.hint.empty() ? failureText() : c.hint));
+        if (!c.hint) EXPECT_FALSE(hinted("")) << "an accepted reply is no failure";
+        else EXPECT_TRUE(hinted(c.hint == kFailure ? failureText() : c.hint));
         if (c.closed) {
             EXPECT_EQ(gameData.USER_MSG->mLuckyValue, c.reply[2].asInt());
         }

@@ -1,9 +1,11 @@
 // The prop detail popup: its buttons by kind, selling, opening and combining that change
 // the stack only on the server's word and only under the popup's own key, the fragment
-// limit, using a potion, and a push that replaces the stack under the open popup.
+// limit, using a potion (the screen it opens), and a push that replaces the stack under the open popup.
 #include "game/ui/packsack/PackFixture.h"
 #include "ui/StandInLayer.h"
+#include "ui/combatArray/CombatArrayLayer.h"
 #include "ui/packsack/ItemSxLayer.h"
+#include "ui/skill/SkillLayer.h"
 
 namespace packtest {
 namespace {
@@ -116,19 +118,31 @@ TEST_F(ItemSxLayerTest, CombiningNeedsTenFragments) {
     EXPECT_EQ(gameData.PACKS_MSG[2]->mItemNum, 15);
 }
 
-TEST_F(ItemSxLayerTest, UsingTheSkillPotionOpensTheSkillScreenAndKeepsTheCount) {
-    gameData.PACKS_MSG[2] = goods(2, 4, 3);
-    auto s = openBag();
-    ASSERT_TRUE(tap(s->goodsTab()));
-    auto p = openDetail(2);
-    ASSERT_TRUE(tap(p->named("use")));
-    EXPECT_EQ(p->getParent(), nullptr);
-    EXPECT_NE(mainSlot(), s);
-    if (auto standIn = std::dynamic_pointer_cast<StandInLayer>(mainSlot())) {
-        EXPECT_EQ(standIn->screenName(), "SkillLayer");
+// The potions and runes are spent by the hero screens: using one opens the screen that
+// leads there (the line-up for the experience potions and runes, the skill screen for
+// the skill potion) in the main slot, with no arguments, and spends nothing itself.
+TEST_F(ItemSxLayerTest, UsingAPotionOpensTheScreenThatSpendsIt) {
+    struct Case {
+        int64_t prop;
+        bool skillScreen;  // else the line-up
+    } cases[] = {{1, false}, {3, false}, {4, true}, {5, false}, {7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prop);
+        gameData.PACKS_MSG[2] = goods(2, c.prop, 3);
+        auto s = openBag();
+        ASSERT_TRUE(tap(s->goodsTab()));
+        auto p = openDetail(2);
+        ASSERT_TRUE(tap(p->named("use")));
+        EXPECT_EQ(p->getParent(), nullptr);
+        boot.step(1);
+        auto shown = mainSlot();
+        EXPECT_EQ(std::dynamic_pointer_cast<StandInLayer>(shown), nullptr);
+        EXPECT_EQ(bool(std::dynamic_pointer_cast<SkillLayer>(shown)), c.skillScreen);
+        EXPECT_EQ(bool(std::dynamic_pointer_cast<CombatArrayLayer>(shown)), !c.skillScreen);
+        EXPECT_EQ(gameData.PACKS_MSG[2]->mItemNum, 3);
+        EXPECT_FALSE(Global::instance().CallManger->isRegister("showgoodss")) << "the bag has gone";
+        EXPECT_EQ(sends(MSG_ID::protoSellItem), 0u);
     }
-    EXPECT_EQ(gameData.PACKS_MSG[2]->mItemNum, 3);
-    EXPECT_FALSE(Global::instance().CallManger->isRegister("showgoodss"));
 }
 
 TEST_F(ItemSxLayerTest, APushReplacingTheStackUnderThePopupIsWhatASaleLowers) {

@@ -58,6 +58,8 @@ protected:
         return {};
     }
     std::string failureText() { return *Global::instance().STRINGS->errors->text(Errors::kGenericFailure); }
+    // Stands for failureText() in a table of expected hints (compared by address).
+    static constexpr const char* kFailure = "(the generic failure)";
     std::string hintText(int code) { return *Global::instance().STRINGS->errors->text(code); }
     static void apply(const char* event) { Global::instance().CallManger->applyFn(event); }
 };

@@ -169,7 +169,7 @@ TEST_F(XQEquipLayerTest, AttachingNeedsAChoiceAndKeepsItWhenRefused) {
     EXPECT_EQ(sends(MSG_ID::protoAttachGem), 2u);
 }
 
-TEST_F(XQEquipLayerTest, DetachingShowsTheServersWordsOrTheGenericOnes) {
+TEST_F(XQEquipLayerTest, DetachingShowsTheServersWordsOrTheGenericOnesForARefusal) {
     auto piece = putPiece(1, 1);
     piece->mHoleCount = 1;
     piece->mEmbedGem = {{1, 1}};
@@ -177,11 +177,14 @@ TEST_F(XQEquipLayerTest, DetachingShowsTheServersWordsOrTheGenericOnes) {
     struct Case {
         const char* what;
         Value::List reply;
-        std::string hint;
+        const char* hint;  // null: no hint at all; kFailure: the generic failure
     } cases[] = {
         {"refused with its text", {Value(), false, "该孔没有宝石"}, "该孔没有宝石"},
-        {"no text", {Value(), false}, ""},
-        {"an empty text", {Value(), true, ""}, ""},
+        {"detached with its text", {Value(), true, "宝石已卸下"}, "宝石已卸下"},
+        {"refused without a text", {Value(), false}, kFailure},
+        {"refused with an empty text", {Value(), false, ""}, kFailure},
+        {"detached with an empty text", {Value(), true, ""}, nullptr},
+        {"detached without a text", {Value(), true}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,7 +196,8 @@ TEST_F(XQEquipLayerTest, DetachingShowsTheServersWordsOrTheGenericOnes) {
         ASSERT_TRUE(tap(box->yesButton()));
         EXPECT_EQ(lastSent(MSG_ID::protoDetachGem), (kz::Args{Value(1), Value(1)}));
         deliver(MSG_ID::protoDetachGem, c.reply);
-        EXPECT_TRUE(hinted(c.hint.empty() ? failureText() : c.hint));
+        if (!c.hint) EXPECT_FALSE(hinted("")) << "a success is no failure";
+        else EXPECT_TRUE(hinted(c.hint == kFailure ? failureText() : c.hint));
         EXPECT_EQ(dialog(p), nullptr) << "rebuilt in every case";
     }
     // Cancel sends nothing.

@@ -177,6 +177,26 @@ TEST_F(StoreTest, ShopsShowTheOffersTheyHaveAndNeverReadPastThem) {
     EXPECT_EQ(mainSlot()->getName(), "HomeLayer");
 }
 
+// A goods key the pool lacks is the server's text: its line reaches the log escaped and
+// cut short, however long it is and whatever it holds, and the shop still opens.
+TEST_F(StoreTest, AGoodsKeyNamingNoPoolRowIsLoggedEscapedAndShort) {
+    const std::string hostile = "\xe2\x80\xae" + std::string(1, '\0') + "\a\n" + std::string(2996, 'x');
+    Value offer = shopOffer("ID_1", 1);
+    offer.set("ItemId", Value(hostile));
+    auto h = openHub();
+    boot.log().clear();
+    ASSERT_TRUE(tap(h->control("gold")));
+    deliver(MSG_ID::protoLoadShopInfo, {Value(Value::List{offer, shopOffer("ID_2", 1)})});
+    boot.step();
+    ASSERT_NE(popup<JinbishopLayer>(), nullptr);
+    EXPECT_TRUE(boot.log().contains("shop: no pool row \\u202e\\x00\\x07\\nxxx")) << boot.log().all();
+    for (const auto& line : boot.log().lines()) {
+        EXPECT_LT(line.size(), 400u) << line.substr(0, 80);
+        for (std::string raw : {std::string("\xe2\x80\xae"), std::string(1, '\0'), std::string("\a"), std::string("\n")})
+            EXPECT_EQ(line.find(raw), std::string::npos) << line.substr(0, 80);
+    }
+}
+
 TEST_F(StoreTest, BuyingSendsTheOffersOwnKindAndCurrencyAndMarksOnlyAConfirmation) {
     // ID_1 costs 4000 gold; exactly that is enough.
     gameData.USER_MSG->mGold = 4000;
