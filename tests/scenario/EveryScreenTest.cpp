@@ -1,20 +1,23 @@
 // Every screen as a player sees it. A rich player (a high level, large sums, a full bag,
 // every partner owned, many mails, a guild of members with long names and a long notice)
 // signs in on the local server in this process; the client draws for real offscreen at
-// three window shapes (640x960, 768x1136, 1080x2340) and opens every screen the router's
-// keys reach, the popups those screens open, the hint layer with several hints, and a
-// window that changes its shape. Each view fails when:
+// three window shapes (640x960, 768x1136 and 1080x2340) and opens every screen the
+// router's keys reach, the popups those screens open, the hint layer with several hints,
+// and a window that changes its shape. Each view fails when:
 //  - the log names a missing image, frame, sheet, font or sound;
 //  - a text's glyphs leave the visible canvas, or the plate they sit on;
 //  - two texts' glyphs overlap;
+//  - a text is drawn under 8 points high;
 //  - a text's contrast against what lies under it is below 3:1: the WCAG contrast ratio
 //    between the text's colour (for an outlined text the better of its colour and its
 //    outline's) and the median luminance of the frame drawn without texts over the
-//    glyphs' box (see engine/testing/TextCheck.h for the rules of plates and boxes).
+//    glyphs' box (engine/testing/TextCheck.h holds the rules of plates and boxes);
+//  - on a window showing the whole canvas, something is drawn in the bands beside it.
 // Only the texts of the view under test are judged (a popup's, not those of the screen
-// dimmed beneath it). The few views that are fine though the rules flag them are listed
-// in kExceptions, each with its reason. With HEROGRID_SHOTS set to a folder, every view
-// is saved there as a PNG.
+// dimmed beneath it), and only while they show (a text covered by a later picture is not
+// judged). The few cases that are fine though the rules flag them, or are mended
+// elsewhere, are listed in kExceptions and kBandExceptions, each with its reason. With
+// HEROGRID_SHOTS set to a folder, every view is saved there as a PNG.
 
 #include <gtest/gtest.h>
 
@@ -450,6 +453,7 @@ TEST_P(EveryScreen, EveryViewReadsWell) {
         DialogTool::hintByStr("主角不能被替换");
         DialogTool::hintByStr("消耗钻石：30");
         DialogTool::hintByStr("恭喜您等级提升");
+        DialogTool::hint(151);  // a text of two lines
         for (int i = 0; i < 5; ++i) DialogTool::hintByStr("恭喜获得金钱：" + std::to_string(1000 * (i + 1)));
         // Judged while they stand at full strength, not while they fade in and out.
         for (float t : {0.25f, 0.4f, 0.55f}) {
