@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -64,6 +65,7 @@ namespace hs = herogrid::server;
 struct Shape {
     int width, height;
 };
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.width << "x" << s.height; }
 
 // A view that the rules flag but a player reads well, or a fault mended elsewhere.
 struct Exception {
