@@ -5,6 +5,8 @@
 #include "server/Rules.h"
 #include "server/World.h"
 
+#include <algorithm>
+
 namespace herogrid::server {
 
 Context::Context(World& w, Session& s, Player& p, int l, int i, const std::vector<Value>& a)
@@ -174,6 +176,18 @@ void Context::completeTask(int64_t taskId) {
     at(*t, "mTaskState") = 2;
     push(MSG_ID::protoUpdateTaskState, {Value(taskId), Value(2)});
     changed();
+}
+
+void Context::countDaily(rules::DailyAction action, int64_t count) {
+    if (count <= 0) return;
+    for (const auto& [taskId, needed] : dailyTasksCounting(design(), action)) {
+        auto it = player.tasks.map().find(Value::Key(taskId));
+        if (it == player.tasks.map().end() || num(it->second, "mTaskState") != 1) continue;
+        int64_t done = std::min(num(it->second, "mProgress") + count, needed);
+        at(it->second, "mProgress") = done;
+        changed();
+        if (done >= needed) completeTask(taskId);
+    }
 }
 
 int64_t Context::now() const { return world.now(); }

@@ -164,6 +164,24 @@ int64_t DesignTables::equipClass(int64_t equipId) const {
     return 4;
 }
 
+std::vector<int64_t> DesignTables::startingPieces(int64_t leaderHeroId) const {
+    const std::vector<int64_t> fallback{1, 2, 3};
+    if (combat_.EquipInfo.empty()) return fallback;
+    const int64_t own = heroClass(leaderHeroId);
+    const int64_t next = own % 3 + 1;
+    // The entries are walked in key order, not id order: keep the lowest id.
+    auto first = [&](int64_t slot, int64_t rowClass) {
+        int64_t best = 0;
+        for (const auto& [key, row] : combat_.EquipInfo.entries())
+            if (row.TYPE == slot && row.O_TYPE == rowClass && (best == 0 || row.ID < best)) best = row.ID;
+        return best;
+    };
+    std::vector<int64_t> pieces{first(1, own), first(2, own), first(1, next)};
+    for (int64_t id : pieces)
+        if (id == 0) return fallback;
+    return pieces;
+}
+
 int64_t DesignTables::equipColor(int64_t equipId) const {
     if (const EquipInfoRow* r = combat_.EquipInfo.find(equipId)) return r->COLOR;
     return (equipId - 1) / 6 % 5 + 1;

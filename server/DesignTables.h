@@ -59,6 +59,10 @@ public:
     int64_t equipClass(int64_t equipId) const;  // O_TYPE: RowClass or 4
     int64_t equipColor(int64_t equipId) const;  // Rarity 1 to 5
     int64_t equipStar(int64_t equipId) const;   // STAR 1 to 5; 0 without a row
+    // A new role's three pieces: the first main-hand and off-hand pieces that suit the
+    // leader's class, which the novice guide has the player put on, and the first main
+    // hand of the next class, which stays in the bag. Without the table, pieces 1 to 3.
+    std::vector<int64_t> startingPieces(int64_t leaderHeroId) const;
     // Whether smelting may give the piece back: its row's DROP (every orange row has 0);
     // without the table, a piece below orange. Never a piece without a row.
     bool smeltingGives(int64_t equipId) const;

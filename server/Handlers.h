@@ -74,6 +74,9 @@ public:
 
     // A task becomes claimable (pushes the change); no effect on other states.
     void completeTask(int64_t taskId);
+    // `count` actions of a kind that daily tasks count; a task in progress whose count
+    // reaches the number its row names becomes claimable.
+    void countDaily(rules::DailyAction action, int64_t count = 1);
 
     int64_t now() const;
     std::string today() const;

@@ -215,7 +215,7 @@ void result(Context& c) {
     int64_t foe = num(c.session.pending, "arenaFoe");
     Value& r = c.player.record;
     add(r, "mPvpDekaronNum", -1);
-    c.completeTask(5);
+    c.countDaily(rules::DailyAction::ArenaChallenge);
     if (!*won) return c.changed();
     // The award is the one the challenge list showed for this opponent, so it is looked
     // up from the ranks as they stood before the fight.

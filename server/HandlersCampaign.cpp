@@ -22,8 +22,9 @@ bool stageOpen(Player& p, int64_t chapter, int64_t stage) {
     return chapter == current && stage <= num(m, "smallMapId", 1);
 }
 
-// Experience for the fielded partners, with the pushes the client expects; adds their
-// level-ups to `upgrade` as HeroLevelUp triples.
+// Experience for the fielded partners, with the pushes the client expects; adds each of
+// them to `upgrade` as a HeroLevelUp triple, 0 levels when it gained none, so the victory
+// panel shows every hero who fought under its level-up heading.
 void rewardPartners(Context& c, int64_t exp, Value& upgrade) {
     Value pairs = Value(Value::List{});
     for (auto& hero : c.player.heroes.list()) {
@@ -31,10 +32,8 @@ void rewardPartners(Context& c, int64_t exp, Value& upgrade) {
         if (place < 1 || place > 9) continue;
         int64_t gained = c.gainHeroExp(hero, exp);
         pairs.push(Value(Value::List{Value(place), hero["Exp"]}));
-        if (gained) {
-            c.push(MSG_ID::protoGeneralLevelUp, {Value(place), hero["Level"]});
-            upgrade.push(Value(Value::List{hero["heroid"], Value(0), Value(gained)}));
-        }
+        if (gained) c.push(MSG_ID::protoGeneralLevelUp, {Value(place), hero["Level"]});
+        upgrade.push(Value(Value::List{hero["heroid"], Value(0), Value(gained)}));
     }
     if (pairs.size()) c.push(MSG_ID::protoGeneralExp, {std::move(pairs)});
 }
@@ -42,8 +41,7 @@ void rewardPartners(Context& c, int64_t exp, Value& upgrade) {
 Value battleRewards(Context& c, int64_t gold, int64_t exp) {
     c.gain("mGold", gold);
     Value upgrade = Value(Value::List{});
-    if (int64_t gained = c.gainLeaderExp(exp))
-        upgrade.push(Value(Value::List{Value(c.player.leaderHero()), Value(0), Value(gained)}));
+    upgrade.push(Value(Value::List{Value(c.player.leaderHero()), Value(0), Value(c.gainLeaderExp(exp))}));
     rewardPartners(c, exp, upgrade);
     Value reward;
     at(reward, "gold") = gold;
@@ -87,8 +85,7 @@ void combatFinish(Context& c) {
     int64_t drop = firstClear ? figures->firstDrop : 0;
     if (drop) c.giveItem(1, drop);
     at(reward, "equip") = drop;
-    c.completeTask(2);
-    c.completeTask(7);
+    c.countDaily(rules::DailyAction::Stage);
     c.completeTask(100);
     c.changed();
     c.reply({std::move(reward)});
@@ -123,6 +120,7 @@ void sweep(Context& c) {
         drops.push(std::move(drop));
     }
     at(result, "equip") = std::move(drops);
+    c.countDaily(rules::DailyAction::Sweep);
     c.changed();
     c.reply({Value(made + 1)});
     c.push(MSG_ID::protoSaoDangResult, {Value(*chapter), Value(*stage), std::move(result)});
@@ -171,7 +169,6 @@ void challengeWon(Context& c) {
     Value reward = challengeReward(c, *figures);
     at(r, "mCurTiaoZhanID") = *level + 1;
     at(r, "mCurMaxTiaoZhanID") = std::max(num(r, "mCurMaxTiaoZhanID", 1), *level + 1);
-    c.completeTask(6);
     if (*level + 1 > 5) c.completeTask(101);
     c.changed();
     auto values = climb(c.player);
@@ -184,6 +181,7 @@ void challengeReset(Context& c) {
     if (num(r, "mCurTiaoZhanID", 1) <= 1 || num(r, "mTiaoZhan") <= 0) return c.refuse();
     at(r, "mCurTiaoZhanID") = 1;
     add(r, "mTiaoZhan", -1);
+    c.countDaily(rules::DailyAction::ChallengeReset);
     c.changed();
     c.reply(climb(c.player));
 }

@@ -100,21 +100,27 @@ int64_t skillLevel(int64_t exp) {
     return level;
 }
 
-// The leader is named by its grid slot and a partner by its position id, the places the
-// talent raise uses as well: no two heroes share one, so a partner on slot 1 is never
-// taken for the leader. A record: [key, experience(, equipped)].
+// The client names the leader by 1, wherever it stands, and a partner by its position
+// id, so a partner on slot 1 is named 1 too. The key settles it: 1 with one of the
+// leader's skills is the leader, 1 with the skill of the partner on slot 1 is that
+// partner (leader and partner skills are different rows). A record: [key, experience(,
+// equipped)].
+constexpr int64_t kLeaderReference = 1;
+
 void skillUp(Context& c) {
     auto who = c.intArg(0, 1, kMaxPlace);
     auto key = c.textArg(1);
     auto potion = c.intArg(2, rules::kSkillPotion, rules::kSkillPotion);
     if (!who || !key || !potion) return c.refuse();
     Value* skill = nullptr;
-    bool leader = *who == num(c.player.record, "mPos");
-    if (leader) {
+    bool leader = false;
+    if (*who == kLeaderReference) {
         for (auto& s : c.player.skills.list())
-            if (s[1].asText() == *key) skill = &s;
-    } else if (Value* hero = c.player.heroByPlace(*who)) {
-        if ((*hero)["skills"][1].asText() == *key) skill = &at(*hero, "skills");
+            if (s[1].asText() == *key) skill = &s, leader = true;
+    }
+    if (!skill) {
+        if (Value* hero = c.player.heroByPlace(*who))
+            if ((*hero)["skills"][1].asText() == *key) skill = &at(*hero, "skills");
     }
     if (!skill) return c.refuse();
     // A leader skill is locked below its unlock level; partners' skills never are.

@@ -1,7 +1,8 @@
 // Smelting and forging, and the shops (gold, diamond, discount; the black market only
-// loads).
+// loads). A forge costs what the client's forge view shows (src/commonData/EquipPrices.h).
 
 #include "arenaprotocol.h"
+#include "commonData/EquipPrices.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
@@ -9,7 +10,6 @@
 namespace herogrid::server {
 namespace {
 
-constexpr int64_t kForgeBaseCost[] = {500, 3000, 20000};
 constexpr int64_t kShopRefreshDiamonds = 100;
 constexpr size_t kShopOffers = 8;
 constexpr size_t kSmeltsForAYield = 3;
@@ -58,7 +58,7 @@ void smelt(Context& c) {
         yields.push(Value(Value::List{Value(yieldId), Value(yieldColor)}));
     }
     int64_t total = add(c.player.record, "mRonglian", value);
-    c.completeTask(3);
+    c.countDaily(rules::DailyAction::SmeltedPiece, int64_t(chosen.size()));
     c.changed();
     c.reply({Value(total), std::move(yields)});
 }
@@ -111,7 +111,7 @@ void forge(Context& c) {
     auto type = c.intArg(0, 1, 3);
     if (!type) return c.refuse();
     Value offer = forgeTable(c)[*type];
-    int64_t cost = kForgeBaseCost[*type - 1] + num(offer, "mRonglian");
+    int64_t cost = equipprices::forgeCost(*type, num(offer, "mRonglian"));
     int64_t have = num(c.player.record, "mRonglian");
     if (cost > have) return c.reply({offer, Value(*type), Value(have), Value(kForgeTooDear)});
     at(c.player.record, "mRonglian") = have - cost;
@@ -183,6 +183,7 @@ void refreshShop(Context& c, int64_t type) {
         return c.refuse();
     add(c.player.record, "mCleanShopDatetimes", -1);
     shop(c, type) = shopOffers(c, type);
+    c.countDaily(rules::DailyAction::ShopRefresh);
     c.changed();
     c.reply({shop(c, type)});
 }
@@ -213,7 +214,6 @@ void buy(Context& c) {
     if (goods <= 0 || !c.pay(*currency == 2 ? "mDiamond" : "mGold", price)) return c.reply({Value(0)});
     at(offer, "State") = *type == 1 ? 0 : num(offer, "State") - 1;
     c.giveItem(*kind, goods);
-    c.completeTask(4);
     c.changed();
     c.reply({Value(1)});
 }

@@ -312,6 +312,7 @@ void contribute(Context& c) {
     int64_t index = indexOfGuild(c, num(*g, "mUnionID"));
     c.push(MSG_ID::protoUnionExp, {Value(index), Value(points)});
     c.push(MSG_ID::protoUnionMemberContribute, {Value(index), Value(points)});
+    c.countDaily(rules::DailyAction::Donation);
     c.changed();
     c.reply({Value(*tier)});
 }

@@ -299,7 +299,8 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     p.capacity = rules::kStartBagCapacity;
     p.bag = Value(Value::Map{});
     auto put = [&](Value item) { atKey(p.bag, p.nextBagKey++) = std::move(item); };
-    for (int64_t equipId : {1, 2, 3}) put(equipmentPiece(equipId, design.equipColor(equipId), {.strength = 5, .endurance = 3}, 10));
+    for (int64_t equipId : design.startingPieces(leaderHeroId))
+        put(equipmentPiece(equipId, design.equipColor(equipId), {.strength = 5, .endurance = 3}, 10));
     // The first piece has a second star, so a new player can try refining it too.
     at(p.bag.map().begin()->second, "mStar") = rules::kStartRefinableStars;
     put(itemStack(2, rules::kSmallExpPotion, 5));
@@ -323,6 +324,20 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
 int64_t dailyTaskLiveness(const DesignTables& design, int64_t taskId) {
     const DayTaskInfoRow* row = design.combat().DayTaskInfo.find(taskId);
     return row ? row->LIVENESS : rules::dailyTaskLiveness(taskId);
+}
+
+std::vector<std::pair<int64_t, int64_t>> dailyTasksCounting(const DesignTables& design, rules::DailyAction action) {
+    const int64_t kind = int64_t(action);
+    const auto& table = design.combat().DayTaskInfo;
+    std::vector<std::pair<int64_t, int64_t>> tasks;
+    if (table.empty()) {
+        if (kind >= 1 && kind <= int64_t(rules::kDailyTaskActions.size()))
+            tasks.emplace_back(kind, rules::kDailyTaskActions[size_t(kind - 1)]);
+        return tasks;
+    }
+    for (const auto& entry : table)
+        if (entry.row.FINISH_TYPE == kind) tasks.emplace_back(entry.row.ID, std::max(1, entry.row.NUMBER));
+    return tasks;
 }
 
 std::vector<std::pair<int64_t, int64_t>> levelAchievements(const DesignTables& design) {
@@ -380,7 +395,9 @@ bool renewDay(Player& p, const std::string& today) {
     at(r, "mUnionFightMap") = Value(Value::List{});
     for (auto& [k, v] : p.tasks.map()) {
         const auto* id = std::get_if<int64_t>(&k);
-        if (id && *id < 100) at(v, "mTaskState") = 1;
+        if (!id || *id >= 100) continue;
+        at(v, "mTaskState") = 1;
+        at(v, "mProgress") = 0;
     }
     return true;
 }

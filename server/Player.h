@@ -6,6 +6,7 @@
 #pragma once
 
 #include "server/Doc.h"
+#include "server/Rules.h"
 
 #include <optional>
 #include <string>
@@ -78,6 +79,9 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
 // The liveness a claimed daily task gives: its DayTaskInfo row's, the rules' copy
 // without the table.
 int64_t dailyTaskLiveness(const DesignTables& design, int64_t taskId);
+// The daily tasks that count an action (DayTaskInfo FINISH_TYPE) as {id, actions that
+// complete it (NUMBER)} in key order, the rules' copy without the table.
+std::vector<std::pair<int64_t, int64_t>> dailyTasksCounting(const DesignTables& design, rules::DailyAction action);
 // The leader-level achievements (AchievementsTaskInfo TYPE 4) as {id, level} in key
 // order, the rules' copy without the table; and the next achievement of a chain, if any.
 std::vector<std::pair<int64_t, int64_t>> levelAchievements(const DesignTables& design);

@@ -99,6 +99,19 @@ inline int64_t dailyTaskLiveness(int64_t taskId) {
     return taskId >= 1 && taskId <= int64_t(kDailyTaskLiveness.size()) ? kDailyTaskLiveness[size_t(taskId - 1)]
                                                                          : kTaskLiveness;
 }
+// ... the actions that complete each of them (DayTaskInfo FINISH_TYPE, a DailyTaskType,
+// and NUMBER): a donation, three stages, five pieces smelted, two shop refreshes, three
+// arena challenges, a special challenge reset, a sweep ...
+enum class DailyAction : int64_t {
+    Donation = 1,
+    Stage = 2,
+    SmeltedPiece = 3,
+    ShopRefresh = 4,
+    ArenaChallenge = 5,
+    ChallengeReset = 6,
+    Sweep = 7,
+};
+inline constexpr std::array<int64_t, 7> kDailyTaskActions{1, 3, 5, 2, 3, 1, 1};
 // ... and the leader-level achievements (AchievementsTaskInfo TYPE 4) with the level
 // that completes each; one chain, each followed by the next of the list.
 inline constexpr std::array<std::pair<int64_t, int64_t>, 6> kLevelAchievements{

@@ -246,9 +246,30 @@ void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values
         logIgnored(*s, "no handler for " + MSG_ID::describe(messageId) + "; ignored");
         return;
     }
-    renewDay(*p, today());
+    if (const std::string day = today(); p->day != day) renewDayInPlay(*s, *p, day);
     Context ctx(*this, *s, *p, linkId, messageId, values);
     (*h)(ctx);
+}
+
+// A day that turns while the role plays renews its daily tasks, liveness and chests here;
+// the client hears of every change, so it never offers a claim this server would refuse.
+void World::renewDayInPlay(Session& s, Player& p, const std::string& day) {
+    const Value tasks = p.tasks;
+    const int64_t liveness = num(p.record, "mLiveness");
+    const Value boxes = p.record["mTaskBox"];
+    if (!renewDay(p, day)) return;
+    store_.markDirty();
+    for (const auto& [key, task] : p.tasks.map()) {
+        const auto* id = std::get_if<int64_t>(&key);
+        if (!id || *id >= 100) continue;
+        const Value* before = tasks.find(*id);
+        if (before && num(*before, "mTaskState") == num(task, "mTaskState")) continue;
+        sendOn(s.game, MSG_ID::protoUpdateTaskState, {Value(*id), task["mTaskState"]});
+    }
+    if (liveness > 0) sendOn(s.game, MSG_ID::protoRemoveLiveness, {Value(liveness)});
+    for (int64_t chest = 1; chest <= int64_t(rules::kLivenessThresholds.size()); ++chest)
+        if (boxes[chest].isBool() && boxes[chest].asBool())
+            sendOn(s.game, MSG_ID::protoUpdateBoxState, {Value(chest), Value(false)});
 }
 
 void World::onClosed(kz::FrameLink* l, const std::string& why, int dropped) {
@@ -368,7 +389,8 @@ void World::grantIdleResult(Player& p) {
     at(result, "gold") = gold;
     at(result, "exp") = exp;
     Value upgrade = Value(Value::List{});
-    if (gained) upgrade.push(Value(Value::List{Value(p.leaderHero()), Value(0), Value(gained)}));
+    // Only the leader earns idle experience; it is listed whether or not it rose.
+    upgrade.push(Value(Value::List{Value(p.leaderHero()), Value(0), Value(gained)}));
     at(result, "upgrade") = std::move(upgrade);
     at(result, "equip") = Value(Value::List{});
     p.pendingIdle = Value(Value::List{Value(chapter), Value(stage), std::move(result)});

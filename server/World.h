@@ -100,6 +100,7 @@ private:
     void onHello(const std::shared_ptr<kz::FrameLink>& link, bool centerLink, const std::vector<Value>& values);
     void onCreateRole(Session& s, const std::vector<Value>& values);
     void onEnterConfirm(Session& s);
+    void renewDayInPlay(Session& s, Player& p, const std::string& day);
     void enterRoad(Session& s, Player& p);
     void prepareScene(Session& s);
     void endSession(int64_t userId, bool kicked);

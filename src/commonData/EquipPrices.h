@@ -1,8 +1,9 @@
 // The prices and bounds of working on equipment and gems: enhancement, sub-attribute
-// refining, hole opening and gem upgrades. The client shows them and the local server
-// charges them, so both include this one header and can never disagree. Everything is
-// whole-number arithmetic (factors in tenths and hundredths), so no price is ever one off
-// through a binary fraction. It reads no table and no record: callers pass the figures.
+// refining, hole opening, gem upgrades and forging. The client shows them and the local
+// server charges them, so both include this one header and can never disagree.
+// Everything is whole-number arithmetic (factors in tenths and hundredths), so no price
+// is ever one off through a binary fraction. It reads no table and no record: callers
+// pass the figures.
 #pragma once
 
 #include <algorithm>
@@ -70,5 +71,15 @@ constexpr bool holePaidInDiamonds(int64_t hole) { return hole > 1; }
 constexpr int64_t gemUpgradePrice(int64_t level) { return 2000 + level * level * 1000; }
 // Gem levels a design row may carry.
 constexpr bool usableGemLevel(int64_t level) { return level >= 1 && level <= 15; }
+
+// Forge types 1 normal, 2 advanced and 3 special. Each costs a base in smelting value,
+// 500, 3000 and 20000 (0 for another type), and every offer adds a cost of its own.
+constexpr int64_t kForgeTypes = 3;
+constexpr int64_t forgeBaseCost(int64_t type) {
+    constexpr int64_t kBase[] = {500, 3000, 20000};
+    return type >= 1 && type <= kForgeTypes ? kBase[type - 1] : 0;
+}
+// What forging an offer takes: the figure its cost line shows and the check on both sides.
+constexpr int64_t forgeCost(int64_t type, int64_t offerCost) { return forgeBaseCost(type) + offerCost; }
 
 }  // namespace equipprices

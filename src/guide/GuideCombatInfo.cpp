@@ -14,10 +14,17 @@ std::vector<double> guidePro() {
     return pro;
 }
 
-LineupRecord entry(int64_t heroId, const char* skill, bool leader = false) {
+// The own heroes fight at level 5. The enemy heroes fight at level 2: at level 5 they are
+// the own line-up's equals in every value and bring damage skills against its support
+// skills, so they won every battle, and the guide goes on to tell of a win. At level 2
+// the own side still takes the blows the guide's lines speak of and wins every time.
+constexpr int64_t kOwnLevel = 5;
+constexpr int64_t kEnemyLevel = 2;
+
+LineupRecord entry(int64_t heroId, const char* skill, int64_t level, bool leader = false) {
     LineupRecord r;
     r.heroId = heroId;
-    r.attri.lv = 5;
+    r.attri.lv = level;
     if (leader) r.attri.leader = true;
     r.attri.skills = std::vector<std::string>{skill};
     r.attri.pro = guidePro();
@@ -29,18 +36,18 @@ GuideCombatTable build() {
     t.MAP_ID = "ID_50101";
     t.NAME = "引导战斗";
     t.OUR = {
-        {1, entry(1, "ID_2", true)},
-        {3, entry(9, "ID_18")},
-        {4, entry(12, "ID_22")},
-        {7, entry(3, "ID_14")},
-        {9, entry(4, "ID_10")},
+        {1, entry(1, "ID_2", kOwnLevel, true)},
+        {3, entry(9, "ID_18", kOwnLevel)},
+        {4, entry(12, "ID_22", kOwnLevel)},
+        {7, entry(3, "ID_14", kOwnLevel)},
+        {9, entry(4, "ID_10", kOwnLevel)},
     };
     t.ENEMY = {
-        {2, entry(2, "ID_8")},
-        {4, entry(10, "ID_24")},
-        {5, entry(14, "ID_1")},
-        {7, entry(11, "ID_26")},
-        {9, entry(13, "ID_28")},
+        {2, entry(2, "ID_8", kEnemyLevel)},
+        {4, entry(10, "ID_24", kEnemyLevel)},
+        {5, entry(14, "ID_1", kEnemyLevel)},
+        {7, entry(11, "ID_26", kEnemyLevel)},
+        {9, entry(13, "ID_28", kEnemyLevel)},
     };
     return t;
 }

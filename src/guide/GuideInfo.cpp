@@ -1,5 +1,6 @@
 #include "guide/GuideInfo.h"
 
+#include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 
 namespace {
@@ -39,8 +40,10 @@ std::map<std::string, std::vector<DialogueLine>> buildDialogues() {
                       "增加咱们的战斗力吧。")};
     d["ID_4"] = {line(384, 580, "在阵容界面你可以更改角色阵容，为你的角色们穿戴装备，培养他们的天赋")};
     d["ID_5"] = {line(615, 290, "点击这里可以直接将可用装备装套到对应英雄身上。")};
+    // The line-up screen shows the player's own leader when the one-click step equips it,
+    // whoever led the scripted battle.
     d["ID_11"] = {line(150, 585, "武器已经装备上了，%s变得更强大了！点击装备图标，还可以对装备进行强化、洗练和镶嵌。",
-                       kBattleLeaderHero)};
+                       DialogueLine::kPlayersLeader)};
     d["ID_6"] = {line(640, 1065,
                       "光有强大的主角还是不够的，配置更多的佣兵可以让部队更加强大。点击布阵来强化你的队伍吧。")};
     d["ID_7"] = {line(375, 290, "花费金币可以解锁更多的英雄。点击这里，解锁%s吧！", kFirstHeroToBuy)};
@@ -109,8 +112,10 @@ std::vector<GuideStep> buildSteps() {
 
 std::string DialogueLine::text() const {
     if (namedHero == 0) return str;
+    int64_t hero = namedHero;
+    if (hero == kPlayersLeader) hero = gameData.USER_MSG ? gameData.USER_MSG->heroid : 0;
     std::string name = "英雄";
-    if (const HeroInfoRow* row = COMBAT_INFO.HeroInfo.find(namedHero)) name = row->NAME;
+    if (const HeroInfoRow* row = COMBAT_INFO.HeroInfo.find(hero)) name = row->NAME;
     std::string out = str;
     if (size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, name);
     return out;

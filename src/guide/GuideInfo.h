@@ -38,9 +38,11 @@ struct DialogueLine {
     engine::Vec2 CP;
     std::string str;
     GuideAnchor ADT;
-    // A line that names a hero carries "%s" and the hero's id; the name comes from the
-    // hero table when the line is shown, so it always matches what the player sees.
+    // A line that names a hero carries "%s" and the hero's id, or `kPlayersLeader` for
+    // the leader the player created; the name comes from the hero table when the line is
+    // shown, so it always matches what the player sees.
     int64_t namedHero = 0;
+    static constexpr int64_t kPlayersLeader = -1;
 
     // The text as shown: "%s" replaced by the hero's name.
     std::string text() const;

@@ -76,6 +76,18 @@ TEST_F(BattleRoad, AWonStageIsRewardedByTheServerAndEndsOnTheVictoryPanel) {
     EXPECT_EQ(gameData.USER_MSG->mMapData.timesAt(1, 1), times - 1);
     EXPECT_EQ(gameData.USER_MSG->mMapData.smallMapId, 2) << "the next stage is open";
     EXPECT_EQ(gameData.USER_MSG->mMapData.starAt(1, 1), field->last_stars);
+    // Every hero who fought has its head under "角色升级"; one stage raises nobody at
+    // level 10, so no head carries a badge.
+    size_t fielded = 1, heads = 0, badges = 0;
+    for (const auto& hero : gameData.HEROS_MSG) fielded += hero && hero->id >= 1 && hero->id <= 9;
+    for (const auto& child : panel->getChildren()) {
+        if (child->getName() != "head") continue;
+        ++heads;
+        badges += child->getChildByName("badge") != nullptr;
+    }
+    EXPECT_GE(fielded, 2u);
+    EXPECT_EQ(heads, fielded);
+    EXPECT_EQ(badges, 0u);
     ASSERT_TRUE(boot->harness().tap(*panel->getChildByName("ok")));
     pump();
     EXPECT_NE(dynamic_cast<ComMainScene*>(boot->scene()), nullptr) << "OK leaves the battle";

@@ -1,13 +1,20 @@
-// Tasks end to end against the local server: stage and challenge wins make daily tasks
-// claimable, a claim moves its task from 2 to 3 and brings its liveness, the liveness
-// chests open at their thresholds, claim-all sends every claimable task, and a leader's
-// level makes its achievement claimable at login and opens the next of the chain.
+// Tasks end to end against the local server: each daily task becomes claimable exactly
+// when the actions its row counts are done, and then claims; a claim moves its task from
+// 2 to 3 and brings its liveness, the liveness chests open at their thresholds,
+// claim-all sends every claimable task, and a leader's level makes its achievement
+// claimable at login and opens the next of the chain.
 #include "PlayerServerFixture.h"
+
+#include <functional>
+#include <optional>
+#include <set>
 
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/Strings.h"
 #include "engine/Sprite.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "server/Player.h"
 #include "server/Rules.h"
 #include "ui/task/TasklLayer.h"
 
@@ -28,10 +35,24 @@ protected:
         auto it = gameData.TASK_MSG->find(taskId);
         return it == gameData.TASK_MSG->end() ? 0 : it->second.mTaskState;
     }
-    // A won first stage, as the battle reports it: daily tasks 2 and 7 become claimable.
+    // A won first stage, as the battle reports it.
     void winTheFirstStage() { notify(MSG_ID::protoCombatFinish, {1, 1, 1, 3}); }
-    // A won first challenge level: daily task 6.
+    // Daily task 2: three stages fought.
+    void fightThreeStages() {
+        for (int i = 0; i < 3; ++i) winTheFirstStage();
+    }
+    // Daily task 7: a sweep of a stage won before; its result panel, closed as the player
+    // closes it, covers the screen until then.
+    void sweepTheFirstStage() {
+        notify(MSG_ID::protoSaoDang, {1, 1, 1});
+        auto panel = sceneChild("OnHookFinishLayer");
+        ASSERT_NE(panel, nullptr) << "the sweep's result";
+        ASSERT_TRUE(tap(std::dynamic_pointer_cast<engine::Button>(panel->getChildByName("close"))));
+        ASSERT_EQ(sceneChild("OnHookFinishLayer"), nullptr);
+    }
+    // Daily task 6: a reset of the special challenge, once a level of it is won.
     void winTheFirstChallenge() { notify(MSG_ID::protoTiaoZhan, {1}); }
+    void resetTheChallenge() { notify(MSG_ID::protoTiaoZhanReset, {}); }
     size_t hintCount(int code) {
         size_t n = 0;
         std::string text = *Global::instance().STRINGS->errors->text(code);
@@ -47,7 +68,7 @@ protected:
 TEST_F(Tasks, AClaimMovesTheTaskFrom2To3AndBringsItsLiveness) {
     ASSERT_TRUE(gameData.TASK_MSG);
     EXPECT_EQ(state(2), 1);
-    winTheFirstStage();
+    fightThreeStages();
     EXPECT_EQ(state(2), 2);
     EXPECT_EQ(gameData.NEW_HONGDIAN.get(7), 1);
     EXPECT_EQ(gameData.NEW_HONGDIAN.get(8), 1);
@@ -70,7 +91,8 @@ TEST_F(Tasks, AClaimMovesTheTaskFrom2To3AndBringsItsLiveness) {
 }
 
 TEST_F(Tasks, ChestsOpenAtTheirThresholds) {
-    winTheFirstStage();
+    fightThreeStages();
+    sweepTheFirstStage();
     auto screen = openTasks();
     ASSERT_TRUE(tap(screen->rowButton(2, "claim")));
     // 10 liveness: the first chest (20) stays shut, and the server refuses it as well.
@@ -95,8 +117,10 @@ TEST_F(Tasks, ChestsOpenAtTheirThresholds) {
 }
 
 TEST_F(Tasks, ClaimAllSendsTheThreeClaimableTasks) {
-    winTheFirstStage();
+    fightThreeStages();
+    sweepTheFirstStage();
     winTheFirstChallenge();
+    resetTheChallenge();
     ASSERT_EQ(state(2), 2);
     ASSERT_EQ(state(6), 2);
     ASSERT_EQ(state(7), 2);
@@ -113,6 +137,98 @@ TEST_F(Tasks, ClaimAllSendsTheThreeClaimableTasks) {
     EXPECT_NE(std::dynamic_pointer_cast<engine::Button>(screen->chest(2)), nullptr);
     // The growth task the stage finished is not the daily tab's to claim.
     EXPECT_EQ(state(100), 2);
+}
+
+// Each daily task done once by the actions its row counts, in a day's order. After every
+// action the claimable tasks are exactly those whose count is complete (a challenge win
+// is no reset, a stage win no sweep, two stages are not three), only they show the claim
+// button, and each claims at once for its row's liveness: the seven together reach the
+// last chest's 100 and open all four chests.
+TEST_F(Tasks, EachDailyTaskIsClaimableOnceItsActionsAreDoneAndNotBefore) {
+    namespace server = herogrid::server;
+    server::Player& sp = serverPlayer();
+    // Enough of everything for one of each: a guild needs level 20 and diamonds.
+    sp.record.set("mLevel", 20);
+    for (const char* money : {"mGold", "mDiamond"}) sp.record.set(money, 1000000);
+    gameData.USER_MSG->mGold = gameData.USER_MSG->mDiamond = 1000000;
+    std::vector<int64_t> pieces;
+    for (int i = 0; i < 5; ++i) {
+        pieces.push_back(sp.nextBagKey++);
+        server::atKey(sp.bag, pieces.back()) = server::equipmentPiece(1, 1, {}, 100);
+    }
+    auto smelt = [this](std::vector<int64_t> keys) {
+        Value::List list;
+        for (int64_t k : keys) list.emplace_back(k);
+        int64_t n = int64_t(list.size());
+        notify(MSG_ID::protoRongLian, {Value(std::move(list)), n});
+    };
+    auto arenaChallenge = [this] {
+        std::optional<int64_t> target;
+        net().send2Center([&](int, const Value::List& v) { if (!v.empty()) target = v[0]["msg"][5][2].toInt(); },
+                          MSG_ID::protoLoadArena, {0});
+        pump();
+        ASSERT_TRUE(target);
+        notify(MSG_ID::protoFight, {*target, 1}, true);
+        notify(MSG_ID::protoResult, {*target, false}, true);  // a lost challenge counts as well
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int64_t finishes;  // the daily task it completes, 0 for none
+    };
+    const Step steps[] = {
+        {"a challenge win", [&] { winTheFirstChallenge(); }, 0},
+        {"a first stage", [&] { winTheFirstStage(); }, 0},
+        {"a second stage", [&] { winTheFirstStage(); }, 0},
+        {"a third stage", [&] { winTheFirstStage(); }, 2},
+        {"a sweep", [&] { sweepTheFirstStage(); }, 7},
+        {"a challenge reset", [&] { resetTheChallenge(); }, 6},
+        {"three pieces smelted", [&] { smelt({pieces[0], pieces[1], pieces[2]}); }, 0},
+        {"two more", [&] { smelt({pieces[3], pieces[4]}); }, 3},
+        {"a shop refresh", [&] { notify(MSG_ID::protoUpDateJinBiShop, {1}); }, 0},
+        {"another", [&] { notify(MSG_ID::protoUpDateJinBiShop, {1}); }, 4},
+        {"an arena challenge", arenaChallenge, 0},
+        {"a second", arenaChallenge, 0},
+        {"a third", arenaChallenge, 5},
+        {"a guild founded", [&] { notify(MSG_ID::protoCreateUnion, {"日常会", 20, 3000, 1}, true); }, 0},
+        {"a donation", [&] { notify(MSG_ID::protoContribute, {1, 1}, true); }, 1},
+    };
+    std::set<int64_t> claimed;
+    int64_t liveness = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        auto screen = openTasks();
+        ASSERT_NE(screen, nullptr);
+        for (int64_t id = 1; id <= 7; ++id) {
+            SCOPED_TRACE(id);
+            int64_t expected = claimed.contains(id) ? 3 : id == step.finishes ? 2 : 1;
+            EXPECT_EQ(state(id), expected);
+            auto task = sp.tasks.map().find(Value::Key(id));
+            ASSERT_NE(task, sp.tasks.map().end());
+            EXPECT_EQ(server::num(task->second, "mTaskState"), expected) << "the server counts it the same";
+            if (expected != 3) {
+                EXPECT_EQ(screen->rowButton(id, "claim") != nullptr, expected == 2);
+            }
+        }
+        if (!step.finishes) continue;
+        boot->log().clear();
+        ASSERT_TRUE(tap(inView(*screen->taskList(), screen->rowButton(step.finishes, "claim"))));
+        EXPECT_EQ(hintCount(453), 1u) << "claimed";
+        EXPECT_EQ(state(step.finishes), 3);
+        claimed.insert(step.finishes);
+        const DayTaskInfoRow* row = COMBAT_INFO.DayTaskInfo.find(step.finishes);
+        ASSERT_NE(row, nullptr);
+        liveness += row->LIVENESS;
+        EXPECT_EQ(gameData.USER_MSG->mLiveness, liveness);
+        EXPECT_EQ(server::num(sp.record, "mLiveness"), liveness);
+    }
+    EXPECT_EQ(claimed.size(), 7u);
+    EXPECT_EQ(liveness, 100);
+    auto screen = openTasks();
+    for (int chest = 1; chest <= 4; ++chest)
+        EXPECT_NE(std::dynamic_pointer_cast<engine::Button>(screen->chest(chest)), nullptr) << chest;
 }
 
 TEST_F(Tasks, AReachedLevelMakesItsAchievementClaimableAtLoginAndTheChainGoesOn) {

@@ -81,6 +81,41 @@ TEST_F(BattleRewards, AStagePaysItsRowAndDropsItsPieceOnTheFirstClearOnly) {
     EXPECT_EQ(player().record["mMapData"]["star"][1][1], Value(3));
 }
 
+// The level-up list names every hero of the battle, leader first, with the levels each
+// gained: 0 on a win that raised nobody, the leader's rise on one that raised it.
+TEST_F(BattleRewards, AWinListsEveryHeroOfTheBattleWithTheLevelsItGained) {
+    using herogrid::server::num;
+    std::vector<Value> fighters{Value(player().leaderHero())};
+    for (const auto& hero : player().heroes.list())
+        if (int64_t place = num(hero, "id"); place >= 1 && place <= 9) fighters.push_back(hero["heroid"]);
+    ASSERT_GE(fighters.size(), 2u) << "a new role fields partners";
+    auto listed = [](const Value& upgrade) {
+        std::vector<std::pair<Value, Value>> out;
+        for (const auto& entry : upgrade.asList()) out.emplace_back(entry[1], entry[3]);
+        return out;
+    };
+    auto expected = [&](int64_t leaderGain) {
+        std::vector<std::pair<Value, Value>> out;
+        for (size_t i = 0; i < fighters.size(); ++i) out.emplace_back(fighters[i], Value(i ? 0 : leaderGain));
+        return out;
+    };
+    const MapInfoRow* row = design().combat().MapInfo.find(1);
+    ASSERT_NE(row, nullptr);
+    int64_t level = player().level();
+    ASSERT_LT(row->EXP, herogrid::server::rules::expToNextLevel(level)) << "one win does not raise a new role";
+
+    auto es = send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(3)});
+    EXPECT_EQ(listed(Harness::value(es, MSG_ID::protoCombatFinish, 0)["upgrade"]), expected(0));
+    EXPECT_FALSE(Harness::find(es, MSG_ID::protoLevelUp));
+
+    // The leader one point short of its next level, the partners with no experience.
+    at(player().record, "mExp") = herogrid::server::rules::expToNextLevel(level) - 1;
+    for (auto& hero : player().heroes.list()) at(hero, "Exp") = 0;
+    es = send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(3)});
+    EXPECT_EQ(listed(Harness::value(es, MSG_ID::protoCombatFinish, 0)["upgrade"]), expected(1));
+    EXPECT_EQ(player().level(), level + 1);
+}
+
 TEST_F(BattleRewards, EachStagePaysItsOwnRow) {
     // Stages 1 to 3 won in order: each pays its own row, not a formula of its index.
     for (int64_t stage = 1; stage <= 3; ++stage) {
@@ -139,6 +174,9 @@ TEST_F(BattleRewards, TheIdleResultAtLoginPaysItsStageRow) {
     EXPECT_EQ(result["win"], Value(battles));
     EXPECT_EQ(result["gold"], Value(int64_t(row->GLOD) * battles / 4));
     EXPECT_EQ(result["exp"], Value(int64_t(row->EXP) * battles / 4));
+    // Only the leader earns idle experience, and it is listed whether or not it rose.
+    ASSERT_EQ(result["upgrade"].size(), 1u);
+    EXPECT_EQ(result["upgrade"][1][1], Value(player().leaderHero()));
 }
 
 TEST_F(BattleRewards, AChallengeLevelPaysItsRow) {

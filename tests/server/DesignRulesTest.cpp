@@ -6,6 +6,7 @@
 
 #include "arenaprotocol.h"
 #include "server/Player.h"
+#include "server/Rules.h"
 
 namespace {
 
@@ -223,7 +224,8 @@ using herogrid::server::num;
 // Skill and talent upgrades follow the skill and talent rows: unlock levels, the level
 // cap and the next row, gold, potions and runes of the hero's class. Each case starts
 // from the new role (leader hero 1 on slot 4 with ID_1 to ID_4, unlocked from levels 1,
-// 1, 10 and 20; partners on slots 1 and 7; three skill potions, ten strength runes).
+// 1, 10 and 20; a partner on slot 1 and one in the reserve (101); three skill potions,
+// ten strength runes).
 class SkillAndTalentRules : public DesignRules {
 protected:
     struct Case {
@@ -267,17 +269,23 @@ void setLevel(herogrid::server::Player& p, int64_t level) { at(p.record, "mLevel
 
 TEST_F(SkillAndTalentRules, UpgradesAreRefusedOutsideTheRows) {
     using P = herogrid::server::Player;
+    constexpr int64_t kReserve = herogrid::server::rules::kFirstReserveId;
+    // The leader is named 1 wherever it stands.
     auto leaderSkill = [](int64_t position, const char* key = nullptr) {
-        return [=](P& p) -> kz::Args {
-            return {Value(num(p.record, "mPos")), key ? Value(key) : p.skills[position][1], Value(4)};
-        };
+        return [=](P& p) -> kz::Args { return {Value(1), key ? Value(key) : p.skills[position][1], Value(4)}; };
     };
     const Case cases[] = {
-        {"LeaderSkillByItsSlot", nullptr, MSG_ID::protoSkillLevelUp, leaderSkill(1), true},
-        {"SlotOneIsThePartnerThere", nullptr, MSG_ID::protoSkillLevelUp,
-         [](P& p) -> kz::Args { return {Value(1), p.skills[1][1], Value(4)}; }, false},
+        {"LeaderSkillByOne", nullptr, MSG_ID::protoSkillLevelUp, leaderSkill(1), true},
+        {"TheLeadersSlotIsNoName", nullptr, MSG_ID::protoSkillLevelUp,
+         [](P& p) -> kz::Args { return {p.record["mPos"], p.skills[1][1], Value(4)}; }, false},
         {"ThePartnerOnSlotOne", nullptr, MSG_ID::protoSkillLevelUp,
          [](P& p) -> kz::Args { return {Value(1), partnerSkill(p, 1), Value(4)}; }, true},
+        {"ThePartnerInTheReserve", nullptr, MSG_ID::protoSkillLevelUp,
+         [](P& p) -> kz::Args { return {Value(kReserve), partnerSkill(p, kReserve), Value(4)}; }, true},
+        {"ALeaderSkillUnderAPartnersPlace", nullptr, MSG_ID::protoSkillLevelUp,
+         [](P& p) -> kz::Args { return {Value(kReserve), p.skills[1][1], Value(4)}; }, false},
+        {"APartnersSkillUnderAnotherPlace", nullptr, MSG_ID::protoSkillLevelUp,
+         [](P& p) -> kz::Args { return {Value(kReserve), partnerSkill(p, 1), Value(4)}; }, false},
         {"LockedLeaderSkill", nullptr, MSG_ID::protoSkillLevelUp, leaderSkill(3), false},
         {"UnlockedAtItsLevel", [](P& p) { setLevel(p, 10); }, MSG_ID::protoSkillLevelUp, leaderSkill(3), true},
         {"TopLevel", [](P& p) { at(at(p.skills, int64_t(1)), int64_t(1)) = "ID_104"; }, MSG_ID::protoSkillLevelUp, leaderSkill(1), false},
@@ -298,6 +306,29 @@ TEST_F(SkillAndTalentRules, UpgradesAreRefusedOutsideTheRows) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run(c), c.accepted);
     }
+}
+
+// Reference 1 names both the leader and a partner standing on slot 1: the key the request
+// carries says whose skill rises, and only that one does.
+TEST_F(SkillAndTalentRules, OneWithTheKeyTellsTheLeaderFromThePartnerOnSlotOne) {
+    herogrid::server::Player& p = player();
+    ASSERT_NE(p.heroByPlace(1), nullptr);
+    ASSERT_NE(num(p.record, "mPos"), 1) << "the new role's leader does not stand on slot 1";
+    const Value leaderKey = p.skills[1][1];
+    const Value partnerKey = partnerSkill(p, 1);
+    ASSERT_NE(leaderKey, partnerKey);
+
+    ASSERT_EQ(Harness::replyOf(send(MSG_ID::protoSkillLevelUp, {Value(1), leaderKey, Value(4)}),
+                               MSG_ID::protoSkillLevelUp).size(), 4u);
+    EXPECT_GT(num(player().skills[1], 2), 0) << "the leader's skill gained";
+    EXPECT_EQ(partnerSkill(player(), 1), partnerKey);
+    EXPECT_EQ(num((*player().heroByPlace(1))["skills"], 2), 0) << "the partner's did not";
+
+    player() = start_;
+    ASSERT_EQ(Harness::replyOf(send(MSG_ID::protoSkillLevelUp, {Value(1), partnerKey, Value(4)}),
+                               MSG_ID::protoSkillLevelUp).size(), 4u);
+    EXPECT_GT(num((*player().heroByPlace(1))["skills"], 2), 0) << "the partner's skill gained";
+    EXPECT_EQ(num(player().skills[1], 2), 0) << "the leader's did not";
 }
 
 TEST_F(SkillAndTalentRules, TalentRaisesFollowUnlockLevelsTheTopAndTheRunes) {

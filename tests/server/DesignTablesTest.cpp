@@ -5,6 +5,7 @@
 
 #include "arenaprotocol.h"
 #include "server/DesignTables.h"
+#include "server/Player.h"
 #include "server/Rules.h"
 #include "support/TempDir.h"
 
@@ -175,6 +176,33 @@ TEST(DesignTables, TheShippedTablesGiveARoleItsRealHeroesAndSkills) {
     for (const char* group : {"HaveGetGenral", "NoHave"})
         for (const auto& hero : roster[group].asList())
             EXPECT_NE(std::find(partners.begin(), partners.end(), hero["heroid"].asInt()), partners.end());
+}
+
+// A new role's three pieces: the main hand and off hand the guide's one-click step puts
+// on its leader, of the leader's own class, and one main hand of another class left in
+// the bag; without the equipment table, pieces 1 to 3.
+TEST(DesignTables, ANewRolesStartingPiecesSuitItsLeader) {
+    EXPECT_EQ(DesignTables{}.startingPieces(3), (std::vector<int64_t>{1, 2, 3}));
+    if (!haveShippedTables()) GTEST_SKIP() << "no design tables in this tree";
+    const DesignTables& tables = Harness::shippedDesign();
+    for (int64_t leader : tables.leaderHeroes()) {
+        SCOPED_TRACE("leader " + std::to_string(leader));
+        std::vector<int64_t> pieces = tables.startingPieces(leader);
+        ASSERT_EQ(pieces.size(), 3u);
+        const int64_t rowClass = tables.heroClass(leader);
+        EXPECT_EQ(tables.equipSlot(pieces[0]), 1);
+        EXPECT_EQ(tables.equipSlot(pieces[1]), 2);
+        EXPECT_EQ(tables.equipClass(pieces[0]), rowClass);
+        EXPECT_EQ(tables.equipClass(pieces[1]), rowClass);
+        EXPECT_NE(tables.equipClass(pieces[2]), rowClass);
+        auto role = herogrid::server::newRole(1, "新", leader, "20240601", 1717243200, tables);
+        std::vector<int64_t> inBag;
+        for (const auto& [key, item] : role.bag.asMap())
+            if (item["mType"] == Value(1)) inBag.push_back(item["mItemID"].asInt());
+        EXPECT_EQ(inBag, pieces);
+    }
+    // The strength leader keeps the pieces it always had.
+    EXPECT_EQ(tables.startingPieces(1), (std::vector<int64_t>{1, 2, 3}));
 }
 
 // Each sign-in day pays its row's one reward, the one the popup draws.

@@ -9,6 +9,7 @@
 #include <array>
 #include <ctime>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -124,7 +125,14 @@ TEST_F(Handlers, ASweepIsPaidRepliedAndThenPushed) {
 TEST_F(Handlers, TasksAndChestsAreClaimedOnce) {
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoUserEndTask, {Value(2)}), MSG_ID::protoUserEndTask),
               (kz::Args{Value(2), Value(0)}));  // not finished yet
-    send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(1)});
+    // Three stages fought finish task 2; two are not enough.
+    for (int won = 1; won <= 3; ++won) {
+        send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(1)});
+        if (won < 3) {
+            EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoUserEndTask, {Value(2)}), MSG_ID::protoUserEndTask),
+                      (kz::Args{Value(2), Value(0)})) << won;
+        }
+    }
     auto es = send(MSG_ID::protoUserEndTask, {Value(2)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoUserEndTask), (kz::Args{Value(2), Value(1)}));
     EXPECT_EQ(Harness::find(es, MSG_ID::protoUpdateTaskState)->values(), (kz::Args{Value(2), Value(3)}));
@@ -134,7 +142,9 @@ TEST_F(Handlers, TasksAndChestsAreClaimedOnce) {
     // 10 liveness does not open the first chest (20).
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoGetDayTaskReward, {Value(1)}), MSG_ID::protoGetDayTaskReward),
               (kz::Args{Value(1), Value(0)}));
-    send(MSG_ID::protoUserEndTask, {Value(7)});
+    send(MSG_ID::protoSaoDang, {Value(1), Value(1), Value(1)});  // task 7: a sweep
+    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoUserEndTask, {Value(7)}), MSG_ID::protoUserEndTask),
+              (kz::Args{Value(7), Value(1)}));
     es = send(MSG_ID::protoGetDayTaskReward, {Value(1)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoGetDayTaskReward), (kz::Args{Value(1), Value(1)}));
     EXPECT_EQ(Harness::find(es, MSG_ID::protoUpdateBoxState)->values(), (kz::Args{Value(1), Value(true)}));
@@ -158,6 +168,38 @@ TEST_F(Handlers, ANewRolesMailIsAWelcomeAndAStarterGiftOnly) {
         EXPECT_EQ(opened["mOtherData"].find("mUserID"), nullptr) << "no attacker to take revenge on";
         EXPECT_EQ(opened["mOtherData"]["mPrestige"], Value(0)) << "prestige comes from the arena";
     }
+}
+
+// Past midnight in play, the first message renews the day: the client is told that
+// yesterday's claimed and claimable daily tasks are open again, that the liveness is
+// gone and the chest shut, so it never offers a claim the server would refuse.
+TEST_F(Handlers, ADayTurningInPlayIsToldToTheClient) {
+    for (int i = 0; i < 3; ++i) send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(1)});
+    send(MSG_ID::protoSaoDang, {Value(1), Value(1), Value(1)});
+    send(MSG_ID::protoUserEndTask, {Value(2)});
+    send(MSG_ID::protoUserEndTask, {Value(7)});
+    send(MSG_ID::protoGetDayTaskReward, {Value(1)});
+    ASSERT_EQ(record()["mLiveness"], Value(2 * rules::kTaskLiveness));
+    send(MSG_ID::protoSaoDang, {Value(1), Value(1), Value(1)});  // nothing more to finish
+
+    h_.clock += 24 * 3600;
+    auto es = send(MSG_ID::protoUserEndTask, {Value(2)});
+    EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoUserEndTask), (kz::Args{Value(2), Value(0)}));
+    std::set<std::pair<int64_t, int64_t>> states;
+    for (const auto& e : es)
+        if (e.messageId() == MSG_ID::protoUpdateTaskState)
+            states.emplace(e.values().at(0).asInt(), e.values().at(1).asInt());
+    EXPECT_EQ(states, (std::set<std::pair<int64_t, int64_t>>{{2, 1}, {7, 1}}));
+    ASSERT_TRUE(Harness::find(es, MSG_ID::protoRemoveLiveness));
+    EXPECT_EQ(Harness::find(es, MSG_ID::protoRemoveLiveness)->values(), (kz::Args{Value(2 * rules::kTaskLiveness)}));
+    ASSERT_TRUE(Harness::find(es, MSG_ID::protoUpdateBoxState));
+    EXPECT_EQ(Harness::find(es, MSG_ID::protoUpdateBoxState)->values(), (kz::Args{Value(1), Value(false)}));
+    EXPECT_EQ(record()["mLiveness"], Value(0));
+
+    // The same day goes on quietly.
+    es = send(MSG_ID::protoUserEndTask, {Value(2)});
+    EXPECT_FALSE(Harness::find(es, MSG_ID::protoUpdateTaskState));
+    EXPECT_FALSE(Harness::find(es, MSG_ID::protoRemoveLiveness));
 }
 
 TEST_F(Handlers, TheWelcomeMailGivesItsAttachmentOnce) {
@@ -244,7 +286,7 @@ TEST_F(Handlers, ANewRoleHasRoomForTheGuidesThreePartners) {
 TEST_F(Handlers, SkillUpgradeSpendsAPotionAndGold) {
     Value skills = Harness::value(login_, MSG_ID::protoLoginSkillData, 0);
     Value key = skills[1][1];
-    auto es = send(MSG_ID::protoSkillLevelUp, {Value(rules::kLeaderStartSlot), key, Value(4)});
+    auto es = send(MSG_ID::protoSkillLevelUp, {Value(1), key, Value(4)});  // the leader, by 1
     auto reply = Harness::replyOf(es, MSG_ID::protoSkillLevelUp);
     ASSERT_EQ(reply.size(), 4u);
     EXPECT_EQ(reply[0], key);
@@ -254,7 +296,7 @@ TEST_F(Handlers, SkillUpgradeSpendsAPotionAndGold) {
     EXPECT_EQ(Harness::find(es, MSG_ID::protoRemoveMoney)->values(), (kz::Args{Value("mGold"), Value(rules::kSkillGoldPerPotion)}));
     // The client lowers its potion count itself: the server must not push the stack.
     EXPECT_FALSE(Harness::find(es, MSG_ID::protoObtainItem));
-    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoSkillLevelUp, {Value(rules::kLeaderStartSlot), Value("ID_nope"), Value(4)}),
+    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoSkillLevelUp, {Value(1), Value("ID_nope"), Value(4)}),
                                MSG_ID::protoSkillLevelUp),
               (kz::Args{Value(false)}));
 }

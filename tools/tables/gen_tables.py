@@ -986,9 +986,8 @@ ADDITION_TEAM = 5
 STAGE_ADDITIONS = [("A_STR", 10), ("A_AGI", 8), ("A_INT", 8), ("A_END", 7), ("A_HP", 20), ("A_MIN_ATK", 6),
                    ("A_MAX_ATK", 12)]
 # Chapter 1 is where a new team grows up: past its opening stages its additions climb
-# at CHAPTER1_CLIMB of the campaign's rate, so a leader with the starting partners who
-# fights and sweeps each stage as it opens meets the next one a few levels later, and
-# the chapter's boss stands just below the next chapter's opening.
+# at CHAPTER1_CLIMB of the campaign's rate, and each stage keeps only its share of them
+# (CHAPTER1_EASE below), for the team a new player really has there.
 CHAPTER1_CLIMB = 0.35
 CHAPTER1_FROM = 4
 BOSS_WEIGHT = 2  # a boss counts as two enemies: it has the life of three and a stronger row
@@ -1056,6 +1055,27 @@ def build_stages():
             row[col] = v
         for col in ["A_DODGE", "A_TENACITY", "A_CRITICAL", "A_PD", "A_MD"]:
             row[col] = 0
+    # Chapter 1 is paid and eased for the road a new player walks: the team the guide
+    # leaves him, at the levels the chapter's own wins give it and in the pieces its first
+    # clears drop, fighting the stages in order and going back a stage only after a loss.
+    for n, row in enumerate(STAGES[:10], start=1):
+        row["EXP"] = chapter1_exp(n)
+        for col in CHAPTER1_EASED:
+            row[col] = rnd(row[col] * CHAPTER1_EASE[n])
+
+
+# What a chapter 1 win pays: the first exactly what level 2 takes (450), so stage 2 is met
+# a level up, then 300 more each stage; the team meets the chapter's last stage at level 6.
+def chapter1_exp(n):
+    return 450 if n == 1 else 800 + 300 * (n - 2)
+
+
+# The share of its additions each chapter 1 stage keeps. The opening stage keeps all of
+# them; the boss stages (6 and 9) keep the least; the chapter's last stage keeps just
+# enough to stand at half of chapter 2's opening, and every stage stands above the one
+# before it.
+CHAPTER1_EASE = {1: 1, 2: 0.6, 3: 0.5, 4: 0.55, 5: 0.5, 6: 0.35, 7: 0.5, 8: 0.5, 9: 0.3, 10: 0.45}
+CHAPTER1_EASED = ["A_STR", "A_AGI", "A_INT", "A_END", "A_HP", "A_MIN_ATK", "A_MAX_ATK", "A_HIT"]
 
 
 def lineup_rows():

@@ -10,7 +10,7 @@ SkillRecord* SkillRow::record() const {
 
 int64_t SkillRow::heroReference() const {
     if (!leader) return hero ? hero->id : 0;
-    return gameData.USER_MSG ? gameData.USER_MSG->mPos : 0;
+    return kLeaderReference;
 }
 
 #include <string>

@@ -25,9 +25,10 @@ struct SkillRow {
 
     // The record the row shows, or null when it is no longer there.
     SkillRecord* record() const;
-    // Who the upgrade request names: the leader by its grid slot, a partner by its
-    // position id. No two heroes share a place, so the leader and a partner standing on
-    // slot 1 are never confused.
+    // Who the upgrade request names: the leader by 1 wherever it stands, a partner by
+    // its position id. A partner on slot 1 is named 1 as well; the skill key the request
+    // carries tells the two apart, for leader and partner skills are different rows.
+    static constexpr int64_t kLeaderReference = 1;
     int64_t heroReference() const;
 };
 

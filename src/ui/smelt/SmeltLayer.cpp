@@ -459,8 +459,10 @@ void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
     auto residue = engine::Sprite::create("res/image/backpack/dazao_feizha.png");
     residue->setPosition(kResidueX - 36, kBottomY);
     view->addChild(residue);
-    auto cost = text(std::to_string(smelt::baseCost(type)) + "/" + std::to_string(smeltingValue()), 22, kCostX - 30,
-                     kBottomY + 20, true);
+    // The whole price of this offer, the figure the forge button checks and the server
+    // charges, over what the player has.
+    auto cost = text(std::to_string(smelt::forgeCost(type, offer)) + "/" + std::to_string(smeltingValue()), 22,
+                     kCostX - 30, kBottomY + 20, true);
     cost->setName("cost");
     view->addChild(cost);
     int64_t left = player() ? player()->mEquipRefresh : 0;

@@ -50,10 +50,7 @@ engine::Value slotList(const Slots& slots) {
     return engine::Value(std::move(values));
 }
 
-int64_t baseCost(int type) {
-    constexpr int64_t kCost[kForgeTypes] = {500, 3000, 20000};
-    return type >= 1 && type <= kForgeTypes ? kCost[type - 1] : 0;
-}
+int64_t forgeCost(int type, const ForgeOffer& offer) { return equipprices::forgeCost(type, offer.mRonglian); }
 
 std::optional<ForgeOffer> ForgeOffer::decode(const engine::Value& v) {
     auto item = ItemRecord::decode(v);
@@ -84,7 +81,7 @@ std::optional<ForgeTable> decodeTable(const engine::Value& v) {
 }
 
 bool canForge(int type, const ForgeOffer& offer, int64_t smeltingValue) {
-    return baseCost(type) + offer.mRonglian <= smeltingValue;
+    return forgeCost(type, offer) <= smeltingValue;
 }
 
 std::string offerScore(const ItemRecord& item) {

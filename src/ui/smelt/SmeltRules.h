@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "commonData/EquipPrices.h"
 #include "commonData/Records.h"
 #include "engine/Value.h"
 
@@ -39,9 +40,7 @@ engine::Value slotList(const Slots& slots);
 
 // --- forging -------------------------------------------------------------------------------
 
-constexpr int kForgeTypes = 3;
-// Base cost in smelting value of the normal, advanced and special offers.
-int64_t baseCost(int type);
+constexpr int kForgeTypes = int(equipprices::kForgeTypes);
 
 // One offer: the offered item and its own smelting cost, added to its type's base cost.
 struct ForgeOffer {
@@ -57,6 +56,8 @@ using ForgeTable = std::array<ForgeOffer, kForgeTypes>;
 // every type.
 std::optional<ForgeTable> decodeTable(const engine::Value& v);
 
+// The smelting value forging `offer` as type `type` takes: its type's base and its own cost.
+int64_t forgeCost(int type, const ForgeOffer& offer);
 bool canForge(int type, const ForgeOffer& offer, int64_t smeltingValue);
 
 // The score of an offer, printed whole or with ".5": half the attack sum and half the

@@ -79,12 +79,19 @@ std::shared_ptr<UpTalentLayer> UpTalentLayer::create(TalentRef talent, int rowCl
 
 int UpTalentLayer::runeProp(int rowClass) { return rowClass >= 1 && rowClass <= 3 ? 4 + rowClass : 0; }
 
+namespace {
+// Rune stones are props; the gems share the bag and their ids (5 to 7 are strength gems).
+bool isRuneStack(const std::shared_ptr<ItemRecord>& item, int prop) {
+    return item && item->mType == 2 && item->mItemID == prop && item->mItemNum > 0;
+}
+}  // namespace
+
 int64_t UpTalentLayer::runesOwned(int rowClass) {
     int prop = runeProp(rowClass);
     int64_t n = 0;
     if (prop == 0) return 0;
     for (const auto& [key, item] : gameData.PACKS_MSG)
-        if (item && item->mItemID == prop && item->mItemNum > 0) n += item->mItemNum;
+        if (isRuneStack(item, prop)) n += item->mItemNum;
     return n;
 }
 
@@ -93,7 +100,7 @@ void UpTalentLayer::takeRunes(int rowClass, int64_t count) {
     if (prop == 0) return;
     for (const auto& [key, item] : gameData.PACKS_MSG) {
         if (count <= 0) return;
-        if (!item || item->mItemID != prop || item->mItemNum <= 0) continue;
+        if (!isRuneStack(item, prop)) continue;
         int64_t taken = std::min(count, item->mItemNum);
         item->mItemNum -= taken;
         count -= taken;

@@ -17,6 +17,11 @@ constexpr const char* kTick = "res/image/check_box_select.png";
 
 }  // namespace
 
+UnionSummary* ShezhiLayer::ownGuild() {
+    UnionSummary* own = guild::entryAt(gameData.UNION_SHUXING, gameData.GET_UNION_INDEX);
+    return own && own->mUnionID == guild::playerUnionId() ? own : nullptr;
+}
+
 bool ShezhiLayer::storedAutoJoin() {
     auto store = Global::instance().LocalDataManager;
     if (!store) return false;
@@ -62,8 +67,7 @@ bool ShezhiLayer::init() {
         addChild(box);
         (b.autoJoin ? autoBox_ : applyBox_) = box;
     }
-    const UnionSummary* own = guild::entryAt(gameData.UNION_SHUXING, gameData.GET_UNION_INDEX);
-    if (own && own->mUnionID != guild::playerUnionId()) own = nullptr;
+    const UnionSummary* own = ownGuild();
     choose(own ? own->mAutoJoin : storedAutoJoin());
 
     auto saveButton = guild::button(guild::kSaveButton, "save", [weak] {
@@ -82,6 +86,9 @@ void ShezhiLayer::choose(bool autoJoin) {
 
 void ShezhiLayer::save() {
     guild::notify(MSG_ID::protoSetAutoJoin, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(autoJoin_)});
+    // The notify has no reply and the list comes again only when asked for: the guild's
+    // record takes the choice now, so the popup reopens with it and a second save keeps it.
+    if (UnionSummary* own = ownGuild()) own->mAutoJoin = autoJoin_;
     engine::Value setting(engine::Value::Map{});
     setting.set("shenqing_t", engine::Value(engine::Value::List{engine::Value(autoJoin_), engine::Value(!autoJoin_)}));
     if (auto store = Global::instance().LocalDataManager)

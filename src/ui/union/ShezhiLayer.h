@@ -1,6 +1,7 @@
 // The join condition: two boxes acting as one switch, join at once or apply and wait
-// for the leader. The boxes start from the guild's own flag as the last list gave it;
-// the device's stored choice only stands in when the list has no entry for the guild.
+// for the leader. The boxes start from the guild's own flag as the last list gave it,
+// or as the last save set it; the device's stored choice only stands in when the list
+// has no entry for the guild.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,8 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+
+struct UnionSummary;
 
 class ShezhiLayer : public engine::Layer {
 public:
@@ -28,6 +31,9 @@ public:
     engine::ButtonPtr button(const std::string& name) const;
 
 private:
+    // The player's own guild in the last list, null when the list does not hold it.
+    static UnionSummary* ownGuild();
+
     bool autoJoin_ = false;
     std::shared_ptr<engine::CheckBox> autoBox_;
     std::shared_ptr<engine::CheckBox> applyBox_;

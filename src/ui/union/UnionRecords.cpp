@@ -1,6 +1,7 @@
 #include "ui/union/UnionRecords.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "commonData/GameData.h"
 #include "engine/Log.h"
@@ -127,6 +128,10 @@ const UnionSummary* entryAt(const std::vector<UnionSummary>& list, int64_t posit
     if (position < 1 || position > int64_t(list.size())) return nullptr;
     const UnionSummary& u = list[size_t(position - 1)];
     return isHole(u) ? nullptr : &u;
+}
+
+UnionSummary* entryAt(std::vector<UnionSummary>& list, int64_t position) {
+    return const_cast<UnionSummary*>(entryAt(std::as_const(list), position));
 }
 
 bool makeHole(std::vector<UnionSummary>& list, int64_t position) {

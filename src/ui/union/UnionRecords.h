@@ -68,6 +68,7 @@ int64_t positionOf(const std::vector<UnionSummary>& list, int64_t unionId);
 
 // The entry at a 1-based position, null outside the list or on a hole.
 const UnionSummary* entryAt(const std::vector<UnionSummary>& list, int64_t position);
+UnionSummary* entryAt(std::vector<UnionSummary>& list, int64_t position);
 
 // Clears the entry at a 1-based position; false (and nothing changed) outside the list.
 bool makeHole(std::vector<UnionSummary>& list, int64_t position);

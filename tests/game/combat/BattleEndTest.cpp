@@ -12,6 +12,7 @@
 #include "combatFinish/FailedLayer.h"
 #include "combatFinish/PveFinishLayer.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/ui/Button.h"
 #include "native/kz.h"
 #include "support/RenderHelpers.h"
@@ -315,6 +316,48 @@ TEST_F(BattleEnd, AGuidedFirstBattleJustLeaves) {
         boot.step(2);
         EXPECT_EQ(boot.scripted()->calls.size(), before);
         EXPECT_EQ(engine::Director::instance().sceneStackSize(), 1u);
+    }
+}
+
+// Every hero of the won battle has a head under "角色升级"; only those that rose carry the
+// badge with their levels, so a win that raised nobody shows heads and no badge.
+TEST(BattlePanels, LevelUpHeadsCarryABadgeOnlyForLevelsGained) {
+    BattleEnv env;
+    struct Case {
+        const char* name;
+        std::vector<int64_t> gained;  // of the heroes 1, 5 and 9, in that order
+        std::vector<std::string> badges;
+    };
+    const Case cases[] = {
+        {"nobody rose", {0, 0, 0}, {}},
+        {"the leader rose twice", {2, 0, 0}, {"2"}},
+        {"two rose", {1, 0, 3}, {"1", "3"}},
+    };
+    const int64_t heroes[] = {1, 5, 9};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value::List upgrade;
+        for (size_t i = 0; i < 3; ++i)
+            upgrade.push_back(Value(Value::List{Value(heroes[i]), Value(0), Value(c.gained[i])}));
+        Value reward;
+        reward.set("gold", Value(10));
+        reward.set("exp", Value(10));
+        reward.set("upgrade", Value(std::move(upgrade)));
+        reward.set("equip", Value(0));
+        reward.set("star", Value(3));
+        auto shown = PveFinishLayer::create(reward);
+        std::vector<std::string> badges;
+        size_t heads = 0;
+        for (const auto& child : shown->getChildren()) {
+            if (child->getName() != "head") continue;
+            ++heads;
+            auto badge = child->getChildByName("badge");
+            auto levels = std::dynamic_pointer_cast<engine::Label>(child->getChildByName("levels"));
+            EXPECT_EQ(badge != nullptr, levels != nullptr);
+            if (levels) badges.push_back(levels->getString());
+        }
+        EXPECT_EQ(heads, 3u);
+        EXPECT_EQ(badges, c.badges);
     }
 }
 

@@ -209,11 +209,12 @@ TEST(CombatScene, AStageBattleIsFoughtOnScreenToItsEnd) {
     }
     EXPECT_FALSE(COMBAT_DATA.b_combating);
     // The fixed clock replays one battle: the three of the line-up beat chapter 1's third
-    // stage without a loss and with 129.8 seconds left, which is worth three stars.
+    // stage (as eased for a new player's road) without a loss and with 149.9 seconds
+    // left, which is worth three stars.
     EXPECT_EQ(field->last_stars, 3) << "the end rated the battle";
     EXPECT_EQ(COMBAT_DATA.hero_sum, 3);
     EXPECT_EQ(COMBAT_DATA.enemy_sum, 0);
-    EXPECT_EQ(COMBAT_DATA.remain_time, 1298);
+    EXPECT_EQ(COMBAT_DATA.remain_time, 1499);
     EXPECT_GT(COMBAT_DATA.remain_time, 1800 - frames / 6 - 2) << "the countdown ran on the 0.1-second tick";
 }
 

@@ -20,6 +20,7 @@ struct Expected {
     int64_t hero;
     bool leader;
     const char* skill;
+    int64_t level;
 };
 
 void expectLineup(const Lineup& lineup, const std::vector<Expected>& expected) {
@@ -30,7 +31,7 @@ void expectLineup(const Lineup& lineup, const std::vector<Expected>& expected) {
         ASSERT_NE(it, lineup.end());
         EXPECT_EQ(it->second.heroId, e.hero);
         EXPECT_EQ(it->second.attri.leader.value_or(false), e.leader);
-        EXPECT_EQ(it->second.attri.lv, 5);
+        EXPECT_EQ(it->second.attri.lv, e.level);
         EXPECT_EQ(it->second.attri.skills, std::vector<std::string>{e.skill});
         std::vector<double> pro(12, 100);
         pro.push_back(10000);
@@ -41,9 +42,12 @@ void expectLineup(const Lineup& lineup, const std::vector<Expected>& expected) {
 
 TEST_F(GuideTest, TheGuidedBattleFieldsTheSameLineUpsForEveryPlayer) {
     const std::vector<Expected> our = {
-        {1, 1, true, "ID_2"}, {3, 9, false, "ID_18"}, {4, 12, false, "ID_22"}, {7, 3, false, "ID_14"}, {9, 4, false, "ID_10"}};
+        {1, 1, true, "ID_2", 5}, {3, 9, false, "ID_18", 5}, {4, 12, false, "ID_22", 5}, {7, 3, false, "ID_14", 5},
+        {9, 4, false, "ID_10", 5}};
+    // The enemy fights below the own side's level, so the battle the guide calls won is won.
     const std::vector<Expected> enemy = {
-        {2, 2, false, "ID_8"}, {4, 10, false, "ID_24"}, {5, 14, false, "ID_1"}, {7, 11, false, "ID_26"}, {9, 13, false, "ID_28"}};
+        {2, 2, false, "ID_8", 2}, {4, 10, false, "ID_24", 2}, {5, 14, false, "ID_1", 2}, {7, 11, false, "ID_26", 2},
+        {9, 13, false, "ID_28", 2}};
     // Two players with different leaders and different slots.
     for (int64_t leader : {1, 3}) {
         SCOPED_TRACE("leader hero " + std::to_string(leader));

@@ -2,9 +2,10 @@
 // middle cell, the first partner in front of it and the second in the reserve (partners
 // at level 1, the leader's first skill equipped); the novice guide then buys three more
 // for the grid before any stage. That team fights chapter 1's opening stage headless
-// through the real battle loop over several seeds and has to win most of them, grown by
-// the levels that fighting and sweeping give it wins the rest of the chapter, while the
-// enemy side grows steadily stronger from stage to stage.
+// through the real battle loop over several seeds and has to win most of them, but not
+// the chapter's end nor the next chapter's opening, while the enemy side grows steadily
+// stronger from stage to stage. How the team grows through chapter 1 on the experience,
+// gold and pieces the local server pays is the chapter's road (scenario tests).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -170,21 +171,4 @@ TEST(CampaignBalance, EnemyPowerRisesSmoothly) {
             lastChapter[size_t(stage - 1)] = power;
             previous = power;
         }
-}
-
-// A player who fights each stage as it opens and sweeps it for experience meets chapter
-// 1's stages with the team the guide left him a few levels stronger each time; at those
-// levels the team wins each stage on most seeds, so the chapter can be cleared without a
-// team the first days cannot have.
-TEST(CampaignBalance, TheStartingTeamGrowsThroughChapterOne) {
-    BattleEnv env;
-    // The leader's and partners' level at which stage s is met.
-    const int64_t levelFor[10] = {1, 5, 8, 12, 12, 18, 18, 18, 22, 24};
-    const int seeds = int(kSeeds.size());
-    for (int64_t stage = 1; stage <= 10; ++stage) {
-        int64_t level = levelFor[stage - 1];
-        newRole(level, Team::AfterGuide);
-        for (auto& hero : gameData.HEROS_MSG) hero->Level = level;
-        EXPECT_GE(winsOver(1, stage), seeds * 3 / 4) << "stage " << stage << " at level " << level;
-    }
 }

@@ -71,9 +71,13 @@ TEST(ShippedDesignRows, FirstStagesAndLineUps) {
         double str, agi, intel, end, hp, mp, minAtk, maxAtk, hit;
     };
     const Stage stages[] = {
-        {"ID_1", 1, "ID_50101", {"ID_15", "ID_16"}, 300, 416, {"ID_1", "ID_3", "ID_5"}, 60, "ID_1", 15, 10, 10, 10, 20, 0, 10, 20, 100},
-        {"ID_2", 2, "ID_50102", {"ID_15", "ID_16", "ID_21"}, 350, 486, {"ID_2", "ID_4", "ID_6"}, 70, "ID_2", 25, 20, 20, 20, 50, 0, 30, 30, 0},
-        {"ID_3", 3, "ID_50103", {"ID_22", "ID_16", "ID_23"}, 470, 555, {"ID_7", "ID_8", "ID_9", "ID_10"}, 80, "ID_6", 30, 30, 30, 20, 60, 0, 18, 36, 0},
+        // The design's pattern rows, paid and eased for the road a new player walks: the
+        // experience of the first three wins (300, 350, 470 in the pattern) and the
+        // additions of stages 2 and 3 (the pattern's 25, 20, 20, 20, 50, 0, 30, 30, 0 and
+        // 30, 30, 30, 20, 60, 0, 18, 36, 0, kept at 60 and 50 percent).
+        {"ID_1", 1, "ID_50101", {"ID_15", "ID_16"}, 450, 416, {"ID_1", "ID_3", "ID_5"}, 60, "ID_1", 15, 10, 10, 10, 20, 0, 10, 20, 100},
+        {"ID_2", 2, "ID_50102", {"ID_15", "ID_16", "ID_21"}, 800, 486, {"ID_2", "ID_4", "ID_6"}, 70, "ID_2", 15, 12, 12, 12, 30, 0, 18, 18, 0},
+        {"ID_3", 3, "ID_50103", {"ID_22", "ID_16", "ID_23"}, 1100, 555, {"ID_7", "ID_8", "ID_9", "ID_10"}, 80, "ID_6", 15, 15, 15, 10, 30, 0, 9, 18, 0},
     };
     for (const Stage& s : stages) {
         const MapInfoRow* m = c.MapInfo.find(s.key);

@@ -9,7 +9,8 @@
 namespace skilltest {
 namespace {
 
-constexpr int64_t kLeaderSlot = 4;  // mPos of the test player
+// The test player's leader stands on slot 4 (mPos); the request names it 1 all the same.
+constexpr int64_t kLeaderReference = 1;
 
 class SkillUpgradeLayerTest : public SkillScreens {
 protected:
@@ -71,7 +72,7 @@ TEST_F(SkillUpgradeLayerTest, ThePotionButtonChecksInOrder) {
         auto requests = sent(MSG_ID::protoSkillLevelUp);
         if (c.hint == 0) {
             ASSERT_EQ(requests.size(), 1u);
-            EXPECT_EQ(requests[0].values, (kz::Args{Value(kLeaderSlot), Value(c.key), Value(4)}));
+            EXPECT_EQ(requests[0].values, (kz::Args{Value(kLeaderReference), Value(c.key), Value(4)}));
         } else {
             EXPECT_TRUE(requests.empty());
             EXPECT_TRUE(hintedCode(c.hint)) << c.hint;
@@ -183,7 +184,7 @@ TEST_F(SkillUpgradeLayerTest, AReplyAfterThePopupClosedStillReachesTheMirrorAndT
     EXPECT_EQ(SkillLayer::rowButton(screen()->leaderRow(1), "upgrade"), nullptr);
 }
 
-TEST_F(SkillUpgradeLayerTest, APartnerOnSlotOneIsNamedApartFromTheLeader) {
+TEST_F(SkillUpgradeLayerTest, TheLeaderIsNamedOneAndAPartnerByItsPlace) {
     Value roster = list({partner(1, 5, "ID_17")});
     enter(skills({{"ID_1", 0, true}}), 10, 100000, roster, potions(5));
     Global::instance().UIManager->openui("skill");
@@ -197,7 +198,9 @@ TEST_F(SkillUpgradeLayerTest, APartnerOnSlotOneIsNamedApartFromTheLeader) {
     ASSERT_TRUE(tap(popup()->potionButton()));
     auto requests = sent(MSG_ID::protoSkillLevelUp);
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].values[0], Value(kLeaderSlot));
+    // Both are named 1 (the leader by its reference, the partner by its slot); the key
+    // tells them apart.
+    EXPECT_EQ(requests[0].values, (kz::Args{Value(kLeaderReference), Value("ID_1"), Value(4)}));
     EXPECT_EQ(requests[1].values, (kz::Args{Value(1), Value("ID_17"), Value(4)}));
     reply(true, 10000, "ID_1701", "ID_17");
     EXPECT_EQ(gameData.HEROS_MSG[0]->skills.key, "ID_1701") << "the partner's skill, which its next battle uses";

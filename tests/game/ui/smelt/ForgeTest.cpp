@@ -58,12 +58,15 @@ TEST_F(ForgeTest, AForgeIsSentOnlyWhenTheValueCoversBaseAndOwnCost) {
         {"500 covers a normal offer of no own cost", 500, 0, true},
         {"an own cost of 1 is one too many", 500, 1, false},
         {"499 is short", 499, 0, false},
+        {"exactly base and own cost", 600, 100, true},
+        {"one short of base and own cost", 599, 100, false},
         {"more than enough", 9000, 300, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto s = forgeView(c.value, 3, table(c.ownCost));
-        EXPECT_EQ(textOf(s->control("cost")), "500/" + std::to_string(c.value)) << "the base cost alone";
+        // The line shows the price the button checks: base and own cost together.
+        EXPECT_EQ(textOf(s->control("cost")), std::to_string(500 + c.ownCost) + "/" + std::to_string(c.value));
         size_t before = sends(MSG_ID::protoEquipForge);
         boot.log().clear();
         ASSERT_TRUE(tap(s->control("forge")));

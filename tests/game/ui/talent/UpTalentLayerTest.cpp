@@ -1,6 +1,6 @@
 // The talent raise popup: the cost by level and the check order (too few stones before
 // the top level), the rune prop by RowClass, stones summed over stacks and taken across
-// them without any going below 0, the raise reply into the mirror, the popup and the
+// them without any going below 0, gems of the rune ids neither counted nor taken, the raise reply into the mirror, the popup and the
 // screen beneath, a refusal, and a level-10 talent whose next row is missing.
 #include "game/ui/skill/SkillTestData.h"
 #include "ui/talent/TalentLayer.h"
@@ -41,6 +41,9 @@ TEST_F(UpTalentLayerTest, TheRaiseButtonChecksStonesBeforeTheTopLevel) {
         {"LevelFourOverTwoStacks", "ID_1003", {{600, 2, 5, 2}, {601, 2, 5, 2}}, 0},
         {"LevelFourOneShort", "ID_1003", {{600, 2, 5, 2}, {601, 2, 5, 1}}, UpTalentLayer::kNoRunesHint},
         {"OtherRunesDoNotCount", "ID_1003", {{600, 2, 6, 9}, {601, 2, 7, 9}}, UpTalentLayer::kNoRunesHint},
+        {"StrengthGemsOfTheRuneIdsAreNoRunes", "ID_1003", {{600, 3, 5, 9}, {601, 3, 6, 9}, {602, 3, 7, 9}},
+         UpTalentLayer::kNoRunesHint},
+        {"GemsDoNotMakeUpForMissingRunes", "ID_1003", {{600, 2, 5, 3}, {601, 3, 5, 9}}, UpTalentLayer::kNoRunesHint},
         {"TopLevelShortOfStones", "ID_1009", {{600, 2, 5, 9}}, UpTalentLayer::kNoRunesHint},
         {"TopLevelWithTheStones", "ID_1009", {{600, 2, 5, 6}, {601, 2, 5, 4}}, UpTalentLayer::kTopLevelHint},
     };
@@ -88,7 +91,8 @@ TEST_F(UpTalentLayerTest, TheRuneFollowsTheHerosRowClass) {
 }
 
 TEST_F(UpTalentLayerTest, ARaiseTakesTheStonesAcrossStacksAndShowsTheNewLevelOnBothScreens) {
-    auto p = open("ID_1003", bag({{600, 2, 5, 1}, {601, 2, 6, 7}, {602, 2, 5, 2}, {603, 2, 5, 5}}));
+    // A gem stack of the rune's id (key 599, met first) is no rune stone and is never taken.
+    auto p = open("ID_1003", bag({{599, 3, 5, 9}, {600, 2, 5, 1}, {601, 2, 6, 7}, {602, 2, 5, 2}, {603, 2, 5, 5}}));
     EXPECT_TRUE(showsText(p, "4级天赋"));
     EXPECT_TRUE(showsText(p, "5级天赋"));
     ASSERT_TRUE(tap(p->raiseButton()));
@@ -97,7 +101,7 @@ TEST_F(UpTalentLayerTest, ARaiseTakesTheStonesAcrossStacksAndShowsTheNewLevelOnB
     EXPECT_EQ(gameData.USER_TALENT_MSG[0].key, "ID_1004");
     // Four stones: the first stack's one, the next one's two, one of the last; the other
     // rune's stack is untouched.
-    EXPECT_EQ(stacks({600, 601, 602, 603}), (std::vector<int64_t>{0, 7, 0, 4}));
+    EXPECT_EQ(stacks({599, 600, 601, 602, 603}), (std::vector<int64_t>{9, 0, 7, 0, 4}));
     auto again = popup();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(showsText(again, "符石消耗：力量符石X5"));

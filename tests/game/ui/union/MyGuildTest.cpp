@@ -71,6 +71,33 @@ TEST_F(MyGuildTest, TheConditionStartsFromTheGuildNotTheDevice) {
     }
 }
 
+// The choice saved is the one the popup shows when it opens again before any new guild
+// list, both ways; saving again unchanged keeps it.
+TEST_F(MyGuildTest, TheConditionReopensWithTheSavedChoice) {
+    for (bool start : {false, true}) {
+        SCOPED_TRACE(start ? "from auto-join" : "from apply");
+        auto menu = openManagement(start);
+        ASSERT_NE(menu, nullptr);
+        auto condition = popup<ShezhiLayer>(*menu, "condition", "ShezhiLayer");
+        ASSERT_NE(condition, nullptr);
+        tap(start ? condition->applyBox() : condition->autoBox());
+        ASSERT_EQ(condition->autoJoin(), !start);
+        tap(condition->button("save"));
+        for (int reopening = 1; reopening <= 2; ++reopening) {
+            SCOPED_TRACE(reopening);
+            condition = popup<ShezhiLayer>(*menu, "condition", "ShezhiLayer");
+            ASSERT_NE(condition, nullptr);
+            EXPECT_EQ(condition->autoBox()->isSelected(), !start);
+            EXPECT_EQ(condition->applyBox()->isSelected(), start);
+            tap(condition->button("save"));
+            const Value::List* sent = lastSent(MSG_ID::protoSetAutoJoin);
+            ASSERT_NE(sent, nullptr);
+            EXPECT_EQ((*sent)[1].asBool(), !start) << "a second save does not turn it back";
+        }
+        native().calls.clear();
+    }
+}
+
 TEST_F(MyGuildTest, TheBoxesActAsOneSwitch) {
     auto menu = openManagement(false);
     ASSERT_NE(menu, nullptr);
