@@ -74,8 +74,24 @@ void BM_OneChangeCommitted(benchmark::State& state) {
         at(db.store->player(userId)->record, "mGold") = ++gold;
         if (!db.store->saveIfDirty()) state.SkipWithError("the commit failed");
     }
-    state.counters["players"] = double(db.store->players().size());
+    state.counters["players"] = double(db.store->accountCount());
 }
 BENCHMARK(BM_OneChangeCommitted)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// What a changed player costs a commit before it is written: its document as saved
+// (text and digest), for a new role's progress.
+void BM_PlayerDocumentText(benchmark::State& state) {
+    herogrid::server::DesignTables design;
+    design.load(std::filesystem::path(HEROGRID_SOURCE_DIR) / "res" / "data");
+    auto p = herogrid::server::newRole(10001, "角色", 1, "20240601", 1717243200, design);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = p.documentText();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_PlayerDocumentText)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,8 @@
-// A long list being scrolled: a list view of 200 rows (an icon sprite, two labels and
-// a button each) dragged by the finger for 120 frames per iteration, updated and drawn
-// through the Director, on the null backend (scene graph, touch and layout cost) and
-// on the offscreen software backend (pixels too).
+// A long list being scrolled: a list view of 60, 600 or 6,000 rows (a nine-slice plate,
+// an icon sprite, two labels and a button each) dragged by the finger, one frame per
+// iteration, updated and drawn through the Director, on the null backend (scene graph,
+// touch and layout cost) and on the offscreen software backend (pixels too). The
+// three sizes side by side show what rows out of sight cost: ideally nothing.
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -22,8 +23,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kRows = 200;
-constexpr int kFramesPerIteration = 120;
+constexpr int kFramesPerDrag = 120;
 
 TexturePtr iconTexture() {
     std::vector<uint8_t> px(64 * 64 * 4);
@@ -36,13 +36,13 @@ TexturePtr iconTexture() {
     return Texture::fromRgba(64, 64, px.data(), "bench-icon");
 }
 
-std::shared_ptr<Scene> listScene(ListViewPtr& list) {
+std::shared_ptr<Scene> listScene(ListViewPtr& list, int rows) {
     auto scene = Scene::create();
     list = ListView::create(Size(560, 800));
     list->setPosition(104, 168);
     list->setItemsMargin(8);
     TexturePtr icon = iconTexture();
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         auto row = Scale9Sprite::create("res/image/conmmon_dian9bantoudiban1.png", Size(540, 100));
         auto s = Sprite::createWithTexture(icon);
         s->setPosition(60, 50);
@@ -74,27 +74,31 @@ void scrollFrames(benchmark::State& state, std::unique_ptr<Renderer> renderer) {
     d.setDesignResolutionSize(Size(768, 1136), ResolutionPolicy::ShowAll);
     d.setDrawEnabled(true);
     ListViewPtr list;
-    d.runWithScene(listScene(list));
+    d.runWithScene(listScene(list, int(state.range(0))));
     d.step(1.0f / 60);
+    // Drags of 120 frames, 5 points a frame, alternating up and down so the list never
+    // rests against an end; each iteration is one frame of them.
     float direction = 1;
+    int frame = 0;
+    Vec2 p;
     for (auto _ : state) {
-        // One drag of 120 frames, 5 points a frame, alternating up and down so the
-        // list never rests against an end.
-        Vec2 p(384, direction > 0 ? 300 : 900);
-        d.queueTouch(Director::TouchPhase::Began, p);
-        d.step(1.0f / 60);
-        for (int f = 1; f < kFramesPerIteration - 1; ++f) {
+        if (frame == 0) {
+            p = Vec2(384, direction > 0 ? 300 : 900);
+            d.queueTouch(Director::TouchPhase::Began, p);
+        } else if (frame == kFramesPerDrag - 1) {
+            d.queueTouch(Director::TouchPhase::Ended, p);
+        } else {
             p.y += 5 * direction;
             d.queueTouch(Director::TouchPhase::Moved, p);
-            d.step(1.0f / 60);
         }
-        d.queueTouch(Director::TouchPhase::Ended, p);
         d.step(1.0f / 60);
-        direction = -direction;
+        if (++frame == kFramesPerDrag) {
+            frame = 0;
+            direction = -direction;
+        }
     }
+    state.counters["rows"] = double(state.range(0));
     state.counters["draw_calls_per_frame"] = double(d.renderer()->drawCalls());
-    state.counters["frames"] = benchmark::Counter(double(state.iterations() * kFramesPerIteration),
-                                                  benchmark::Counter::kIsRate);
     list.reset();
     d.reset();
     d.setRenderer(nullptr);
@@ -106,5 +110,5 @@ void BM_ListScrollOffscreen(benchmark::State& state) { scrollFrames(state, Rende
 
 }  // namespace
 
-BENCHMARK(BM_ListScrollNull)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListScrollOffscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListScrollNull)->Arg(60)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListScrollOffscreen)->Arg(60)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);

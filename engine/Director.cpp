@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 
 #include <SDL.h>
@@ -170,10 +171,18 @@ void Director::applySceneChange() {
     }
     // Scenes that left the stack for good are cleaned up (a covered scene is not:
     // it gets its enter again when the scene above it is popped).
+    bool left = false;
     for (auto& s : leaving) {
         if (std::find(stack_.begin(), stack_.end(), s) != stack_.end()) continue;
         if (s->isRunning()) s->onExit();
         s->cleanup();
+        left = true;
+    }
+    // What a scene left for good drew with (a battle's effect sheets) is let go now,
+    // beyond what the texture cache keeps of textures nothing holds.
+    if (left) {
+        leaving.clear();
+        Resources::instance().trimTextures();
     }
 }
 
@@ -264,8 +273,14 @@ void Director::drawFrame(bool force) {
     next_.beginFrame(clear);
     if (running_) running_->visit(next_, Affine::identity(), DrawState{});
     next_.endFrame();
-    if (!force && !redrawRequested_ && shownValid_ && next_.sameAs(shown_)) return;
-    next_.replay(*renderer_);
+    bool inPart = false;
+    if (!force && !redrawRequested_ && shownValid_) {
+        if (next_.sameAs(shown_)) return;
+        // A small change redraws its own part of the screen only.
+        if (auto area = next_.changedArea(shown_)) inPart = next_.replayWithin(*renderer_, *area);
+    }
+    if (inPart) ++framesDrawnInPart_;
+    else next_.replay(*renderer_);
     std::swap(shown_, next_);
     shownValid_ = true;
     redrawRequested_ = false;
@@ -383,6 +398,7 @@ void Director::reset() {
     shownValid_ = false;
     redrawRequested_ = false;
     framesDrawn_ = 0;
+    framesDrawnInPart_ = 0;
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 // time; tests and the scripted runner call step(dt) themselves. A frame that would
 // draw exactly what is on screen already is not drawn (see FrameRecorder): a still
 // screen costs the frame's input, timers and a walk of the scene, and the loop sleeps
-// out the rest of the frame.
+// out the rest of the frame; a frame that changed in a small part redraws that part.
 #pragma once
 
 #include "engine/Action.h"
@@ -97,6 +97,8 @@ public:
     void requestRedraw() { redrawRequested_ = true; }
     // Frames that reached the backend (stepped frames that changed, and drawScene calls).
     uint64_t framesDrawn() const { return framesDrawn_; }
+    // Of those, the frames that redrew only the part of the screen that changed.
+    uint64_t framesDrawnInPart() const { return framesDrawnInPart_; }
     uint64_t frameCount() const { return frames_; }
     float lastDelta() const { return lastDt_; }
     double totalTime() const { return totalTime_; }
@@ -148,6 +150,7 @@ private:
     FrameRecorder shown_, next_;
     bool shownValid_ = false;
     uint64_t framesDrawn_ = 0;
+    uint64_t framesDrawnInPart_ = 0;
     bool quit_ = false;
     uint64_t frames_ = 0;
     float lastDt_ = 0;

@@ -53,6 +53,10 @@ public:
     const Viewport& viewport() const { return viewport_; }
 
     virtual void beginFrame(Color4B clear) = 0;
+    // Starts a frame that redraws `canvasRect` alone: that part is cleared and drawn
+    // again, every other pixel keeps the last frame's. False when the backend holds no
+    // last frame to keep (nothing shown yet, a new surface); nothing is started then.
+    virtual bool beginFrameWithin(Color4B /*clear*/, const Rect& /*canvasRect*/) { return false; }
     // Draws triangles; `texture` null means solid colour. Every call counts as one draw call.
     virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
                                const int* indices, int indexCount) = 0;

@@ -137,7 +137,10 @@ std::optional<fs::path> Resources::resolveSound(const std::string& name) {
 // --- textures ------------------------------------------------------------------------------
 
 TexturePtr Resources::texture(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(name); it != textures_.end()) {
+        it->second.lastUse = ++useClock_;
+        return it->second.texture;
+    }
     static bool imageInit = false;
     if (!imageInit) {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -148,6 +151,7 @@ TexturePtr Resources::texture(const std::string& name) {
         if (SDL_Surface* s = IMG_Load(file->c_str())) {
             tex = std::make_shared<Texture>(s, name);
             if (!tex->surface()) tex.reset();
+            else tex->setSourceFile(file->string());
         }
         if (!tex) {
             Size size = placeholderSize(name);
@@ -159,8 +163,41 @@ TexturePtr Resources::texture(const std::string& name) {
                                      sizeText(placeholderSize(name)));
     }
     if (!tex) tex = makePlaceholder(name, placeholderSize(name));
-    textures_[name] = tex;
+    textures_[name] = CachedTexture{tex, ++useClock_};
+    trimTextures();
     return tex;
+}
+
+namespace {
+size_t pixelBytes(const Texture& t) { return size_t(t.width()) * size_t(t.height()) * 4; }
+}  // namespace
+
+size_t Resources::textureBytes() const {
+    size_t bytes = 0;
+    for (const auto& [_, c] : textures_) bytes += pixelBytes(*c.texture);
+    return bytes;
+}
+
+size_t Resources::idleTextureBytes() const {
+    size_t bytes = 0;
+    for (const auto& [_, c] : textures_)
+        if (c.texture.use_count() == 1) bytes += pixelBytes(*c.texture);
+    return bytes;
+}
+
+void Resources::trimTextures(size_t idleBudgetBytes) {
+    if (idleTextureBytes() <= idleBudgetBytes) return;
+    std::vector<std::pair<uint64_t, std::string>> idle;
+    for (const auto& [name, c] : textures_)
+        if (c.texture.use_count() == 1) idle.emplace_back(c.lastUse, name);
+    std::sort(idle.begin(), idle.end(), std::greater<>());  // most recent first
+    size_t kept = 0;
+    for (const auto& [_, name] : idle) {
+        auto it = textures_.find(name);
+        size_t bytes = pixelBytes(*it->second.texture);
+        if (kept + bytes <= idleBudgetBytes) kept += bytes;
+        else textures_.erase(it);
+    }
 }
 
 // --- sprite frames ------------------------------------------------------------------------------

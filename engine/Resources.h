@@ -75,6 +75,15 @@ public:
     // The decoded image (PNG, JPEG), cached by name; a placeholder when missing or
     // unreadable. Never null.
     TexturePtr texture(const std::string& name);
+    // The cache keeps the textures nothing else holds (a screen closed, a battle left)
+    // up to kIdleTextureBudgetBytes of pixels, the most recently used first; the rest
+    // go, with the backends' copies of them, and are decoded again when asked for.
+    static constexpr size_t kIdleTextureBudgetBytes = size_t(16) << 20;
+    void trimTextures(size_t idleBudgetBytes = kIdleTextureBudgetBytes);
+    size_t textureCount() const { return textures_.size(); }
+    // Pixel bytes of the cached textures, and of those nothing else holds.
+    size_t textureBytes() const;
+    size_t idleTextureBytes() const;
 
     // --- sprite frames -------------------------------------------------------------------
     // Loads an atlas into the frame cache (a second call for the same file does nothing).
@@ -132,7 +141,12 @@ private:
     TexturePtr placeholderFrameTexture(const std::string& frameName, Size size);
 
     std::optional<std::filesystem::path> root_;
-    std::unordered_map<std::string, TexturePtr> textures_;
+    struct CachedTexture {
+        TexturePtr texture;
+        uint64_t lastUse = 0;
+    };
+    std::unordered_map<std::string, CachedTexture> textures_;
+    uint64_t useClock_ = 0;
     std::unordered_map<std::string, TexturePtr> framePlaceholders_;
     std::unordered_map<std::string, FrameEntry> frames_;
     std::set<std::string> atlases_;

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <atomic>
 #include <cstring>
 
@@ -21,6 +22,29 @@ Texture::Texture(SDL_Surface* surface, std::string name, bool placeholder)
         surface_ = converted;
         if (!surface_) log("engine: cannot convert texture ", name_, " to RGBA: ", SDL_GetError());
     }
+    if (surface_) width_ = surface_->w, height_ = surface_->h;
+}
+
+SDL_Surface* Texture::surface() const {
+    if (surface_ || sourceFile_.empty()) return surface_;
+    SDL_Surface* raw = IMG_Load(sourceFile_.c_str());
+    SDL_Surface* s = raw && raw->format->format != SDL_PIXELFORMAT_RGBA32 ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : raw;
+    if (s != raw && raw) SDL_FreeSurface(raw);
+    if (s && (s->w != width_ || s->h != height_)) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    if (!s) logOnce("texture-reload:" + name_, "engine: the pixels of " + name_ + " cannot be read again from " + sourceFile_);
+    surface_ = s;
+    return surface_;
+}
+
+bool Texture::releasePixels() const {
+    if (!surface_ || sourceFile_.empty()) return false;
+    (void)isOpaque();  // worked out while the pixels are here
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    return true;
 }
 
 Texture::~Texture() {
@@ -39,18 +63,34 @@ std::shared_ptr<Texture> Texture::fromRgba(int width, int height, const uint8_t*
     return std::make_shared<Texture>(s, std::move(name));
 }
 
-int Texture::width() const { return surface_ ? surface_->w : 0; }
-int Texture::height() const { return surface_ ? surface_->h : 0; }
+
+bool Texture::isOpaque() const {
+    if (opaque_ < 0) {
+        SDL_Surface* pixels = surface();
+        bool opaque = pixels != nullptr && !placeholder_;
+        for (int y = 0; opaque && y < pixels->h; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(pixels->pixels) + size_t(y) * size_t(pixels->pitch);
+            for (int x = 0; x < pixels->w; ++x)
+                if (row[size_t(x) * 4 + 3] != 255) {
+                    opaque = false;
+                    break;
+                }
+        }
+        opaque_ = opaque ? 1 : 0;
+    }
+    return opaque_ == 1;
+}
 
 std::shared_ptr<Texture> Texture::greyCopy() const {
     if (grey_) return grey_;
-    if (!surface_) return nullptr;
-    SDL_Surface* g = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* pixels = surface();
+    if (!pixels) return nullptr;
+    SDL_Surface* g = SDL_CreateRGBSurfaceWithFormat(0, pixels->w, pixels->h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!g) return nullptr;
-    for (int y = 0; y < surface_->h; ++y) {
-        const uint8_t* src = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch);
+    for (int y = 0; y < pixels->h; ++y) {
+        const uint8_t* src = static_cast<const uint8_t*>(pixels->pixels) + size_t(y) * size_t(pixels->pitch);
         uint8_t* dst = static_cast<uint8_t*>(g->pixels) + size_t(y) * size_t(g->pitch);
-        for (int x = 0; x < surface_->w; ++x, src += 4, dst += 4) {
+        for (int x = 0; x < pixels->w; ++x, src += 4, dst += 4) {
             // Rec. 601 luma in integer weights summing to 1000, rounded.
             uint8_t l = uint8_t((src[0] * 299 + src[1] * 587 + src[2] * 114 + 500) / 1000);
             dst[0] = dst[1] = dst[2] = l;

@@ -24,16 +24,30 @@ public:
 
     static std::shared_ptr<Texture> fromRgba(int width, int height, const uint8_t* rgba, std::string name);
 
-    int width() const;
-    int height() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
     Size size() const { return Size(float(width()), float(height())); }
     const std::string& name() const { return name_; }
     bool isPlaceholder() const { return placeholder_; }
-    SDL_Surface* surface() const { return surface_; }
+    // The pixels, read again from their file if they were let go. Null only when the
+    // texture has none (a failed conversion, a file gone since).
+    SDL_Surface* surface() const;
+
+    // Pixels decoded from a file can be let go while a backend holds its own copy
+    // (a large atlas sheet is otherwise in memory twice); they come back from the
+    // file on first use. The file's path is set by the texture cache.
+    void setSourceFile(std::string path) { sourceFile_ = std::move(path); }
+    // Frees the pixels if they can be read again; true when they were freed.
+    bool releasePixels() const;
+    bool pixelsReleased() const { return !surface_ && !sourceFile_.empty(); }
     // Bumped when the pixels change, so backend copies know to refresh.
     uint32_t generation() const { return generation_; }
     // Unique to this texture for the life of the program (an address can be reused).
     uint64_t serial() const { return serial_; }
+
+    // Whether every pixel has full alpha (worked out once): drawn untinted in alpha, it
+    // hides whatever lies beneath it.
+    bool isOpaque() const;
 
     // A grey copy of the same size, made once and cached (luminance, alpha kept).
     std::shared_ptr<Texture> greyCopy() const;
@@ -46,12 +60,15 @@ public:
     mutable const void* backendOwner = nullptr;
 
 private:
-    SDL_Surface* surface_ = nullptr;
+    mutable SDL_Surface* surface_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::string sourceFile_;
     std::string name_;
     bool placeholder_ = false;
     uint32_t generation_ = 1;
     uint64_t serial_;
     mutable std::shared_ptr<Texture> grey_;
+    mutable int8_t opaque_ = -1;  // -1 not yet known
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -193,6 +193,6 @@ void Context::countDaily(rules::DailyAction action, int64_t count) {
 int64_t Context::now() const { return world.now(); }
 std::string Context::today() const { return world.today(); }
 const DesignTables& Context::design() const { return world.design(); }
-void Context::changed() { world.store().markDirty(); }
+void Context::changed() { world.store().markChanged(player.userId); }
 
 }  // namespace herogrid::server

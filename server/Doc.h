@@ -40,4 +40,11 @@ inline int64_t add(Value& v, std::string_view key, int64_t amount) {
 // A list of `n` copies of `fill`.
 inline Value listOf(size_t n, const Value& fill) { return Value(Value::List(n, fill)); }
 
+// Appends `v` as JSON text, integer map keys marked as `Value::toJson(true)` marks them,
+// so that `Value::fromJson(text, nullptr, true)` gives `v` back (a real that is not
+// finite comes back nil, bytes that are not UTF-8 as U+FFFD, as from `toJson`). Written
+// straight from the value, without the intermediate tree `toJson` builds: the store
+// writes every changed player's document this way.
+void appendJson(std::string& out, const Value& v);
+
 }  // namespace herogrid::server

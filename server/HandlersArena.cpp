@@ -10,6 +10,7 @@
 #include "server/World.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace herogrid::server {
@@ -25,13 +26,26 @@ Value& board(Context& c) {
     return b;
 }
 
+// The board as it stands, reached for reading only: the challengers alone before anyone
+// has been seated.
+const Value::List& seats(Context& c) {
+    const Value& b = c.world.store().readShared("arena");
+    if (b.isList() && b.size() > 0) return b.asList();
+    static const Value::List bots = [] {
+        Value::List l;
+        for (int64_t bot = 1; bot <= rules::kArenaBots; ++bot) l.push_back(Value(-bot));
+        return l;
+    }();
+    return bots;
+}
+
 int64_t rankOf(Context& c, int64_t userId) {
-    Value& b = board(c);
     int64_t rank = 0;
-    for (const auto& v : b.asList()) {
+    for (const auto& v : seats(c)) {
         ++rank;
         if (v.asInt() == userId) return rank;
     }
+    Value& b = board(c);
     b.push(Value(userId));
     c.changed();
     return int64_t(b.size());
@@ -40,19 +54,11 @@ int64_t rankOf(Context& c, int64_t userId) {
 // The rank a bot holds now; 0 when it is not on the board.
 int64_t rankOfBot(Context& c, int64_t bot) {
     int64_t rank = 0;
-    for (const auto& v : board(c).asList()) {
+    for (const auto& v : seats(c)) {
         ++rank;
         if (v.asInt() == -bot) return rank;
     }
     return 0;
-}
-
-// A rough combat power the boards can sort by; the client's own figure is finer.
-int64_t power(const Player& p) {
-    int64_t n = 1000 * p.level();
-    for (const auto& h : p.heroes.asList())
-        if (num(h, "id") >= 1 && num(h, "id") <= 9) n += 500 * num(h, "Level", 1);
-    return n;
 }
 
 int64_t botLevel(int64_t rank) { return std::max<int64_t>(1, 30 - rank / 2); }
@@ -71,34 +77,41 @@ Value attributes(int64_t level) {
 struct Occupant {
     std::string name;
     int64_t hero = 1, level = 1, power = 0;
-    const Player* player = nullptr;
+    int64_t userId = 0;  // a player's, 0 for a bot
 };
 
-Occupant occupant(Context& c, int64_t rank) {
-    int64_t who = board(c)[rank].asInt();
+Occupant bot(int64_t bot, int64_t rank) {
     Occupant o;
-    if (who < 0) {
-        o.name = botName(-who);
-        o.hero = botHero(-who);
-        o.level = botLevel(rank);
-        o.power = 1000 * o.level;
-        return o;
-    }
-    if (const Player* p = c.world.store().player(who); p && p->hasRole) {
-        o.name = p->roleName();
-        o.hero = p->leaderHero();
-        o.level = p->level();
-        o.power = power(*p);
-        o.player = p;
+    o.name = botName(bot);
+    o.hero = botHero(bot);
+    o.level = botLevel(rank);
+    o.power = 1000 * o.level;
+    return o;
+}
+
+// What the boards show of a player: its summary, without reaching its progress.
+Occupant occupantOf(Context& c, int64_t userId) {
+    Occupant o;
+    if (const PlayerSummary* p = c.world.store().summary(userId); p && p->hasRole) {
+        o.name = p->name;
+        o.hero = p->hero;
+        o.level = p->level;
+        o.power = p->power;
+        o.userId = userId;
     }
     return o;
+}
+
+Occupant occupant(Context& c, int64_t rank) {
+    int64_t who = seats(c)[size_t(rank - 1)].asInt();
+    return who < 0 ? bot(-who, rank) : occupantOf(c, who);
 }
 
 // The five opponents a player is offered: every other account on the board first (the
 // nearest ranks), so players on one server meet each other, then the bots just above the
 // player's rank, then those below, so a lone player still has five.
 std::vector<int64_t> opponents(Context& c, int64_t own) {
-    const Value::List& b = board(c).asList();
+    const Value::List& b = seats(c);
     int64_t size = int64_t(b.size());
     auto distance = [own](int64_t rank) { return rank < own ? 2 * (own - rank) - 1 : 2 * (rank - own); };
     std::vector<int64_t> players, bots;
@@ -106,7 +119,7 @@ std::vector<int64_t> opponents(Context& c, int64_t own) {
         if (rank == own) continue;
         int64_t who = b[size_t(rank - 1)].asInt();
         if (who < 0) bots.push_back(rank);
-        else if (const Player* p = c.world.store().player(who); p && p->hasRole) players.push_back(rank);
+        else if (const PlayerSummary* p = c.world.store().summary(who); p && p->hasRole) players.push_back(rank);
     }
     auto nearest = [&](std::vector<int64_t>& ranks) {
         std::stable_sort(ranks.begin(), ranks.end(), [&](int64_t a, int64_t b) { return distance(a) < distance(b); });
@@ -143,11 +156,11 @@ Value fightRecord(Context& c, int64_t rank) {
     Value skills = Value(Value::List{});
     Value partners = Value(Value::List{});
     int64_t leaderSlot = rules::kLeaderStartSlot;
-    if (o.player) {
-        for (const auto& s : o.player->skills.asList())
+    if (const Player* p = o.userId ? c.world.store().readPlayer(o.userId) : nullptr) {
+        for (const auto& s : p->skills.asList())
             if (s[3].asBool()) skills.push(Value(Value::List{s[1]}));
-        leaderSlot = num(o.player->record, "mPos", leaderSlot);
-        for (const auto& h : o.player->heroes.asList()) {
+        leaderSlot = num(p->record, "mPos", leaderSlot);
+        for (const auto& h : p->heroes.asList()) {
             int64_t place = num(h, "id");
             if (place < 1 || place > 9) continue;
             Value g;
@@ -192,14 +205,14 @@ void fight(Context& c) {
         if (auto bot = rules::arenaBotOfUserId(*target)) {
             rank = rankOfBot(c, *bot);
         } else {
-            const Player* attacker = c.world.store().player(*target);
+            const Player* attacker = c.world.store().readPlayer(*target);
             if (*target == c.player.userId || !attacker || !attacker->hasRole) return c.refuse();
             rank = rankOf(c, *target);
         }
     }
-    if (rank < 1 || rank > int64_t(board(c).size()) || rank == own) return c.refuse();
+    if (rank < 1 || rank > int64_t(seats(c).size()) || rank == own) return c.refuse();
     at(c.session.pending, "arenaRank") = rank;
-    at(c.session.pending, "arenaFoe") = board(c)[rank];
+    at(c.session.pending, "arenaFoe") = seats(c)[size_t(rank - 1)];
     c.reply({fightRecord(c, rank)});
 }
 
@@ -224,7 +237,7 @@ void result(Context& c) {
     // A win over a better-ranked opponent takes the place that opponent holds now (a
     // fight elsewhere may have moved it since this one was handed out).
     int64_t foeRank = 0, place = 0;
-    for (const auto& v : board(c).asList()) {
+    for (const auto& v : seats(c)) {
         ++place;
         if (v.asInt() == foe) foeRank = place;
     }
@@ -266,7 +279,7 @@ Value rankRow(const Occupant& o) {
 Value unionRows(Context& c) {
     Value rows = Value(Value::List{});
     std::vector<Value> guilds;
-    for (const auto& g : c.world.store().shared("unions").asList()) guilds.push_back(g);
+    for (const auto& g : c.world.store().readShared("unions").asList()) guilds.push_back(g);
     std::stable_sort(guilds.begin(), guilds.end(), [](const Value& a, const Value& b) { return num(a, "mExp") > num(b, "mExp"); });
     for (const auto& g : guilds) {
         Value row;
@@ -274,44 +287,58 @@ Value unionRows(Context& c) {
         at(row, "mLevel") = g["mExp"];
         at(row, "mCurMemberCount") = Value(int64_t(g["members"].size()));
         at(row, "mMaxMemberCount") = g["mMaxMemberCount"];
-        const Player* master = c.world.store().player(num(g, "mMasterID"));
-        at(row, "mMasterName") = master ? master->roleName() : std::string();
+        const PlayerSummary* master = c.world.store().summary(num(g, "mMasterID"));
+        at(row, "mMasterName") = master ? master->name : std::string();
         rows.push(std::move(row));
     }
     return rows;
 }
 
+// The combat-power board: every role on the server, in the arena or not yet, and the
+// challengers at their ranks; a challenger before a player of equal power.
+std::vector<Occupant> strongest(Context& c, size_t count) {
+    std::vector<Occupant> bots;
+    int64_t rank = 0;
+    for (const auto& v : seats(c)) {
+        ++rank;
+        if (v.asInt() < 0) bots.push_back(bot(-v.asInt(), rank));
+    }
+    std::stable_sort(bots.begin(), bots.end(), [](const Occupant& a, const Occupant& b) { return a.power > b.power; });
+    std::vector<Occupant> players;
+    for (int64_t id : c.world.store().strongest(count)) players.push_back(occupantOf(c, id));
+    std::vector<Occupant> rows;
+    std::merge(bots.begin(), bots.end(), players.begin(), players.end(), std::back_inserter(rows),
+               [](const Occupant& a, const Occupant& b) { return a.power > b.power; });
+    if (rows.size() > count) rows.resize(count);
+    return rows;
+}
+
+// The arena board in rank order.
+std::vector<Occupant> arenaRows(Context& c, size_t count) {
+    std::vector<Occupant> rows;
+    for (int64_t rank = 1; rank <= int64_t(seats(c).size()) && rows.size() < count; ++rank)
+        rows.push_back(occupant(c, rank));
+    return rows;
+}
+
+// Each board is built alone, from what is kept in order for it: no request reaches
+// every player.
 void rankingList(Context& c) {
     auto type = c.intArg(0, 1, 4);
     if (!type) return c.reply({Value(false), c.args.empty() ? Value(0) : c.args[0], Value(Value::List{}), Value("bad type")});
     rankOf(c, c.player.userId);
-    std::vector<Occupant> arena;
-    for (int64_t rank = 1; rank <= int64_t(board(c).size()); ++rank) arena.push_back(occupant(c, rank));
-    // The combat-power board holds every role on the server, in the arena or not yet.
-    std::vector<Occupant> strongest = arena;
-    std::set<int64_t> seated;
-    for (const auto& v : board(c).asList()) seated.insert(v.asInt());
-    for (const auto& [id, p] : c.world.store().players()) {
-        if (!p.hasRole || seated.contains(id)) continue;
-        Occupant o;
-        o.name = p.roleName();
-        o.hero = p.leaderHero();
-        o.level = p.level();
-        o.power = power(p);
-        strongest.push_back(std::move(o));
-    }
-    std::stable_sort(strongest.begin(), strongest.end(), [](const Occupant& a, const Occupant& b) { return a.power > b.power; });
+    constexpr size_t kRows = 50;
     Value rows = Value(Value::List{});
     switch (*type) {
     case 1:
-        for (size_t i = 0; i < strongest.size() && i < 50; ++i) rows.push(rankRow(strongest[i]));
+        for (const auto& o : strongest(c, kRows)) rows.push(rankRow(o));
         break;
     case 2:
-        for (size_t i = 0; i < arena.size() && i < 50; ++i) rows.push(rankRow(arena[i]));
+        for (const auto& o : arenaRows(c, kRows)) rows.push(rankRow(o));
         break;
     case 3: rows = unionRows(c); break;
     default: {
-        for (auto [kind, o] : {std::pair{1, strongest.front()}, std::pair{2, arena.front()}}) {
+        for (auto [kind, o] : {std::pair{1, strongest(c, 1).front()}, std::pair{2, arenaRows(c, 1).front()}}) {
             Value row = rankRow(o);
             at(row, "mType") = kind;
             rows.push(std::move(row));

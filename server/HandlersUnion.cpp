@@ -171,7 +171,7 @@ Value member(Context& c, int64_t userId, int64_t contribution) {
     at(m, "mUserID") = userId;
     at(m, "mContribute") = contribution;
     at(m, "mIsOnLine") = c.world.isOnline(userId);
-    const Player* p = c.world.store().player(userId);
+    const Player* p = c.world.store().readPlayer(userId);
     if (!p || !p->hasRole) return m;
     at(m, "mRoleName") = p->roleName();
     at(m, "mUserLevel") = p->level();
@@ -360,6 +360,17 @@ void dungeon(Context& c) {
         if (win) c.refuse();
         return;
     }
+    int64_t used = 0;
+    for (const auto& f : c.player.record["mUnionFightMap"].asList())
+        if (num(f, "mMapID") == *map) used = num(f, "mCount");
+    if (used >= kDungeonAttempts) {
+        if (win) c.refuse();
+        return;
+    }
+    // Nothing but a leader of the enemy's level wins there; a lower one's win is refused
+    // and uses no attempt (a loss still does).
+    if (win && c.player.level() < figures->level) return c.refuse();
+    // The dungeon's entry is made with its first attempt: a refusal leaves none behind.
     Value& fights = at(c.player.record, "mUnionFightMap");
     Value* entry = nullptr;
     for (auto& f : fights.list())
@@ -370,13 +381,6 @@ void dungeon(Context& c) {
         at(f, "mCount") = 0;
         entry = &fights.push(std::move(f));
     }
-    if (num(*entry, "mCount") >= kDungeonAttempts) {
-        if (win) c.refuse();
-        return;
-    }
-    // Nothing but a leader of the enemy's level wins there; a lower one's win is refused
-    // and uses no attempt (a loss still does).
-    if (win && c.player.level() < figures->level) return c.refuse();
     add(*entry, "mCount", 1);
     c.changed();
     if (!win) return;  // a loss is a notify

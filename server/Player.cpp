@@ -96,6 +96,13 @@ Value newRoleMails(int64_t& nextIndex, int64_t now) {
 
 }  // namespace
 
+int64_t combatPower(const Player& p) {
+    int64_t n = 1000 * p.level();
+    for (const auto& h : p.heroes.asList())
+        if (num(h, "id") >= 1 && num(h, "id") <= 9) n += 500 * num(h, "Level", 1);
+    return n;
+}
+
 Value equipmentPiece(int64_t itemId, int64_t color, const PieceRolls& rolls, int64_t smeltValue) {
     Value e;
     at(e, "mType") = 1;
@@ -129,27 +136,46 @@ Value itemStack(int64_t kind, int64_t itemId, int64_t count) {
     return s;
 }
 
+// Every field of the saved document, once, for both ways of writing it.
+template <typename F>
+void Player::eachField(F&& f) const {
+    f("arenaRank", Value(arenaRank));
+    f("bag", bag);
+    f("capacity", Value(capacity));
+    f("day", Value(day));
+    f("forgeOffers", forgeOffers);
+    f("hasRole", Value(hasRole));
+    f("heroes", heroes);
+    f("lastSeen", Value(lastSeen));
+    f("mails", mails);
+    f("nextBagKey", Value(nextBagKey));
+    f("nextMailIndex", Value(nextMailIndex));
+    f("pendingIdle", pendingIdle);
+    f("record", record);
+    f("shop", shop);
+    f("skills", skills);
+    f("talents", talents);
+    f("tasks", tasks);
+    f("userId", Value(userId));
+}
+
 Value Player::toDocument() const {
-    Value d;
-    at(d, "userId") = userId;
-    at(d, "hasRole") = hasRole;
-    at(d, "record") = record;
-    at(d, "skills") = skills;
-    at(d, "talents") = talents;
-    at(d, "heroes") = heroes;
-    at(d, "bag") = bag;
-    at(d, "capacity") = capacity;
-    at(d, "nextBagKey") = nextBagKey;
-    at(d, "tasks") = tasks;
-    at(d, "mails") = mails;
-    at(d, "nextMailIndex") = nextMailIndex;
-    at(d, "pendingIdle") = pendingIdle;
-    at(d, "day") = day;
-    at(d, "lastSeen") = lastSeen;
-    at(d, "arenaRank") = arenaRank;
-    at(d, "forgeOffers") = forgeOffers;
-    at(d, "shop") = shop;
+    Value d = Value(Value::Map{});
+    eachField([&d](const char* key, const Value& v) { at(d, key) = v; });
     return d;
+}
+
+std::string Player::documentText() const {
+    std::string out = "{";
+    eachField([&out](const char* key, const Value& v) {
+        if (out.size() > 1) out.push_back(',');
+        out.push_back('"');
+        out += key;
+        out += "\":";
+        appendJson(out, v);
+    });
+    out.push_back('}');
+    return out;
 }
 
 std::optional<Player> Player::fromDocument(const Value& d) {

@@ -38,6 +38,9 @@ struct Player {
     Value shop;         // shop offers by shop kind
 
     Value toDocument() const;
+    // The document as the store saves it: `toDocument()` as JSON text with its integer
+    // keys marked, written without building the document first.
+    std::string documentText() const;
     static std::optional<Player> fromDocument(const Value& doc);
 
     // Field helpers over the player record.
@@ -57,7 +60,14 @@ struct Player {
     // Unworn equipment and stacks, the two counts that fill a bag.
     int64_t unwornEquipment() const;
     int64_t goods() const;
+
+private:
+    template <typename F>
+    void eachField(F&& f) const;
 };
+
+// A rough combat power the ranking boards sort by; the client's own figure is finer.
+int64_t combatPower(const Player& p);
 
 // A new bag record of `count` units of a prop (kind 2) or gem (kind 3): what a fresh role
 // starts with and what a gain makes when the bag holds no stack of the item yet.

@@ -76,6 +76,11 @@ private:
 constexpr size_t kHashWorkers = 2;
 constexpr size_t kHashQueue = 8;
 
+// One turn of the loop handles what is ready, up to this many handlers or this long, and
+// then commits it all at once: one sync for the lot, and no answer waits long for it.
+constexpr int kTurnHandlers = 256;
+constexpr auto kTurnTime = std::chrono::milliseconds(4);
+
 }  // namespace
 
 struct Server::Impl {
@@ -214,6 +219,20 @@ struct Server::Impl {
         return true;
     }
 
+    // Runs what is ready (waiting a while for the first when `wait`), within the turn's
+    // bounds; true if anything ran.
+    bool turn(bool wait) {
+        auto begun = std::chrono::steady_clock::now();
+        int ran = wait ? int(io.run_one_for(200ms)) : int(io.poll_one());
+        if (ran == 0) {
+            if (io.stopped()) io.restart();
+            return false;
+        }
+        while (ran < kTurnHandlers && std::chrono::steady_clock::now() - begun < kTurnTime && io.poll_one()) ++ran;
+        if (io.stopped()) io.restart();
+        return true;
+    }
+
     void acceptNext(asio::ip::tcp::acceptor& acceptor, bool center) {
         acceptor.async_accept([this, &acceptor, center](const std::error_code& ec, asio::ip::tcp::socket socket) {
             if (ec) {
@@ -310,8 +329,15 @@ void Server::stop() {
 
 bool Server::poll() {
     Impl& d = *impl_;
-    bool any = d.io.poll() > 0;
-    if (d.io.stopped()) d.io.restart();
+    // Turns until nothing is ready (a few at most): what the last turn sent is written out
+    // before this returns.
+    bool any = false;
+    for (int turns = 0, ran = 1; ran && turns < 64; ++turns) {
+        d.world->beginTurn();
+        ran = d.turn(false);
+        d.world->endTurn();
+        any |= ran;
+    }
     d.store->saveIfDirty();
     return any;
 }
@@ -334,7 +360,9 @@ void Server::run() {
         if (!ec) quit = true;
     });
     while (!quit && d.started) {
-        d.io.run_one_for(200ms);
+        d.world->beginTurn();
+        d.turn(true);
+        d.world->endTurn();
         d.store->saveIfDirty();
     }
     signals.cancel();

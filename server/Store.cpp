@@ -18,8 +18,17 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value);"
     "CREATE TABLE IF NOT EXISTS accounts(name TEXT PRIMARY KEY, user_id INTEGER UNIQUE, hash TEXT);"
-    "CREATE TABLE IF NOT EXISTS players(user_id INTEGER PRIMARY KEY, doc TEXT);"
+    "CREATE TABLE IF NOT EXISTS players(user_id INTEGER PRIMARY KEY, doc TEXT, summary TEXT);"
     "CREATE TABLE IF NOT EXISTS shared(key TEXT PRIMARY KEY, doc TEXT);";
+
+// A player's summary names the digest of the document it was made from, so every write
+// of a document by this server changes its summary too. A document written without its
+// summary (by an older server, or by hand) loses it, and the next start reads that
+// document whole again.
+constexpr const char* kSummaryColumn = "ALTER TABLE players ADD COLUMN summary TEXT;";
+constexpr const char* kSummaryTrigger =
+    "CREATE TRIGGER IF NOT EXISTS players_summary_stale AFTER UPDATE OF doc ON players "
+    "WHEN NEW.summary IS OLD.summary BEGIN UPDATE players SET summary = NULL WHERE user_id = NEW.user_id; END;";
 
 // The database's companions, which travel with it when it is kept aside.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
@@ -115,6 +124,27 @@ Store::Digest digestOf(const std::string& text) {
     return d;
 }
 
+std::string summaryText(const PlayerSummary& s, const Store::Digest& doc) {
+    char hex[sizeof(Store::Digest) * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, doc.data(), doc.size());
+    Value v;
+    at(v, "role") = s.hasRole;
+    at(v, "name") = s.name;
+    at(v, "hero") = s.hero;
+    at(v, "level") = s.level;
+    at(v, "power") = s.power;
+    at(v, "doc") = std::string(hex);
+    return v.toJson();
+}
+
+std::optional<PlayerSummary> parseSummary(const std::string& text) {
+    auto v = Value::fromJson(text, nullptr, false, 4);
+    if (!v || !v->isMap() || !(*v)["role"].isBool() || !(*v)["name"].isText()) return std::nullopt;
+    auto hero = (*v)["hero"].toInt(), level = (*v)["level"].toInt(), power = (*v)["power"].toInt();
+    if (!hero || !level || !power) return std::nullopt;
+    return PlayerSummary{(*v)["role"].asBool(), (*v)["name"].asText(), *hero, *level, *power};
+}
+
 }  // namespace
 
 Store::Store() {
@@ -166,10 +196,26 @@ void Store::close() {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
+    sqlite3_finalize(getPlayer_);
+    getPlayer_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    // Only after SQLite has let go of the file: closing a descriptor of it drops the
+    // process's locks on it.
+    for (int* fd : {&identity_, &walIdentity_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+    device_ = walDevice_ = 0;
+    inode_ = walInode_ = 0;
+    gone_ = false;
     accounts_.clear();
+    accountNames_.clear();
     players_.clear();
+    summaries_.clear();
+    byPower_.clear();
+    roleNames_.clear();
+    unsettled_.clear();
     shared_ = Value();
     savedPlayers_.clear();
     savedShared_.clear();
@@ -231,7 +277,46 @@ bool Store::open(const std::filesystem::path& file) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 1000);
+    identity_ = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (identity_ < 0 || ::fstat(identity_, &st) != 0) {
+        engine::log("server: the database ", file.string(), " cannot be opened: ", std::strerror(errno));
+        return false;
+    }
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
     return true;
+}
+
+bool Store::stillAtItsName() {
+    if (file_.empty() || !db_) return true;
+    if (gone_) return false;
+    auto same = [](const std::filesystem::path& name, int fd, dev_t device, ino_t inode) {
+        struct stat atName, held;
+        return ::stat(name.c_str(), &atName) == 0 && atName.st_dev == device && atName.st_ino == inode &&
+               ::fstat(fd, &held) == 0 && held.st_nlink > 0;
+    };
+    // The journal is part of the database: what is committed lives in it until it is
+    // copied back. It appears with the first write, and stays while the database is open.
+    auto wal = withSuffix(file_, "-wal");
+    if (walIdentity_ < 0) {
+        struct stat st;
+        int fd = ::open(wal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && ::fstat(fd, &st) == 0) {
+            walIdentity_ = fd;
+            walDevice_ = st.st_dev;
+            walInode_ = st.st_ino;
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    bool here = same(file_, identity_, device_, inode_) &&
+                (walIdentity_ < 0 || same(wal, walIdentity_, walDevice_, walInode_));
+    if (here) return true;
+    gone_ = true;
+    engine::log("server: the database ", file_.string(),
+                " is no longer the file at its name (deleted, moved or replaced while the server ran); "
+                "no change is taken or answered from now on");
+    return false;
 }
 
 int Store::load() {
@@ -256,13 +341,24 @@ int Store::load() {
         rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "synchronous");
     }
-    rc = sqlite3_exec(db_, (std::string("BEGIN IMMEDIATE;") + kSchema + "COMMIT;").c_str(), nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db_, (std::string("BEGIN IMMEDIATE;") + kSchema).c_str(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        // A database of an older server has no summaries yet.
+        sqlite3_stmt* probe = nullptr;
+        bool hasSummary = sqlite3_prepare_v2(db_, "SELECT summary FROM players LIMIT 0", -1, &probe, nullptr) == SQLITE_OK;
+        sqlite3_finalize(probe);
+        if (!hasSummary) rc = sqlite3_exec(db_, kSummaryColumn, nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSummaryTrigger, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return fail(rc, "tables");
     }
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&putPlayer_, "INSERT INTO players(user_id, doc) VALUES(?1, ?2) ON CONFLICT(user_id) DO UPDATE SET doc = ?2"},
+        {&putPlayer_, "INSERT INTO players(user_id, doc, summary) VALUES(?1, ?2, ?3) "
+                      "ON CONFLICT(user_id) DO UPDATE SET doc = ?2, summary = ?3"},
+        {&getPlayer_, "SELECT doc FROM players WHERE user_id = ?1"},
         {&putShared_, "INSERT INTO shared(key, doc) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET doc = ?2"},
         {&putAccount_, "INSERT INTO accounts(name, user_id, hash) VALUES(?1, ?2, ?3)"},
         {&putMeta_, "INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2"},
@@ -308,19 +404,49 @@ int Store::load() {
     for (const auto& [name, a] : accounts_) reservedNames_.erase(name);
     std::set<int64_t> accountIds;
     for (const auto& [name, a] : accounts_) accountIds.insert(a.userId);
-    rc = each("SELECT user_id, doc FROM players", [&](sqlite3_stmt* s) {
+    // A start reads each player's summary; the whole document only where the summary is
+    // missing, and those summaries are written once made.
+    std::vector<int64_t> unsummarised;
+    rc = each("SELECT user_id, summary FROM players", [&](sqlite3_stmt* s) {
         int64_t id = sqlite3_column_int64(s, 0);
         nextUserId_ = std::max<int64_t>(nextUserId_, id + 1);
-        std::optional<Player> p;
-        if (sqlite3_column_type(s, 1) == SQLITE_TEXT)
-            if (auto doc = Value::fromJson(columnText(s, 1), nullptr, true)) p = Player::fromDocument(*doc);
-        if (!p || p->userId != id || !accountIds.count(id)) {
+        if (!accountIds.count(id)) {
             unreadablePlayers_.insert(id);
             return skip("the player row " + std::to_string(id));
         }
-        savedPlayers_[id] = digestOf(p->toDocument().toJson(true));
-        players_.emplace(id, std::move(*p));
+        std::optional<PlayerSummary> summary;
+        if (sqlite3_column_type(s, 1) == SQLITE_TEXT) summary = parseSummary(columnText(s, 1));
+        if (summary) setSummary(id, *summary);
+        else unsummarised.push_back(id);
     });
+    if (rc != SQLITE_OK) return fail(rc, "players");
+    std::map<int64_t, std::string> made;
+    for (int64_t id : unsummarised) {
+        sqlite3_bind_int64(getPlayer_, 1, id);
+        rc = sqlite3_step(getPlayer_);
+        std::optional<Player> p;
+        std::string text;
+        if (rc == SQLITE_ROW && sqlite3_column_type(getPlayer_, 0) == SQLITE_TEXT) {
+            text = columnText(getPlayer_, 0);
+            if (auto doc = Value::fromJson(text, nullptr, true)) p = Player::fromDocument(*doc);
+        }
+        sqlite3_reset(getPlayer_);
+        if (rc != SQLITE_ROW) return fail(rc, "players");
+        if (!p || p->userId != id) {
+            unreadablePlayers_.insert(id);
+            skip("the player row " + std::to_string(id));
+            continue;
+        }
+        Digest d = digestOf(text);
+        savedPlayers_[id] = d;
+        PlayerSummary summary = summaryOf(*p);
+        setSummary(id, summary);
+        made[id] = summaryText(summary, d);
+        players_.emplace(id, std::move(*p));
+    }
+    rc = SQLITE_OK;
+    if (!made.empty() && !writeSummaries(made))
+        engine::log("server: the players' summaries could not be saved; the next start makes them again");
     if (rc != SQLITE_OK) return fail(rc, "players");
     shared_ = Value(Value::Map{});
     rc = each("SELECT key, doc FROM shared", [&](sqlite3_stmt* s) {
@@ -332,15 +458,107 @@ int Store::load() {
             unreadableShared_.insert(key);
             return skip("the shared row \"" + key + "\"");
         }
-        savedShared_[key] = digestOf(doc->toJson(true));
+        std::string text;
+        appendJson(text, *doc);
+        savedShared_[key] = digestOf(text);
         at(shared_, key) = std::move(*doc);
     });
     if (rc != SQLITE_OK) return fail(rc, "shared");
     // An account whose player row is missing starts without a role; one whose row could
     // not be read stays without a player, so nothing is ever written over that row.
-    for (const auto& [name, a] : accounts_)
-        if (!players_.count(a.userId) && !unreadablePlayers_.count(a.userId)) players_[a.userId].userId = a.userId;
+    for (const auto& [name, a] : accounts_) {
+        accountNames_[a.userId] = name;
+        if (!summaries_.count(a.userId) && !unreadablePlayers_.count(a.userId)) setSummary(a.userId, PlayerSummary{});
+    }
     return 1;
+}
+
+bool Store::writeSummaries(const std::map<int64_t, std::string>& summaries) {
+    sqlite3_stmt* s = nullptr;
+    bool ok = exec("BEGIN IMMEDIATE") &&
+              sqlite3_prepare_v2(db_, "UPDATE players SET summary = ?2 WHERE user_id = ?1", -1, &s, nullptr) == SQLITE_OK;
+    for (auto it = summaries.begin(); ok && it != summaries.end(); ++it) {
+        sqlite3_bind_int64(s, 1, it->first);
+        sqlite3_bind_text(s, 2, it->second.c_str(), int(it->second.size()), SQLITE_STATIC);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    if (ok && exec("COMMIT")) return true;
+    exec("ROLLBACK");
+    return false;
+}
+
+PlayerSummary summaryOf(const Player& p) {
+    if (!p.hasRole) return PlayerSummary{};
+    return PlayerSummary{true, p.roleName(), p.leaderHero(), p.level(), combatPower(p)};
+}
+
+void Store::setSummary(int64_t userId, const PlayerSummary& summary) {
+    auto it = summaries_.find(userId);
+    if (it != summaries_.end()) {
+        if (it->second == summary) return;
+        if (it->second.hasRole) {
+            byPower_.erase({-it->second.power, userId});
+            if (auto n = roleNames_.find(it->second.name); n != roleNames_.end()) roleNames_.erase(n);
+        }
+    }
+    if (summary.hasRole) {
+        byPower_.insert({-summary.power, userId});
+        roleNames_.insert(summary.name);
+    }
+    summaries_[userId] = summary;
+}
+
+const PlayerSummary* Store::summary(int64_t userId) const {
+    auto it = summaries_.find(userId);
+    return it == summaries_.end() ? nullptr : &it->second;
+}
+
+std::vector<int64_t> Store::strongest(size_t count) const {
+    std::vector<int64_t> out;
+    for (auto it = byPower_.begin(); it != byPower_.end() && out.size() < count; ++it) out.push_back(it->second);
+    return out;
+}
+
+void Store::settle() {
+    for (int64_t id : unsettled_)
+        if (auto it = players_.find(id); it != players_.end()) setSummary(id, summaryOf(it->second));
+    unsettled_.clear();
+}
+
+Player* Store::load(int64_t userId) {
+    if (auto it = players_.find(userId); it != players_.end()) return &it->second;
+    if (!db_ || unreadablePlayers_.count(userId) || !accountNames_.count(userId)) return nullptr;
+    sqlite3_bind_int64(getPlayer_, 1, userId);
+    int rc = sqlite3_step(getPlayer_);
+    std::optional<std::string> text;
+    if (rc == SQLITE_ROW) text = sqlite3_column_type(getPlayer_, 0) == SQLITE_TEXT ? columnText(getPlayer_, 0) : "";
+    sqlite3_reset(getPlayer_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        engine::log("server: the player row ", userId, " could not be read: ", sqlite3_errstr(rc));
+        return nullptr;
+    }
+    Player p;
+    p.userId = userId;
+    if (text) {
+        std::optional<Player> parsed;
+        if (auto doc = Value::fromJson(*text, nullptr, true)) parsed = Player::fromDocument(*doc);
+        if (!parsed || parsed->userId != userId) {
+            // Found only now: its account cannot play, and the row is never written over.
+            unreadablePlayers_.insert(userId);
+            setSummary(userId, PlayerSummary{});
+            summaries_.erase(userId);
+            ++skipped_;
+            engine::log("server: the player row ", userId, " could not be read; it is left as it is");
+            return nullptr;
+        }
+        p = std::move(*parsed);
+        savedPlayers_[userId] = digestOf(*text);
+    }
+    Player& loaded = players_.emplace(userId, std::move(p)).first->second;
+    setSummary(userId, summaryOf(loaded));
+    return &loaded;
 }
 
 void Store::importJson(const std::filesystem::path& json) {
@@ -406,7 +624,7 @@ void Store::importJson(const std::filesystem::path& json) {
                 continue;
             }
             imported.insert(p->userId);
-            std::string t = p->toDocument().toJson(true);
+            std::string t = p->documentText();
             sqlite3_bind_int64(putPlayer_, 1, p->userId);
             sqlite3_bind_text(putPlayer_, 2, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
             ok = ok && run(putPlayer_);
@@ -457,9 +675,8 @@ const Account* Store::findAccount(const std::string& name) const {
 }
 
 const Account* Store::findAccountById(int64_t userId) const {
-    for (const auto& [name, a] : accounts_)
-        if (a.userId == userId) return &a;
-    return nullptr;
+    auto it = accountNames_.find(userId);
+    return it == accountNames_.end() ? nullptr : findAccount(it->second);
 }
 
 bool Store::accountNameTaken(const std::string& name) const {
@@ -468,10 +685,13 @@ bool Store::accountNameTaken(const std::string& name) const {
 
 std::optional<int64_t> Store::createAccount(const std::string& name, const std::string& passwordHash) {
     if (!db_ || accounts_.count(name) || reservedNames_.count(name)) return std::nullopt;
+    if (!stillAtItsName()) return std::nullopt;
     int64_t id = nextUserId_;
     Player fresh;
     fresh.userId = id;
-    std::string text = fresh.toDocument().toJson(true);
+    std::string text = fresh.documentText();
+    Digest digest = digestOf(text);
+    std::string summary = summaryText(summaryOf(fresh), digest);
     bool ok = exec("BEGIN IMMEDIATE");
     auto run = [this](sqlite3_stmt* s) {
         int rc = sqlite3_step(s);
@@ -488,6 +708,7 @@ std::optional<int64_t> Store::createAccount(const std::string& name, const std::
     if (ok) {
         sqlite3_bind_int64(putPlayer_, 1, id);
         sqlite3_bind_text(putPlayer_, 2, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(putPlayer_, 3, summary.c_str(), int(summary.size()), SQLITE_TRANSIENT);
         ok = run(putPlayer_);
     }
     if (ok) {
@@ -500,18 +721,30 @@ std::optional<int64_t> Store::createAccount(const std::string& name, const std::
         exec("ROLLBACK");
         return std::nullopt;
     }
+    ++counts_.commits;
     nextUserId_ = id + 1;
     accounts_[name] = Account{name, passwordHash, id};
+    accountNames_[id] = name;
     players_[id] = std::move(fresh);
-    savedPlayers_[id] = digestOf(text);
+    savedPlayers_[id] = digest;
+    setSummary(id, PlayerSummary{});
     return id;
 }
 
 Player* Store::player(int64_t userId) {
-    auto it = players_.find(userId);
-    if (it == players_.end()) return nullptr;
+    Player* p = load(userId);
+    if (p) markChanged(userId);
+    return p;
+}
+
+const Player* Store::readPlayer(int64_t userId) { return load(userId); }
+
+Player* Store::sessionPlayer(int64_t userId) { return load(userId); }
+
+void Store::markChanged(int64_t userId) {
+    if (!players_.count(userId)) return;
     touchedPlayers_.insert(userId);
-    return &it->second;
+    unsettled_.insert(userId);
 }
 
 Value& Store::shared(const std::string& key) {
@@ -520,29 +753,33 @@ Value& Store::shared(const std::string& key) {
     return at(shared_, key);
 }
 
-bool Store::roleNameTaken(const std::string& name) const {
-    for (const auto& [id, p] : players_)
-        if (p.hasRole && p.roleName() == name) return true;
-    return false;
-}
-
 bool Store::saveIfDirty() {
-    flagged_ = false;
+    settle();
     if (touchedPlayers_.empty() && touchedShared_.empty()) return true;
+    if (!stillAtItsName()) {
+        // Nothing more is written into a file no start will find; the changes are undone
+        // so that memory holds what the file held.
+        restore();
+        touchedPlayers_.clear();
+        touchedShared_.clear();
+        return false;
+    }
     struct Write {
         sqlite3_stmt* stmt;
         int64_t id;
-        std::string key, text;
+        std::string key, text, summary;
         Digest digest;
     };
     std::vector<Write> writes;
     for (int64_t id : touchedPlayers_) {
         auto it = players_.find(id);
         if (it == players_.end()) continue;
-        std::string text = it->second.toDocument().toJson(true);
+        ++counts_.playersCompared;
+        std::string text = it->second.documentText();
         Digest d = digestOf(text);
         auto saved = savedPlayers_.find(id);
-        if (saved == savedPlayers_.end() || saved->second != d) writes.push_back({putPlayer_, id, {}, std::move(text), d});
+        if (saved == savedPlayers_.end() || saved->second != d)
+            writes.push_back({putPlayer_, id, {}, std::move(text), summaryText(summaryOf(it->second), d), d});
     }
     for (const auto& key : touchedShared_) {
         if (unreadableShared_.count(key)) {
@@ -550,10 +787,11 @@ bool Store::saveIfDirty() {
                             "server: the shared row \"" + key + "\" could not be read at start; its changes are not saved");
             continue;
         }
-        std::string text = shared_[key].toJson(true);
+        std::string text;
+        appendJson(text, shared_[key]);
         Digest d = digestOf(text);
         auto saved = savedShared_.find(key);
-        if (saved == savedShared_.end() || saved->second != d) writes.push_back({putShared_, 0, key, std::move(text), d});
+        if (saved == savedShared_.end() || saved->second != d) writes.push_back({putShared_, 0, key, std::move(text), {}, d});
     }
     if (writes.empty()) {
         touchedPlayers_.clear();
@@ -566,6 +804,7 @@ bool Store::saveIfDirty() {
         if (w.stmt == putPlayer_) sqlite3_bind_int64(w.stmt, 1, w.id);
         else sqlite3_bind_text(w.stmt, 1, w.key.c_str(), int(w.key.size()), SQLITE_STATIC);
         sqlite3_bind_text(w.stmt, 2, w.text.c_str(), int(w.text.size()), SQLITE_STATIC);
+        if (w.stmt == putPlayer_) sqlite3_bind_text(w.stmt, 3, w.summary.c_str(), int(w.summary.size()), SQLITE_STATIC);
         ok = sqlite3_step(w.stmt) == SQLITE_DONE;
         sqlite3_reset(w.stmt);
         sqlite3_clear_bindings(w.stmt);
@@ -579,6 +818,7 @@ bool Store::saveIfDirty() {
         touchedShared_.clear();
         return false;
     }
+    ++counts_.commits;
     for (auto& w : writes) {
         if (w.stmt == putPlayer_) savedPlayers_[w.id] = w.digest;
         else savedShared_[w.key] = w.digest;
@@ -604,6 +844,7 @@ void Store::restore() {
                 p->userId = id;
             }
             it->second = std::move(*p);
+            setSummary(id, summaryOf(it->second));
         }
     }
     sqlite3_finalize(s);

@@ -1,10 +1,15 @@
 // Everything the stand-in server remembers: accounts with their password hashes, every
 // account's progress, and the shared boards (arena ranks, guilds). It lives on the
 // server's one game thread, over an SQLite database: one row per account, per player and
-// per shared board. Every row reached for writing since the last commit is compared with
-// what was last committed, and only the rows that differ are written, in one transaction;
-// the game thread commits before any answer to the change leaves, so what a peer has
-// been told is on disk.
+// per shared board. A start reads the accounts, the shared boards and a small summary of
+// every player (what the ranking boards show); a player's whole progress is read when it
+// is first reached, at its login or when another player's request needs it. Rows are
+// reached for reading or for writing: only the rows reached for writing, or marked as
+// changed, since the last commit are compared with what was last committed, and only
+// the rows that differ are written, in one transaction; the game thread commits before
+// any answer to the change leaves, so what a peer has been told is on disk. Before each
+// commit the store makes sure the file at its name is still the one it has open: a
+// database deleted or replaced under the server takes no more changes.
 #pragma once
 
 #include "server/Player.h"
@@ -15,11 +20,25 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/types.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace herogrid::server {
+
+// What the ranking boards show of a player, kept for every account whether or not its
+// progress is in memory.
+struct PlayerSummary {
+    bool hasRole = false;
+    std::string name;
+    int64_t hero = 0, level = 1, power = 0;
+    bool operator==(const PlayerSummary&) const = default;
+};
+PlayerSummary summaryOf(const Player& p);
 
 struct Account {
     std::string name;
@@ -55,23 +74,52 @@ public:
     // the name is taken (also by a row that could not be read) or the commit failed.
     std::optional<int64_t> createAccount(const std::string& name, const std::string& passwordHash);
 
-    // Reaching a player for writing puts it among the rows the next commit compares.
-    // Nothing for an account whose saved player could not be read.
+    // A player reached for writing: read from the database when not in memory yet, and
+    // put among the rows the next commit compares. Nothing for an account whose saved
+    // player could not be read (or no account at all).
     Player* player(int64_t userId);
+    // A player reached for reading only: read when not in memory yet, never compared.
+    const Player* readPlayer(int64_t userId);
+    // The player of a session whose handler marks what it changes (markChanged); the
+    // row is compared at the next commit only when marked.
+    Player* sessionPlayer(int64_t userId);
+    void markChanged(int64_t userId);
+    bool isMarked(int64_t userId) const { return touchedPlayers_.contains(userId); }
+    // The players in memory: those reached since the start.
     const std::map<int64_t, Player>& players() const { return players_; }
-    bool roleNameTaken(const std::string& name) const;
+    bool roleNameTaken(const std::string& name) const { return roleNames_.contains(name); }
 
-    // Shared documents (arena board, guilds); reaching one puts it among the rows the
-    // next commit compares.
+    // Every account's summary; nothing for an unknown account or an unreadable row.
+    const PlayerSummary* summary(int64_t userId) const;
+    // The user ids of up to `count` roles of the highest combat power, highest first
+    // (equal powers in user id order).
+    std::vector<int64_t> strongest(size_t count) const;
+    size_t accountCount() const { return accounts_.size(); }
+    // Brings the summaries of the players changed since the last call up to date.
+    void settle();
+
+    // Shared documents (arena board, guilds); reaching one for writing puts it among the
+    // rows the next commit compares. A shared document read only is nil when absent.
     Value& shared(const std::string& key);
+    const Value& readShared(const std::string& key) const { return shared_[key]; }
 
-    // Callers flag their changes; the commit compares every row reached anyway.
-    void markDirty() { flagged_ = true; }
-    // Commits every reached row that changed, in one transaction. True when committed or
-    // when nothing changed; on failure (logged) the reached rows go back to what was last
-    // committed, so memory never holds what the disk does not.
+    // Commits every marked row that changed, in one transaction. True when committed or
+    // when nothing changed; on failure (logged) the marked rows go back to what was last
+    // committed, so memory never holds what the disk does not. Fails, changing nothing on
+    // disk, once the database is no longer the file at its name.
     bool saveIfDirty();
-    bool isDirty() const { return flagged_ || !touchedPlayers_.empty() || !touchedShared_.empty(); }
+    bool isDirty() const { return !touchedPlayers_.empty() || !touchedShared_.empty(); }
+    // False once the file at the database's name is not the database this store has
+    // open (deleted, or another file put in its place); said once in the log, and from
+    // then on nothing is committed. Checked again on each call while it holds.
+    bool stillAtItsName();
+    // What the store has done since it started: commits made and player rows serialised
+    // to be compared (a row reached only for reading is never serialised).
+    struct Counts {
+        uint64_t commits = 0;
+        uint64_t playersCompared = 0;
+    };
+    const Counts& counts() const { return counts_; }
 
     // What a row held when last committed: a digest of its text.
     using Digest = std::array<unsigned char, 16>;
@@ -85,6 +133,10 @@ private:
     void close();
     bool exec(const char* sql);
     void restore();
+    // Reads a player's row into memory; nullptr when it cannot be read (logged once).
+    Player* load(int64_t userId);
+    void setSummary(int64_t userId, const PlayerSummary& summary);
+    bool writeSummaries(const std::map<int64_t, std::string>& summaries);
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
@@ -92,9 +144,15 @@ private:
     sqlite3_stmt* putShared_ = nullptr;
     sqlite3_stmt* putAccount_ = nullptr;
     sqlite3_stmt* putMeta_ = nullptr;
+    sqlite3_stmt* getPlayer_ = nullptr;
 
     std::map<std::string, Account> accounts_;
+    std::unordered_map<int64_t, std::string> accountNames_;  // user id -> account name
     std::map<int64_t, Player> players_;
+    std::unordered_map<int64_t, PlayerSummary> summaries_;
+    std::set<std::pair<int64_t, int64_t>> byPower_;  // (-power, user id) of every role
+    std::unordered_set<std::string> roleNames_;
+    std::set<int64_t> unsettled_;
     Value shared_;
     int64_t nextUserId_ = 10001;
 
@@ -103,7 +161,16 @@ private:
     std::map<std::string, Digest> savedShared_;
     std::set<int64_t> touchedPlayers_;
     std::set<std::string> touchedShared_;
-    bool flagged_ = false;
+    // The database file as opened: its device and inode, and a descriptor of it that
+    // shows whether it still has a name.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    int identity_ = -1;
+    dev_t walDevice_ = 0;
+    ino_t walInode_ = 0;
+    int walIdentity_ = -1;
+    bool gone_ = false;
+    Counts counts_;
     // Rows that could not be read: never written over.
     std::set<int64_t> unreadablePlayers_;
     std::set<std::string> unreadableShared_;

@@ -10,6 +10,7 @@
 
 #include <sodium.h>
 
+#include <cstdio>
 #include <ctime>
 
 namespace herogrid::server {
@@ -154,11 +155,16 @@ void World::closeAll() {
 void World::release() {
     std::vector<Outgoing> out;
     out.swap(outbox_);
-    if (!store_.saveIfDirty()) {
+    // Nothing is answered from a database no start would find at its name: not even an
+    // answer that changed nothing, since it would show what no start will have.
+    bool gone = !store_.stillAtItsName();
+    if (gone || !store_.saveIfDirty()) {
         // The change was undone; answering it would tell the peer something untrue.
-        engine::log("server: the answers to a change that could not be saved are withheld; the links are closed");
+        if (!gone)
+            engine::log("server: the answers to a change that could not be saved are withheld; the links are closed");
         for (auto& o : out)
             if (o.link) o.link->close();
+        if (gone) store_.saveIfDirty();  // undoes what was changed meanwhile
         return;
     }
     for (auto& o : out) {
@@ -241,14 +247,32 @@ void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values
         return;
     }
     const Handler* h = handlers_.find(messageId);
-    Player* p = store_.player(s->userId);
+    // Reached without marking: a handler marks what it changes, so an answer that
+    // changes nothing costs no comparison and no commit.
+    Player* p = store_.sessionPlayer(s->userId);
     if (!h || !p) {
         logIgnored(*s, "no handler for " + MSG_ID::describe(messageId) + "; ignored");
         return;
     }
     if (const std::string day = today(); p->day != day) renewDayInPlay(*s, *p, day);
+#ifndef NDEBUG
+    // Debug builds hold every handler to it: a change it did not mark would be lost.
+    bool marked = store_.isMarked(p->userId);
+    std::string before = marked ? std::string() : p->documentText();
+#endif
     Context ctx(*this, *s, *p, linkId, messageId, values);
     (*h)(ctx);
+#ifndef NDEBUG
+    if (!marked && !store_.isMarked(p->userId) && p->documentText() != before) {
+        // Said on stderr too: a test capturing the log would lose the line with the process.
+        std::string line = "server: " + MSG_ID::describe(messageId) + " changed player " + std::to_string(p->userId) +
+                           " without marking it";
+        engine::log(line);
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::abort();
+    }
+#endif
+    store_.settle();
 }
 
 // A day that turns while the role plays renews its daily tasks, liveness and chests here;
@@ -258,7 +282,7 @@ void World::renewDayInPlay(Session& s, Player& p, const std::string& day) {
     const int64_t liveness = num(p.record, "mLiveness");
     const Value boxes = p.record["mTaskBox"];
     if (!renewDay(p, day)) return;
-    store_.markDirty();
+    store_.markChanged(p.userId);
     for (const auto& [key, task] : p.tasks.map()) {
         const auto* id = std::get_if<int64_t>(&key);
         if (!id || *id >= 100) continue;
@@ -301,7 +325,7 @@ void World::onHello(const std::shared_ptr<kz::FrameLink>& l, bool centerLink, co
     bool& used = centerLink ? ticket.centerUsed : ticket.gameUsed;
     if (used || ticket.expires < now()) return refuse("ticket used or expired");
     int64_t userId = ticket.userId;
-    Player* p = store_.player(userId);
+    const Player* p = store_.readPlayer(userId);
     if (!p) return refuse("no such player");
 
     auto existing = sessions_.find(userId);
@@ -344,7 +368,7 @@ void World::onCreateRole(Session& s, const std::vector<Value>& values) {
     if (store_.roleNameTaken(name)) return error(link::kRoleNameTaken);
     int64_t userId = s.userId;
     *p = newRole(userId, name, *hero, today(), now(), design_);
-    store_.markDirty();
+    store_.settle();
     engine::log("server: player ", userId, " created the role ", peerText(name));
     prepareScene(s);
 }
@@ -429,7 +453,6 @@ void World::enterRoad(Session& s, Player& p) {
            {Value(p.userId), Value(p.userId), Value(p.roleName()), Value(1), Value(p.userId % 1000), Value(1), Value(0),
             Value(0)});
     s.stage = Session::Stage::Entered;
-    store_.markDirty();
     engine::log("server: player ", p.userId, " entered the game");
 }
 
@@ -446,10 +469,8 @@ void World::endSession(int64_t userId, bool kicked) {
         closeLink(s.game);
     }
     if (s.center) closeLink(s.center);
-    if (Player* p = store_.player(userId); p && s.stage == Session::Stage::Entered) {
-        p->lastSeen = now();
-        store_.markDirty();
-    }
+    if (s.stage == Session::Stage::Entered)
+        if (Player* p = store_.player(userId)) p->lastSeen = now();
     if (s.ignored > rules::kIgnoredLogLines)
         engine::log("server: player ", userId, ": ", s.ignored - rules::kIgnoredLogLines, " more messages ignored");
     engine::log("server: player ", userId, kicked ? " was replaced by a new login" : " left");

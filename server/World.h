@@ -69,6 +69,14 @@ public:
     // first, in order.
     void closeLink(const std::shared_ptr<kz::FrameLink>& link);
 
+    // A turn of the server's loop: every answer made between the two calls waits for one
+    // commit of everything changed meanwhile, then leaves (turns may nest; the outermost
+    // end commits).
+    void beginTurn() { ++holding_; }
+    void endTurn() {
+        if (--holding_ == 0) release();
+    }
+
     Store& store() { return store_; }
     const DesignTables& design() const { return design_; }
     int64_t now() const { return clock_(); }

@@ -50,6 +50,36 @@ bool sameColor(const SDL_Color& a, const SDL_Color& b) {
 
 }  // namespace
 
+bool SdlBackend::solidRect(const SDL_Vertex* v, const int* k, SDL_Rect& out) {
+    // Two triangles over the four corners of an upright rectangle, one colour.
+    int shared = 0;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 3; b < 6; ++b) shared += k[a] == k[b];
+    if (shared != 2) return false;
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int i = 0; i < 4; ++i) {
+        if (!sameColor(v[i].color, v[0].color)) return false;
+        const SDL_FPoint& p = v[i].position;
+        if (p.x != std::round(p.x) || p.y != std::round(p.y)) return false;
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint& p = v[i].position;
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;
+        for (int j = 0; j < i; ++j)
+            if (v[j].position.x == p.x && v[j].position.y == p.y) return false;
+    }
+    // The shared edge must be a diagonal: its two ends differ in both x and y.
+    int d[2], n = 0;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 3; b < 6; ++b)
+            if (k[a] == k[b] && n < 2) d[n++] = k[a];
+    if (v[d[0]].position.x == v[d[1]].position.x || v[d[0]].position.y == v[d[1]].position.y) return false;
+    if (!(x1 > x0 && y1 > y0)) return false;
+    out = SDL_Rect{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+    return true;
+}
+
 bool SdlBackend::quadAsCopy(const SDL_Vertex* v, const int* k, int textureW, int textureH, QuadCopy& out) {
     // Two triangles that share a diagonal of one uv rectangle, with all four corners.
     int shared = 0;
@@ -146,6 +176,19 @@ void SdlBackend::beginFrame(Color4B clear) {
     SDL_RenderClear(renderer_);
 }
 
+bool SdlBackend::beginFrameWithin(Color4B clear, const Rect& canvasRect) {
+    drawCalls_ = 0;
+    resetClip();
+    PixelRect p = toPixels(canvasRect);
+    SDL_Rect r{p.x, p.y, p.w, p.h};
+    // Replaced, not blended: the part starts from the clear colour as a whole frame does.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
 void SdlBackend::pushClip(const Rect& canvasRect, bool inverted) {
     ClipRegion region = clips_.empty() ? ClipRegion::full(pixelWidth(), pixelHeight()) : clips_.back();
     PixelRect p = toPixels(canvasRect);
@@ -164,11 +207,11 @@ void SdlBackend::popClip() {
 }
 
 SDL_Texture* SdlBackend::textureFor(const Texture& texture) {
-    if (!texture.surface()) return nullptr;
     auto* copy = dynamic_cast<SdlTextureCopy*>(texture.backendData.get());
     if (copy && texture.backendOwner == this && copy->life.lock().get() == life_.get() &&
         copy->generation == texture.generation())
         return copy->texture;
+    if (!texture.surface()) return nullptr;
     auto fresh = std::make_shared<SdlTextureCopy>();
     fresh->life = life_;
     fresh->generation = texture.generation();
@@ -183,6 +226,10 @@ SDL_Texture* SdlBackend::textureFor(const Texture& texture) {
     SDL_Texture* result = fresh->texture;
     texture.backendData = std::move(fresh);
     texture.backendOwner = this;
+    // A large picture read from a file (an effect atlas, a backdrop) need not be kept
+    // twice: the drawable copy stays, the texture's own pixels go until asked for.
+    constexpr size_t kReleaseFromBytes = size_t(2) << 20;
+    if (size_t(texture.width()) * size_t(texture.height()) * 4 >= kReleaseFromBytes) texture.releasePixels();
     return result;
 }
 
@@ -257,6 +304,26 @@ void SdlBackend::drawTriangles(const Texture* texture, const Vertex* vertices, i
             SDL_Rect clip{r.x, r.y, r.w, r.h};
             SDL_RenderSetClipRect(renderer_, &clip);
             copyOut();
+        }
+        return;
+    }
+    // A plain-coloured rectangle on whole pixels (a dimming layer over the screen) is a
+    // rectangle fill, which the software renderer blends many times faster than it
+    // fills the two triangles, with the same pixels.
+    SDL_Rect fill;
+    if (software_ && !sdlTexture && nv == 4 && count == 6 && solidRect(scratch_.data(), indices, fill)) {
+        const SDL_Color& c = scratch_[0].color;
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        if (clips_.empty()) {
+            SDL_RenderFillRect(renderer_, &fill);
+            return;
+        }
+        for (const PixelRect& r : clips_.back().rects()) {
+            SDL_Rect part;
+            SDL_Rect clip{r.x, r.y, r.w, r.h};
+            if (!SDL_IntersectRect(&clip, &fill, &part)) continue;
+            SDL_RenderSetClipRect(renderer_, &clip);
+            SDL_RenderFillRect(renderer_, &part);
         }
         return;
     }

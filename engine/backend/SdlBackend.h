@@ -2,7 +2,8 @@
 // (a GPU or software one for the window, a software one over a memory surface
 // offscreen). Triangles go out as SDL_RenderGeometry in pixels after the viewport
 // mapping, except that a software renderer gets a textured rectangle (any turn, scale
-// or mirror) as one SDL_RenderCopyEx, which it draws several times faster. Clips are
+// or mirror) as one SDL_RenderCopyEx and a plain-coloured one on whole pixels as one
+// fill, which it draws several times faster. Clips are
 // kept as a region of disjoint pixel rectangles, so an inverted clip works on every
 // SDL renderer. Each Texture gets its SDL copy lazily, tagged with this renderer's
 // life token so a copy never outlives (or leaks into) another renderer.
@@ -27,6 +28,7 @@ public:
     ~SdlBackend() override;
 
     void beginFrame(Color4B clear) override;
+    bool beginFrameWithin(Color4B clear, const Rect& canvasRect) override;
     void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount) override;
     void pushClip(const Rect& canvasRect, bool inverted) override;
@@ -59,6 +61,8 @@ private:
         bool mirrored = false;
         SDL_Color color;
     };
+    // An upright plain-coloured rectangle on whole pixels as one fill rectangle.
+    static bool solidRect(const SDL_Vertex* vertices, const int* indices, SDL_Rect& out);
     static bool quadAsCopy(const SDL_Vertex* vertices, const int* indices, int textureW, int textureH, QuadCopy& out);
     SDL_Texture* textureFor(const Texture& texture);
     void splitRuns(const int* indices, int count, bool textured);

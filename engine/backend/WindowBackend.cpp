@@ -43,6 +43,16 @@ public:
         SdlBackend::beginFrame(clear);
     }
 
+    bool beginFrameWithin(Color4B clear, const Rect& canvasRect) override {
+        // Only the target texture keeps the last frame: without it, or when it is made
+        // anew for a new size, the frame is drawn whole.
+        querySize();
+        if (targetFailed_ || !target_ || !shown_ || targetW_ != width_ || targetH_ != height_) return false;
+        SDL_SetRenderTarget(sdl(), target_);
+        inFrame_ = true;
+        return SdlBackend::beginFrameWithin(clear, canvasRect);
+    }
+
     void endFrame() override {
         inFrame_ = false;
         if (target_) {

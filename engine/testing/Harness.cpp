@@ -15,6 +15,7 @@ Harness::Harness(BackendKind backend, Size frame, ResolutionPolicy policy) {
     std::unique_ptr<Renderer> r;
     int w = int(frame.width), h = int(frame.height);
     if (backend == BackendKind::Offscreen) r = Renderer::createOffscreen(w, h);
+    if (backend == BackendKind::Window) r = Renderer::createWindow("herogrid", w, h);
     if (!r) r = Renderer::createNull(w, h);
     d.setRenderer(std::move(r));
     d.setFrameSize(frame);

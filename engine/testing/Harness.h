@@ -27,7 +27,8 @@ struct VisibleText {
 
 class Harness {
 public:
-    // Offscreen draws real pixels (for screenshots); Null draws nothing (fast).
+    // Offscreen draws real pixels (for screenshots); Null draws nothing (fast); Window
+    // opens a real window (for measuring on a display), and falls back to Null without one.
     explicit Harness(BackendKind backend = BackendKind::Null, Size frame = Size(768, 1136),
                      ResolutionPolicy policy = ResolutionPolicy::NoBorder);
     ~Harness();

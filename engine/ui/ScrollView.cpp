@@ -20,6 +20,53 @@ constexpr double kVelocityWindow = 0.1;   // seconds of movement a flick's speed
 
 }  // namespace
 
+// The content container: it visits only the children that may show in the view.
+class ScrollContent final : public Node {
+public:
+    explicit ScrollContent(const ScrollView& view) : view_(view) {}
+    void visit(Renderer& renderer, const Affine& parentTransform, const DrawState& parentState) override {
+        if (!isVisible()) return;
+        if (getParent() != &view_ || !view_.isClippingEnabled()) {
+            Node::visit(renderer, parentTransform, parentState);
+            return;
+        }
+        Affine world = parentTransform * getNodeToParentTransform();
+        sortChildren();
+        DrawState own = displayedState(parentState);
+        DrawState kids = childState(parentState);
+        // The part of the content in the view, along the axis, in the content's own space.
+        bool vertical = view_.getDirection() == ScrollDirection::Vertical;
+        float scale = vertical ? getScaleY() : getScaleX();
+        float from = 0, to = 0;
+        bool cull = scale != 0 && getRotation() == 0;
+        if (cull) {
+            float offset = vertical ? getPositionY() : getPositionX();
+            from = (0 - offset) / scale;
+            to = (view_.viewLength() - offset) / scale;
+            if (from > to) std::swap(from, to);
+        }
+        auto mayShow = [&](const Node& c) {
+            if (!cull || c.getRotation() != 0) return true;
+            float length = (vertical ? c.getContentSize().height * c.getScaleY() : c.getContentSize().width * c.getScaleX());
+            if (length == 0) return true;
+            float start = (vertical ? c.getPositionY() - c.getAnchorPoint().y * length
+                                    : c.getPositionX() - c.getAnchorPoint().x * length);
+            float lo = std::min(start, start + length), hi = std::max(start, start + length), slack = hi - lo;
+            return hi + slack > from && lo - slack < to;
+        };
+        const auto& children = getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+            if (mayShow(*children[i])) children[i]->visit(renderer, world, kids);
+        draw(renderer, world, own);
+        for (; i < children.size(); ++i)
+            if (mayShow(*children[i])) children[i]->visit(renderer, world, kids);
+    }
+
+private:
+    const ScrollView& view_;
+};
+
 std::shared_ptr<ScrollView> ScrollView::create(Size viewSize, ScrollDirection direction) {
     auto v = std::make_shared<ScrollView>();
     v->direction_ = direction;
@@ -28,7 +75,7 @@ std::shared_ptr<ScrollView> ScrollView::create(Size viewSize, ScrollDirection di
 }
 
 ScrollView::ScrollView() {
-    container_ = Node::create();
+    container_ = std::make_shared<ScrollContent>(*this);
     catcher_ = Node::create();
     addChild(container_, 0, kNoTag);
     addChild(catcher_, INT_MAX, kNoTag);

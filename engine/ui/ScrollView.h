@@ -9,6 +9,11 @@
 // it from them (they see Cancelled). Content outside the view's rectangle takes no
 // touch (it is a clipping ancestor), and the view swallows touches on its rectangle
 // that nothing inside took, so they do not reach what lies beneath.
+//
+// Drawing: while the view clips, a child of the content that lies wholly outside the
+// view, by more than its own length along the scrolling axis, is not visited at all (a
+// long list costs its rows in sight, not all of them). A child without a size, or
+// turned, is always visited: where it draws is not known from its box.
 #pragma once
 
 #include "engine/ClippingNode.h"
@@ -93,6 +98,7 @@ protected:
     float viewLength() const;
 
 private:
+    friend class ScrollContent;
     bool acceptsTouch(Vec2 canvas) const;
     void beginTouch(const Touch& t);
     void moveTouch(const Touch& t);

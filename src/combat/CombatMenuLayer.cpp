@@ -22,6 +22,7 @@ const char* const kEvents[] = {"updateSwopItem", "updateCombatMenu", "leaderDie"
 const engine::Color4B kYellow(255, 255, 0, 255);
 const engine::Color4B kBrown(84, 24, 0, 255);
 constexpr float kCoinSeconds = 0.5f;
+constexpr float kSpecialTimeX = 610;
 
 engine::SpritePtr centred(const std::string& image, engine::Vec2 at) {
     auto sprite = engine::Sprite::create(image);
@@ -69,7 +70,9 @@ void CombatMenuLayer::buildLayout() {
     chestLabel_.reset();
     leave_.reset();
     switch (COMBAT_DATA.combat_type) {
-    case CombatType::SpecialPve: buildPveLayout(230, 700, true); break;
+    // The special challenge's countdown plate stands clear of the leave button in the
+    // corner: 37 points from the button, its 150-point plate would cover it.
+    case CombatType::SpecialPve: buildPveLayout(230, kSpecialTimeX, true); break;
     case CombatType::Pvp: buildPvpLayout(); break;
     default: buildPveLayout(210, 640, false); break;
     }

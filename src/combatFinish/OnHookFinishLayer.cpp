@@ -162,6 +162,7 @@ void OnHookFinishLayer::build() {
             auto number = UITool::createLabel(up.levels, 30);
             number->setAnchorPoint(Vec2(0, 0.5f));
             number->setPosition(size.width + 4, 14);
+            number->setName("levels");
             box->addChild(number, 1);
         }
         addChild(box, 1);

@@ -26,6 +26,11 @@ const ModuleRegistrar<UITool> registrar("src.tools.UITool");
 
 namespace {
 
+// Where an item box's count stands (its right middle) in the 96-point frame, inside the
+// frame's coloured edge.
+constexpr float kCountRight = 88;
+constexpr float kCountY = 19;
+
 engine::TextureSource sourceOf(int source) {
     return source == 1 ? engine::TextureSource::Frame : engine::TextureSource::File;
 }
@@ -136,10 +141,13 @@ engine::NodePtr UITool::createGoods(const ItemRecord& item, ButtonCallback callb
     iconSprite->setPosition(50, 50);
     frame->addChild(iconSprite);
     if (item.mType == 2 || item.mType == 3) {
+        // Inside the frame's edge, on the icon's dark ground, and outlined: the edge takes
+        // the rarity's colour, and red on purple or orange cannot be read.
         auto count = createLabel(item.mItemNum, 22);
         count->setTextColor(engine::Color4B(255, 0, 0, 255));
+        count->enableOutline(engine::Color4B(0, 0, 0, 255), 2);
         count->setAnchorPoint(engine::Vec2(1, 0.5f));
-        count->setPosition(95, item.mType == 2 ? 14 : 12);
+        count->setPosition(kCountRight, item.mType == 2 ? kCountY + 2 : kCountY);
         frame->addChild(count);
         auto label = createLabel(name ? *name : "", 16);
         label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

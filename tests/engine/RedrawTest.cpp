@@ -7,6 +7,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
+#include "engine/FrameRecorder.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -14,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "engine/testing/Harness.h"
 #include "support/RenderHelpers.h"
 #include "support/TempDir.h"
@@ -236,5 +238,264 @@ TEST(RedrawShots, AShotDrawsInFullWhetherOrNotAnythingChanged) {
         EXPECT_TRUE(near(canvasPixel(img, 100, 100), Color4B(0, 200, 0, 255)));
         EXPECT_TRUE(near(canvasPixel(img, 300, 300), Color4B(0, 0, 0, 255)));
     }
+    setConsoleLogging(true);
+}
+
+namespace {
+
+// A backend that only answers how it draws and counts what reaches it.
+class AnsweringBackend final : public Renderer {
+public:
+    AnsweringBackend(bool plates, bool smooth) : plates_(plates), smooth_(smooth) {}
+    BackendKind kind() const override { return BackendKind::Window; }
+    int pixelWidth() const override { return 100; }
+    int pixelHeight() const override { return 100; }
+    void beginFrame(Color4B) override {}
+    void drawTriangles(const Texture*, const Vertex*, int, const int*, int) override {}
+    void pushClip(const Rect&, bool) override {}
+    void popClip() override {}
+    void endFrame() override {}
+    bool readPixels(Image&) override { return false; }
+    bool drawsCachedPlates() const override { return plates_; }
+    bool smoothScaling() const override { return smooth_; }
+
+private:
+    bool plates_, smooth_;
+};
+
+}  // namespace
+
+TEST(RedrawRecorder, ARecordedFrameAsksTheQuestionsOfTheBackendItIsReplayedOn) {
+    for (bool plates : {false, true})
+        for (bool smooth : {false, true}) {
+            SCOPED_TRACE(std::to_string(plates) + "/" + std::to_string(smooth));
+            AnsweringBackend target(plates, smooth);
+            FrameRecorder recorder;
+            recorder.startFor(target);
+            EXPECT_EQ(recorder.drawsCachedPlates(), plates);
+            EXPECT_EQ(recorder.smoothScaling(), smooth);
+            // Frames recorded under other answers hold other calls: never the same frame.
+            AnsweringBackend other(!plates, smooth);
+            FrameRecorder otherRecorder;
+            otherRecorder.startFor(other);
+            EXPECT_FALSE(recorder.sameAs(otherRecorder));
+        }
+}
+
+// Panels stretched from a patterned nine-slice image, drawn in the normal mode and
+// drawn every frame: the same plates and the same pixels.
+TEST_F(Redraw, TheNormalModeDrawsNineSlicePlatesAndThePicturesOfEveryFrameMode) {
+    std::vector<uint8_t> px(12 * 12 * 4);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            uint8_t* p = &px[size_t((y * 12 + x) * 4)];
+            bool border = x < 3 || y < 3 || x > 8 || y > 8;
+            p[0] = uint8_t(border ? 250 : 20 * x);
+            p[1] = uint8_t(border ? 20 * y : 90);
+            p[2] = uint8_t((x * 7 + y * 13) % 256);
+            p[3] = uint8_t(border ? 255 : 180);
+        }
+    auto patterned = Texture::fromRgba(12, 12, px.data(), "patterned");
+    std::vector<std::shared_ptr<Scale9Sprite>> panels;
+    const Size sizes[] = {Size(40, 30), Size(63, 17), Size(20, 52)};
+    for (int i = 0; i < 3; ++i) {
+        auto panel = Scale9Sprite::createWithTexture(patterned, Rect(0, 0, 12, 12), sizes[i], "patterned");
+        panel->setPosition(25.0f + 25 * float(i), 30.0f + 20 * float(i));
+        scene->addChild(panel);
+        panels.push_back(panel);
+    }
+    auto& d = Director::instance();
+    d.requestRedraw();
+    drawnOver(1);
+    for (auto& p : panels) EXPECT_NE(p->cachedPlate(), nullptr);
+    Image normal = frame();
+
+    d.setRedrawPolicy(Director::RedrawPolicy::Always);
+    drawnOver(1);
+    Image always = frame();
+    ASSERT_EQ(normal.rgba.size(), always.rgba.size());
+    EXPECT_EQ(normal.rgba, always.rgba);
+}
+
+// A screen opened over another with an opaque picture of the whole surface: what runs
+// beneath it draws no frames and reaches no pixels; a cover that may let anything
+// through (a translucent pixel, a faded or turned picture, one a point short, a clipped
+// one) hides nothing.
+TEST_F(Redraw, WhatAnOpaqueCoverOfTheWholeSurfaceHidesDrawsNothing) {
+    auto picture = [&](int w, Color4B c) {
+        auto s = Sprite::createWithTexture(solid(w, 100, c, "cover"));
+        s->setPosition(float(w) / 2, 50);
+        return s;
+    };
+    const Color4B green(9, 80, 9, 255);
+    struct Case {
+        const char* what;
+        std::function<NodePtr()> cover;
+        bool hides;
+    } cases[] = {
+        {"opaque picture", [&] { return NodePtr(picture(100, green)); }, true},
+        {"larger and tinted", [&] {
+             auto s = picture(50, Color4B(200, 200, 200, 255));
+             s->setPosition(50, 50);
+             s->setScale(2.5f);
+             s->setColor(Color3B{20, 200, 90});
+             return NodePtr(s);
+         }, true},
+        {"one translucent pixel", [&] {
+             std::vector<uint8_t> px(100 * 100 * 4, 255);
+             px[size_t((40 * 100 + 40) * 4 + 3)] = 254;
+             auto s = Sprite::createWithTexture(Texture::fromRgba(100, 100, px.data(), "cover"));
+             s->setPosition(50, 50);
+             return NodePtr(s);
+         }, false},
+        {"faded", [&] {
+             auto s = picture(100, green);
+             s->setOpacity(250);
+             return NodePtr(s);
+         }, false},
+        {"turned", [&] {
+             auto s = picture(100, green);
+             s->setScale(1.2f);
+             s->setRotation(3);
+             return NodePtr(s);
+         }, false},
+        {"a point short", [&] { return NodePtr(picture(99, green)); }, false},
+        {"clipped", [&] {
+             auto clip = ClippingRectNode::create(Size(100, 100));
+             clip->addChild(picture(100, green));
+             return NodePtr(clip);
+         }, false},
+    };
+    auto& d = Director::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        NodePtr cover = c.cover();
+        scene->addChild(cover, 10);
+        // Beneath it: a turning picture and a text that changes.
+        sprite->runAction(RotateBy::create(1, 90));
+        drawnOver(1);
+        label->setString("34");
+        EXPECT_EQ(drawnOver(20), c.hides ? 0u : 20u);
+        // Drawn every frame, the picture is the same.
+        sprite->stopAllActions();
+        d.requestRedraw();
+        drawnOver(1);
+        Image normal = frame();
+        d.setRedrawPolicy(Director::RedrawPolicy::Always);
+        drawnOver(1);
+        EXPECT_EQ(normal.rgba, frame().rgba);
+        // A cover taken away shows what is beneath at once.
+        d.setRedrawPolicy(Director::RedrawPolicy::WhenChanged);
+        drawnOver(1);
+        cover->removeFromParent();
+        EXPECT_EQ(drawnOver(1), 1u);
+        EXPECT_TRUE(near(canvasPixel(frame(), 27, 27), Color4B(255, 0, 0, 255)));
+    }
+}
+
+namespace {
+
+TexturePtr patterned(int w, int h, uint8_t alpha, const char* name) {
+    std::vector<uint8_t> px(size_t(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[size_t((y * w + x) * 4)];
+            p[0] = uint8_t(x * 255 / w);
+            p[1] = uint8_t(y * 255 / h);
+            p[2] = uint8_t((x * 31 + y * 17) % 256);
+            p[3] = (x + y) % 5 == 0 ? uint8_t(alpha / 2) : alpha;
+        }
+    return Texture::fromRgba(w, h, px.data(), name);
+}
+
+}  // namespace
+
+// Small animations on a still screen (beneath a translucent cover, inside a clip,
+// between nine-slice pictures and texts, stretched or turned) redraw their part of the
+// screen only, and every such frame has the pixels of the same frame drawn whole. A
+// part that reaches a stretched picture takes it in whole: reaching the stretched
+// backdrop, it is the whole screen.
+TEST(RedrawInPart, ASmallChangeRedrawsItsPartWithThePixelsOfAWholeFrame) {
+    setConsoleLogging(false);
+    auto& d = Director::instance();
+    d.reset();
+    d.setRenderer(Renderer::createOffscreen(200, 200));
+    d.setDesignResolutionSize(Size(200, 200), ResolutionPolicy::ExactFit);
+    d.setDrawEnabled(true);
+    d.setRedrawPolicy(Director::RedrawPolicy::WhenChanged);
+    auto scene = Scene::create();
+    auto backdrop = Sprite::createWithTexture(patterned(200, 200, 255, "backdrop"));
+    backdrop->setPosition(100, 100);
+    scene->addChild(backdrop);
+    auto panel = Scale9Sprite::createWithTexture(patterned(12, 12, 230, "panel"), Rect(0, 0, 12, 12), Size(90, 70),
+                                                 "panel");
+    panel->setPosition(60, 130);
+    scene->addChild(panel);
+    auto twinkle = Sprite::createWithTexture(patterned(16, 16, 255, "twinkle"));
+    twinkle->setPosition(70, 60);
+    scene->addChild(twinkle);
+    auto clip = ClippingRectNode::create(Size(50, 40));
+    clip->setPosition(120, 20);
+    auto sliding = Sprite::createWithTexture(patterned(20, 10, 255, "sliding"));
+    sliding->setPosition(0, 20);
+    clip->addChild(sliding);
+    scene->addChild(clip);
+    auto text = Label::create("8", Label::kDefaultFontFile, 14);
+    text->setPosition(100, 40);
+    scene->addChild(text);
+    auto cover = Sprite::createWithTexture(solid(200, 200, Color4B(12, 8, 4, 208), "cover"));
+    cover->setPosition(100, 100);
+    scene->addChild(cover);
+    auto above = Sprite::createWithTexture(patterned(9, 9, 200, "above"));
+    above->setPosition(90, 75);
+    scene->addChild(above);
+    d.runWithScene(scene);
+    d.step(1.0f / 60);
+
+    auto stepAndCompare = [&](int frames, const std::function<void(int)>& change) {
+        for (int frame = 0; frame < frames; ++frame) {
+            SCOPED_TRACE(frame);
+            change(frame);
+            d.step(1.0f / 60);
+            Image part, whole;
+            ASSERT_TRUE(d.renderer()->readPixels(part));
+            d.drawScene();
+            ASSERT_TRUE(d.renderer()->readPixels(whole));
+            ASSERT_EQ(part.rgba.size(), whole.rgba.size());
+            int differ = 0, fx = -1, fy = -1;
+            for (int y = 0; y < part.height; ++y)
+                for (int x = 0; x < part.width; ++x)
+                    if (part.pixel(x, y) != whole.pixel(x, y) && differ++ == 0) fx = x, fy = y;
+            ASSERT_EQ(differ, 0) << "first at " << fx << "," << fy << std::hex << ": " << part.pixel(fx, fy)
+                                 << " drawn in part, " << whole.pixel(fx, fy) << " drawn whole";
+        }
+    };
+    const Rect frames[] = {Rect(0, 0, 16, 16), Rect(2, 3, 12, 9), Rect(0, 0, 8, 16)};
+    uint64_t inPart = d.framesDrawnInPart(), drawn = d.framesDrawn();
+    stepAndCompare(30, [&](int f) {
+        twinkle->setTextureRect(frames[f % 3]);
+        sliding->setPositionX(float(f));
+        if (f == 10) text->setString("9");
+        above->setVisible(f % 4 != 0);
+    });
+    // Every frame changed, and every one was drawn in part (the shots drew whole frames).
+    EXPECT_EQ(d.framesDrawnInPart() - inPart, 30u);
+    EXPECT_EQ(d.framesDrawn() - drawn, 60u);
+
+    inPart = d.framesDrawnInPart();
+    stepAndCompare(10, [&](int f) { twinkle->setRotation(float(f * 7 + 3)); });
+    stepAndCompare(10, [&](int f) { twinkle->setScale(1.1f + float(f) * 0.1f); });
+    EXPECT_EQ(d.framesDrawnInPart() - inPart, 20u);
+
+    inPart = d.framesDrawnInPart();
+    backdrop->setScale(1.01f);
+    stepAndCompare(10, [&](int f) { twinkle->setTextureRect(frames[f % 3]); });
+    EXPECT_EQ(d.framesDrawnInPart(), inPart);
+    d.reset();
+    d.setRenderer(nullptr);
+    d.setFrameSize(Size(768, 1136));
+    d.setDesignResolutionSize(Size(768, 1136), ResolutionPolicy::NoBorder);
     setConsoleLogging(true);
 }

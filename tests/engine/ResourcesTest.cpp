@@ -1,12 +1,15 @@
 // Finding resources: the root above the executable, the search folders, image
 // decoding (PNG and JPEG), the texture cache and the fallback font.
+#include "engine/Renderer.h"
 #include "engine/Resources.h"
+#include "engine/Texture.h"
 #include "support/RenderHelpers.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 using namespace engine;
 using namespace testsupport;
@@ -125,6 +128,63 @@ TEST(RenderResources, PngAndJpegDecodeOnceAndUnreadableFilesBecomePlaceholders) 
     res.texture("res/image/bad.png");
     EXPECT_TRUE(bad->isPlaceholder());
     EXPECT_EQ(log.count("res/image/bad.png"), 1u);
+}
+
+// The cache keeps textures nothing else holds up to its budget, the most recently used
+// first: the rest go, a held one never does, and one that went decodes again when asked.
+TEST(RenderResources, TexturesNothingHoldsAreKeptUpToTheBudgetMostRecentFirst) {
+    TempResourceRoot root;
+    const char* names[] = {"res/image/a.png", "res/image/b.png", "res/image/c.png", "res/image/d.png"};
+    for (const char* n : names) ASSERT_TRUE(writeImage(root.path(n), 50, 50, [](int, int) { return Color4B(9, 9, 9, 255); }));
+    auto& res = Resources::instance();
+    const size_t one = 50 * 50 * 4;
+    uint64_t aSerial = res.texture(names[0])->serial();
+    TexturePtr held = res.texture(names[1]);
+    res.texture(names[2]);
+    res.texture(names[3]);
+    res.texture(names[2]);  // c used after d: the most recent
+    EXPECT_EQ(res.textureBytes(), 4 * one);
+    EXPECT_EQ(res.idleTextureBytes(), 3 * one);
+
+    res.trimTextures(2 * one);  // room for two idle ones: c and d stay, a goes
+    EXPECT_EQ(res.textureCount(), 3u);
+    EXPECT_EQ(res.idleTextureBytes(), 2 * one);
+    res.trimTextures(0);
+    EXPECT_EQ(res.textureCount(), 1u);
+    EXPECT_EQ(res.texture(names[1]), held);
+    TexturePtr again = res.texture(names[0]);
+    EXPECT_NE(again->serial(), aSerial);
+    EXPECT_EQ(again->size(), Size(50, 50));
+}
+
+// A large picture read from a file is held once, by the backend that draws it: its own
+// pixels go once the backend has its copy and come back from the file when asked for,
+// the same as before. Pictures made in memory keep theirs.
+TEST(RenderResources, ALargePictureDrawnOnABackendLetsItsOwnPixelsGoUntilAskedFor) {
+    TempResourceRoot root;
+    ASSERT_TRUE(writeImage(root.path("res/image/sheet.png"), 1024, 600,
+                           [](int x, int y) { return Color4B(uint8_t(x), uint8_t(y), 7, (x + y) % 3 ? 255 : 128); }));
+    auto& res = Resources::instance();
+    TexturePtr sheet = res.texture("res/image/sheet.png");
+    std::vector<uint8_t> before(static_cast<const uint8_t*>(sheet->surface()->pixels),
+                                static_cast<const uint8_t*>(sheet->surface()->pixels) + 1024 * 600 * 4);
+    std::vector<uint8_t> px(1024 * 600 * 4, 200);
+    TexturePtr made = Texture::fromRgba(1024, 600, px.data(), "made");
+    auto r = Renderer::createOffscreen(64, 64);
+    r->setViewport(identityViewport(64, 64));
+    r->beginFrame(Color4B(0, 0, 0, 255));
+    const Vec2 corners[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    for (const TexturePtr& t : {sheet, made}) r->drawQuad(t.get(), corners, Color4B(255, 255, 255, 255), 0, 0, 1, 1);
+    r->endFrame();
+    EXPECT_TRUE(sheet->pixelsReleased());
+    EXPECT_FALSE(made->pixelsReleased());
+    EXPECT_FALSE(sheet->isOpaque());
+    EXPECT_EQ(sheet->size(), Size(1024, 600));
+    ASSERT_NE(sheet->surface(), nullptr);
+    EXPECT_FALSE(sheet->pixelsReleased());
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<const uint8_t*>(sheet->surface()->pixels),
+                                   static_cast<const uint8_t*>(sheet->surface()->pixels) + 1024 * 600 * 4),
+              before);
 }
 
 TEST(RenderResources, AMissingFontFallsBackToTheSystemFontWithOneLogLine) {

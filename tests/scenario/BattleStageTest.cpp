@@ -67,6 +67,13 @@ TEST_F(BattleRoad, AWonStageIsRewardedByTheServerAndEndsOnTheVictoryPanel) {
     signedIn(10);
     int64_t gold = gameData.USER_MSG->mGold;
     int64_t times = gameData.USER_MSG->mMapData.timesAt(1, 1);
+    auto fighterLevels = [] {
+        std::vector<int64_t> levels{gameData.USER_MSG->mLevel};
+        for (const auto& hero : gameData.HEROS_MSG)
+            if (hero && hero->id >= 1 && hero->id <= 9) levels.push_back(hero->Level);
+        return levels;
+    };
+    const std::vector<int64_t> before = fighterLevels();
     auto field = fightStage(true);
     ASSERT_NE(field, nullptr);
     EXPECT_GT(field->last_stars, 0);
@@ -76,10 +83,12 @@ TEST_F(BattleRoad, AWonStageIsRewardedByTheServerAndEndsOnTheVictoryPanel) {
     EXPECT_EQ(gameData.USER_MSG->mMapData.timesAt(1, 1), times - 1);
     EXPECT_EQ(gameData.USER_MSG->mMapData.smallMapId, 2) << "the next stage is open";
     EXPECT_EQ(gameData.USER_MSG->mMapData.starAt(1, 1), field->last_stars);
-    // Every hero who fought has its head under "角色升级"; one stage raises nobody at
-    // level 10, so no head carries a badge.
-    size_t fielded = 1, heads = 0, badges = 0;
-    for (const auto& hero : gameData.HEROS_MSG) fielded += hero && hero->id >= 1 && hero->id <= 9;
+    // Every hero who fought has its head under "角色升级", and a badge only where the
+    // win raised its level.
+    const std::vector<int64_t> after = fighterLevels();
+    ASSERT_EQ(after.size(), before.size());
+    size_t fielded = after.size(), risen = 0, heads = 0, badges = 0;
+    for (size_t i = 0; i < after.size(); ++i) risen += after[i] > before[i];
     for (const auto& child : panel->getChildren()) {
         if (child->getName() != "head") continue;
         ++heads;
@@ -87,7 +96,7 @@ TEST_F(BattleRoad, AWonStageIsRewardedByTheServerAndEndsOnTheVictoryPanel) {
     }
     EXPECT_GE(fielded, 2u);
     EXPECT_EQ(heads, fielded);
-    EXPECT_EQ(badges, 0u);
+    EXPECT_EQ(badges, risen);
     ASSERT_TRUE(boot->harness().tap(*panel->getChildByName("ok")));
     pump();
     EXPECT_NE(dynamic_cast<ComMainScene*>(boot->scene()), nullptr) << "OK leaves the battle";

@@ -105,7 +105,7 @@ struct BandException {
 const BandException kBandExceptions[] = {
     {"res/image/conmmon_taitoudiban.png", 10,
      "the title bar's generated picture is 80 points high where its place (y 1105) leaves room "
-     "for 62: a size of the generated art, not of the screens (fixed separately)"},
+     "for 62: a size of the generated art (tools/art), not of the screens, left to the art"},
 };
 
 constexpr const char* kPassword = "pw-rich-1";

@@ -101,8 +101,17 @@ TEST_F(BattleRewards, AWinListsEveryHeroOfTheBattleWithTheLevelsItGained) {
     };
     const MapInfoRow* row = design().combat().MapInfo.find(1);
     ASSERT_NE(row, nullptr);
-    int64_t level = player().level();
-    ASSERT_LT(row->EXP, herogrid::server::rules::expToNextLevel(level)) << "one win does not raise a new role";
+    // The first stage pays a new role its second level, so the team is made a few levels
+    // older for a win that raises nobody.
+    const int64_t level = 5;
+    at(player().record, "mLevel") = level;
+    at(player().record, "mExp") = 0;
+    for (auto& hero : player().heroes.list()) {
+        at(hero, "Level") = level;
+        at(hero, "Exp") = 0;
+    }
+    ASSERT_EQ(player().level(), level);
+    ASSERT_LT(row->EXP, herogrid::server::rules::expToNextLevel(level)) << "one win raises nobody at this level";
 
     auto es = send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(3)});
     EXPECT_EQ(listed(Harness::value(es, MSG_ID::protoCombatFinish, 0)["upgrade"]), expected(0));
@@ -263,6 +272,11 @@ TEST_F(BattleRewards, AGuildDungeonPaysItsRow) {
     ASSERT_NE(Harness::value(send(MSG_ID::protoCreateUnion, {Value("公会")}), MSG_ID::protoCreateUnion, 0), Value(false));
     const UnionPveInfoRow* row = design().combat().UnionPveInfo.find(15);
     ASSERT_NE(row, nullptr);
+    // A win below the dungeon's level is refused and leaves nothing behind.
+    Value before = player().toDocument();
+    EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoUnionFight, {Value(15), Value(2)}), MSG_ID::protoUnionFight),
+              (kz::Args{Value(false)}));
+    EXPECT_EQ(player().toDocument(), before);
     at(player().record, "mLevel") = row->LEVEL;  // the dungeon's own level
     int64_t contribution = player().record["mUnionContribution"].asInt();
 

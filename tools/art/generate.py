@@ -17,6 +17,7 @@ import glob
 import json
 import math
 import os
+import random
 import re
 import shutil
 import sys
@@ -89,12 +90,13 @@ class Generator:
 
     # --- pixel operations ------------------------------------------------------------
     @staticmethod
-    def cover(img, size):
-        """Scales to fill `size` and crops the middle."""
+    def cover(img, size, align=(0.5, 0.5)):
+        """Scales to fill `size` and crops it, from the middle unless `align` (0 to 1 along
+        each axis) moves the window toward an edge."""
         w, h = size
         s = max(w / img.width, h / img.height)
         r = img.resize((max(w, round(img.width * s)), max(h, round(img.height * s))), Image.LANCZOS)
-        x, y = (r.width - w) // 2, (r.height - h) // 2
+        x, y = round((r.width - w) * align[0]), round((r.height - h) * align[1])
         return r.crop((x, y, x + w, y + h))
 
     @staticmethod
@@ -155,6 +157,40 @@ class Generator:
         out = Image.new("RGBA", img.size)
         out.putdata(data)
         return out
+
+    @staticmethod
+    def calm(img, spec):
+        """Quietens a backdrop so what stands on it reads: blurred by "blur", its colour
+        cut to "sat" and its light to "light", inside a box ("box": x0, y0, x1, y1, the
+        whole picture when not given), the change fading in over "feather" pixels from
+        the box's edges."""
+        x0, y0, x1, y1 = spec.get("box", [-1000, -1000, img.width + 1000, img.height + 1000])
+        soft = img.filter(ImageFilter.GaussianBlur(spec.get("blur", 4)))
+        r, g, b, a = soft.split()
+        hsv = Image.merge("RGB", (r, g, b)).convert("HSV")
+        h, sat, v = hsv.split()
+        sat = sat.point(lambda x: int(x * spec.get("sat", 1.0)))
+        v = v.point(lambda x: int(x * spec.get("light", 1.0)))
+        soft = Image.merge("HSV", (h, sat, v)).convert("RGB")
+        soft.putalpha(a)
+        mask = Image.new("L", img.size, 0)
+        feather = spec.get("feather", 40)
+        ImageDraw.Draw(mask).rectangle((x0 + feather, y0 + feather, x1 - feather, y1 - feather), fill=255)
+        mask = mask.filter(ImageFilter.GaussianBlur(feather / 2))
+        return Image.composite(soft, img, mask)
+
+    @staticmethod
+    def tab_looks(img):
+        """The two looks of a tab, from its plate: the chosen tab (shown by the pressed
+        image) lit, with a gold rim; the others dimmed and greyed, so the one in use
+        reads as the one in front."""
+        lit = Generator.brightness(img, 1.12)
+        d = ImageDraw.Draw(lit)
+        rad = min(img.size) // 4
+        d.rounded_rectangle((1, 1, img.width - 2, img.height - 2), rad, outline=(255, 216, 96, 255), width=3)
+        lit.putalpha(ImageChops.multiply(lit.getchannel("A"), img.getchannel("A")))
+        dim = Generator.brightness(Generator.hue(img, 0, 0.5), 0.72)
+        return dim, lit
 
     @staticmethod
     def shadowed(img, radius=3, alpha=150):
@@ -272,15 +308,89 @@ class Generator:
             names = [names[round(i * (len(names) - 1) / (most - 1))] for i in range(most)]
         return names
 
+    # --- maps ---------------------------------------------------------------------------
+    @staticmethod
+    def value_noise(seed, cells):
+        """Smooth noise over the unit square from a `cells` x `cells` lattice of values."""
+        rnd = random.Random(seed)
+        g = [[rnd.random() for _ in range(cells + 2)] for _ in range(cells + 2)]
+
+        def at(x, y):
+            x, y = min(max(x, 0.0), 1.0) * cells, min(max(y, 0.0), 1.0) * cells
+            i, j = int(x), int(y)
+            fx, fy = x - i, y - j
+            sx, sy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+            a = g[j][i] + (g[j][i + 1] - g[j][i]) * sx
+            b = g[j + 1][i] + (g[j + 1][i + 1] - g[j + 1][i]) * sx
+            return a + (b - a) * sy
+        return at
+
+    def hexmap(self, r, size):
+        """A land drawn from the art package's terrain hexes, with no names written on it:
+        the height of a seeded noise (rising from a sea along the left edge) picks each
+        hex's ground, a second noise its woods; the hexes' edges are softened, the whole
+        toned toward old paper and darkened toward its rim."""
+        W, H = size
+        seed = r.get("seed", 1)
+        h1, h2, h3 = (self.value_noise(seed + k, n) for k, n in ((1, 3), (2, 6), (3, 12)))
+        wet = self.value_noise(seed + 4, 5)
+        t = {k: self.load(v) for k, v in r["tiles"].items()}
+        mask = self.load(r["mask"]).getchannel("A")
+        rnd = random.Random(seed)
+        cells = []
+        for c in range(W // 54 + 2):
+            for row in range(H // 72 + 2):
+                x, y = c * 54 - 18, row * 72 - 36 + (36 if c % 2 else 0)
+                u, v = (x + 36) / W, (y + 36) / H
+                h = 0.55 * h1(u, v) + 0.3 * h2(u, v) + 0.15 * h3(u, v) + 0.35 * min(1.0, u * 2.2) - 0.2
+                m = wet(u, v)
+                if h < 0.36:
+                    base, over = "ocean", None
+                elif h < 0.43:
+                    base, over = "coast", None
+                elif h < 0.45:
+                    base, over = "sand", None
+                elif h < 0.66:
+                    base = "grass2" if (c + row) % 3 == 0 else "grass"
+                    over = "forest" if m > 0.62 else "mixed" if m > 0.55 else None
+                    if over is None and rnd.random() < 0.05:
+                        over = "village"
+                elif h < 0.76:
+                    base, over = "grass", "fhills" if m > 0.6 else "hills"
+                else:
+                    base, over = "grass", "mountains"
+                cells.append((x, y, base, over))
+        ground = Image.new("RGBA", size, (30, 60, 110, 255))
+        for x, y, base, _ in cells:
+            tile = t[base].copy()
+            tile.putalpha(ImageChops.multiply(tile.getchannel("A"), mask))
+            layer = Image.new("RGBA", size, (0, 0, 0, 0))
+            layer.paste(tile, (x, y))
+            ground.alpha_composite(layer)
+        img = ground.filter(ImageFilter.GaussianBlur(r.get("soften", 2)))
+        for x, y, _, over in sorted(cells, key=lambda cell: cell[1]):
+            if over:
+                layer = Image.new("RGBA", size, (0, 0, 0, 0))
+                layer.paste(t[over], (x, y))
+                img.alpha_composite(layer)
+        img = Image.blend(img, Image.new("RGBA", size, rgba(r.get("paper", "AA8C5A"))), r.get("tone", 0.25))
+        rim = Image.new("L", size, 0)
+        edge = r.get("rim", 60)
+        ImageDraw.Draw(rim).rectangle((edge, edge, W - edge, H - edge), fill=255)
+        rim = rim.filter(ImageFilter.GaussianBlur(edge))
+        return Image.composite(img, Image.new("RGBA", size, (30, 18, 6, 255)), rim)
+
     # --- recipes ------------------------------------------------------------------------
     def build(self, r):
         """The picture a recipe describes (an RGBA image)."""
         op = r["op"]
         size = tuple(r["size"]) if "size" in r else None
         if op == "scene":
-            img = self.cover(self.load(r["src"]), size)
+            img = self.cover(self.load(r["src"]), size, tuple(r.get("align", (0.5, 0.5))))
             if "shade" in r:
                 img = Image.alpha_composite(img, Image.new("RGBA", size, rgba(r["shade"])))
+            if "calm" in r:
+                img = self.calm(img, r["calm"])
         elif op == "figure":
             img = self.figure_frames(r, size, [r["src"]])[0]
         elif op == "portrait":
@@ -389,6 +499,17 @@ class Generator:
                 rr = R if i % 2 == 0 else R * 0.45
                 pts.append((cx + rr * math.cos(ang), cy + rr * math.sin(ang)))
             d.polygon(pts, fill=rgba(r.get("color", "FFD23C")), outline=rgba(r.get("edge", "6B3E00")), width=3)
+        elif op == "hexmap":
+            img = self.hexmap(r, size)
+        elif op == "arrow":
+            # An arrow pointing up, filling the canvas: a head over half the height on a
+            # shaft a third of the width.
+            img = Image.new("RGBA", size, (0, 0, 0, 0))
+            w, h = size[0] - 1, size[1] - 1
+            pts = [(w / 2, 0), (w, h * 0.5), (w * 0.68, h * 0.5), (w * 0.68, h), (w * 0.32, h),
+                   (w * 0.32, h * 0.5), (0, h * 0.5)]
+            ImageDraw.Draw(img).polygon(pts, fill=rgba(r.get("color", "60E040")), outline=rgba(r.get("edge", "0A3A00")),
+                                        width=r.get("edge_width", 2))
         elif op == "blank":
             img = Image.new("RGBA", size, rgba(r.get("color", "00000000")))
         else:
@@ -420,7 +541,8 @@ class Generator:
         """The entry's recipe with its per-item choices resolved for `env`.
 
         A list under "pick" is indexed by the entry's "by" variable (1-based, wrapping);
-        a table is looked up by the value of any variable. The choices under "x" are
+        a table is looked up by the value of any variable, its "*" taken when none
+        matches. The choices under "x" are
         bundles of settings merged into the recipe. "tiers" picks per run of
         `every` consecutive numbers (equipment: one run of slots per tier)."""
         r = {k: v for k, v in entry.items() if k not in ("paths", "pattern", "vars", "pick", "imageinfo", "by", "tiers")}
@@ -430,6 +552,8 @@ class Generator:
                 choice = table[(int(env[by]) - 1) % len(table)]
             else:
                 found = [table[str(v)] for v in env.values() if str(v) in table]
+                if not found and "*" in table:
+                    found = [table["*"]]
                 if not found:
                     raise SystemExit("art: no %s for %s" % (key, env))
                 choice = found[0]
@@ -504,6 +628,11 @@ class Generator:
                 img = self.build(recipe)
             except Exception as e:
                 raise SystemExit("art: %s: %s" % (target, e))
+            if recipe.get("tab"):
+                img, lit = self.tab_looks(img)
+                pressed = self.substitute(recipe["pressed"], env)
+                claim(pressed, entry)
+                self.save(lit, pressed)
             self.save(img, target)
             if recipe.get("op") == "figure" and recipe.get("attack"):
                 # <figure>_atk_<k>.png, numbered from 1: the battle figure plays them
@@ -515,7 +644,7 @@ class Generator:
                     path = "%s_atk_%d.png" % (stem, k)
                     claim(path, entry)
                     self.save(frame, path)
-            if "pressed" in recipe:
+            if "pressed" in recipe and not recipe.get("tab"):
                 pressed = self.substitute(recipe["pressed"], env)
                 claim(pressed, entry)
                 self.save(self.brightness(img, 0.78), pressed)
@@ -555,7 +684,10 @@ class Generator:
                     raise SystemExit("art: atlas %s has no source for frames %s" % (name, prefix))
                 if isinstance(seq, str):
                     seq = {"frames": seq}
-                sources = self.frame_sources(seq["frames"])
+                sources = []
+                for pattern in seq["frames"] if isinstance(seq["frames"], list) else [seq["frames"]]:
+                    sources.extend(self.frame_sources(pattern))
+                vary = seq.get("vary", [{}])
                 for k, (index, frame, rect) in enumerate(items):
                     if seq.get("each"):
                         src = sources[(index - items[0][0]) % len(sources)]
@@ -569,10 +701,39 @@ class Generator:
                         img = self.tint(img, seq["tint"][0], seq["tint"][1])
                     if "rotate" in seq:
                         img = img.rotate(seq["rotate"], expand=True, resample=Image.BICUBIC)
+                    # "pad" (left, top, right, bottom) keeps room in the cell, say for
+                    # the streak a projectile's frame draws behind it.
+                    pl, pt, pr, pb = seq.get("pad", [0, 0, 0, 0])
                     pic = self.fit(img.crop(img.getbbox() or (0, 0, img.width, img.height)),
-                                   (rect[2], rect[3]))
-                    sheet.alpha_composite(pic, (rect[0], rect[1]))
+                                   (rect[2] - pl - pr, rect[3] - pt - pb))
+                    cell = Image.new("RGBA", (rect[2], rect[3]), (0, 0, 0, 0))
+                    cell.alpha_composite(pic, (pl, pt))
+                    cell = self.vary_frame(cell, vary[(index - items[0][0]) % len(vary)])
+                    sheet.alpha_composite(cell, (rect[0], rect[1]))
             self.save(sheet, "res/image/eff/" + atlas["texture"])
+
+    def vary_frame(self, cell, v):
+        """One frame's own touch, so frames cut from one source picture still differ:
+        "flip" mirrors it, "bright" scales its brightness, "streak" [count, step] draws
+        fading copies of it toward its tail (the cell's bottom: the effect code turns a
+        travelling frame so its top leads)."""
+        if v.get("flip"):
+            cell = cell.transpose(Image.FLIP_LEFT_RIGHT)
+        if "bright" in v:
+            cell = self.brightness(cell, v["bright"])
+        if "streak" in v:
+            count, step = v["streak"]
+            out = Image.new("RGBA", cell.size, (0, 0, 0, 0))
+            for i in range(count, 0, -1):
+                ghost = cell.copy()
+                fade = 0.6 * (1 - i / (count + 1))
+                ghost.putalpha(ghost.getchannel("A").point(lambda a, f=fade: int(a * f)))
+                moved = Image.new("RGBA", cell.size, (0, 0, 0, 0))
+                moved.alpha_composite(ghost, (0, i * step))
+                out.alpha_composite(moved)
+            out.alpha_composite(cell)
+            cell = out
+        return cell
 
     def frame_sources(self, pattern):
         m = re.search(r"\{(\d+)\.\.(\d+)\}", pattern)

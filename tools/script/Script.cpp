@@ -117,6 +117,10 @@ Parsed parse(const std::string& source) {
                 return fail("measure-cpu takes NAME S");
             c.text = ws[0];
             c.numbers.push_back(seconds);
+        } else if (name == "measure-memory") {
+            c.kind = Command::Kind::MeasureMemory;
+            c.text = rest;
+            if (!isSafeName(c.text)) return fail("measure-memory takes NAME");
         } else if (name == "open") {
             // A screen key with whole-number arguments, for screens whose way in is a
             // screen still to come.

@@ -10,7 +10,7 @@
 namespace script {
 
 struct Command {
-    enum class Kind { Wait, Tap, TapText, Drag, Type, Key, Shot, Texts, Expect, ExpectNot, Until, Account, MeasureCpu, Open };
+    enum class Kind { Wait, Tap, TapText, Drag, Type, Key, Shot, Texts, Expect, ExpectNot, Until, Account, MeasureCpu, MeasureMemory, Open };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string source;             // the line as written, for messages

@@ -77,12 +77,58 @@ class Runner {
 public:
     explicit Runner(const Options& options) : options_(options) {}
 
+    ~Runner() { shutdown(); }
+
     int run(const std::vector<Command>& commands) {
-        if (!prepareFolder()) return 2;
-        openLog();
-        int code = boot(commands) ? play(commands) : 2;
+        if (!begin(commands)) return 2;
+        int code = play(commands);
         shutdown();
         return code;
+    }
+
+    // The folder, the log and the boot with the accounts `commands` make.
+    bool begin(const std::vector<Command>& commands) {
+        if (!prepareFolder()) return false;
+        openLog();
+        return boot(commands);
+    }
+
+    // Every command in turn; 0, or 1 at the first that fails.
+    int play(const std::vector<Command>& commands) {
+        for (const Command& c : commands) {
+            std::string failure = execute(c);
+            if (failure.empty()) continue;
+            std::string message = options_.script.string() + ":" + std::to_string(c.line) + ": " + c.source + ": " + failure;
+            engine::log("herogrid-script: ", message);
+            std::cerr << message << "\n";
+            if (c.kind == Command::Kind::Expect || c.kind == Command::Kind::ExpectNot ||
+                c.kind == Command::Kind::Until || c.kind == Command::Kind::TapText) {
+                std::cerr << "visible texts:\n";
+                for (const auto& t : harness_->visibleTexts()) std::cerr << "  " << t.text << "\n";
+            }
+            return 1;
+        }
+        return 0;
+    }
+
+    // Both sides settle before the frame, so network and game time never race.
+    void frame() {
+        pump();
+        ++frames_;
+        epoch_ = base_ + int64_t(frames_ / kFramesPerSecond);
+        engine::Clock::setFixedEpochSeconds(epoch_.load());
+        engine::Director::instance().step(kFrame);
+    }
+
+    void shutdown() {
+        if (!started_) return;
+        started_ = false;
+        harness_.reset();
+        if (server_) server_->stop();
+        engine::Audio::instance().shutdown();
+        setChannelOverrideForTests(std::nullopt);
+        engine::setLogSink(nullptr);
+        engine::setConsoleLogging(true);
     }
 
 private:
@@ -104,6 +150,7 @@ private:
     }
 
     void openLog() {
+        started_ = true;
         log_.open(options_.outDir / "log.txt", std::ios::trunc);
         engine::setConsoleLogging(false);
         // The server's HTTP threads log too.
@@ -143,8 +190,13 @@ private:
         channel.CONNECT_ADDRESS = server_->gameAddress();
         setChannelOverrideForTests(channel);
 
-        harness_ = std::make_unique<engine::Harness>(engine::BackendKind::Offscreen,
+        harness_ = std::make_unique<engine::Harness>(options_.window ? engine::BackendKind::Window
+                                                                     : engine::BackendKind::Offscreen,
                                                      engine::Size(float(options_.width), float(options_.height)));
+        if (options_.window && engine::Director::instance().renderer()->kind() != engine::BackendKind::Window) {
+            std::cerr << "herogrid-script: no window could be opened (is there a display?)\n";
+            return false;
+        }
         engine::Audio::instance().init(false);
         StartupResult started = runStartup();
         if (!started.ok) {
@@ -176,22 +228,11 @@ private:
             herogrid::server::newRole(*userId, name, 1, world.today(), world.now(), world.design());
         herogrid::server::at(role.record, "mLevel") = int64_t(c.numbers[0]);
         *store.player(*userId) = std::move(role);
-        store.markDirty();
         return true;
-    }
-
-    void shutdown() {
-        harness_.reset();
-        if (server_) server_->stop();
-        engine::Audio::instance().shutdown();
-        setChannelOverrideForTests(std::nullopt);
-        engine::setLogSink(nullptr);
-        engine::setConsoleLogging(true);
     }
 
     // --- frames -----------------------------------------------------------------------------
 
-    // Both sides settle before the frame, so network and game time never race.
     void pump() {
         auto* net = kz::NewNetManager::getInstance();
         for (int round = 0; round < kMaxPumpRounds; ++round) {
@@ -201,14 +242,6 @@ private:
             if (!any) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         engine::log("herogrid-script: the links did not settle within a frame");
-    }
-
-    void frame() {
-        pump();
-        ++frames_;
-        epoch_ = base_ + int64_t(frames_ / kFramesPerSecond);
-        engine::Clock::setFixedEpochSeconds(epoch_.load());
-        engine::Director::instance().step(kFrame);
     }
 
     void frames(double seconds) {
@@ -279,24 +312,32 @@ private:
         return {};
     }
 
-    // --- commands -----------------------------------------------------------------------------
-
-    int play(const std::vector<Command>& commands) {
-        for (const Command& c : commands) {
-            std::string failure = execute(c);
-            if (failure.empty()) continue;
-            std::string message = options_.script.string() + ":" + std::to_string(c.line) + ": " + c.source + ": " + failure;
-            engine::log("herogrid-script: ", message);
-            std::cerr << message << "\n";
-            if (c.kind == Command::Kind::Expect || c.kind == Command::Kind::ExpectNot ||
-                c.kind == Command::Kind::Until || c.kind == Command::Kind::TapText) {
-                std::cerr << "visible texts:\n";
-                for (const auto& t : harness_->visibleTexts()) std::cerr << "  " << t.text << "\n";
-            }
-            return 1;
+    // The process's resident and peak resident memory, as the kernel counts them.
+    std::string measureMemory(const Command& c) {
+        std::ifstream status("/proc/self/status");
+        std::string key, rss = "?", peak = "?";
+        while (status >> key) {
+            if (key == "VmRSS:") status >> rss;
+            else if (key == "VmHWM:") status >> peak;
+            status.ignore(1 << 12, '\n');
         }
-        return 0;
+        auto mb = [](const std::string& kb) {
+            std::ostringstream o;
+            o.setf(std::ios::fixed);
+            o.precision(1);
+            if (kb == "?") o << "?";
+            else o << double(std::stol(kb)) / 1024.0;
+            return o.str();
+        };
+        std::string line = c.text + ": " + mb(rss) + " MB resident (peak " + mb(peak) + " MB)";
+        engine::log("herogrid-script: memory ", line);
+        std::ofstream out(options_.outDir / "memory.txt", std::ios::app);
+        out << line << '\n';
+        if (!out) return "the figures could not be written";
+        return {};
     }
+
+    // --- commands -----------------------------------------------------------------------------
 
     // Empty when the command passed, else why it failed.
     std::string execute(const Command& c) {
@@ -304,6 +345,7 @@ private:
         switch (c.kind) {
         case Kind::Account: return {};
         case Kind::MeasureCpu: return measureCpu(c);
+        case Kind::MeasureMemory: return measureMemory(c);
         case Kind::Wait: frames(c.numbers[0]); return {};
         case Kind::Tap: tapAt(engine::Vec2(float(c.numbers[0]), float(c.numbers[1]))); return {};
         case Kind::TapText: {
@@ -377,6 +419,7 @@ private:
     int64_t base_ = 0;
     std::atomic<int64_t> epoch_{0};
     uint64_t frames_ = 0;
+    bool started_ = false;
 };
 
 }  // namespace
@@ -398,6 +441,8 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
             if (!n) return error = "--seed takes a whole number from 0 to 4294967295", false;
             options.seed = uint32_t(*n);
             ++i;
+        } else if (arg == "--window") {
+            options.window = true;
         } else if (arg == "--date") {
             if (i + 1 >= argc || !parseDate(argv[i + 1])) return error = "--date takes a real date as YYYYMMDD", false;
             options.date = argv[++i];
@@ -429,5 +474,40 @@ int run(const Options& options) {
     Runner runner(options);
     return runner.run(parsed.commands);
 }
+
+struct Session::Impl {
+    explicit Impl(Options o) : options(std::move(o)), runner(options) {}
+    Options options;
+    Runner runner;
+    bool started = false;
+};
+
+Session::Session(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+Session::~Session() = default;
+
+namespace {
+std::optional<std::vector<Command>> parsedOrSaid(const std::string& source) {
+    Parsed parsed = parse(source);
+    if (!parsed.error.empty()) {
+        std::cerr << "herogrid-script: " << parsed.error << "\n";
+        return std::nullopt;
+    }
+    return std::move(parsed.commands);
+}
+}  // namespace
+
+bool Session::start(const std::string& source) {
+    auto commands = parsedOrSaid(source);
+    if (!commands || impl_->started) return false;
+    impl_->started = true;
+    return impl_->runner.begin(*commands) && impl_->runner.play(*commands) == 0;
+}
+
+bool Session::play(const std::string& source) {
+    auto commands = parsedOrSaid(source);
+    return commands && impl_->started && impl_->runner.play(*commands) == 0;
+}
+
+void Session::frame() { impl_->runner.frame(); }
 
 }  // namespace script

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "Script.h"
@@ -22,6 +23,8 @@ struct Options {
     uint32_t seed = 1;
     // YYYYMMDD; empty for today.
     std::string date;
+    // Draws in a real window (a display is needed) instead of the offscreen surface.
+    bool window = false;
 };
 
 // Parses the command line; false (with a message in `error`) on a usage fault.
@@ -30,5 +33,27 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
 // Boots, runs the script and tears down; 0 when every command passed, 1 when one failed,
 // 2 when the script, the output folder or the start-up could not be used.
 int run(const Options& options);
+
+// A booted client kept open for a caller that steps the frames itself (the benchmarks):
+// the same boot, frames and commands as a run, with the script given as text.
+class Session {
+public:
+    explicit Session(Options options);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Boots with the accounts `source` makes and plays it; false when the script does not
+    // parse, the client does not start or a command fails (the reason on stderr).
+    bool start(const std::string& source);
+    // Plays more commands on the running client; false when one fails.
+    bool play(const std::string& source);
+    // One frame: the links settle, then the Director steps 1/60 s.
+    void frame();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace script

@@ -112,7 +112,7 @@ def build_effects():
            sound="b2.wav")
     effect(5, "增益技能起手", "atkImgEff_2", seq("atk_2_", 10), (160, 160), fps=24, scale=1.5, dz=50, sound="3.wav")
     effect(6, "拉弓", "atkImgEff_1", seq("atk_3_", 6), (96, 96), fps=30, dz=101)
-    effect(7, "箭矢", "atkImgEff_2", seq("atk_arrow_", 2), (64, 32), fps=20, kind=1, data=[900, 0], sound="4.wav")
+    effect(7, "箭矢", "atkImgEff_2", seq("atk_arrow_", 2), (32, 64), fps=20, kind=1, data=[900, 0], sound="4.wav")
     effect(8, "法术聚气", "atkImgEff_1", seq("atk_4_", 8), (128, 128), fps=24, dz=101, sound="5.wav")
     effect(9, "法术飞弹", "atkImgEff_2", seq("atk_orb_", 4), (64, 64), fps=20, kind=1, data=[600, 0])
     effect(10, "法术受击", "beAtkImgEff_1", seq("be_atk_3_", 8), (128, 128), fps=24, scale=1.5, dz=1001,
@@ -121,7 +121,7 @@ def build_effects():
     effect(101, "旋风", "xhSkillEff", seq("skill_1_", 10), (192, 192), fps=20, scale=1.5)
     effect(102, "裂地", "xhSkillEff", seq("skill_2_", 12), (192, 192), fps=20, scale=1.5, sound="6.wav")
     effect(103, "怒吼冲击", "xhSkillEff", seq("skill_3_", 8), (128, 128), fps=24)
-    effect(104, "穿云箭", "xhSkillEff", seq("skill_4_", 3), (96, 48), fps=20, kind=1, data=[1000, 0],
+    effect(104, "穿云箭", "xhSkillEff", seq("skill_4_", 3), (48, 96), fps=20, kind=1, data=[1000, 0],
            sound="4.wav")
     effect(105, "箭雨", "xhSkillEff", seq("skill_5_", 6), (96, 96), fps=24)
     effect(106, "圣光", "xhSkillEff", seq("skill_6_", 10), (192, 192), fps=20, scale=1.2, sound="7.wav")

@@ -145,6 +145,50 @@ TEST(RenderBackend, SolidAndTexturedGeometryBlendByAlphaAndVertexColour) {
     EXPECT_TRUE(near(pixelAt(img, 30, 10), Color4B(0, 255, 0, 255)));
 }
 
+// A plain-coloured rectangle goes out as a fill on the software renderer: the colours
+// of the same rectangle drawn as loose triangles (within two steps of SDL's rounding), at
+// every alpha, also clipped, and an opaque ground stays opaque.
+TEST(RenderBackend, PlainRectanglesFillWithTheColoursOfTheirTriangles) {
+    auto draw = [](bool asQuad, bool clipped) {
+        auto r = Renderer::createOffscreen(64, 32);
+        r->setViewport(identityViewport(64, 32));
+        r->beginFrame(Color4B(0, 0, 0, 255));
+        for (int x = 0; x < 64; x += 4)  // a striped ground to blend over
+            fillCanvasRect(*r, Rect(float(x), 0, 2, 32), Color4B(uint8_t(x * 4), 90, uint8_t(255 - x * 3), 255));
+        if (clipped) r->pushClip(Rect(5, 3, 40, 20), false);
+        const uint8_t alphas[] = {1, 77, 136, 208, 255};
+        for (int i = 0; i < 5; ++i) {
+            Rect rect(float(i * 12), 4, 11, 24);
+            Color4B c(200, uint8_t(40 * i), 30, alphas[i]);
+            if (asQuad) {
+                fillCanvasRect(*r, rect, c);
+            } else {
+                // Six loose corners: never taken for a rectangle.
+                const Vertex v[6] = {{{rect.minX(), rect.minY()}, c, {}}, {{rect.maxX(), rect.minY()}, c, {}},
+                                     {{rect.maxX(), rect.maxY()}, c, {}}, {{rect.minX(), rect.minY()}, c, {}},
+                                     {{rect.maxX(), rect.maxY()}, c, {}}, {{rect.minX(), rect.maxY()}, c, {}}};
+                r->drawTriangles(nullptr, v, 6, nullptr, 0);
+            }
+        }
+        if (clipped) r->popClip();
+        r->endFrame();
+        return readBack(*r);
+    };
+    for (bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped);
+        Image fill = draw(true, clipped), triangles = draw(false, clipped);
+        int differ = 0, translucent = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x) {
+                Color4B a = pixelAt(fill, x, y), b = pixelAt(triangles, x, y);
+                differ += !near(Color4B(a.r, a.g, a.b, 255), Color4B(b.r, b.g, b.b, 255), 2);
+                translucent += a.a != 255;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(translucent, 0);
+    }
+}
+
 TEST(RenderBackend, MalformedGeometryIsSkippedNotDrawn) {
     auto r = Renderer::createOffscreen(10, 10);
     r->setViewport(identityViewport(10, 10));

@@ -268,3 +268,62 @@ TEST(WidgetsPage, SwipesTurnOnePageShortDragsSpringBackAndCodeTurnsAtOnce) {
     EXPECT_EQ(heard, (std::vector<size_t>{1, 2, 1, 0, 2}));
     EXPECT_EQ(pages->getPage(1)->getContentSize(), Size(570, 700));
 }
+
+namespace {
+
+// A list row that counts the frames it was drawn in.
+class CountedRow : public Node {
+public:
+    int draws = 0;
+    void draw(Renderer&, const Affine&, const DrawState&) override { ++draws; }
+};
+
+}  // namespace
+
+// A long list visits the rows in sight (and the next row beyond either edge), whatever its
+// length: its draw calls do not grow with rows out of sight. A row reaching into the view
+// is drawn, content without a size is always drawn, and an unclipped view draws all.
+TEST(WidgetsList, OnlyTheRowsInSightAreDrawn) {
+    Harness h;
+    Director::instance().setDrawEnabled(true);
+    auto scene = Scene::create();
+    auto list = ListView::create(Size(300, 200));
+    list->setPosition(100, 100);
+    std::vector<std::shared_ptr<CountedRow>> rows;
+    for (int i = 0; i < 2000; ++i) {
+        auto row = std::make_shared<CountedRow>();
+        row->setContentSize(Size(300, 50));
+        list->pushBackCustomItem(row);
+        rows.push_back(row);
+    }
+    auto sizeless = std::make_shared<CountedRow>();
+    sizeless->setPosition(10, 5);  // far below the view
+    list->getInnerContainer()->addChild(sizeless);
+    scene->addChild(list);
+    h.run(scene);
+    struct Case {
+        float percent;
+        int firstInSight, lastInSight;  // rows overlapping the view's 200 points
+    } cases[] = {{0, 0, 3}, {50, 998, 1001}, {100, 1996, 1999}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent);
+        list->jumpToPercentVertical(c.percent);
+        for (auto& r : rows) r->draws = 0;
+        sizeless->draws = 0;
+        Director::instance().drawScene();
+        for (int i = 0; i < int(rows.size()); ++i) {
+            bool inSight = i >= c.firstInSight && i <= c.lastInSight;
+            bool beyond = i < c.firstInSight - 1 || i > c.lastInSight + 1;
+            if (inSight) {
+                EXPECT_EQ(rows[size_t(i)]->draws, 1) << "row " << i;
+            } else if (beyond) {
+                EXPECT_EQ(rows[size_t(i)]->draws, 0) << "row " << i;
+            }
+        }
+        EXPECT_EQ(sizeless->draws, 1);
+    }
+    list->setClippingEnabled(false);
+    for (auto& r : rows) r->draws = 0;
+    Director::instance().drawScene();
+    for (auto& r : rows) EXPECT_EQ(r->draws, 1);
+}

@@ -162,7 +162,7 @@ TEST_P(FittedLayout, TheBattleMenuKeepsItsCornersAndItsLeaveButton) {
                 {"leave", leave, {737, 1109}, {-1, -1}},
                 {"chests", [&] { return engine::NodePtr(menu->chestLabel()); }, {63, 1109}, {1, -1}},
                 {"gold", [&] { return engine::NodePtr(menu->goldLabel()); }, {230, 1109}, {1, -1}},
-                {"countdown", countdown, {690, 1109}, {-1, -1}},
+                {"countdown", countdown, {600, 1109}, {-1, -1}},
             });
         else
             expectPlaced({

@@ -48,15 +48,39 @@ TEST(GoodsBox, APropShowsItsQualityFrameIconCountAndName) {
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_EQ(labels[0]->getString(), "3");
     EXPECT_EQ(labels[0]->getTextColor(), engine::Color4B(255, 0, 0, 255));
-    EXPECT_EQ(labels[0]->getPosition(), engine::Vec2(95, 14));
     EXPECT_EQ(labels[1]->getString(), row->NAME);
     EXPECT_EQ(labels[1]->getPosition(), engine::Vec2(50, -10));
 
-    ItemRecord gem = prop;
-    gem.mType = 3;
-    auto gemBox = UITool::createGoods(gem);
-    ASSERT_EQ(labelsOf(gemBox).size(), 2u);
-    EXPECT_EQ(labelsOf(gemBox)[0]->getPosition(), engine::Vec2(95, 12));
+}
+
+// The count of a prop or a gem stands whole inside the frame's coloured edge, in its lower
+// right quarter, outlined, for every rarity: on the edge itself red on purple or orange
+// cannot be read.
+TEST(GoodsBox, TheCountStandsOutlinedInsideTheFrameEdgeForEveryRarity) {
+    apptest::bootRegistry();
+    constexpr float kFrame = 96, kEdge = 4;
+    for (int kind : {2, 3})
+        for (int colour = 1; colour <= 6; ++colour) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + " rarity " + std::to_string(colour));
+            ItemRecord item;
+            item.mType = kind;
+            item.mItemID = 1;
+            item.mItemNum = 999;
+            item.mColor = colour;
+            auto box = UITool::createGoods(item);
+            ASSERT_NE(box, nullptr);
+            ASSERT_EQ(box->getContentSize(), engine::Size(kFrame, kFrame)) << "the frame's size the count is placed by";
+            auto labels = labelsOf(box);
+            ASSERT_FALSE(labels.empty());
+            const engine::LabelPtr& count = labels[0];
+            EXPECT_EQ(count->getString(), "999");
+            EXPECT_GE(count->getOutlineSize(), 1);
+            engine::Rect text = count->getBoundingBox();
+            EXPECT_LE(text.maxX(), kFrame - kEdge);
+            EXPECT_GE(text.minY(), kEdge);
+            EXPECT_GE(text.minX(), kFrame / 2 - 10);
+            EXPECT_LE(text.maxY(), kFrame / 2);
+        }
 }
 
 TEST(GoodsBox, EquipmentShowsNeitherCountNorNameAndACallbackMakesAButton) {

@@ -1,0 +1,256 @@
+// What a handled message costs the database, and what becomes of the answers when the
+// database is taken away under a running server: a read reaches rows for reading only
+// and commits nothing; the changes handled in one turn share one commit; the boards show
+// players whose progress was never read; a database deleted, moved or replaced is
+// noticed before anything more is answered, and nothing more is taken.
+
+#include "Harness.h"
+#include "TempFolder.h"
+
+#include "arenaprotocol.h"
+#include "server/Store.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using engine::Value;
+using herogrid::server::at;
+using herogrid::server::num;
+using herogrid::test::Harness;
+using herogrid::test::TempFolder;
+namespace link = kz::link;
+
+TEST(Commits, AReadComparesNoRowAndCommitsNothing) {
+    Harness h;
+    h.enterNewRole("ann", "pw-ann", "安", 1);
+    struct Read {
+        const char* what;
+        int id;
+        kz::Args args;
+    };
+    const Read reads[] = {
+        {"mail list", MSG_ID::protoLoadMail, {}},
+        {"combat-power board", MSG_ID::protoLoadRankingList, {Value(1)}},
+        {"arena board", MSG_ID::protoLoadRankingList, {Value(2)}},
+        {"guild board", MSG_ID::protoLoadRankingList, {Value(3)}},
+        {"first places", MSG_ID::protoLoadRankingList, {Value(4)}},
+        {"arena list", MSG_ID::protoLoadArena, {}},
+        {"forge offers", MSG_ID::protoEquipForgeGet, {}},
+        {"gold shop", MSG_ID::protoLoadShopInfo, {Value(1)}},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.what);
+        // The first time may deal offers or seat the player on the board: a change.
+        ASSERT_NE(Harness::find(h.request(r.id, r.args), r.id), nullptr);
+        auto before = h.server.store().counts();
+        ASSERT_NE(Harness::find(h.request(r.id, r.args), r.id), nullptr);
+        EXPECT_EQ(h.server.store().counts().playersCompared, before.playersCompared);
+        EXPECT_EQ(h.server.store().counts().commits, before.commits);
+    }
+    // A change is compared and committed; the same change again is compared and, since
+    // nothing differs, not committed.
+    auto before = h.server.store().counts();
+    ASSERT_NE(Harness::find(h.request(MSG_ID::protoOpenMail, {Value(1)}), MSG_ID::protoOpenMail), nullptr);
+    EXPECT_EQ(h.server.store().counts().commits, before.commits + 1);
+    before = h.server.store().counts();
+    ASSERT_NE(Harness::find(h.request(MSG_ID::protoOpenMail, {Value(1)}), MSG_ID::protoOpenMail), nullptr);
+    EXPECT_EQ(h.server.store().counts().playersCompared, before.playersCompared + 1);
+    EXPECT_EQ(h.server.store().counts().commits, before.commits);
+}
+
+TEST(Commits, TheChangesOfOneTurnShareOneCommit) {
+    TempFolder dir;
+    int64_t clock = 1717243200;
+    auto options = Harness::ephemeral(&clock);
+    options.dataFile = dir / "server.db";
+    {
+        Harness h(options);
+        h.enterNewRole("ann", "pw-ann", "安", 1);
+        h.take();
+        auto before = h.server.store().counts();
+        // Two mails opened at once arrive together and are handled in one turn.
+        for (int64_t mail : {1, 2}) h.net->Send(0, MSG_ID::protoOpenMail, {Value(mail)});
+        h.pump();
+        auto es = h.take();
+        int answers = 0;
+        for (const auto& e : es) answers += e.messageId() == MSG_ID::protoOpenMail;
+        EXPECT_EQ(answers, 2);
+        EXPECT_EQ(h.server.store().counts().commits, before.commits + 1);
+    }
+    herogrid::server::Store again(options.dataFile);
+    const auto* p = again.readPlayer(again.findAccount("ann")->userId);
+    ASSERT_NE(p, nullptr);
+    for (int64_t mail : {1, 2}) EXPECT_EQ(num(p->mails[mail], "mIsOpen"), 1) << mail;
+}
+
+// A board lists players whose progress this start never read, and reading it reads none.
+TEST(Commits, TheBoardsShowPlayersWhoseProgressWasNeverRead) {
+    TempFolder dir;
+    int64_t clock = 1717243200;
+    auto options = Harness::ephemeral(&clock);
+    options.dataFile = dir / "server.db";
+    int64_t bob = 0;
+    {
+        herogrid::server::Store store(options.dataFile);
+        bob = *store.createAccount("bob", "hash-bob");
+        static const herogrid::server::DesignTables none;
+        *store.player(bob) = herogrid::server::newRole(bob, "博", 2, "20240601", clock, none);
+        at(store.player(bob)->record, "mLevel") = 90;
+        ASSERT_TRUE(store.saveIfDirty());
+    }
+    Harness h(options);
+    EXPECT_EQ(h.server.store().players().count(bob), 0u);
+    h.enterNewRole("cid", "pw-cid", "希", 1);
+    for (int64_t type : {1, 4}) {
+        SCOPED_TRACE(type);
+        auto es = h.request(MSG_ID::protoLoadRankingList, {Value(type)});
+        Value first = Harness::value(es, MSG_ID::protoLoadRankingList, 2)[1];
+        EXPECT_EQ(first["mName"], Value("博"));
+        EXPECT_EQ(first["mLevel"], Value(90));
+        EXPECT_EQ(first["mFraction"], Value(2));
+    }
+    EXPECT_EQ(h.server.store().players().count(bob), 0u);
+    EXPECT_TRUE(h.server.store().roleNameTaken("博"));
+}
+
+// Deleting, moving or replacing the database under the running server, or deleting its
+// journal: the change that follows is refused and not answered, one line says why, and
+// the server takes nothing more, while the file at its new place holds exactly what was
+// acknowledged.
+TEST(Commits, ADatabaseTakenAwayUnderTheServerIsNoticedBeforeAnyAnswer) {
+    struct Case {
+        const char* what;
+        void (*takeAway)(const TempFolder& dir);
+        const char* keptAs;  // where the acknowledged database is afterwards, if anywhere
+    };
+    static auto walOf = [](const std::filesystem::path& db) {
+        auto w = db;
+        w += "-wal";
+        return w;
+    };
+    const Case cases[] = {
+        {"deleted",
+         [](const TempFolder& dir) {
+             std::filesystem::remove(dir / "server.db");
+             std::filesystem::remove(walOf(dir / "server.db"));
+         },
+         nullptr},
+        {"moved away",
+         [](const TempFolder& dir) {
+             std::filesystem::rename(dir / "server.db", dir / "moved.db");
+             std::filesystem::rename(walOf(dir / "server.db"), walOf(dir / "moved.db"));
+         },
+         "moved.db"},
+        {"replaced",
+         [](const TempFolder& dir) {
+             TempFolder::write(dir / "other", "another file");
+             std::filesystem::rename(dir / "other", dir / "server.db");
+         },
+         nullptr},
+        {"its journal deleted", [](const TempFolder& dir) { std::filesystem::remove(walOf(dir / "server.db")); },
+         nullptr},
+    };
+    const std::string line = "is no longer the file at its name";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        int64_t clock = 1717243200;
+        auto options = Harness::ephemeral(&clock);
+        options.dataFile = dir / "server.db";
+        {
+            Harness h(options);
+            h.enterNewRole("ann", "pw-ann", "安", 1);
+            ASSERT_NE(Harness::find(h.request(MSG_ID::protoOpenMail, {Value(1)}), MSG_ID::protoOpenMail), nullptr);
+            ASSERT_TRUE(std::filesystem::exists(walOf(options.dataFile)));
+            c.takeAway(dir);
+
+            auto es = h.request(MSG_ID::protoSign, {});
+            EXPECT_EQ(Harness::find(es, MSG_ID::protoSign), nullptr);
+            EXPECT_EQ(Harness::find(es, MSG_ID::protoObtainMoney), nullptr);
+            EXPECT_EQ(h.server.store().players().begin()->second.record["mSignCount"], Value(0));
+            // Nothing more is taken: no registration, no way back into the game.
+            h.registerAccount("bob", "pw-bob");
+            h.net->Login("ann", "pw-ann");
+            h.pump();
+            for (const auto& e : h.take()) {
+                EXPECT_NE(e.name, "OnPrepareScene");
+                if (e.name == "OnRegister") {
+                    EXPECT_NE(e.args.at(1), Value(link::kStatusOk));
+                }
+            }
+            EXPECT_EQ(h.server.store().findAccount("bob"), nullptr);
+            int lines = 0;
+            for (const auto& l : h.log) lines += l.find(line) != std::string::npos;
+            EXPECT_EQ(lines, 1) << h.logCapture.all();
+        }
+        if (c.keptAs) {
+            herogrid::server::Store kept(dir / c.keptAs);
+            ASSERT_NE(kept.findAccount("ann"), nullptr);
+            const auto* p = kept.readPlayer(kept.findAccount("ann")->userId);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(num(p->mails[1], "mIsOpen"), 1);
+            EXPECT_EQ(p->record["mSignCount"], Value(0));
+        }
+        if (std::string(c.what) == "replaced") {
+            EXPECT_EQ(TempFolder::read(dir / "server.db"), "another file");
+        }
+    }
+}
+
+// The journal is written, copied back and started over many times in a long run; none
+// of that is taken for the database going away.
+TEST(Commits, ManyCommitsKeepTheDatabaseAtItsName) {
+    TempFolder dir;
+    herogrid::server::Store store(dir / "server.db");
+    auto id = store.createAccount("ann", "hash");
+    ASSERT_TRUE(id);
+    static const herogrid::server::DesignTables none;
+    *store.player(*id) = herogrid::server::newRole(*id, "安", 1, "20240601", 1717243200, none);
+    for (int i = 0; i < 400; ++i) {
+        at(store.player(*id)->record, "mGold") = i;
+        ASSERT_TRUE(store.saveIfDirty()) << i;
+        ASSERT_TRUE(store.stillAtItsName()) << i;
+    }
+}
+
+// The store writes documents with a writer of its own; what it writes reads back as what
+// the engine's own JSON gives, value for value.
+TEST(Commits, ADocumentReadsBackAsTheEnginesJsonOfIt) {
+    Value::Map keyed;
+    keyed[Value::Key(int64_t(7))] = Value(1);
+    keyed[Value::Key(int64_t(-3))] = Value("minus");
+    keyed[Value::Key(std::string("7"))] = Value("text seven");
+    keyed[Value::Key(std::string("#7"))] = Value("hash seven");
+    keyed[Value::Key(std::string("##"))] = Value(true);
+    keyed[Value::Key(std::string(""))] = Value();
+    const std::pair<const char*, Value> cases[] = {
+        {"integers", Value(Value::List{Value(0), Value(-1), Value(INT64_MAX), Value(INT64_MIN)})},
+        {"reals", Value(Value::List{Value(0.1), Value(1.0), Value(-0.0), Value(1e300), Value(2.5e-8), Value(123456.0)})},
+        {"reals that are not finite", Value(Value::List{Value(std::nan("")), Value(HUGE_VAL), Value(-HUGE_VAL)})},
+        {"keys", Value(keyed)},
+        {"escapes", Value(std::string("quote \" backslash \\ slash / nl \n cr \r tab \t bell \a nul ") + '\0' + " del \x7f")},
+        {"text of every width", Value("勇者 é 🐉 \u2028")},
+        {"bytes that are not UTF-8",
+         Value(std::string("a\xff b\xc0\xaf c\xed\xa0\x80 d\xe4\xb8 e\xf4\x90\x80\x80 f\xf0\x9f\x90 g\xe0\x80 h\xf8 i\xe4"))},
+        {"empty", Value(Value::List{Value(Value::List{}), Value(Value::Map{}), Value(""), Value(false)})},
+    };
+    for (const auto& [what, v] : cases) {
+        SCOPED_TRACE(what);
+        std::string text;
+        herogrid::server::appendJson(text, v);
+        auto mine = Value::fromJson(text, nullptr, true);
+        auto engines = Value::fromJson(v.toJson(true), nullptr, true);
+        ASSERT_TRUE(mine) << text;
+        ASSERT_TRUE(engines);
+        EXPECT_EQ(*mine, *engines) << text;
+    }
+    static const herogrid::server::DesignTables none;
+    auto p = herogrid::server::newRole(10001, "安", 1, "20240601", 1717243200, none);
+    EXPECT_EQ(Value::fromJson(p.documentText(), nullptr, true), p.toDocument());
+}
+
+}  // namespace
