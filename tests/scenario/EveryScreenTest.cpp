@@ -74,12 +74,11 @@ struct Exception {
     TextFault::Kind kind;
     const char* reason;
 };
-constexpr const char* kItemCounts =
-    "an item's count at the corner of its frame, past its picture and over the frame's "
-    "colour: the counts' place and look on item frames are mended with the marks (fixed separately)";
 const Exception kExceptions[] = {
-    {"*", "#", TextFault::Kind::OffPlate, kItemCounts},
-    {"*", "#", TextFault::Kind::LowContrast, kItemCounts},
+    // The gold and diamond days draw their amount over the lower right of the enlarged
+    // coin or gem picture, inside the item frame: the frame is the amount's plate, the
+    // picture under it is not, and the amount reads there.
+    {"signIn", "#", TextFault::Kind::OffPlate, "an amount over its picture, inside its frame"},
 };
 
 bool digitsOnly(const std::string& s) {
@@ -201,7 +200,6 @@ protected:
         guilds = Value(Value::List{});
         guilds.push(std::move(g));
         server.store().shared("nextUnionId") = Value(int64_t(2));
-        server.store().markDirty();
         engine::UserDefault::instance().setIntegerForKey(LocalDataManager::guideProgressKey("无敌的勇者大人"), 29);
     }
 
