@@ -32,6 +32,22 @@ void Director::setFrameSize(Size pixels) {
     updateViewport();
 }
 
+void Director::resizeFrame(Size pixels) {
+    setFrameSize(pixels);
+    auto listeners = resizeListeners_;  // a listener may change the list
+    for (auto& [key, fn] : listeners) fn(pixels);
+    requestRedraw();
+}
+
+void Director::setResizeListener(const std::string& key, std::function<void(Size)> fn) {
+    removeResizeListener(key);
+    resizeListeners_.emplace_back(key, std::move(fn));
+}
+
+void Director::removeResizeListener(const std::string& key) {
+    std::erase_if(resizeListeners_, [&](const auto& l) { return l.first == key; });
+}
+
 void Director::setDesignResolutionSize(Size design, ResolutionPolicy policy) {
     design_ = design;
     policy_ = policy;
@@ -316,7 +332,7 @@ void Director::pumpWindowEvents() {
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_) {
                 // Mouse coordinates stay in window points; the backend maps onto its drawable.
-                setFrameSize(Size(float(ev.window.data1), float(ev.window.data2)));
+                resizeFrame(Size(float(ev.window.data1), float(ev.window.data2)));
             }
             // The window system may have lost what the window showed.
             switch (ev.window.event) {
@@ -373,6 +389,7 @@ void Director::reset() {
     input_.clear();
     textTarget_ = nullptr;
     hooks_.clear();
+    resizeListeners_.clear();
     scheduler_ = Scheduler();
     actions_ = ActionManager();
     touches_ = TouchDispatcher();

@@ -49,6 +49,12 @@ public:
     // The screen's pixel size (a window's drawable, or the simulated screen headless).
     void setFrameSize(Size pixels);
     Size getFrameSize() const { return frame_; }
+    // The screen changed its size (a window dragged to another shape): the frame size
+    // follows, then every resize listener runs (the game fits its canvas again) and the
+    // next frame draws.
+    void resizeFrame(Size pixels);
+    void setResizeListener(const std::string& key, std::function<void(Size pixels)> fn);
+    void removeResizeListener(const std::string& key);
     void setDesignResolutionSize(Size design, ResolutionPolicy policy);
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
     // The design canvas size (768 x 1136 for this game).
@@ -154,6 +160,7 @@ private:
         std::function<void()> fn;
     };
     std::vector<Hook> hooks_;
+    std::vector<std::pair<std::string, std::function<void(Size)>>> resizeListeners_;
     struct InputEvent {
         enum class Kind { Touch, Text, Key } kind;
         TouchPhase phase = TouchPhase::Began;

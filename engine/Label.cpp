@@ -145,6 +145,24 @@ void Label::render() {
     if (align_ == TextHAlignment::Center) x = (content.width - tex.width) / 2;
     if (align_ == TextHAlignment::Right) x = content.width - tex.width;
     textOrigin_ = Vec2(std::round(x), content.height - tex.height);
+    ink_ = Rect();
+    if (texture_ && texture_->surface()) {
+        // Measured once per render, so readers of the screen need not touch pixels.
+        const SDL_Surface* s = texture_->surface();
+        int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+        for (int py = 0; py < s->h; ++py) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + py * s->pitch;
+            for (int px = 0; px < s->w; ++px) {
+                if (row[px * 4 + 3] < 32) continue;
+                x0 = std::min(x0, px), x1 = std::max(x1, px);
+                y0 = std::min(y0, py), y1 = std::max(y1, py);
+            }
+        }
+        // Surface rows run down from the top; the node's y runs up.
+        if (x1 >= 0)
+            ink_ = Rect(textOrigin_.x + float(x0), textOrigin_.y + float(s->h - 1 - y1), float(x1 - x0 + 1),
+                        float(y1 - y0 + 1));
+    }
     setContentSize(content);
 }
 

@@ -40,6 +40,7 @@ public:
     void enableOutline(Color4B color, int size = 1);
     void disableOutline();
     int getOutlineSize() const { return outlineSize_; }
+    Color4B getOutlineColor() const { return outlineColor_; }
     // A copy of the text behind it, moved by `offset` canvas points (x right, y up).
     void enableShadow(Color4B color = Color4B(0, 0, 0, 255), Vec2 offset = Vec2(2, -2));
     void disableShadow();
@@ -54,6 +55,10 @@ public:
 
     // The rendered text texture (null for empty text or without any font).
     const TexturePtr& getTexture() const { return texture_; }
+    // Where the glyphs (outline and shadow included) are drawn, in the node's space: the
+    // bounds of the texture's visible pixels, which may reach past the box of a text
+    // too tall for its dimensions. Empty for empty text.
+    Rect getInkRect() const { return ink_; }
     // How many times the text was rendered (re-rendering is the costly part).
     int renderCount() const { return renders_; }
 
@@ -75,6 +80,7 @@ private:
     Size dimensions_;
     TexturePtr texture_;
     Vec2 textOrigin_;  // bottom-left of the texture in the node's space
+    Rect ink_;
     int renders_ = 0;
 };
 

@@ -18,6 +18,7 @@
 namespace engine {
 
 class Action;
+class Label;
 class Renderer;
 class Node;
 using NodePtr = std::shared_ptr<Node>;
@@ -165,6 +166,9 @@ public:
     virtual void draw(Renderer&, const Affine& /*world*/, const DrawState& /*state*/) {}
     // The text a reader sees on this node (labels, button titles, text fields), if any.
     virtual std::optional<std::string> readableText() const { return std::nullopt; }
+    // The label a widget draws as a part of its own (not a child), placed in the widget's
+    // space; for readers of what is on screen.
+    virtual const Label* drawnTextPart() const { return nullptr; }
 
     // Sorts children by (z, arrival) if needed; cheap when nothing changed.
     void sortChildren() const;

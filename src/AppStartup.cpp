@@ -28,9 +28,11 @@ StartupResult startupSteps() {
     if (!GameInit({}, &stoppedAt)) return {false, "GameInit stopped at " + stoppedAt};
 
     auto& director = engine::Director::instance();
-    director.setDesignResolutionSize(engine::Size(float(APP_DATA.APP_WIDTH), float(APP_DATA.APP_HEIGHT)),
-                                     engine::ResolutionPolicy::NoBorder);
-    Global::instance().ADcp->initScreenAdapterManager();
+    Global::instance().ADcp->fitToScreen();
+    // A window dragged to another shape is fitted again by the same rule.
+    director.setResizeListener("screen fitting", [](engine::Size) {
+        if (auto fit = Global::instance().ADcp) fit->fitToScreen();
+    });
     GameRandom::instance().seedFromClock();
 
     auto splashClass = UIManager::screenClass("src/splash/SplashScene.lua");

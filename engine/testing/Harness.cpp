@@ -32,6 +32,16 @@ Harness::~Harness() {
     d.setDrawEnabled(true);
 }
 
+void Harness::resize(Size frame) {
+    auto& d = Director::instance();
+    int w = int(frame.width), h = int(frame.height);
+    bool offscreen = d.renderer() && d.renderer()->kind() == BackendKind::Offscreen;
+    std::unique_ptr<Renderer> r = offscreen ? Renderer::createOffscreen(w, h) : nullptr;
+    if (!r) r = Renderer::createNull(w, h);
+    d.setRenderer(std::move(r));
+    d.resizeFrame(frame);
+}
+
 void Harness::run(std::shared_ptr<Scene> s) {
     Director::instance().runWithScene(std::move(s));
     step();

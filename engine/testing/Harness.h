@@ -38,6 +38,9 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void run(std::shared_ptr<Scene> scene);
+    // The window takes another size, as a window dragged to another shape does: the
+    // backend's surface is made anew at that size and the Director is told.
+    void resize(Size frame);
     Scene* scene() const;
     void step(int frames = 1, float dt = kFrame);
     // Advances `seconds` of game time in frames of dt.

@@ -71,6 +71,7 @@ public:
     bool isGray() const { return gray_; }
 
     std::optional<std::string> readableText() const override;
+    const Label* drawnTextPart() const override { return title_.get(); }
     void onEnter() override;
     void onExit() override;
     void draw(Renderer& renderer, const Affine& world, const DrawState& state) override;

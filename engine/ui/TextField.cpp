@@ -166,6 +166,11 @@ void TextField::setTextHorizontalAlignment(TextHAlignment align) {
     refresh();
 }
 
+void TextField::setWrapWidth(float width) {
+    label_->setDimensions(width, 0);
+    refresh();
+}
+
 void TextField::setTouchSize(Size size) {
     fixedSize_ = true;
     setContentSize(size);
@@ -176,6 +181,7 @@ void TextField::refresh() {
     bool empty = text_.empty() && composition_.empty();
     label_->setString(shown());
     label_->setTextColor(empty ? placeholderColor_ : textColor_);
+    label_->setHorizontalAlignment(align_);
     if (!fixedSize_) {
         Size l = label_->getContentSize();
         setContentSize(Size(l.width, std::max(l.height, label_->getFontSize())));

@@ -43,6 +43,7 @@ public:
     bool isPasswordEnabled() const { return password_; }
     // What the field shows (stars in password mode, the placeholder when empty).
     std::optional<std::string> readableText() const override;
+    const Label* drawnTextPart() const override { return label_.get(); }
     // The input method's text being composed, shown after the text until committed.
     const std::string& getComposition() const { return composition_; }
 
@@ -55,6 +56,8 @@ public:
     void setTextHorizontalAlignment(TextHAlignment align);
     // A fixed touch area (the content size); without one the area follows the text shown.
     void setTouchSize(Size size);
+    // Lines wrap at `width` points (0: one line), aligned as the text is.
+    void setWrapWidth(float width);
 
     // --- focus ------------------------------------------------------------------------------
     void setCallback(Callback callback) { callback_ = std::move(callback); }

@@ -38,6 +38,9 @@ bool ConfirmDialog::init(Content content, std::optional<engine::Color3B> color) 
         message_->setDimensions(330, 120);
         message_->setHorizontalAlignment(engine::TextHAlignment::Left);
         message_->setTextColor(engine::Color4B(color.value_or(engine::Color3B(0, 0, 0)), 255));
+        // A coloured message (the lost link's red) is outlined: a colour alone is faint on
+        // the tan plate.
+        if (color) message_->enableOutline(engine::Color4B(30, 10, 0, 255), 2);
         message_->setAnchorPoint(engine::Vec2(0, 1));
         message_->setPosition(220, 650);
         addChild(message_);

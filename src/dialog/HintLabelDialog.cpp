@@ -5,6 +5,9 @@
 #include "dialog/DialogClass.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
+#include "engine/Scene.h"
+
+#include <algorithm>
 #include "tools/UITool.h"
 
 namespace {
@@ -36,13 +39,30 @@ void HintLabelDialog::showText(const std::string& text, std::optional<engine::Co
     auto label = UITool::createLabel(text, kFontSize);
     engine::Color3B c = color.value_or(engine::Color3B(255, 0, 0));
     label->setTextColor(engine::Color4B(c, 255));
+    label->enableOutline(engine::Color4B(0, 0, 0, 255), 2);
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     if (label->getContentSize().width > kWrapWidth) {
         label->setDimensions(kWrapWidth, 0);
         label->setHorizontalAlignment(engine::TextHAlignment::Center);
     }
-    label->setPosition(kStart);
+    // Under the lowest start of the texts still shown, by at least a line and by enough
+    // for two texts of several lines; at the start alone.
+    std::erase_if(starts_, [](const Start& s) {
+        auto node = s.node.lock();
+        return !node || !node->getParent();
+    });
+    float height = label->getContentSize().height;
+    float y = kStart.y;
+    for (const Start& s : starts_) y = std::min(y, s.y - std::max(kLineStep, (s.height + height) / 2 + kLineGap));
+    label->setPosition(kStart.x, y);
+    starts_.push_back({label, y, height});
     label->setOpacity(150);
+    // The plate fades with its text (opacity cascades to it).
+    engine::Size size = label->getContentSize();
+    auto plate = engine::LayerColor::create(engine::Color4B(0, 0, 0, 170), size.width + 2 * kPlatePadding.width,
+                                            size.height + 2 * kPlatePadding.height);
+    plate->setPosition(-kPlatePadding.width, -kPlatePadding.height);
+    label->addChild(plate, -1);
     addChild(label);
 
     using namespace engine;

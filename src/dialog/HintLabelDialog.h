@@ -6,11 +6,18 @@
 // added to the open layer shows 0.2 s after its request; the layer removes itself when
 // its last text is gone, and whenever it leaves the scene it stops being the open layer.
 // A text too wide for the canvas is broken into centred lines.
+//
+// Each text is outlined in black on a dark translucent plate, so it reads over any
+// screen, and a text shown while others are still on screen starts below where the
+// lowest of them started: all rise alike and a later text never gains on an earlier one,
+// so hints given together rise as a stack instead of one smear.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Geometry.h"
 #include "engine/Scene.h"
@@ -24,6 +31,11 @@ public:
     // A text wider than this breaks into centred lines, so a long one stays on the
     // 768-point canvas.
     static constexpr float kWrapWidth = 720;
+    // The least distance between stacked texts, the room kept between two texts of
+    // several lines, and the plate's margin around a text.
+    static constexpr float kLineStep = 48;
+    static constexpr float kLineGap = 6;
+    static constexpr engine::Size kPlatePadding{16, 6};
 
     // A new layer showing `text` at once (red unless a colour is given).
     static std::shared_ptr<HintLabelDialog> create(const std::string& text,
@@ -44,4 +56,11 @@ private:
 
     int count_ = 0;
     int delayed_ = 0;
+    // Where each text on screen started, and how tall it is.
+    struct Start {
+        std::weak_ptr<engine::Node> node;
+        float y;
+        float height;
+    };
+    std::vector<Start> starts_;
 };

@@ -35,6 +35,12 @@ void ScreenAdapterManager::initScreenAdapterManager() {
                 director.getResolutionPolicy() == engine::ResolutionPolicy::ShowAll ? " show-all" : " no-border");
 }
 
+void ScreenAdapterManager::fitToScreen() {
+    engine::Director::instance().setDesignResolutionSize(
+        engine::Size(float(APP_DATA.APP_WIDTH), float(APP_DATA.APP_HEIGHT)), engine::ResolutionPolicy::NoBorder);
+    initScreenAdapterManager();
+}
+
 float ScreenAdapterManager::towardCentreX(float x) const {
     float centre = float(w / 2);
     if (x > centre) return float(x - DX);

@@ -4,7 +4,8 @@
 // measures the strips once at start-up (`DX` at the left and right, `DY` at the top and
 // bottom) and moves the points of edge-anchored widgets inward by them. On screens much
 // squarer or much longer than the canvas it switches to showing the whole canvas and both
-// margins are 0. A later change of screen size is not followed.
+// margins are 0. When the window changes its shape the same rule fits it again, so a
+// squarer or longer window shows the whole canvas instead of cropping its sides.
 #pragma once
 
 #include <optional>
@@ -22,6 +23,9 @@ public:
     // no-border fit at 768 by 1136), computes the margins and, for a long side at most 1.4
     // or at least 1.8 times the short side, switches the fit to show-all with no margins.
     void initScreenAdapterManager();
+    // The start's fit from scratch: the no-border fit at 768 by 1136, then the rule above.
+    // Start-up calls it, and again whenever the window's size changes.
+    void fitToScreen();
 
     // Both axes: without a pair each moves toward the centre lines x 384 and y 568; with
     // one, a zero keeps that axis as it is.

@@ -96,9 +96,10 @@ bool ComHeadMenuLayer::init() {
 
     // Name row: level badge, name, diamonds with their buy button, VIP frame.
     addSprite(*this, "res/image/home_dengjidi.png", rowPoint(40, nameRow));
-    level_ = engine::LabelAtlas::create("", "res/fonts/conmmon_shuzi2.png", 13, 16, '0');
-    level_->setPosition(rowPoint(40, nameRow));
-    addChild(level_);
+    // The level in the disc: the digit sheet's glyphs draw too small there to read, so
+    // it is a text, white with a dark outline.
+    level_ = addLabel(*this, "", 22, rowPoint(40, nameRow), engine::Vec2(0.5f, 0.5f));
+    level_->enableOutline(engine::Color4B(30, 20, 10, 255), 2);
     updataLv({});
     addLabel(*this, p ? p->mRoleName : "", 20, rowPoint(84, nameRow));
     addSprite(*this, "res/image/conmmon_zuanshiicon.png", rowPoint(450, nameRow), 0.8f);

@@ -42,7 +42,7 @@ public:
     const engine::LabelPtr& diamondLabel() const { return diamond_; }
     const engine::LabelPtr& expLabel() const { return expText_; }
     const engine::SpritePtr& expFill() const { return expFill_; }
-    const engine::LabelAtlasPtr& levelDigits() const { return level_; }
+    const engine::LabelPtr& levelDigits() const { return level_; }
     const engine::LabelAtlasPtr& vipDigits() const { return vip_; }
     const engine::LabelPtr& powerLabel() const { return power_; }
     const engine::ButtonPtr& battleButton() const { return battle_; }
@@ -58,7 +58,7 @@ private:
     engine::LabelPtr diamond_;
     engine::LabelPtr gold_;
     engine::LabelPtr power_;
-    engine::LabelAtlasPtr level_;
+    engine::LabelPtr level_;
     engine::LabelAtlasPtr vip_;
     engine::ButtonPtr battle_;
 };

@@ -1,6 +1,7 @@
 #include "tools/UITool.h"
 
 #include "Global.h"
+#include "commonData/AppData.h"
 #include "commonData/ComTag.h"
 #include "commonData/EquipRules.h"
 #include "commonData/Errors.h"
@@ -10,6 +11,7 @@
 #include "commonData/Strings.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Actions.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -226,11 +228,17 @@ std::string UITool::EquipType(const ItemRecord& item) { return equiprules::slotN
 std::string UITool::EquipAttributeType(const ItemRecord& item) { return equiprules::attributeName(item); }
 int UITool::GetUnionLevel(int64_t exp) { return equiprules::unionLevel(exp); }
 
+engine::NodePtr UITool::addCanvasClip(const engine::NodePtr& parent) {
+    auto canvas = engine::ClippingRectNode::create(engine::Size(float(APP_DATA.APP_WIDTH), float(APP_DATA.APP_HEIGHT)));
+    parent->addChild(canvas);
+    return canvas;
+}
+
 engine::LabelPtr UITool::addChallengeBackdrop(const engine::NodePtr& parent, const std::string& title) {
     auto ground = engine::Sprite::create("res/image/tiaozhan/tiaozhan_beijingtu.jpg");
     ground->setScale(1.2f);
     ground->setPosition(384, 568);
-    parent->addChild(ground);
+    addCanvasClip(parent)->addChild(ground);
     auto band = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
     band->setPosition(entry::fitTop(384, 1105));
     parent->addChild(band, 1);

@@ -58,6 +58,10 @@ public:
     // landscape under the whole canvas and the title band kept at the top edge with its
     // title, which it returns.
     static engine::LabelPtr addChallengeBackdrop(const engine::NodePtr& parent, const std::string& title);
+    // A node on `parent` that shows its children only on the design canvas: backdrops
+    // larger than the canvas go in it, so a window showing the whole canvas between
+    // bands keeps its bands clear.
+    static engine::NodePtr addCanvasClip(const engine::NodePtr& parent);
     static engine::Scene* getRunScene();
     static engine::NodePtr getRootChildByTag(int tag);
     // The goods box of an item {mType, mItemID, mItemNum, mColor}: the quality frame, the

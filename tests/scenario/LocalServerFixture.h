@@ -8,6 +8,7 @@
 
 #include <sodium.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,11 @@ protected:
         bool asStarted = false;
         // Channel tokens the server accepts, token to account.
         std::map<std::string, std::string> channelTokens;
+        // The window the client starts in, whether frames are drawn for real, and where
+        // the resources are found (the build folder holds the generated art).
+        engine::Size frame = engine::Size(768, 1136);
+        engine::BackendKind backend = engine::BackendKind::Null;
+        std::filesystem::path resourceRoot = HEROGRID_SOURCE_DIR;
     };
 
     explicit LocalServerFixture(Setup setup) : setup_(std::move(setup)), server(options()) {
@@ -41,8 +47,8 @@ protected:
         channel.ADDRESS = withClosingSlash(server.loginAddress());
         channel.REGISTER_ADDRESS = withClosingSlash(server.registerAddress());
         channel.CONNECT_ADDRESS = server.gameAddress();
-        boot = std::make_unique<herogrid::test::GameBoot>(
-            herogrid::test::GameBoot::Options{kz::createNetClient(), channel});
+        boot = std::make_unique<herogrid::test::GameBoot>(herogrid::test::GameBoot::Options{
+            kz::createNetClient(), channel, setup_.resourceRoot, setup_.frame, setup_.backend});
         if (setup_.asStarted) boot->step(30);  // loading, then the login form
     }
     ~LocalServerFixture() override {

@@ -55,6 +55,8 @@ NetManager* net() { return Global::instance().netManager.get(); }
 
 engine::LabelPtr line(const std::string& text, float y) {
     auto label = UITool::createLabel(text, 24);
+    // Dark brown: the row plates are cream.
+    label->setTextColor(engine::Color4B(74, 42, 18, 255));
     label->setAnchorPoint(engine::Vec2(0, 0.5f));
     label->setPosition(kLineX, y);
     return label;

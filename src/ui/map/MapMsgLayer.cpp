@@ -27,7 +27,8 @@ const ScreenRegistrar registrar("src.ui.map.MapMsgLayer", [](const ScreenArgs& a
 constexpr const char* kPlate1 = "res/image/conmmon_dian9bantoudiban1.png";
 constexpr const char* kPlate2 = "res/image/conmmon_dian9bantoudiban2.png";
 constexpr float kFrameWidth = 620;
-constexpr float kFrameHeight = 820;
+// As tall as the chapter panel it opens over, so its close button covers the chapter's.
+constexpr float kFrameHeight = 960;
 constexpr float kDropY = 400;
 constexpr float kDropScale = 0.8f;
 constexpr float kButtonY = 230;

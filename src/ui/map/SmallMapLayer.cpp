@@ -176,6 +176,8 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
             x += 60;
         }
         auto starText = label(std::to_string(stars) + "星", 24, 400, 124, 0);
+        // Over the stage's sky picture: outlined to read on light and dark alike.
+        starText->enableOutline(engine::Color4B(40, 24, 8, 255), 2);
         starText->setName("stars");
         line->addChild(starText);
         if (stage <= limit) {

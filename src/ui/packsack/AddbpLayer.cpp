@@ -43,6 +43,8 @@ bool AddbpLayer::init() {
     }
     auto have = UITool::createLabel("当前钻石： " + std::to_string(diamonds_), 24);
     have->setTextColor(engine::Color4B(255, 0, 0, 255));
+    // Red alone is too faint on the tan plate.
+    have->enableOutline(engine::Color4B(40, 0, 0, 255), 2);
     have->setPosition(384, kLineY[2]);
     addChild(have);
     auto confirm = pack::imageButton("res/image/conmmon_quedinganniu.png", "confirm", [weak] {

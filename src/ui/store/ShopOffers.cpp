@@ -72,13 +72,15 @@ void addTopBoxes(const engine::NodePtr& parent) {
 }
 
 void addBackdrop(const engine::NodePtr& parent) {
+    // The enlarged scene is larger than the canvas: kept to it.
+    auto canvas = UITool::addCanvasClip(parent);
     auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
     figure->setPosition(384, 568);
-    parent->addChild(figure);
+    canvas->addChild(figure);
     auto scene = engine::Sprite::create("res/image/tiaozhan/tiaozhan_beijingtu.jpg");
     scene->setScale(1.2f);
     scene->setPosition(384, 568);
-    parent->addChild(scene);
+    canvas->addChild(scene);
 }
 
 }  // namespace store

@@ -25,6 +25,8 @@ bool GonggaoLayer::init() {
     field_->setTextColor(engine::Color4B(0, 0, 0, 255));
     field_->setMaxLength(kMaxChars);
     field_->setTouchSize(engine::Size(520, 120));
+    // A notice at its length limit takes two lines inside the plate.
+    field_->setWrapWidth(490);
     field_->setPosition(384, top - 190);
     const UnionSummary* own = guild::entryAt(gameData.UNION_SHUXING, gameData.GET_UNION_INDEX);
     if (own && own->mUnionID == guild::playerUnionId()) field_->setString(own->mAnnounce);

@@ -19,8 +19,9 @@ const ScreenRegistrar registrar("src.ui.union.GonghuiPaihangLayer", [](const Scr
 
 constexpr float kListWidth = 640;
 constexpr float kRowHeight = 80;
-// Columns: rank, name, level, members, leader.
-constexpr float kColumnX[] = {60, 190, 330, 440, 560};
+// Columns, left to right: name, level, members, leader, rank (the heads' order).
+enum Column { kName, kLevel, kMembers, kLeader, kRank };
+constexpr float kColumnX[] = {100, 230, 330, 460, 585};
 
 struct Look {
     const char* medal;
@@ -48,7 +49,7 @@ bool GonghuiPaihangLayer::init(std::vector<UnionRankEntry> rows) {
                      [](const UnionRankEntry& a, const UnionRankEntry& b) { return a.mLevel > b.mLevel; });
     std::weak_ptr<GonghuiPaihangLayer> weak = std::static_pointer_cast<GonghuiPaihangLayer>(shared_from_this());
     float top = guild::addWindow(shared_from_this(), 680, 820, "公会排行", entry::removeWhenAlive(weak));
-    const char* heads[] = {"排行", "公会名", "等级", "成员", "会长"};
+    const char* heads[] = {"公会名", "等级", "成员", "会长", "排行"};
     for (int i = 0; i < 5; ++i) addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kColumnX[i], top - 70));
     float listTop = top - 110, listBottom = 568 - 820 / 2 + 30;
     list_ = engine::ListView::create(engine::Size(kListWidth, listTop - listBottom));
@@ -73,23 +74,23 @@ engine::NodePtr GonghuiPaihangLayer::makeRow(const UnionRankEntry& row, int plac
         auto medal = engine::Sprite::create(look->medal);
         medal->setName("medal");
         medal->setScale(0.9f);
-        medal->setPosition(kColumnX[0], y);
+        medal->setPosition(kColumnX[kRank], y);
         slot->addChild(medal);
     } else {
         auto number = guild::digits(place, "res/image/gonghui/gonghui_shuzi6.png", 29, 30);
         number->setName("rank");
         number->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        number->setPosition(kColumnX[0], y);
+        number->setPosition(kColumnX[kRank], y);
         slot->addChild(number);
     }
     auto level = guild::digits(UITool::GetUnionLevel(row.mLevel), look ? look->levelSheet : "res/image/gonghui/gonghui_shuzi5.png");
     level->setName("level");
     level->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    level->setPosition(kColumnX[2], y);
+    level->setPosition(kColumnX[kLevel], y);
     slot->addChild(level);
     std::string members = std::to_string(row.mCurMemberCount) + "/" + std::to_string(row.mMaxMemberCount);
     const std::pair<const std::string*, float> texts[] = {
-        {&row.mUnionName, kColumnX[1]}, {&members, kColumnX[3]}, {&row.mMasterName, kColumnX[4]}};
+        {&row.mUnionName, kColumnX[kName]}, {&members, kColumnX[kMembers]}, {&row.mMasterName, kColumnX[kLeader]}};
     for (const auto& [s, x] : texts) {
         auto label = guild::text(*s, 22, x, y);
         if (look) label->setColor(look->tint);

@@ -84,7 +84,15 @@ void MyUnionLayer::build() {
     auto plate = UITool::create9Sprite(guild::kPlate, 640, 300);
     plate->setPosition(384, 660);
     build_->addChild(plate);
-    if (!guild_.mAnnounce.empty()) build_->addChild(guild::text(guild_.mAnnounce, 24, 384, 700));
+    if (!guild_.mAnnounce.empty()) {
+        // Wrapped inside the plate, from its top down.
+        auto notice = guild::text(guild_.mAnnounce, 24, 384, 660 + 300 / 2 - 24);
+        notice->setDimensions(640 - 60, 0);
+        notice->setHorizontalAlignment(engine::TextHAlignment::Center);
+        notice->setAnchorPoint(engine::Vec2(0.5f, 1));
+        notice->setName("notice");
+        build_->addChild(notice);
+    }
 
     std::weak_ptr<MyUnionLayer> weak = std::static_pointer_cast<MyUnionLayer>(shared_from_this());
     struct Entry {

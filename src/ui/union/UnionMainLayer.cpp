@@ -45,7 +45,7 @@ std::shared_ptr<UnionMainLayer> UnionMainLayer::create() {
 bool UnionMainLayer::init() {
     setName("UnionMainLayer");
     removeAllChildren();
-    guild::addBackdrop(shared_from_this(), "公会");
+    titleBarBottom_ = guild::addBackdrop(shared_from_this(), "公会");
 
     std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
     struct Bottom {
@@ -100,8 +100,11 @@ void UnionMainLayer::showView(View view) {
     addChild(panel_, 1);
     std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
 
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 720, 820);
-    frame->setPosition(384, 660);
+    // From just under the title bar down to y 250, so its top edge shows.
+    float frameHeight = std::min(820.0f, titleBarBottom_ - 6 - 250);
+    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 720, frameHeight);
+    frame->setName("frame");
+    frame->setPosition(384, 250 + frameHeight / 2);
     panel_->addChild(frame);
 
     if (view == View::Create) {
@@ -111,6 +114,7 @@ void UnionMainLayer::showView(View view) {
         ground->setPosition(384, 680);
         panel_->addChild(ground);
         field_ = engine::TextField::create("输入公会名", UITool::fontFile(), 26);
+        field_->setPlaceholderColor(guild::kPlaceholderColor);
         field_->setMaxLength(6);
         field_->setTouchSize(engine::Size(400, 60));
         field_->setPosition(384, 680);
@@ -131,6 +135,7 @@ void UnionMainLayer::showView(View view) {
     ground->setPosition(320, kSearchY);
     panel_->addChild(ground);
     field_ = engine::TextField::create("输入公会名", UITool::fontFile(), 24);
+    field_->setPlaceholderColor(guild::kPlaceholderColor);
     field_->setMaxLength(6);
     field_->setTouchSize(engine::Size(420, 56));
     field_->setPosition(320, kSearchY);

@@ -50,6 +50,8 @@ private:
     View view_ = View::Ranking;
     std::vector<int64_t> shenqingbiao_;
     engine::NodePtr panel_;
+    // The title bar's lower edge: the frame's top edge stays under it.
+    float titleBarBottom_ = 1065;
     engine::ListViewPtr list_;
     std::shared_ptr<engine::TextField> field_;
     // The search result (guild indexes) the list shows, none for the whole list.

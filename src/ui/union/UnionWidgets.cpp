@@ -17,7 +17,7 @@
 
 namespace guild {
 
-void addBackdrop(const engine::NodePtr& parent, const std::string& title) {
+float addBackdrop(const engine::NodePtr& parent, const std::string& title) {
     auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
     figure->setPosition(384, 568);
     parent->addChild(figure);
@@ -26,11 +26,13 @@ void addBackdrop(const engine::NodePtr& parent, const std::string& title) {
     parent->addChild(shade);
     UITool::addComMenu(parent);
     auto bar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
+    bar->setName("titleBar");
     bar->setPosition(entry::fitTop(384, 1105));
     parent->addChild(bar, 2);
     auto label = UITool::createLabel(title, 30);
     label->setPosition(entry::fitTop(384, 1105));
     parent->addChild(label, 2);
+    return bar->getBoundingBox().minY();
 }
 
 float addWindow(const engine::NodePtr& parent, float width, float height, const std::string& title,

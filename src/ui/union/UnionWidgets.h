@@ -25,10 +25,13 @@ constexpr const char* kDigits1 = "res/image/gonghui/gonghui_shuzi1.png";
 constexpr const char* kDigits2 = "res/image/gonghui/gonghui_shuzi2.png";
 constexpr const char* kSaveButton = "res/image/backpack/beibao_baocunanniu.png";
 constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";
+// The hint text of an empty field on that plate: a pale cream (the engine's grey is too
+// faint on the mid tan).
+constexpr engine::Color4B kPlaceholderColor{230, 220, 200, 255};
 
 // The leader's backdrop, the dark cover, the bottom menu with no tab lit and the title
-// bar at the top edge.
-void addBackdrop(const engine::NodePtr& parent, const std::string& title);
+// bar at the top edge; returns the bar's lower edge.
+float addBackdrop(const engine::NodePtr& parent, const std::string& title);
 
 // Touch guard (alpha 0x88), frame of that size centred on the canvas, the title on its
 // upper edge and a close button at its upper right running `onClose`. Returns the

@@ -8,6 +8,7 @@
 #include "game/AppTestSupport.h"
 #include "dialog/ConfirmDialog.h"
 #include "dialog/DialogClass.h"
+#include "dialog/HintLabelDialog.h"
 #include "dialog/KillMessageDialog.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
@@ -202,13 +203,20 @@ TEST(DialogPicture, AConfirmBoxOverTheTouchGuardWithAHintRisingAboveIt) {
     // a little under half of what lies beneath: (60, 90, 140) comes out near a fifth.
     EXPECT_TRUE(testsupport::near(testsupport::canvasPixel(frame, 20, 20), engine::Color4B(13, 20, 30, 255), 3))
         << "a corner far from the box";
-    // Each text draws inside its own box and nowhere else: the hint over the box, the
-    // question on it and the label of the screen below, dimmed but not hidden.
+    // Each text draws inside its own box and nowhere else: the hint (on its plate, a
+    // margin round its box) over the box, the question on it and the label of the screen
+    // below, dimmed but not hidden.
     for (const char* text : {"金币不足,请购买", "确定要花费100钻石解锁这位英雄吗？", "主界面"}) {
         SCOPED_TRACE(text);
         auto shown = h.findText(text);
         ASSERT_TRUE(shown.has_value());
-        auto f = testsupport::footprintOf(h, const_cast<engine::Node&>(*shown->node));
+        engine::Rect box = shown->node->getWorldBoundingBox();
+        if (std::string(text) == "金币不足,请购买") {
+            engine::Size pad = HintLabelDialog::kPlatePadding;
+            box = engine::Rect(box.minX() - pad.width, box.minY() - pad.height, box.size.width + 2 * pad.width,
+                               box.size.height + 2 * pad.height);
+        }
+        auto f = testsupport::footprintOf(h, const_cast<engine::Node&>(*shown->node), &box);
         EXPECT_GT(f.inside, 30);
         EXPECT_EQ(f.outside, 0);
     }

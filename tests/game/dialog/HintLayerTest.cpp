@@ -77,11 +77,12 @@ TEST_F(Hints, TextsJoinTheOpenLayerAFifthOfASecondAfterTheirRequest) {
     h_.advance(0.25f);
     auto shown = labels();
     ASSERT_EQ(shown.size(), 2u);
-    // The second starts where the first did.
-    EXPECT_NEAR(shown[1]->getPositionY(), 620 + 80 * 0.05f / 0.4f, 5);
+    // The second starts a line under where the first did.
+    EXPECT_NEAR(shown[1]->getPositionY(), 620 - HintLabelDialog::kLineStep + 80 * 0.05f / 0.4f, 5);
     EXPECT_GT(shown[0]->getPositionY(), shown[1]->getPositionY());
 
-    // Three in one frame on the open layer appear together, on top of each other.
+    // Three in one frame on the open layer appear together, stacked a line apart under
+    // the lowest text still rising, each on its own plate, outlined.
     DialogTool::hintByStr("甲");
     DialogTool::hintByStr("乙");
     DialogTool::hintByStr("丙");
@@ -90,10 +91,26 @@ TEST_F(Hints, TextsJoinTheOpenLayerAFifthOfASecondAfterTheirRequest) {
     shown = labels();
     ASSERT_GE(shown.size(), 4u);
     size_t n = shown.size();
-    EXPECT_EQ(shown[n - 1]->getPosition(), shown[n - 2]->getPosition());
-    EXPECT_EQ(shown[n - 2]->getPosition(), shown[n - 3]->getPosition());
+    for (size_t i = n - 3; i < n; ++i) {
+        SCOPED_TRACE(shown[i]->getString());
+        EXPECT_EQ(shown[i]->getPositionX(), shown[i - 1]->getPositionX());
+        if (i > n - 3) {
+            EXPECT_NEAR(shown[i - 1]->getPositionY() - shown[i]->getPositionY(), HintLabelDialog::kLineStep, 3);
+        }
+        EXPECT_FALSE(shown[i]->getBoundingBox().intersects(shown[i - 1]->getBoundingBox()));
+        EXPECT_GT(shown[i]->getOutlineSize(), 0);
+        EXPECT_EQ(shown[i]->getChildrenCount(), 1u);
+    }
+    // Rising alike, no text ever reaches the one above it.
+    for (int frame = 0; frame < 40; ++frame) {
+        h_.step();
+        auto now = labels();
+        for (size_t i = 1; i < now.size(); ++i)
+            EXPECT_FALSE(now[i]->getBoundingBox().intersects(now[i - 1]->getBoundingBox()))
+                << now[i]->getString() << " reaches " << now[i - 1]->getString() << " at frame " << frame;
+    }
     // The layer lasts until the last texts have run their 0.8 s, which began just now.
-    h_.advance(0.7f);
+    h_.advance(0.7f - 40 * engine::Harness::kFrame);
     EXPECT_EQ(layer(), open);
     h_.advance(0.15f);
     EXPECT_EQ(layer(), nullptr);

@@ -44,6 +44,16 @@ TEST_F(GuildListTest, ViewsSortTheListButMessagesSendTheArrivalIndex) {
     EXPECT_TRUE(gameData.IS_SHENQING_UNIONTJ[1]);
 }
 
+TEST_F(GuildListTest, TheListFrameShowsItsTopEdgeUnderTheTitleBar) {
+    auto screen = open({guildEntry(11, "甲", 100, 5, 30)});
+    ASSERT_NE(screen, nullptr);
+    auto frame = boot.harness().findByName("frame");
+    auto bar = boot.harness().findByName("titleBar");
+    ASSERT_TRUE(frame && bar);
+    EXPECT_LE(frame->getWorldBoundingBox().maxY(), bar->getWorldBoundingBox().minY());
+    EXPECT_GT(frame->getWorldBoundingBox().maxY(), bar->getWorldBoundingBox().minY() - 20) << "just under it";
+}
+
 TEST_F(GuildListTest, AutoJoinGuildsSendTheJoinAndFullGuildsOfferNothing) {
     auto screen = open({guildEntry(11, "甲", 100, 30, 30), guildEntry(12, "乙", 50, 3, 30, true)});
     ASSERT_NE(screen, nullptr);

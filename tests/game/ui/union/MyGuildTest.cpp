@@ -1,6 +1,7 @@
 // The my-guild home, the leader's management popups above the functions screen (join
 // condition, notice, dissolution) and the ranking popup.
 #include "game/ui/union/UnionTestData.h"
+#include "engine/Label.h"
 #include "manager/LocalDataManager.h"
 #include "ui/union/GonggaoLayer.h"
 #include "ui/union/GonghuiPaihangLayer.h"
@@ -206,7 +207,23 @@ TEST_F(MyGuildTest, TheRankingSortsByExperienceWithMedalsOnTheFirstThree) {
         auto item = panel->list()->getItem(i);
         EXPECT_EQ(item->getChildByName("medal") != nullptr, i < 3) << i;
         EXPECT_EQ(item->getChildByName("rank") != nullptr, i >= 3) << i;
+        // The rank stands last, right of every other column of its row.
+        auto rank = item->getChildByName(i < 3 ? "medal" : "rank");
+        ASSERT_NE(rank, nullptr);
+        for (const auto& c : item->getChildren()) {
+            auto label = std::dynamic_pointer_cast<engine::Label>(c);
+            if (c == rank || (c->getName().empty() && !label)) continue;
+            EXPECT_LT(c->getPositionX(), rank->getPositionX()) << c->getName() << (label ? label->getString() : "");
+        }
     }
+    // The heads name the columns in the same order: the rank's head last.
+    std::vector<std::pair<float, std::string>> heads;
+    for (const char* head : {"公会名", "等级", "成员", "会长", "排行"})
+        for (const auto& c : panel->getChildren())
+            if (auto label = std::dynamic_pointer_cast<engine::Label>(c); label && label->getString() == head)
+                heads.emplace_back(label->getPositionX(), head);
+    ASSERT_EQ(heads.size(), 5u);
+    for (size_t i = 1; i < heads.size(); ++i) EXPECT_LT(heads[i - 1].first, heads[i].first) << heads[i].second;
     auto level = std::dynamic_pointer_cast<engine::LabelAtlas>(panel->list()->getItem(5)->getChildByName("level"));
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->getString(), "9") << "640000 experience";
