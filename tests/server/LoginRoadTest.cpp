@@ -8,9 +8,7 @@
 #include "arenaprotocol.h"
 #include "support/TempDir.h"
 
-#include <csignal>
 #include <fstream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -44,15 +42,11 @@ TEST(Registration, AnAccountTheDiskWillNotKeepIsATryAgainNotANameTaken) {
     wal += "-wal";
     ASSERT_TRUE(std::filesystem::exists(wal));
     // From here on the journal cannot grow: the next commit fails.
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    ::getrlimit(RLIMIT_FSIZE, &before);
-    rlimit full = before;
-    full.rlim_cur = rlim_t(std::filesystem::file_size(wal));
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    herogrid::test::FullJournal full(wal);
+    ASSERT_TRUE(full.holds());
     h.registerAccount("bob", "pw-bob");
     h.registerAccount("ann", "pw-other");  // a taken name is still "taken"
-    ::setrlimit(RLIMIT_FSIZE, &before);
+    full.lift();
     h.registerAccount("bob", "pw-bob");
     auto es = h.take();
     ASSERT_EQ(Harness::names(es), (std::vector<std::string>{"OnRegister", "OnRegister", "OnRegister"}));

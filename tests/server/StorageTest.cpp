@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -331,14 +329,10 @@ TEST(StoreFile, AChangeThatCannotBeCommittedIsUndoneAndNotAnswered) {
     wal += "-wal";
     ASSERT_TRUE(std::filesystem::exists(wal));
     // From here on the journal cannot grow: the next commit fails.
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    ::getrlimit(RLIMIT_FSIZE, &before);
-    rlimit full = before;
-    full.rlim_cur = rlim_t(std::filesystem::file_size(wal));
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    herogrid::test::FullJournal full(wal);
+    ASSERT_TRUE(full.holds());
     auto es = h.request(MSG_ID::protoSign, {});
-    ::setrlimit(RLIMIT_FSIZE, &before);
+    full.lift();
     EXPECT_EQ(herogrid::test::Harness::find(es, MSG_ID::protoSign), nullptr);
     EXPECT_EQ(herogrid::test::Harness::find(es, MSG_ID::protoObtainMoney), nullptr);
     EXPECT_TRUE(h.logContains("could not be saved")) << h.log.back();

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,5 +58,30 @@ private:
     std::filesystem::path path_;
 };
 
+// A full disk for a store's journal while it lives (or until `lift`): the process's file
+// size limit is set to the journal's present size, so the next commit cannot write.
+class FullJournal {
+public:
+    explicit FullJournal(const std::filesystem::path& journal) {
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing us
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit full = before_;
+        full.rlim_cur = rlim_t(std::filesystem::file_size(journal));
+        holds_ = ::setrlimit(RLIMIT_FSIZE, &full) == 0;
+    }
+    ~FullJournal() { lift(); }
+    FullJournal(const FullJournal&) = delete;
+    FullJournal& operator=(const FullJournal&) = delete;
+
+    bool holds() const { return holds_; }
+    void lift() {
+        if (holds_) ::setrlimit(RLIMIT_FSIZE, &before_);
+        holds_ = false;
+    }
+
+private:
+    rlimit before_{};
+    bool holds_ = false;
+};
 
 }  // namespace herogrid::test
