@@ -111,11 +111,8 @@ struct BandException {
     float points;
     const char* reason;
 };
-const BandException kBandExceptions[] = {
-    {"res/image/conmmon_taitoudiban.png", 10,
-     "the title bar's generated picture is 80 points high where its place (y 1105) leaves room "
-     "for 62: a size of the generated art (tools/art), not of the screens, left to the art"},
-};
+// None today: every picture keeps to the canvas.
+const std::vector<BandException> kBandExceptions = {};
 
 constexpr const char* kPassword = "pw-rich-1";
 const char* const kNotice = "本公会每晚八点准时开启公会副本，请大家积极参加并按时捐献贡献度，谢谢合作！";
