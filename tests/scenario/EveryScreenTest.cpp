@@ -378,6 +378,15 @@ protected:
         settle(0.3f);
     }
 
+    // A hero sheet scrolls: its top, and its end with the talents and skills.
+    void checkSheet(const std::string& view, const std::shared_ptr<HeroDetailMsgLayer>& sheet) {
+        checkView(view, {sheet.get()});
+        ASSERT_TRUE(sheet->scroll());
+        sheet->scroll()->jumpToBottom();
+        settle(0.3f);
+        checkView(view + "_end", {sheet.get()});
+    }
+
     size_t logSeen_ = 0;
     int views_ = 0;
     std::string shotTag_;  // tells the shots of a resized window apart
@@ -518,7 +527,7 @@ TEST_P(EveryScreen, EveryViewReadsWell) {
         pump();
         settle(0.5f);
         ASSERT_TRUE(lineup->sheet()) << "the leader's sheet";
-        checkView("hero_sheet_leader", {static_cast<const engine::Node*>(lineup->sheet().get())});
+        checkSheet("hero_sheet_leader", lineup->sheet());
         for (const auto& head : lineup->heads()) {
             if (head.kind == CombatArrayLayer::HeadKind::NotOwned || !head.button || head.record == lineup->heads().front().record)
                 continue;
@@ -526,7 +535,7 @@ TEST_P(EveryScreen, EveryViewReadsWell) {
             pump();
             settle(0.5f);
             ASSERT_TRUE(lineup->sheet()) << "a partner's sheet";
-            checkView("hero_sheet_partner", {static_cast<const engine::Node*>(lineup->sheet().get())});
+            checkSheet("hero_sheet_partner", lineup->sheet());
             break;
         }
     });
