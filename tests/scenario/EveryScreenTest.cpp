@@ -83,11 +83,6 @@ const Exception kExceptions[] = {
     // coin or gem picture, inside the item frame: the frame is the amount's plate, the
     // picture under it is not, and the amount reads there.
     {"signIn", "#", TextFault::Kind::OffPlate, "an amount over its picture, inside its frame"},
-    // The equipment choice writes names, stat values and the enhancement gain in the rarity
-    // colours (green 0,109,10; purple 145,1,181) on the shared light row plate, which the
-    // generated art paints a mid brown: too dark under those colours. A matter of that
-    // plate's generated picture, which five screens share, not of the popup's layout.
-    {"selectEquip", "*", TextFault::Kind::LowContrast, "rarity colours on the generated row plate"},
 };
 
 bool digitsOnly(const std::string& s) {

@@ -66,6 +66,9 @@ std::string mainAttribute(const EquipInfoRow& row) {
 engine::LabelPtr text(const std::string& s, float size, engine::Color4B colour, float x, float y) {
     auto l = UITool::createLabel(s, size);
     l->setTextColor(colour);
+    // The rarity colours are dark and the row plate is a mid brown: a light rim keeps them
+    // readable; the light texts need none.
+    if (colour.r + colour.g + colour.b < 3 * 160) l->enableOutline(engine::Color4B(255, 240, 210, 255), 1);
     l->setAnchorPoint(engine::Vec2(0, 0.5f));
     l->setPosition(x, y);
     return l;
