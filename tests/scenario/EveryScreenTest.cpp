@@ -295,11 +295,7 @@ protected:
         Global::instance().UIManager->openui(key, args);
         pump();
         settle(0.8f);
-        std::vector<const engine::Node*> added;
-        std::set<const engine::Node*> old;
-        for (const auto& c : before) old.insert(c.get());
-        for (const auto& c : scene()->getChildren())
-            if (!old.count(c.get())) added.push_back(c.get());
+        std::vector<const engine::Node*> added = addedSince(before);
         if (added.empty()) {
             ADD_FAILURE() << "the key " << key << " opened nothing";
             return;
@@ -309,11 +305,8 @@ protected:
     }
 
     void closeAdded(const std::vector<engine::NodePtr>& before, const engine::NodePtr& mainBefore) {
-        std::set<const engine::Node*> old;
-        for (const auto& c : before) old.insert(c.get());
-        auto now = scene()->getChildren();
-        for (const auto& c : now)
-            if (!old.count(c.get()) && c->getTag() != COM_TAG.UI_TAG) c->removeFromParent();
+        for (const auto& c : newChildren(*scene(), before))
+            if (c->getTag() != COM_TAG.UI_TAG) c->removeFromParent();
         if (scene()->getChildByTag(COM_TAG.UI_TAG) != mainBefore) {
             Global::instance().UIManager->openui("home");
             pump();
@@ -336,13 +329,20 @@ protected:
         return walk(root);
     }
 
-    // The new children of the scene since `before`.
-    std::vector<const engine::Node*> addedSince(const std::vector<engine::NodePtr>& before) {
+    // The children of `parent` that were not among `before`.
+    static std::vector<engine::NodePtr> newChildren(const engine::Node& parent, const std::vector<engine::NodePtr>& before) {
         std::set<const engine::Node*> old;
         for (const auto& c : before) old.insert(c.get());
+        std::vector<engine::NodePtr> added;
+        for (const auto& c : parent.getChildren())
+            if (!old.count(c.get())) added.push_back(c);
+        return added;
+    }
+
+    // The new children of the scene since `before`.
+    std::vector<const engine::Node*> addedSince(const std::vector<engine::NodePtr>& before) {
         std::vector<const engine::Node*> added;
-        for (const auto& c : scene()->getChildren())
-            if (!old.count(c.get())) added.push_back(c.get());
+        for (const auto& c : newChildren(*scene(), before)) added.push_back(c.get());
         return added;
     }
 
@@ -456,12 +456,7 @@ TEST_P(EveryScreen, EveryViewReadsWell) {
         ASSERT_TRUE(harness().tap(*challenge));
         pump();
         settle(0.8f);
-        std::vector<const engine::Node*> added;
-        std::set<const engine::Node*> old;
-        for (const auto& c : before) old.insert(c.get());
-        for (const auto& c : scene()->getChildren())
-            if (!old.count(c.get())) added.push_back(c.get());
-        checkView("map_msg_over_map_small", added);
+        checkView("map_msg_over_map_small", addedSince(before));
         // One close button shows: the chapter panel's is covered by the stage panel.
         auto chapterClose = chapter->getChildByName("close");
         ASSERT_TRUE(chapterClose);
@@ -556,11 +551,7 @@ TEST_P(EveryScreen, EveryViewReadsWell) {
             auto before = screen->getChildren();
             open();
             settle(0.5f);
-            std::set<const engine::Node*> old;
-            for (const auto& c : before) old.insert(c.get());
-            std::vector<engine::NodePtr> added;
-            for (const auto& c : screen->getChildren())
-                if (!old.count(c.get())) added.push_back(c);
+            std::vector<engine::NodePtr> added = newChildren(*screen, before);
             ASSERT_FALSE(added.empty()) << view << " opened nothing";
             std::vector<const engine::Node*> roots;
             for (const auto& c : added) roots.push_back(c.get());
