@@ -1,20 +1,16 @@
-#include "tools/GameTool.h"
+#include "rules/BattleLineups.h"
 
-#include "Global.h"
-#include "battle/Battlefield.h"
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "tools/LuaTool.h"
+#include "engine/Log.h"
+
+namespace lineup {
 
 namespace {
 
-const ModuleRegistrar<GameTool> registrar("src.tools.GameTool");
-
-constexpr const char* kGuideTablePath = "src.guide.GuideCombatInfo";
 constexpr const char* kArenaBackdrop = "ID_50201";
-constexpr double kNearestCellLimit = 180;
 
 bool validSlot(int64_t slot) { return slot >= 1 && slot <= 9; }
 
@@ -75,21 +71,7 @@ Lineup designEnemies(const std::string& arrayKey, int64_t level) {
 
 }  // namespace
 
-GameTool& GameTool::shared() {
-    Global& g = Global::instance();
-    if (!g.GameTool) g.bind(g.GameTool, "src.tools.GameTool");
-    return *g.GameTool;
-}
-
-const GuideCombatTable* GameTool::guideTable() const {
-    if (!LuaManager::hasModule(kGuideTablePath)) {
-        engine::logOnce("battle-guide-table", "battle: the guided first battle's table is not there yet");
-        return nullptr;
-    }
-    return Global::instance().LoadLua<GuideCombatTable>(kGuideTablePath).get();
-}
-
-std::vector<std::string> GameTool::unlockedTalents(const std::vector<TalentRecord>& list, int64_t level) {
+std::vector<std::string> unlockedTalents(const std::vector<TalentRecord>& list, int64_t level) {
     std::vector<std::string> keys;
     for (const TalentRecord& t : list) {
         const TalentInfoRow* row = COMBAT_INFO.TalentInfo.find(t.key);
@@ -98,7 +80,11 @@ std::vector<std::string> GameTool::unlockedTalents(const std::vector<TalentRecor
     return keys;
 }
 
-std::optional<LineupRecord> GameTool::leaderRecord() const {
+namespace {
+
+// The leader's own record (equipped skills, unlocked talents); nothing without a player
+// record or a design row for its hero.
+std::optional<LineupRecord> leaderRecord() {
     if (!gameData.USER_MSG) return std::nullopt;
     const PlayerRecord& user = *gameData.USER_MSG;
     if (!heroExists(user.mFraction, "leader")) return std::nullopt;
@@ -114,7 +100,9 @@ std::optional<LineupRecord> GameTool::leaderRecord() const {
     return leader;
 }
 
-Lineup GameTool::getPlayerLineup() const {
+}  // namespace
+
+Lineup playerLineup() {
     Lineup lineup;
     if (!gameData.USER_MSG) return lineup;
     if (auto leader = leaderRecord(); leader && validSlot(gameData.USER_MSG->mPos))
@@ -133,12 +121,11 @@ Lineup GameTool::getPlayerLineup() const {
     return lineup;
 }
 
-Lineup GameTool::getOurCombatArray() const {
+Lineup ourLineup(const GuideCombatTable* guide) {
     if (COMBAT_DATA.combat_type == CombatType::GuideBattle) {
-        const GuideCombatTable* table = guideTable();
-        return table ? table->OUR : Lineup{};
+        return guide ? guide->OUR : Lineup{};
     }
-    if (COMBAT_DATA.combat_type != CombatType::UnionPve) return getPlayerLineup();
+    if (COMBAT_DATA.combat_type != CombatType::UnionPve) return playerLineup();
 
     // The guild dungeon team: the leader on the slot of its own entry (slot 1 when the
     // team names it nowhere) and the guild members' mercenaries; the partners stay home.
@@ -171,13 +158,10 @@ Lineup GameTool::getOurCombatArray() const {
     return lineup;
 }
 
-Lineup GameTool::getEnemyMsg() const {
+Lineup enemyLineup(const GuideCombatTable* guide) {
     switch (COMBAT_DATA.combat_type) {
-    case CombatType::Pvp: return getEnemyMsgType3();
-    case CombatType::GuideBattle: {
-        const GuideCombatTable* table = guideTable();
-        return table ? table->ENEMY : Lineup{};
-    }
+    case CombatType::Pvp: return arenaEnemyLineup();
+    case CombatType::GuideBattle: return guide ? guide->ENEMY : Lineup{};
     case CombatType::Pve: {
         std::string key = rowKey(stageIndex(int(COMBAT_DATA.bMap_id), int(COMBAT_DATA.map_id)));
         const MapInfoRow* row = COMBAT_INFO.MapInfo.find(key);
@@ -200,7 +184,7 @@ Lineup GameTool::getEnemyMsg() const {
     return {};
 }
 
-Lineup GameTool::getEnemyMsgType3() const {
+Lineup arenaEnemyLineup() {
     Lineup lineup;
     if (!COMBAT_DATA.pvpMsg) return lineup;
     const ArenaFightRecord& record = *COMBAT_DATA.pvpMsg;
@@ -222,7 +206,7 @@ Lineup GameTool::getEnemyMsgType3() const {
     return lineup;
 }
 
-GameTool::CombatMapInfo GameTool::getCombatMapInfo() const {
+CombatMapInfo combatMapInfo(const GuideCombatTable* guide) {
     switch (COMBAT_DATA.combat_type) {
     case CombatType::Pve:
         if (const MapInfoRow* row =
@@ -239,16 +223,14 @@ GameTool::CombatMapInfo GameTool::getCombatMapInfo() const {
             return {row->NAME, row->MAP_ID};
         break;
     case CombatType::GuideBattle:
-        if (const GuideCombatTable* table = guideTable()) return {table->NAME, table->MAP_ID};
+        if (guide) return {guide->NAME, guide->MAP_ID};
         break;
     default: break;
     }
     return {};
 }
 
-int GameTool::getAtkRoleTag(const battle::Battlefield& field) const { return field.nextToken(); }
-
-std::array<int64_t, 6> GameTool::getEquipByHero(int64_t heroId) const {
+std::array<int64_t, 6> equipByHero(int64_t heroId) {
     std::array<int64_t, 6> worn{};
     for (const auto& [key, item] : gameData.EQUIPS_MSG) {
         if (!item || item->mType != 1 || item->mID != heroId) continue;
@@ -259,30 +241,16 @@ std::array<int64_t, 6> GameTool::getEquipByHero(int64_t heroId) const {
     return worn;
 }
 
-std::optional<GameTool::GridPoint> GameTool::getRecentlyCp(engine::Vec2 point) const {
-    double best = 65535;
-    std::optional<GridPoint> cell;
-    for (int column = 1; column <= 3; ++column) {
-        for (int row = 1; row <= 3; ++row) {
-            double d = LuaTool::distanceTwoCp(point, COMBAT_INFO.our_cps[row][column]);
-            if (d < best) {
-                best = d;
-                cell = GridPoint{column, row};
-            }
-        }
-    }
-    if (best >= kNearestCellLimit) return std::nullopt;
-    return cell;
-}
-
-ArenaAward GameTool::getAwardByRank(int64_t ownRank, std::optional<int64_t> opponentRank) const {
+ArenaAward awardByRank(int64_t ownRank, std::optional<int64_t> opponentRank) {
     return COMBAT_INFO.PvpAwardInfo.awardByRank(ownRank, opponentRank);
 }
 
-std::optional<GameTool::HeroTalents> GameTool::getTalent(int64_t heroId) const {
+std::optional<HeroTalents> talentsOf(int64_t heroId) {
     if (gameData.USER_MSG && heroId == gameData.USER_MSG->mFraction)
         return HeroTalents{gameData.USER_TALENT_MSG, gameData.USER_MSG->mLevel};
     for (const auto& hero : gameData.HEROS_MSG)
         if (hero && hero->heroid == heroId) return HeroTalents{hero->talent, hero->Level};
     return std::nullopt;
 }
+
+}  // namespace lineup

@@ -1,18 +1,18 @@
-#include "tools/AttributeTool.h"
+#include "rules/Derivation.h"
 
 #include <cmath>
 
-#include "Global.h"
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "tools/GameTool.h"
+#include "engine/Log.h"
+#include "rules/BattleLineups.h"
 #include "tools/Saturating.h"
 
-namespace {
+namespace attributes {
 
-const ModuleRegistrar<AttributeTool> registrar("src.tools.AttributeTool");
+namespace {
 
 struct PrimarySpec {
     int code;
@@ -85,14 +85,8 @@ double column(const HeroInfoRow* row, const char* name) {
 
 }  // namespace
 
-AttributeTool& AttributeTool::shared() {
-    Global& g = Global::instance();
-    if (!g.AttributeTool) g.bind(g.AttributeTool, "src.tools.AttributeTool");
-    return *g.AttributeTool;
-}
-
-void AttributeTool::initAttri(CombatantAttributes& c) const {
-    if (!c.benemy) c.equips = GameTool::shared().getEquipByHero(c.role_id);
+void initAttri(CombatantAttributes& c) {
+    if (!c.benemy) c.equips = lineup::equipByHero(c.role_id);
     for (int code = 0; code < int(c.additions.size()); ++code) c.additions[size_t(code)] = getAdditions(c, code);
     initBasciAttri(c);
     initTwoAttri(c);
@@ -125,11 +119,11 @@ void AttributeTool::initAttri(CombatantAttributes& c) const {
     if (const PrimarySpec* p = primary(rowClass)) c.m_basic = c.*(p->field);
 }
 
-void AttributeTool::initBasciAttri(CombatantAttributes& c) const {
+void initBasciAttri(CombatantAttributes& c) {
     for (const PrimarySpec& p : PRIMARIES) getBasciAttri(c, p.code);
 }
 
-std::optional<double> AttributeTool::getBasciAttri(CombatantAttributes& c, int code) const {
+std::optional<double> getBasciAttri(CombatantAttributes& c, int code) {
     const PrimarySpec* p = primary(code);
     if (!p) return std::nullopt;
     double value = column(c.role_info, p->base) + column(c.role_info, p->growth) * double(c.lv) + getAdditions(c, code);
@@ -139,11 +133,11 @@ std::optional<double> AttributeTool::getBasciAttri(CombatantAttributes& c, int c
     return value;
 }
 
-void AttributeTool::initTwoAttri(CombatantAttributes& c) const {
+void initTwoAttri(CombatantAttributes& c) {
     for (const SecondarySpec& s : SECONDARIES) getTwoAttri(c, s.code);
 }
 
-std::optional<double> AttributeTool::getTwoAttri(CombatantAttributes& c, int code) const {
+std::optional<double> getTwoAttri(CombatantAttributes& c, int code) {
     const SecondarySpec* s = secondary(code);
     if (!s) return std::nullopt;
     double value = c.*(s->source) * s->factor + column(c.role_info, s->base) +
@@ -161,14 +155,14 @@ std::optional<double> AttributeTool::getTwoAttri(CombatantAttributes& c, int cod
     return value;
 }
 
-double AttributeTool::getAdditions(const CombatantAttributes& c, int code) const {
+double getAdditions(const CombatantAttributes& c, int code) {
     if (code == ATTRI_TYPE.WL_DEF_EFF || code == ATTRI_TYPE.FS_DEF_EFF) return 0;
     if (!c.benemy) return getEquipAddAttri(c.equips, code);
     if (COMBAT_DATA.combat_type != CombatType::Pve) return 0;
     return getMapAddAttri(rowKey(stageIndex(int(COMBAT_DATA.bMap_id), int(COMBAT_DATA.map_id))), code);
 }
 
-double AttributeTool::getEquipAddAttri(const std::array<int64_t, 6>& worn, int code) const {
+double getEquipAddAttri(const std::array<int64_t, 6>& worn, int code) {
     const PrimarySpec* p = primary(code);
     const SecondarySpec* s = p ? nullptr : secondary(code);
     if (!p && !s) return 0;
@@ -187,7 +181,7 @@ double AttributeTool::getEquipAddAttri(const std::array<int64_t, 6>& worn, int c
     return sum;
 }
 
-double AttributeTool::getMapAddAttri(const std::string& stageKey, int code) const {
+double getMapAddAttri(const std::string& stageKey, int code) {
     const MapInfoRow* row = COMBAT_INFO.MapInfo.find(stageKey);
     if (!row) return 0;
     const char* name = nullptr;
@@ -197,11 +191,11 @@ double AttributeTool::getMapAddAttri(const std::string& stageKey, int code) cons
     return row->addition(name).value_or(0);
 }
 
-double AttributeTool::get(const CombatantAttributes& c, int code) const {
+double get(const CombatantAttributes& c, int code) {
     return battle::valueWith(c, code, getAdditions(c, code));
 }
 
-int64_t AttributeTool::getCombatNumber(const CombatantAttributes& c) const {
+int64_t getCombatNumber(const CombatantAttributes& c) {
     size_t skillCount = c.attri.skills ? c.attri.skills->size() : 1;
     double power = (c.m_power + c.m_agility + c.m_wit) * 10 + (c.m_minHurt + c.m_maxHurt) / 2 + c.mHp * 0.5 + c.mMp +
                    (c.wlDef + c.fsDef) * 0.8 + c.hit + c.dodge + c.cri + c.tenacity + 500.0 * double(skillCount);
@@ -209,9 +203,9 @@ int64_t AttributeTool::getCombatNumber(const CombatantAttributes& c) const {
     return saturating::toInt(std::floor(power));
 }
 
-int64_t AttributeTool::getSumCombatNumber() const { return getSumCombatNumber(GameTool::shared().getPlayerLineup()); }
+int64_t getSumCombatNumber() { return getSumCombatNumber(lineup::playerLineup()); }
 
-int64_t AttributeTool::getSumCombatNumber(const Lineup& lineup, bool benemy) const {
+int64_t getSumCombatNumber(const Lineup& lineup, bool benemy) {
     int64_t sum = 0;
     for (int slot = 1; slot <= 9; ++slot) {
         auto it = lineup.find(slot);
@@ -221,7 +215,7 @@ int64_t AttributeTool::getSumCombatNumber(const Lineup& lineup, bool benemy) con
     return sum;
 }
 
-std::optional<CombatantAttributes> AttributeTool::derive(int64_t heroId, const BuildAttri& attri, bool benemy) const {
+std::optional<CombatantAttributes> derive(int64_t heroId, const BuildAttri& attri, bool benemy) {
     const HeroInfoRow* row = COMBAT_INFO.HeroInfo.find(heroId);
     if (!row) return std::nullopt;
     CombatantAttributes c;
@@ -233,3 +227,5 @@ std::optional<CombatantAttributes> AttributeTool::derive(int64_t heroId, const B
     initAttri(c);
     return c;
 }
+
+}  // namespace attributes
