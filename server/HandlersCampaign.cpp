@@ -136,7 +136,7 @@ void openStarChest(Context& c) {
     int64_t total = 0;
     for (int64_t s = 1; s <= kStagesPerChapter; ++s) total += num(m["star"][*chapter], s);
     Value& box = at(at(m, "box"), *chapter);
-    if (box[*chest].asBool() || total < rules::kStarChestThreshold * *chest) return c.reply({Value(0)});
+    if (box[*chest].asBool() || total < campaign::kStarsPerChest * *chest) return c.reply({Value(0)});
     at(box, *chest) = true;
     c.gain("mDiamond", rules::kStarChestDiamonds * *chest);
     c.giveItem(2, tasks::kSkillPotion, *chest);

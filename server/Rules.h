@@ -50,9 +50,6 @@ inline constexpr int64_t kFreeForgeRefreshes = 3;
 // The black market comes back at a login once its last visit is this long past.
 inline constexpr int64_t kBlackMarketEvery = 4 * 3600;
 
-// Campaign star chests: chest k opens at 10·k stars.
-inline constexpr int64_t kStarChestThreshold = 10;
-
 // A guild dungeon's enemy level without the design tables: 32 for the first, 2 more
 // for each next one, as the table has it.
 inline int64_t dungeonLevel(int64_t dungeon) { return 30 + 2 * dungeon; }

@@ -19,6 +19,9 @@ inline constexpr int64_t kStagesPerChapter = 10;
 inline constexpr int64_t kChallengeLevels = 15;
 inline constexpr int64_t kTopClimbPosition = kChallengeLevels + 1;
 
+// A chapter's star chest k opens at this many stars times k.
+inline constexpr int64_t kStarsPerChest = 10;
+
 // The level no hero passes; a hero there is fully trained.
 inline constexpr int64_t kMaxLevel = 60;
 
