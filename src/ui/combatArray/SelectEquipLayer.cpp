@@ -13,7 +13,7 @@
 #include "manager/CallManger.h"
 #include "menu/EntryWidgets.h"
 #include "tools/UITool.h"
-#include "ui/combatArray/LineupRules.h"
+#include "ui/combatArray/LineupActions.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "Global.h"
 #include "manager/UIManager.h"
 #include "tools/UITool.h"
+#include "ui/packsack/BagFilterStore.h"
 #include "ui/packsack/PackTools.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::shared_ptr<SelectbpLayer> SelectbpLayer::create() {
 
 bool SelectbpLayer::init() {
     setName("SelectbpLayer");
-    filter_ = BagFilter::read();
+    filter_ = bagfilter::read();
     std::weak_ptr<SelectbpLayer> weak = std::static_pointer_cast<SelectbpLayer>(shared_from_this());
     pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "装备筛选", [weak] {
         if (auto self = weak.lock()) self->close();
@@ -128,7 +129,7 @@ void SelectbpLayer::close() {
 }
 
 void SelectbpLayer::onExit() {
-    filter_.write();
+    bagfilter::write(filter_);
     // A scene being torn down takes the bag with it: nothing is left to rebuild, and
     // rebuilding a screen mid-teardown would build into a dying scene.
     if (closing_) Global::instance().applyEvent("updataPack");

@@ -2,8 +2,8 @@
 
 #include "Global.h"
 #include "arenaprotocol.h"
-#include "commonData/EquipPrices.h"
-#include "commonData/EquipRules.h"
+#include "rules/EquipPrices.h"
+#include "rules/EquipRules.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
@@ -13,7 +13,7 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 #include "tools/UITool.h"
 #include "ui/packsack/EquipPanel.h"
 
