@@ -10,6 +10,9 @@ python=/usr/bin/python3
 # The client's include graph keeps no circle larger than a same-folder pair, each folder
 # includes only what its layer may use, and the design tables match their generator.
 "$python" "$root/tools/include_cycles.py"
+# The engine holds to the same rule, but for its scene graph, whose parts know each other.
+"$python" "$root/tools/include_cycles.py" --root "$root/engine" \
+  --allow-circle "Action Director Node Scene Scheduler Touch"
 "$python" "$root/tools/layering.py"
 "$python" "$root/tools/tables/gen_tables.py" --check
 build="$root/build/test"
