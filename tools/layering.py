@@ -27,9 +27,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
 # alone.
 ENGINE_CORE = ["engine/Value.h", "engine/Log.h", "engine/Time.h", "engine/Random.h", "engine/Unicode.h",
                "engine/Geometry.h"]
-# Design data and rules that the client and the server must compute alike.
+# Design data, rules and records that the client and the server must read alike.
 TABLES = ["src/commonData/combatInfo/", "src/commonData/ImageInfo.h", "src/commonData/UpgradeExp.h",
-          "src/commonData/EquipPrices.h"]
+          "src/commonData/EquipPrices.h", "src/commonData/Records.h"]
 NO_SDL = ["SDL"]
 
 # (files the rule covers, what they may include, angle includes they may not make, why)
@@ -44,7 +44,8 @@ RULES = [
      + ["engine/UserDefault.h"],
      NO_SDL,
      "the server shares the codec, the design tables and the message catalogue, never screen code"),
-    (TABLES + ["src/commonData/ImageInfo.cpp", "src/commonData/UpgradeExp.cpp"], TABLES + ENGINE_CORE, NO_SDL,
+    (TABLES + ["src/commonData/ImageInfo.cpp", "src/commonData/UpgradeExp.cpp", "src/commonData/Records.cpp"],
+     TABLES + ENGINE_CORE, NO_SDL,
      "the design tables stand on the engine's core alone"),
     (["src/battle/", "src/tools/GameRandom.h", "src/tools/GameRandom.cpp"],
      ["src/battle/", "src/tools/GameRandom.h"] + TABLES + ENGINE_CORE, NO_SDL,

@@ -14,11 +14,13 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Value.h"
@@ -30,6 +32,54 @@ inline constexpr int64_t kMaxChapter = 1000;
 inline constexpr int64_t kStagesPerChapter = 10;
 // The largest magnitude of a combat attribute, item attribute included.
 inline constexpr double kMaxAttribute = 1e12;
+
+// The values a whole-number field can mean; one outside them is unusable.
+struct Range {
+    int64_t lo = INT64_MIN;
+    int64_t hi = INT64_MAX;
+};
+
+// One field of a record's field list: its wire name, the member it fills, whether it must
+// be there, and for a whole number the values it may take (`outOfRange`, when given, is
+// the log's words for one outside them). A record with a field list is read by the one
+// checked reader (`decode`) and written by `records::encode`, so the client and the
+// server name its fields once, and a misspelt or retyped field fails to compile on both.
+template <class Record, class T>
+struct Field {
+    const char* name;
+    T Record::*member;
+    bool required;
+    Range range{};
+    const char* outOfRange = nullptr;
+};
+template <class Record, class T>
+constexpr Field<Record, T> required(const char* name, T Record::*member, Range range = {}, const char* outOfRange = nullptr) {
+    return {name, member, true, range, outOfRange};
+}
+template <class Record, class T>
+constexpr Field<Record, T> optional(const char* name, T Record::*member, Range range = {}, const char* outOfRange = nullptr) {
+    return {name, member, false, range, outOfRange};
+}
+
+namespace detail {
+template <class T>
+void put(engine::Value& out, const char* name, const T& v) {
+    out.set(name, engine::Value(v));
+}
+template <class T>
+void put(engine::Value& out, const char* name, const std::optional<T>& v) {
+    if (v) out.set(name, engine::Value(*v));
+}
+}  // namespace detail
+
+// A record with a field list as the wire carries it: a map of its fields, an optional
+// one that holds nothing left out.
+template <class Record>
+engine::Value encode(const Record& record) {
+    engine::Value out(engine::Value::Map{});
+    std::apply([&](const auto&... f) { (detail::put(out, f.name, record.*(f.member)), ...); }, Record::fields());
+    return out;
+}
 }  // namespace records
 
 // One of the leader's skills, or a partner's one skill: [key, experience, equipped].
@@ -180,10 +230,19 @@ struct ItemRecord {
 };
 
 // A daily task (id below 100) or an achievement. Required: mTaskState, 1 in progress,
-// 2 claimable, 3 claimed.
+// 2 claimable, 3 claimed. Optional: mProgress, the server's count of the actions done
+// toward a daily task, which the client reads nothing of. The server keeps its tasks in
+// this record too.
 struct TaskRecord {
-    int64_t mTaskState = 1;
+    static constexpr int64_t kInProgress = 1, kClaimable = 2, kClaimed = 3;
+    int64_t mTaskState = kInProgress;
+    std::optional<int64_t> mProgress;
 
+    static constexpr auto fields() {
+        return std::tuple{records::required("mTaskState", &TaskRecord::mTaskState, {kInProgress, kClaimed},
+                                            "not a task state 1 to 3"),
+                          records::optional("mProgress", &TaskRecord::mProgress)};
+    }
     static std::optional<TaskRecord> decode(const engine::Value& v);
     bool operator==(const TaskRecord&) const = default;
 };

@@ -290,7 +290,7 @@ TEST(BagContents, KeysItemsAndABadItemLeftOutAlone) {
 TEST(TaskMap, TaskIdsFromKeysAndStatesChecked) {
     auto tasks = records::decodeTaskMap(json(R"({"3": {"mTaskState": 2, "mProgress": 4}, "#105": {"mTaskState": "3"}})"));
     ASSERT_TRUE(tasks);
-    EXPECT_EQ(*tasks, (std::map<int64_t, TaskRecord>{{3, {2}}, {105, {3}}}));
+    EXPECT_EQ(*tasks, (std::map<int64_t, TaskRecord>{{3, {2, 4}}, {105, {3}}}));
     LogCapture log;
     auto mixed = records::decodeTaskMap(json(R"({"3": {"mTaskState": 4}, "4": {}, "5": {"mTaskState": 1}})"));
     ASSERT_TRUE(mixed);
