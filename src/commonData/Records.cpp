@@ -225,7 +225,7 @@ void readList(Reader& r, const Value& v, std::vector<T>& out, void (*read)(Reade
 
 // A record by its field list: each field read by the reader its type takes, required or
 // optional as the list says.
-void readField(Reader& r, const Value& e, int64_t& out, Range range, const char* outOfRange) {
+void readField(Reader& r, const Value& e, int64_t& out, Range range, const char* outOfRange, unsigned) {
     if (!outOfRange) return r.integer(e, out, range);
     int64_t n = out;
     r.integer(e, n);
@@ -233,17 +233,23 @@ void readField(Reader& r, const Value& e, int64_t& out, Range range, const char*
     if (n < range.lo || n > range.hi) return r.fail(outOfRange);
     out = n;
 }
-void readField(Reader& r, const Value& e, std::optional<int64_t>& out, Range range, const char* outOfRange) {
+void readField(Reader& r, const Value& e, std::optional<int64_t>& out, Range range, const char* outOfRange,
+               unsigned flags) {
     int64_t n = 0;
-    readField(r, e, n, range, outOfRange);
+    readField(r, e, n, range, outOfRange, flags);
     if (r.ok()) out = n;
 }
+void readField(Reader& r, const Value& e, std::string& out, Range, const char*, unsigned flags) {
+    if (flags & records::kLooseText) r.looseText(e, out);
+    else r.text(e, out);
+}
+void readField(Reader& r, const Value& e, bool& out, Range, const char*, unsigned) { r.flag(e, out); }
 
 template <class Record>
 void readFields(Reader& r, const Value& v, Record& out) {
     r.requireMap(v);
     auto one = [&](const auto& f) {
-        auto read = [&](const Value& e) { readField(r, e, out.*(f.member), f.range, f.outOfRange); };
+        auto read = [&](const Value& e) { readField(r, e, out.*(f.member), f.range, f.outOfRange, f.flags); };
         if (f.required) r.req(v, f.name, read);
         else r.opt(v, f.name, read);
     };
@@ -449,17 +455,7 @@ void readItem(Reader& r, const Value& v, ItemRecord& it) {
 
 void readTask(Reader& r, const Value& v, TaskRecord& t) { readFields(r, v, t); }
 
-void readUnionSummary(Reader& r, const Value& v, UnionSummary& u) {
-    r.requireMap(v);
-    r.req(v, "mUnionID", r.integer(u.mUnionID, kAmount));
-    r.req(v, "mUnionName", r.looseText(u.mUnionName));
-    r.opt(v, "mExp", r.integer(u.mExp, kAmount));
-    r.opt(v, "mCurMemberCount", r.integer(u.mCurMemberCount, kAmount));
-    r.opt(v, "mMaxMemberCount", r.integer(u.mMaxMemberCount, kAmount));
-    r.opt(v, "mAutoJoin", r.flag(u.mAutoJoin));
-    r.opt(v, "mAnnounce", r.looseText(u.mAnnounce));
-    r.opt(v, "gonghuiindex", r.integer(u.gonghuiindex, kAmount));
-}
+void readUnionSummary(Reader& r, const Value& v, UnionSummary& u) { readFields(r, v, u); }
 
 // The values of the push itself, by position.
 void readApplicant(Reader& r, const Value& values, UnionApplicant& a) {

@@ -39,6 +39,15 @@ struct Range {
     int64_t hi = INT64_MAX;
 };
 
+// How a field is read and written beyond its type.
+enum FieldFlags : unsigned {
+    kPlain = 0,
+    // A text that may come as a number, taken as its decimal text.
+    kLooseText = 1,
+    // Filled by the client itself; read when the wire carries it, never written.
+    kClientOwn = 2,
+};
+
 // One field of a record's field list: its wire name, the member it fills, whether it must
 // be there, and for a whole number the values it may take (`outOfRange`, when given, is
 // the log's words for one outside them). A record with a field list is read by the one
@@ -51,6 +60,7 @@ struct Field {
     bool required;
     Range range{};
     const char* outOfRange = nullptr;
+    unsigned flags = kPlain;
 };
 template <class Record, class T>
 constexpr Field<Record, T> required(const char* name, T Record::*member, Range range = {}, const char* outOfRange = nullptr) {
@@ -59,6 +69,20 @@ constexpr Field<Record, T> required(const char* name, T Record::*member, Range r
 template <class Record, class T>
 constexpr Field<Record, T> optional(const char* name, T Record::*member, Range range = {}, const char* outOfRange = nullptr) {
     return {name, member, false, range, outOfRange};
+}
+// Text fields, required or optional, with their flags.
+template <class Record>
+constexpr Field<Record, std::string> requiredText(const char* name, std::string Record::*member, unsigned flags = kPlain) {
+    return {name, member, true, {}, nullptr, flags};
+}
+template <class Record>
+constexpr Field<Record, std::string> optionalText(const char* name, std::string Record::*member, unsigned flags = kPlain) {
+    return {name, member, false, {}, nullptr, flags};
+}
+// A field the client fills itself (see kClientOwn).
+template <class Record, class T>
+constexpr Field<Record, T> clientOwn(const char* name, T Record::*member, Range range = {}) {
+    return {name, member, false, range, nullptr, kClientOwn};
 }
 
 namespace detail {
@@ -73,11 +97,14 @@ void put(engine::Value& out, const char* name, const std::optional<T>& v) {
 }  // namespace detail
 
 // A record with a field list as the wire carries it: a map of its fields, an optional
-// one that holds nothing left out.
+// one that holds nothing and the client's own left out.
 template <class Record>
 engine::Value encode(const Record& record) {
     engine::Value out(engine::Value::Map{});
-    std::apply([&](const auto&... f) { (detail::put(out, f.name, record.*(f.member)), ...); }, Record::fields());
+    auto one = [&](const auto& f) {
+        if (!(f.flags & kClientOwn)) detail::put(out, f.name, record.*(f.member));
+    };
+    std::apply([&](const auto&... f) { (one(f), ...); }, Record::fields());
     return out;
 }
 }  // namespace records
@@ -249,7 +276,8 @@ struct TaskRecord {
 
 // One entry of the guild list. Required: mUnionID, mUnionName (a number is taken as its
 // text). Optional: mExp, the member counts, gonghuiindex (0), mAutoJoin (false),
-// mAnnounce (empty).
+// mAnnounce (empty). The server writes every entry of its list from this record;
+// gonghuiindex, the entry's place in the client's list, is the client's own.
 struct UnionSummary {
     int64_t mUnionID = 0;
     std::string mUnionName;
@@ -259,6 +287,19 @@ struct UnionSummary {
     bool mAutoJoin = false;
     std::string mAnnounce;
     int64_t gonghuiindex = 0;
+
+    static constexpr auto fields() {
+        using R = UnionSummary;
+        constexpr records::Range kAmount{0, INT64_MAX};
+        return std::tuple{records::required("mUnionID", &R::mUnionID, kAmount),
+                          records::requiredText("mUnionName", &R::mUnionName, records::kLooseText),
+                          records::optional("mExp", &R::mExp, kAmount),
+                          records::optional("mCurMemberCount", &R::mCurMemberCount, kAmount),
+                          records::optional("mMaxMemberCount", &R::mMaxMemberCount, kAmount),
+                          records::optional("mAutoJoin", &R::mAutoJoin),
+                          records::optionalText("mAnnounce", &R::mAnnounce, records::kLooseText),
+                          records::clientOwn("gonghuiindex", &R::gonghuiindex, kAmount)};
+    }
 
     static std::optional<UnionSummary> decode(const engine::Value& v);
     bool operator==(const UnionSummary&) const = default;

@@ -323,6 +323,23 @@ TEST(GuildRecords, ListEntriesAndApplicants) {
     EXPECT_FALSE(UnionSummary::decode(json(R"({"mUnionID": 1, "mUnionName": "A", "mAutoJoin": 1})")));
 }
 
+// What the server writes from a record's field list the client reads back as it was: an
+// optional field that holds nothing stays out, and a field the client fills itself (the
+// guild entry's place in the list) is never written, so the server cannot set it.
+TEST(FieldLists, AnEncodedRecordDecodesToItselfAndLeavesOutTheClientsOwn) {
+    for (const TaskRecord& t : {TaskRecord{2, std::nullopt}, TaskRecord{1, 4}}) {
+        const Value wire = records::encode(t);
+        EXPECT_EQ(wire.find("mProgress") != nullptr, t.mProgress.has_value());
+        EXPECT_EQ(TaskRecord::decode(wire), t);
+    }
+    UnionSummary guild{7, "龙骑士", 2500, 3, 20, true, "欢迎", 0};
+    UnionSummary placed = guild;
+    placed.gonghuiindex = 5;
+    const Value wire = records::encode(placed);
+    EXPECT_EQ(wire.find("gonghuiindex"), nullptr);
+    EXPECT_EQ(UnionSummary::decode(wire), guild);
+}
+
 TEST(IdleResult, TimeAsSentLevelUpsAndDrops) {
     auto result = IdleResult::decode(json(R"({"time": 3600, "win": 10, "fail": "2", "gold": 500, "exp": 900,
         "upgrade": [[1, 0, 2], [5, 99, 0]], "equip": [{"mItemID": 101, "mStar": 2}, {"mItemID": 205}]})"));
