@@ -160,20 +160,20 @@ bool Context::takeItems(int64_t kind, int64_t itemId, int64_t count, bool pushCh
 }
 
 void Context::completeTask(int64_t taskId) {
-    Value* t = player.tasks.map().count(Value::Key(taskId)) ? &atKey(player.tasks, taskId) : nullptr;
-    if (!t || num(*t, "mTaskState") != 1) return;
-    at(*t, "mTaskState") = 2;
-    push(MSG_ID::protoUpdateTaskState, {Value(taskId), Value(2)});
+    TaskRecord* t = player.task(taskId);
+    if (!t || t->mTaskState != TaskRecord::kInProgress) return;
+    t->mTaskState = TaskRecord::kClaimable;
+    push(MSG_ID::protoUpdateTaskState, {Value(taskId), Value(t->mTaskState)});
     changed();
 }
 
 void Context::countDaily(rules::DailyAction action, int64_t count) {
     if (count <= 0) return;
     for (const auto& [taskId, needed] : dailyTasksCounting(design(), action)) {
-        auto it = player.tasks.map().find(Value::Key(taskId));
-        if (it == player.tasks.map().end() || num(it->second, "mTaskState") != 1) continue;
-        int64_t done = std::min(num(it->second, "mProgress") + count, needed);
-        at(it->second, "mProgress") = done;
+        TaskRecord* t = player.task(taskId);
+        if (!t || t->mTaskState != TaskRecord::kInProgress) continue;
+        int64_t done = std::min(t->mProgress.value_or(0) + count, needed);
+        t->mProgress = done;
         changed();
         if (done >= needed) completeTask(taskId);
     }

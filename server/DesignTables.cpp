@@ -27,12 +27,13 @@ std::vector<int64_t> heroesOfType(const HeroInfoTable& table, int type) {
 
 }  // namespace
 
-bool DesignTables::load(const std::filesystem::path& dataFolder) {
+bool DesignTables::load(const std::filesystem::path& dataFolder, std::string* errorOut) {
     CombatInfo combat;
     SignInInfo signIn;
     std::string error;
     if (!combat.load(dataFolder, &error) || !signIn.load(dataFolder, &error)) {
         engine::log("server: the design tables are unreadable (", error, "); rules use their own figures");
+        if (errorOut) *errorOut = error;
         return false;
     }
     combat_ = std::move(combat);

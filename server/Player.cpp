@@ -45,12 +45,6 @@ Value heroRecord(int64_t place, int64_t heroId, const DesignTables& design) {
     return h;
 }
 
-Value task(int64_t state) {
-    Value t;
-    at(t, "mTaskState") = state;
-    return t;
-}
-
 // A mail in its full form; `gift` is its `mOtherData` (nil for none), `attachment` whether
 // it carries something to take.
 Value mailRecord(int64_t& nextIndex, const char* title, const char* sender, int64_t date, int64_t type,
@@ -157,8 +151,19 @@ void Player::eachField(F&& f) const {
     f("shop", shop);
     f("skills", skills);
     f("talents", talents);
-    f("tasks", tasks);
+    f("tasks", taskMap());
     f("userId", Value(userId));
+}
+
+TaskRecord* Player::task(int64_t id) {
+    auto it = tasks.find(id);
+    return it == tasks.end() ? nullptr : &it->second;
+}
+
+Value Player::taskMap() const {
+    Value m = Value(Value::Map{});
+    for (const auto& [id, t] : tasks) m.set(id, records::encode(t));
+    return m;
 }
 
 Value Player::toDocument() const {
@@ -195,7 +200,8 @@ std::optional<Player> Player::fromDocument(const Value& d) {
     p.bag = d["bag"].isMap() ? d["bag"] : Value(Value::Map{});
     p.capacity = num(d, "capacity", rules::kStartBagCapacity);
     p.nextBagKey = num(d, "nextBagKey", 1);
-    p.tasks = d["tasks"].isMap() ? d["tasks"] : Value(Value::Map{});
+    // Read by the client's own checked reader: a task it would drop is dropped here too.
+    if (d["tasks"].isMap() && d["tasks"].size() > 0) p.tasks = records::decodeTaskMap(d["tasks"]).value_or(decltype(p.tasks){});
     p.mails = d["mails"].isList() ? d["mails"] : Value(Value::List{});
     p.nextMailIndex = num(d, "nextMailIndex", 1);
     p.pendingIdle = d["pendingIdle"];
@@ -338,12 +344,12 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     put(itemStack(3, 1, rules::kStartGems));
     put(itemStack(2, rules::kMysteryChest, 2));
 
-    p.tasks = Value(Value::Map{});
-    for (int64_t id = 1; id <= 7; ++id) atKey(p.tasks, id) = task(1);
-    atKey(p.tasks, 100) = task(1);
-    atKey(p.tasks, 101) = task(1);
+    p.tasks.clear();
+    for (int64_t id = 1; id <= 7; ++id) p.tasks[id] = TaskRecord{};
+    p.tasks[100] = TaskRecord{};
+    p.tasks[101] = TaskRecord{};
     // The first of the leader-level chain; its followers come as it is claimed.
-    if (auto chain = levelAchievements(design); !chain.empty()) atKey(p.tasks, chain.front().first) = task(1);
+    if (auto chain = levelAchievements(design); !chain.empty()) p.tasks[chain.front().first] = TaskRecord{};
 
     p.mails = newRoleMails(p.nextMailIndex, now);
     return p;
@@ -396,10 +402,9 @@ std::optional<int64_t> nextAchievement(const DesignTables& design, int64_t taskI
 std::vector<int64_t> completeLevelAchievements(Player& p, const DesignTables& design) {
     std::vector<int64_t> done;
     for (const auto& [id, level] : levelAchievements(design)) {
-        auto& tasks = p.tasks.map();
-        auto it = tasks.find(Value::Key(id));
-        if (it == tasks.end() || num(it->second, "mTaskState") != 1 || p.level() < level) continue;
-        at(it->second, "mTaskState") = 2;
+        TaskRecord* t = p.task(id);
+        if (!t || t->mTaskState != TaskRecord::kInProgress || p.level() < level) continue;
+        t->mTaskState = TaskRecord::kClaimable;
         done.push_back(id);
     }
     return done;
@@ -421,11 +426,10 @@ bool renewDay(Player& p, const std::string& today) {
     at(r, "mEquipRefresh") = rules::kFreeForgeRefreshes;
     at(r, "mCleanShopDatetimes") = rules::kShopRefreshesPerDay;
     at(r, "mUnionFightMap") = Value(Value::List{});
-    for (auto& [k, v] : p.tasks.map()) {
-        const auto* id = std::get_if<int64_t>(&k);
-        if (!id || *id >= 100) continue;
-        at(v, "mTaskState") = 1;
-        at(v, "mProgress") = 0;
+    for (auto& [id, t] : p.tasks) {
+        if (id >= 100) continue;
+        t.mTaskState = TaskRecord::kInProgress;
+        t.mProgress = 0;
     }
     return true;
 }

@@ -280,17 +280,16 @@ void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values
 // A day that turns while the role plays renews its daily tasks, liveness and chests here;
 // the client hears of every change, so it never offers a claim this server would refuse.
 void World::renewDayInPlay(Session& s, Player& p, const std::string& day) {
-    const Value tasks = p.tasks;
+    const auto tasks = p.tasks;
     const int64_t liveness = num(p.record, "mLiveness");
     const Value boxes = p.record["mTaskBox"];
     if (!renewDay(p, day)) return;
     store_.markChanged(p.userId);
-    for (const auto& [key, task] : p.tasks.map()) {
-        const auto* id = std::get_if<int64_t>(&key);
-        if (!id || *id >= 100) continue;
-        const Value* before = tasks.find(*id);
-        if (before && num(*before, "mTaskState") == num(task, "mTaskState")) continue;
-        sendOn(s.game, MSG_ID::protoUpdateTaskState, {Value(*id), task["mTaskState"]});
+    for (const auto& [id, task] : p.tasks) {
+        if (id >= 100) continue;
+        auto before = tasks.find(id);
+        if (before != tasks.end() && before->second.mTaskState == task.mTaskState) continue;
+        sendOn(s.game, MSG_ID::protoUpdateTaskState, {Value(id), Value(task.mTaskState)});
     }
     if (liveness > 0) sendOn(s.game, MSG_ID::protoRemoveLiveness, {Value(liveness)});
     for (int64_t chest = 1; chest <= int64_t(tasks::kLivenessThresholds.size()); ++chest)
@@ -443,7 +442,7 @@ void World::enterRoad(Session& s, Player& p) {
     sendOn(s.game, MSG_ID::protoLoginTalentData, {p.talents});
     sendOn(s.game, MSG_ID::protoLoadGeneral, {std::move(roster)});
     sendOn(s.game, MSG_ID::protoLoginItemData, {Value(p.capacity), std::move(bag)});
-    sendOn(s.game, MSG_ID::protoLoginTaskData, {p.tasks});
+    sendOn(s.game, MSG_ID::protoLoginTaskData, {p.taskMap()});
     sendOn(s.game, MSG_ID::protoRefreshUnionID, {Value(num(p.record, "mUnionID") != 0)});
     if (unread) sendOn(s.game, MSG_ID::protoIshaveMail, {});
     if (p.pendingIdle.isList() && p.pendingIdle.size() == 3) {

@@ -52,10 +52,12 @@ RULES = [
      "the native module uses the engine's values only"),
     (["server/"],
      ["server/", "native/", "src/arenaprotocol.h"] + RULES_LIB + TABLES + ENGINE_CORE
+     # The records' field lists, from which the client decodes and the server encodes.
+     + ["src/commonData/Records.h"]
      # The accounts file lives in the user's data folder, which the store names.
      + ["engine/UserDefault.h"],
      NO_SDL,
-     "the server shares the codec, the design tables, the message catalogue and the rules library, never screen code"),
+     "the server shares the codec, the design tables, the message catalogue, the records and the rules library, never screen code"),
     (TABLES + ["src/commonData/ImageInfo.cpp", "src/commonData/UpgradeExp.cpp"], TABLES + ENGINE_CORE, NO_SDL,
      "the design tables stand on the engine's core alone"),
     (["src/rules/"] + RECORDS, RULES_LIB + RECORDS + TABLES + ENGINE_CORE + WIRE, NO_SDL,

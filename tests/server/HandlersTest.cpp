@@ -36,16 +36,17 @@ protected:
     std::vector<Event> login_;
 };
 
-TEST_F(Handlers, EveryMessageTheClientSendsHasAHandler) {
-    const int sent[] = {2006, 2014, 3000, 3010, 4007, 4012, 4013, 4015, 4016, 4017, 4018, 4019, 5001, 5002, 5011,
-                        5200, 5201, 5202, 8000, 8003, 8004, 8005, 8006, 8007, 8008, 9000, 9001, 9002, 9003, 15013,
-                        15015, 15017, 15018, 15020, 18000, 18002, 18013, 18020, 18024, 18025, 18027, 18028, 18031,
-                        18033, 18036, 18037, 18038, 18042, 18043, 19001, 25001, 25003, 25004, 25005, 25006, 26001,
-                        26002, 26019, 26024, 26026, 28003, 28008, 28009, 28010, 35001};
-    for (int id : sent) {
-        EXPECT_FALSE(MSG_ID::nameOf(id).empty()) << id;
-        EXPECT_NE(h_.server.world().handlers().find(id), nullptr) << MSG_ID::describe(id);
+// The catalogue says who sends what: every message the client sends is handled, and the
+// server handles nothing else (a handler filed under a push's or an unused id is one the
+// client's request never reaches).
+TEST_F(Handlers, EveryMessageTheClientSendsHasAHandlerAndNoOtherHas) {
+    size_t sent = 0;
+    for (const MSG_ID::Entry& e : MSG_ID::all()) {
+        const bool handled = h_.server.world().handlers().find(e.id) != nullptr;
+        EXPECT_EQ(handled, e.clientSends()) << MSG_ID::describe(e.id);
+        sent += e.clientSends();
     }
+    EXPECT_EQ(h_.server.world().handlers().size(), sent) << "a handler under an id outside the catalogue";
 }
 
 int64_t localDate(int64_t seconds) {
