@@ -94,7 +94,7 @@ void OnHookFinishLayer::build() {
     title->setPosition(384, 920);
     addChild(title);
     addChild(label("战斗结算", 25, 384, 920));
-    std::weak_ptr<OnHookFinishLayer> weak = std::static_pointer_cast<OnHookFinishLayer>(shared_from_this());
+    auto weak = weakSelf<OnHookFinishLayer>();
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
                                    entry::onTap(entry::removeWhenAlive(weak)));
     close->setName("close");

@@ -51,7 +51,7 @@ bool ConfirmDialog::init(Content content, std::optional<engine::Color3B> color) 
 }
 
 ConfirmDialog::ButtonCallback ConfirmDialog::closing() {
-    std::weak_ptr<ConfirmDialog> weak = std::static_pointer_cast<ConfirmDialog>(shared_from_this());
+    auto weak = weakSelf<ConfirmDialog>();
     return [weak](engine::Button&, engine::TouchPhase phase) {
         if (phase != engine::TouchPhase::Ended) return;
         if (auto self = weak.lock()) self->close();

@@ -49,7 +49,7 @@ bool ComMenuLayer::init(std::optional<int> tab) {
 
     for (int i = 1; i <= kTabs; ++i) {
         const Tab& t = kTabTable[i - 1];
-        std::weak_ptr<ComMenuLayer> weak = std::static_pointer_cast<ComMenuLayer>(shared_from_this());
+        auto weak = weakSelf<ComMenuLayer>();
         auto button = UITool::createBut(t.image, entry::pressedImage(t.image), 0, entry::onTap([weak, i] {
             if (auto menu = weak.lock())
                 if (auto owner = menu->owner_.lock()) owner->removeFromParent();

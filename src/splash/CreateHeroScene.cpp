@@ -39,7 +39,7 @@ bool CreateHeroScene::init() {
     background->setScale(1.2f);
     addChild(background, kBackgroundZ);
 
-    std::weak_ptr<CreateHeroScene> weak = std::static_pointer_cast<CreateHeroScene>(shared_from_this());
+    auto weak = weakSelf<CreateHeroScene>();
     for (int hero = 1; hero <= kHeroes; ++hero) {
         engine::Vec2 at = entry::fitTop(headX(hero), kHeadsY);
         std::string head = LuaTool::format("res/image/hero/hero_head_%d.png", {engine::Value(hero)});

@@ -37,7 +37,7 @@ bool LogInLayer::init() {
         password_->setString(settings->getStringForKey(LocalDataManager::kUserPassword));
     }
 
-    std::weak_ptr<LogInLayer> weak = std::static_pointer_cast<LogInLayer>(shared_from_this());
+    auto weak = weakSelf<LogInLayer>();
     addFormButton(*this, "register_str", kLeftButtonX, kButtonsY, [weak] {
         if (auto self = weak.lock()) self->openRegister();
     });

@@ -70,7 +70,7 @@ void SplashScene::loading() {
     addChild(loadingLayer_);
 
     step_ = 1;
-    std::weak_ptr<SplashScene> weak = std::static_pointer_cast<SplashScene>(shared_from_this());
+    auto weak = weakSelf<SplashScene>();
     task_ = [weak] {
         if (auto self = weak.lock()) self->loadingStepTask();
     };
@@ -98,7 +98,7 @@ void SplashScene::initGame() {
 
 void SplashScene::onEnter() {
     engine::Scene::onEnter();
-    std::weak_ptr<SplashScene> weak = std::static_pointer_cast<SplashScene>(shared_from_this());
+    auto weak = weakSelf<SplashScene>();
     schedule(
         [weak](float) {
             auto self = weak.lock();

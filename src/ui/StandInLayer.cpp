@@ -38,7 +38,7 @@ bool StandInLayer::init(const std::string& screenName, Kind kind, const ScreenAr
         UITool::addComMenu(shared_from_this(), menuTab);
         return true;
     }
-    std::weak_ptr<StandInLayer> weak = std::static_pointer_cast<StandInLayer>(shared_from_this());
+    auto weak = weakSelf<StandInLayer>();
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
                                    entry::onTap(kind == Kind::Scene ? std::function<void()>([] {
                                        engine::Director::instance().popScene();

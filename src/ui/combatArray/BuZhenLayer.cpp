@@ -108,7 +108,7 @@ void BuZhenLayer::build() {
     auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kPanelWidth, kPanelHeight);
     panel->setPosition(kCentre);
     addChild(panel);
-    std::weak_ptr<BuZhenLayer> weak = std::static_pointer_cast<BuZhenLayer>(shared_from_this());
+    auto weak = weakSelf<BuZhenLayer>();
     close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
                                entry::onTap(entry::removeWhenAlive(weak)));
     close_->setName("close");
@@ -316,7 +316,7 @@ void BuZhenLayer::swopHero(const Cell& selected, const Cell& pressed) {
 }
 
 void BuZhenLayer::buyHero(int64_t heroId) {
-    std::weak_ptr<BuZhenLayer> weak = std::static_pointer_cast<BuZhenLayer>(shared_from_this());
+    auto weak = weakSelf<BuZhenLayer>();
     lineup::buyHero(heroId, [weak](int64_t) {
         if (auto self = weak.lock(); self && self->getParent()) self->redraw();
         applyUpdate();
@@ -334,7 +334,7 @@ void BuZhenLayer::removeHero() {
     auto hero = lineup::partner(sel->heroId);
     auto net = Global::instance().netManager;
     if (!hero || !net) return;
-    std::weak_ptr<BuZhenLayer> weak = std::static_pointer_cast<BuZhenLayer>(shared_from_this());
+    auto weak = weakSelf<BuZhenLayer>();
     net->send(
         [hero, weak](int, const engine::Value::List& values) {
             auto id = values.empty() || isRefusal(values) ? std::nullopt : values[0].toInt();
@@ -359,7 +359,7 @@ void BuZhenLayer::onEnter() {
     engine::Layer::onEnter();
     if (!listener_) {
         auto listener = std::make_shared<engine::TouchListener>();
-        std::weak_ptr<BuZhenLayer> weak = std::static_pointer_cast<BuZhenLayer>(shared_from_this());
+        auto weak = weakSelf<BuZhenLayer>();
         // Whatever the two buttons leave stops here: nothing beneath reacts while the editor is open.
         listener->onBegan = [weak](engine::Touch& t) {
             if (auto self = weak.lock()) self->begin_ = t.location;

@@ -147,7 +147,7 @@ engine::ButtonPtr CombatArrayLayer::makeHead(size_t index) {
     Head& head = heads_[index];
     bool plain = head.kind == HeadKind::Fielded;
     const char* frame = plain ? "res/image/hero/hero_head_box_1.png" : "res/image/zhenrong/zhenrong_touxiangkuang.png";
-    std::weak_ptr<CombatArrayLayer> weak = std::static_pointer_cast<CombatArrayLayer>(shared_from_this());
+    auto weak = weakSelf<CombatArrayLayer>();
     auto button = UITool::createBut(frame, frame, 0, entry::onTap([weak, index] {
                                         if (auto self = weak.lock()) self->pressHead(index);
                                     }));
@@ -182,7 +182,7 @@ void CombatArrayLayer::pressHead(size_t index) {
         return;
     }
     int64_t heroId = heads_[index].heroId;
-    std::weak_ptr<CombatArrayLayer> weak = std::static_pointer_cast<CombatArrayLayer>(shared_from_this());
+    auto weak = weakSelf<CombatArrayLayer>();
     lineup::buyHero(heroId, [weak, index, heroId](int64_t newId) {
         auto self = weak.lock();
         if (!self || !self->getParent() || index >= self->heads_.size() || self->heads_[index].heroId != heroId) return;
@@ -235,7 +235,7 @@ void CombatArrayLayer::drawPage() {
     // Under the strip's panel: the figure covers the whole canvas.
     addChild(page_, 0);
     const int64_t heroId = shown_->heroid;
-    std::weak_ptr<CombatArrayLayer> weak = std::static_pointer_cast<CombatArrayLayer>(shared_from_this());
+    auto weak = weakSelf<CombatArrayLayer>();
 
     if (auto figure = UITool::createRoleBackground(heroId)) {
         figure->setPosition(kFigure);

@@ -127,7 +127,7 @@ void HeroDetailMsgLayer::build() {
     auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kPanelWidth, kPanelHeight);
     panel->setPosition(centre);
     addChild(panel);
-    std::weak_ptr<HeroDetailMsgLayer> weak = std::static_pointer_cast<HeroDetailMsgLayer>(shared_from_this());
+    auto weak = weakSelf<HeroDetailMsgLayer>();
     close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
                                entry::onTap([weak] {
                                    auto self = weak.lock();

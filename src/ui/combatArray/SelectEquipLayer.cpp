@@ -149,7 +149,7 @@ bool SelectEquipLayer::init(Mode mode) {
     title->setTextColor(engine::Color4B(255, 234, 165, 255));
     title->setPosition(kTitle);
     addChild(title, 2);
-    std::weak_ptr<SelectEquipLayer> weak = std::static_pointer_cast<SelectEquipLayer>(shared_from_this());
+    auto weak = weakSelf<SelectEquipLayer>();
     close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
                                entry::onTap(entry::removeWhenAlive(weak)));
     close_->setName("close");
@@ -216,7 +216,7 @@ engine::NodePtr SelectEquipLayer::makeRow(size_t index) {
         row->addChild(badge, 1);
         return row;
     }
-    std::weak_ptr<SelectEquipLayer> weak = std::static_pointer_cast<SelectEquipLayer>(shared_from_this());
+    auto weak = weakSelf<SelectEquipLayer>();
     auto action = entry::onTap([weak, index] {
         if (auto self = weak.lock()) self->choose(index);
     });

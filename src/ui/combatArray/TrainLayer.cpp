@@ -113,7 +113,7 @@ void TrainLayer::build() {
     auto panel = UITool::create9Sprite("res/image/map/ui_bg_9.png", kPanelWidth, kPanelHeight);
     panel->setPosition(kCentre);
     addChild(panel);
-    std::weak_ptr<TrainLayer> weak = std::static_pointer_cast<TrainLayer>(shared_from_this());
+    auto weak = weakSelf<TrainLayer>();
     close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
                                entry::onTap(entry::removeWhenAlive(weak)));
     close_->setName("close");
@@ -194,7 +194,7 @@ void TrainLayer::build() {
 
 void TrainLayer::startRepeat(int potion) {
     if (repeating()) return;
-    std::weak_ptr<TrainLayer> weak = std::static_pointer_cast<TrainLayer>(shared_from_this());
+    auto weak = weakSelf<TrainLayer>();
     schedule(
         [weak, potion](float) {
             if (auto self = weak.lock()) self->attempt(potion);
@@ -221,7 +221,7 @@ void TrainLayer::attempt(int potion) {
     auto net = Global::instance().netManager;
     if (!net) return;
     lastSentAt_ = engine::Director::instance().totalTime();
-    std::weak_ptr<TrainLayer> weak = std::static_pointer_cast<TrainLayer>(shared_from_this());
+    auto weak = weakSelf<TrainLayer>();
     net->send([h, potion, weak](int, const engine::Value::List& values) { applyReply(h, potion, weak, values); },
               MSG_ID::protoGeneralTrain, {engine::Value(int64_t(potion)), engine::Value(h->id)});
 }
@@ -250,7 +250,7 @@ void TrainLayer::onEnter() {
     engine::Layer::onEnter();
     if (listener_) return;
     auto listener = std::make_shared<engine::TouchListener>();
-    std::weak_ptr<TrainLayer> weak = std::static_pointer_cast<TrainLayer>(shared_from_this());
+    auto weak = weakSelf<TrainLayer>();
     listener->onBegan = [](engine::Touch&) { return engine::TouchBegan::claimOnly(); };
     // Runs before the button hears of the end, so a tap makes exactly its one attempt.
     listener->onEnded = [weak](engine::Touch&) {

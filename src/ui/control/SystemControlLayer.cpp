@@ -36,7 +36,7 @@ std::shared_ptr<SystemControlLayer> SystemControlLayer::create() {
 
 bool SystemControlLayer::init() {
     setName("SystemControlLayer");
-    std::weak_ptr<SystemControlLayer> weak = std::static_pointer_cast<SystemControlLayer>(shared_from_this());
+    auto weak = weakSelf<SystemControlLayer>();
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "设置", entry::removeWhenAlive(weak), 24);
     close_ = std::dynamic_pointer_cast<engine::Button>(getChildByName("close"));
 

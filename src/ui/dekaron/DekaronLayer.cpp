@@ -151,7 +151,7 @@ void DekaronLayer::build() {
     next_.reset();
     previous_.reset();
     const Climb c = climb();
-    std::weak_ptr<DekaronLayer> weak = std::static_pointer_cast<DekaronLayer>(shared_from_this());
+    auto weak = weakSelf<DekaronLayer>();
 
     UITool::addComMenu(shared_from_this());
 
@@ -328,7 +328,7 @@ void DekaronLayer::sweep() { askServer(MSG_ID::protoTiaoZhanSaoDang, kSweepHint)
 void DekaronLayer::askServer(int messageId, int hintCode) {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<DekaronLayer> weak = std::static_pointer_cast<DekaronLayer>(shared_from_this());
+    auto weak = weakSelf<DekaronLayer>();
     net->send(
         [weak, hintCode](int, const engine::Value::List& values) {
             if (isRefusal(values) || !storeClimb(values)) {
@@ -349,7 +349,7 @@ void DekaronLayer::onEnter() {
     engine::Layer::onEnter();
     auto calls = Global::instance().CallManger;
     if (!calls) return;
-    std::weak_ptr<DekaronLayer> weak = std::static_pointer_cast<DekaronLayer>(shared_from_this());
+    auto weak = weakSelf<DekaronLayer>();
     calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
         auto self = weak.lock();
         if (self && self->getParent()) self->updataUi(args);

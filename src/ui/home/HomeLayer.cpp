@@ -102,7 +102,7 @@ void HomeLayer::onEnter() {
     engine::Layer::onEnter();
     GuideManager::instance().pushWin(WinID::MainCity);
     if (auto calls = Global::instance().CallManger) {
-        std::weak_ptr<HomeLayer> weak = std::static_pointer_cast<HomeLayer>(shared_from_this());
+        auto weak = weakSelf<HomeLayer>();
         calls->registerFn("updataHome", std::weak_ptr<void>(weak.lock()), [weak](const CallManger::Args&) {
             if (auto self = weak.lock()) self->init();
         });

@@ -84,7 +84,7 @@ void MailLayer::build() {
     gameData.NEW_HONGDIAN.set(kMailDot, getnoreadnum() > 0 ? 1 : 0);
     Global::instance().applyEvent("updataHome");
 
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
+    auto weak = weakSelf<MailLayer>();
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "邮件", entry::removeWhenAlive(weak), 30,
                           "corner");
     UITool::addTextBand(shared_from_this(), kPlate, 574, 60, kCountBandY,
@@ -120,7 +120,7 @@ void MailLayer::initList() {
 engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
     bool unread = mail.mIsOpen == 0;
     int64_t index = mail.mIndex;
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
+    auto weak = weakSelf<MailLayer>();
 
     auto slot = engine::Node::create();
     slot->setContentSize(engine::Size(kListWidth, kRowHeight));
@@ -212,7 +212,7 @@ void MailLayer::close() { removeFromParent(); }
 void MailLayer::delmail(int64_t index) {
     NetManager* link = net();
     if (!link) return;
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
+    auto weak = weakSelf<MailLayer>();
     link->send2Center(
         [weak](int, const engine::Value::List& values) {
             auto deleted = values.empty() ? std::nullopt : values[0].toInt();
@@ -241,7 +241,7 @@ void MailLayer::GetAllMailItem() {
     }
     NetManager* link = net();
     if (!link) return;
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
+    auto weak = weakSelf<MailLayer>();
     link->send2Center(
         [weak](int, const engine::Value::List& values) {
             const engine::Value* taken = values.empty() ? nullptr : &values[0];

@@ -82,7 +82,7 @@ void MailMsgLayer::build() {
     removeAllChildren();
     strip_.reset();
     // The mail's own title sits in the first band, so the window has no title plate.
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    auto weak = weakSelf<MailMsgLayer>();
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak), 30,
                           "corner");
     UITool::addBand(shared_from_this(), kPlate, 574, 70, kTitleBandY);
@@ -116,7 +116,7 @@ void MailMsgLayer::build() {
 
 engine::ButtonPtr MailMsgLayer::addButton(const std::string& name, const std::string& image, float x,
                                           void (MailMsgLayer::*action)()) {
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    auto weak = weakSelf<MailMsgLayer>();
     auto button = UITool::createBut(image, pressed(image), 0, entry::onTap([weak, action] {
                                         if (auto self = weak.lock()) ((*self).*action)();
                                     }));
@@ -180,7 +180,7 @@ void MailMsgLayer::deleteMail() {
 void MailMsgLayer::lingqufujian() {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    auto weak = weakSelf<MailMsgLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
             auto taken = values.empty() ? std::nullopt : values[0].toInt();
@@ -204,7 +204,7 @@ void MailMsgLayer::fuchou() {
     }
     auto net = Global::instance().netManager;
     if (!net || !mail_.mOtherData || !mail_.mOtherData->mUserID) return;
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    auto weak = weakSelf<MailMsgLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
             // The battle belongs to the mail it was asked from: once that is closed, or

@@ -100,7 +100,7 @@ void BigMapLayer::onEnter() {
     engine::Layer::onEnter();
     auto calls = Global::instance().CallManger;
     if (!calls) return;
-    std::weak_ptr<BigMapLayer> weak = std::static_pointer_cast<BigMapLayer>(shared_from_this());
+    auto weak = weakSelf<BigMapLayer>();
     // Kept across the battle's cover: the map under the battle is still in its slot.
     calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
         auto self = weak.lock();

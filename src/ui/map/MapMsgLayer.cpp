@@ -68,7 +68,7 @@ std::vector<float> MapMsgLayer::dropPositions(size_t n) {
 
 void MapMsgLayer::build() {
     using namespace engine;
-    std::weak_ptr<MapMsgLayer> weak = std::static_pointer_cast<MapMsgLayer>(shared_from_this());
+    auto weak = weakSelf<MapMsgLayer>();
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "关卡信息", entry::removeWhenAlive(weak));
 
     std::string attempts = "剩余次数：" + std::to_string(attemptsLeft(row_.BIG_ID, row_.SMALL_ID));

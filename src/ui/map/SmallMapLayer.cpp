@@ -120,7 +120,7 @@ void SmallMapLayer::build() {
 
     std::string name;
     if (chapter_ >= 1 && size_t(chapter_) <= COMBAT_INFO.BigMapInfo.size()) name = COMBAT_INFO.BigMapInfo[size_t(chapter_ - 1)].name;
-    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    auto weak = weakSelf<SmallMapLayer>();
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, name, entry::removeWhenAlive(weak));
 
     initlist(p);
@@ -199,7 +199,7 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
     }
 
     if (limit > 1) {
-        std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+        auto weak = weakSelf<SmallMapLayer>();
         float percent = listPercent(limit);
         scheduleOnce([weak, percent](float) {
             auto self = weak.lock();
@@ -240,7 +240,7 @@ void SmallMapLayer::initChest(const CampaignProgress& p) {
     fill->setName("fill");
     strip->addChild(fill, 1);
 
-    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    auto weak = weakSelf<SmallMapLayer>();
     for (int k = 1; k <= kChests; ++k) {
         float x = 130 + 130.0f * float(k);
         auto icon = Sprite::create("res/image/backpack/beibao_xing.png");
@@ -270,7 +270,7 @@ void SmallMapLayer::getBoxAward(int chest) {
     if (chest < 1 || chest > kChests) return;
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    auto weak = weakSelf<SmallMapLayer>();
     int64_t chapter = chapter_;
     net->send(
         [weak, chapter, chest](int, const engine::Value::List& values) {
@@ -310,7 +310,7 @@ void SmallMapLayer::onEnter() {
     engine::Layer::onEnter();
     auto calls = Global::instance().CallManger;
     if (!calls) return;
-    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    auto weak = weakSelf<SmallMapLayer>();
     calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
         auto self = weak.lock();
         if (self && self->getParent()) self->update(args);

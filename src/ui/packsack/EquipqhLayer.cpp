@@ -65,7 +65,7 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
     setName("EquipqhLayer");
     table_ = table;
     const ItemRecord& item = *table_.data;
-    std::weak_ptr<EquipqhLayer> weak = std::static_pointer_cast<EquipqhLayer>(shared_from_this());
+    auto weak = weakSelf<EquipqhLayer>();
     equippanel::addWindow(shared_from_this(), kWidth, kHeight, "强化",
                           [weak] {
                               if (auto s = weak.lock()) s->removeFromParent();
@@ -152,7 +152,7 @@ void EquipqhLayer::enhance() {
     auto net = Global::instance().netManager;
     // One step at a time: a second request would take the first one's reply slot.
     if (!net || net->hasPendingCallback(MSG_ID::protoEquipStar)) return;
-    std::weak_ptr<EquipqhLayer> weak = std::static_pointer_cast<EquipqhLayer>(shared_from_this());
+    auto weak = weakSelf<EquipqhLayer>();
     const int64_t key = table_.index;
     std::shared_ptr<ItemRecord> data = table_.data;
     net->send(

@@ -86,7 +86,7 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     const ItemRecord& item = *data_;
     const EquipInfoRow& row = *COMBAT_INFO.EquipInfo.find(item.mItemID);
 
-    std::weak_ptr<EquipsxLayer> weak = std::static_pointer_cast<EquipsxLayer>(shared_from_this());
+    auto weak = weakSelf<EquipsxLayer>();
     auto act = [weak](void (EquipsxLayer::*method)()) {
         return [weak, method] {
             if (auto self = weak.lock()) ((*self).*method)();
@@ -185,7 +185,7 @@ void EquipsxLayer::followOn(const char* key) {
 void EquipsxLayer::sell() {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<EquipsxLayer> weak = std::static_pointer_cast<EquipsxLayer>(shared_from_this());
+    auto weak = weakSelf<EquipsxLayer>();
     const int64_t key = index_;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

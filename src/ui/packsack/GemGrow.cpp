@@ -83,7 +83,7 @@ void GemGrow::upgrade() {
     }
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoRecruitOne)) return;
-    std::weak_ptr<GemGrow> weak = std::static_pointer_cast<GemGrow>(shared_from_this());
+    auto weak = weakSelf<GemGrow>();
     const int64_t key = table_.index;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

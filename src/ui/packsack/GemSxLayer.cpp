@@ -133,7 +133,7 @@ void GemSxLayer::followOn(const char* key) {
 void GemSxLayer::sell() {
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoSellItem)) return;
-    std::weak_ptr<GemSxLayer> weak = std::static_pointer_cast<GemSxLayer>(shared_from_this());
+    auto weak = weakSelf<GemSxLayer>();
     const int64_t key = index_;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

@@ -59,7 +59,7 @@ void GemFenjie::decompose() {
     }
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoResloveGem)) return;
-    std::weak_ptr<GemFenjie> weak = std::static_pointer_cast<GemFenjie>(shared_from_this());
+    auto weak = weakSelf<GemFenjie>();
     const int64_t key = table_.index;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

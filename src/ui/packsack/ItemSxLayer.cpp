@@ -73,7 +73,7 @@ bool ItemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
         engine::logOnce("itemsx.row." + std::to_string(data_->mItemID),
                         "prop detail: no prop row for " + std::to_string(data_->mItemID) + "; only selling offered");
 
-    std::weak_ptr<ItemSxLayer> weak = std::static_pointer_cast<ItemSxLayer>(shared_from_this());
+    auto weak = weakSelf<ItemSxLayer>();
     auto act = [weak](std::function<void(ItemSxLayer&)> f) {
         return [weak, f] {
             if (auto self = weak.lock()) f(*self);
@@ -145,7 +145,7 @@ void ItemSxLayer::spend(const std::weak_ptr<ItemSxLayer>& popup, int64_t key, in
 
 void ItemSxLayer::sell() {
     if (!net()) return;
-    std::weak_ptr<ItemSxLayer> weak = std::static_pointer_cast<ItemSxLayer>(shared_from_this());
+    auto weak = weakSelf<ItemSxLayer>();
     const int64_t key = index_;
     net()->send(
         [weak, key](int, const engine::Value::List& values) {
@@ -170,7 +170,7 @@ void ItemSxLayer::use() {
 void ItemSxLayer::open(bool all) {
     const int message = openMessage(data_->mItemID);
     if (!message || !net()) return;
-    std::weak_ptr<ItemSxLayer> weak = std::static_pointer_cast<ItemSxLayer>(shared_from_this());
+    auto weak = weakSelf<ItemSxLayer>();
     const int64_t key = index_;
     const int64_t count = all ? data_->mItemNum : 1;
     net()->send(
@@ -190,7 +190,7 @@ void ItemSxLayer::combine() {
         return;
     }
     if (!net()) return;
-    std::weak_ptr<ItemSxLayer> weak = std::static_pointer_cast<ItemSxLayer>(shared_from_this());
+    auto weak = weakSelf<ItemSxLayer>();
     const int64_t key = index_;
     net()->send(
         [weak, key](int, const engine::Value::List& values) {

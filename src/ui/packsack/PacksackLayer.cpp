@@ -112,7 +112,7 @@ bool PacksackLayer::init() {
     title->setPosition(entry::fitTop(384, kTitleY));
     addChild(title, 2);
 
-    std::weak_ptr<PacksackLayer> weak = std::static_pointer_cast<PacksackLayer>(shared_from_this());
+    auto weak = weakSelf<PacksackLayer>();
     equipTab_ = pack::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [weak] {
         if (auto self = weak.lock()) {
             self->highlight(false);
@@ -183,7 +183,7 @@ void PacksackLayer::showEquip() {
         if (slot && filter.shows(*slot, item.mColor)) kept.push_back(key);
     }
 
-    std::weak_ptr<PacksackLayer> weak = std::static_pointer_cast<PacksackLayer>(shared_from_this());
+    auto weak = weakSelf<PacksackLayer>();
     auto filterButton = pack::imageButton("res/image/backpack/beibao_zhuangbeishaixuanbiaoqiananniu.png", "filter",
                                           [] { openKey("selectbp"); });
     auto sale = pack::imageButton("res/image/backpack/beibao_maichuanniu.png", "sale", [] { openKey("salebp"); });

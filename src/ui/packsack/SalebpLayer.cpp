@@ -44,7 +44,7 @@ bool SalebpLayer::init() {
         if (item && item->mID == 0 && item->mColor >= 1 && item->mColor <= kQualitiesOffered)
             lists_[size_t(item->mColor - 1)].push_back(key);
 
-    std::weak_ptr<SalebpLayer> weak = std::static_pointer_cast<SalebpLayer>(shared_from_this());
+    auto weak = weakSelf<SalebpLayer>();
     pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "批量卖出", entry::removeWhenAlive(weak));
     auto line = UITool::createLabel("卖出装备可获得金币奖励", 24);
     line->setPosition(384, kLineY);
@@ -73,7 +73,7 @@ void SalebpLayer::sell(int quality) {
     if (keys.empty() || !net) return;
     engine::Value::List sent;
     for (int64_t k : keys) sent.emplace_back(k);
-    std::weak_ptr<SalebpLayer> weak = std::static_pointer_cast<SalebpLayer>(shared_from_this());
+    auto weak = weakSelf<SalebpLayer>();
     net->send(
         [weak, keys](int, const engine::Value::List& values) {
             if (pack::status(values, 0) != 1) {

@@ -44,7 +44,7 @@ std::shared_ptr<SelectbpLayer> SelectbpLayer::create() {
 bool SelectbpLayer::init() {
     setName("SelectbpLayer");
     filter_ = BagFilter::read();
-    std::weak_ptr<SelectbpLayer> weak = std::static_pointer_cast<SelectbpLayer>(shared_from_this());
+    auto weak = weakSelf<SelectbpLayer>();
     pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "装备筛选", [weak] {
         if (auto self = weak.lock()) self->close();
     });

@@ -123,7 +123,7 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     table_ = table;
     const ItemRecord& item = *table_.data;
     const bool diamonds = state_.xiliantype == 2;
-    std::weak_ptr<XLEquipLayer> weak = std::static_pointer_cast<XLEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XLEquipLayer>();
     auto act = [weak](void (XLEquipLayer::*method)()) {
         return [weak, method] {
             if (auto self = weak.lock()) ((*self).*method)();
@@ -244,7 +244,7 @@ void XLEquipLayer::refine() {
     state_.mMinjie = drawOne(item.mMinjie);
     state_.mZhili = drawOne(item.mZhili);
     state_.mNaili = drawOne(item.mNaili);
-    std::weak_ptr<XLEquipLayer> weak = std::static_pointer_cast<XLEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XLEquipLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             auto self = weak.lock();
@@ -265,7 +265,7 @@ void XLEquipLayer::save() {
     if (state_.mLiliang == 0 && state_.mMinjie == 0 && state_.mZhili == 0 && state_.mNaili == 0) return;
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoEquipXiLianSave)) return;
-    std::weak_ptr<XLEquipLayer> weak = std::static_pointer_cast<XLEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XLEquipLayer>();
     const int64_t key = table_.index;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

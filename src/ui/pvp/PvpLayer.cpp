@@ -122,7 +122,7 @@ void PvpLayer::build() {
     UITool::addComMenu(shared_from_this());
     UITool::addChallengeBackdrop(shared_from_this(), "竞技场")->enableOutline(Color4B(0, 0, 0, 255), 2);
 
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     const std::function<void(PvpLayer&)> actions[] = {[](PvpLayer& self) { self.init_dekaron(); },
                                                       [](PvpLayer& self) { self.askRanking(); },
                                                       [](PvpLayer& self) { self.init_exchange(); }};
@@ -170,7 +170,7 @@ void PvpLayer::init_dekaron() {
     auto left = label("今日剩余挑战次数" + std::to_string(challengesLeft_), 30, 60, kBarY);
     left->setName("challengesLeft");
     content_->addChild(left, 1);
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     auto buy = button("res/image/jingjichang/jingjichang_goumaicishuanniu.png", [weak] {
         if (auto self = weak.lock()) self->PvpDekaronCountBuy();
     });
@@ -214,7 +214,7 @@ engine::NodePtr PvpLayer::makeRow(const Row& row) {
     }
 
     if (!row.own) {
-        std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+        auto weak = weakSelf<PvpLayer>();
         int64_t rank = row.rank;
         auto challenge = button("res/image/tiaozhan/tiaozhan_tiaozhananniu.png", [weak, rank] {
             if (auto self = weak.lock()) self->pvpByRank(rank);
@@ -241,7 +241,7 @@ void PvpLayer::PvpDekaronCountBuy() {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             auto left = values.empty() ? std::nullopt : count(values[0]);
@@ -272,7 +272,7 @@ void PvpLayer::pvpByRank(int64_t rank) {
     auto net = Global::instance().netManager;
     if (!net) return;
     COMBAT_DATA.pvp_rank = rank;
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
             // A battle belongs to the screen it was asked from: a late answer after the
@@ -299,7 +299,7 @@ void PvpLayer::pvpByRank(int64_t rank) {
 void PvpLayer::askRanking() {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
             auto self = weak.lock();
@@ -431,7 +431,7 @@ engine::NodePtr PvpLayer::makeExchangeCell(int n) {
         sold->setName("soldOut");
         cell->addChild(sold);
     } else {
-        std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+        auto weak = weakSelf<PvpLayer>();
         auto buy = button("res/image/jingjichang/jingjichang_goumaianniu.png", [weak, n] {
             if (auto self = weak.lock()) self->exchange(n);
         });
@@ -452,7 +452,7 @@ void PvpLayer::exchange(int n) {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             if (values.size() < 2 || values[1].toInt() != kBoughtStatus) {
@@ -486,7 +486,7 @@ void PvpLayer::updata(const engine::Value::List&) {
 }
 
 void PvpLayer::scheduleReload() {
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     scheduleOnce([weak](float) {
         auto self = weak.lock();
         if (!self || !self->getParent()) return;
@@ -510,7 +510,7 @@ engine::NodePtr PvpLayer::exchangeCell(int n) const {
 void PvpLayer::onEnter() {
     engine::Layer::onEnter();
     if (auto calls = Global::instance().CallManger) {
-        std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+        auto weak = weakSelf<PvpLayer>();
         calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
             if (auto self = weak.lock()) self->updata(args);
         });

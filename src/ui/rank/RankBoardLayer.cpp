@@ -47,7 +47,7 @@ std::shared_ptr<PvpRankLayer> PvpRankLayer::create(std::vector<RankEntry> rows) 
 void RankBoardLayer::build(const char* title, const char* caption, std::vector<RankEntry> rows) {
     using namespace engine;
     rows_ = std::move(rows);
-    std::weak_ptr<Node> weak = shared_from_this();
+    auto weak = weakSelf<Node>();
     // The title sits where the hub's does, so the board's plate covers the hub's.
     DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
     UITool::addWindowTitle(shared_from_this(), 984, title, 30);

@@ -143,7 +143,7 @@ engine::NodePtr RankLayer::makeCell(const RankSummaryEntry& row, size_t index) {
     amount->setName("value");
     cell->addChild(amount, 2);
 
-    std::weak_ptr<RankLayer> weak = std::static_pointer_cast<RankLayer>(shared_from_this());
+    auto weak = weakSelf<RankLayer>();
     int64_t type = row.mType;
     auto more = UITool::createBut("res/image/paihang/paihang_chakangengduoanniu.png",
                                   "res/image/paihang/paihang_chakangengduoanniu_2.png", 0, entry::onTap([weak, type] {

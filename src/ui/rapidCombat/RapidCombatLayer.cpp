@@ -80,7 +80,7 @@ void RapidCombatLayer::build() {
     head->setPosition(384, kFrameTop);
     addChild(head, 1);
 
-    std::weak_ptr<RapidCombatLayer> weak = std::static_pointer_cast<RapidCombatLayer>(shared_from_this());
+    auto weak = weakSelf<RapidCombatLayer>();
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
                                    entry::onTap(entry::removeWhenAlive(weak)));
     close->setName("close");
@@ -119,7 +119,7 @@ void RapidCombatLayer::saodang(int64_t cost) {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<RapidCombatLayer> weak = std::static_pointer_cast<RapidCombatLayer>(shared_from_this());
+    auto weak = weakSelf<RapidCombatLayer>();
     int64_t index = (chapter_ - 1) * 10 + stage_;
     net->send(
         [weak](int, const engine::Value::List& values) {

@@ -73,7 +73,7 @@ bool SignInLayer::init() {
 void SignInLayer::build() {
     removeAllChildren();
     list_.reset();
-    std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
+    auto weak = weakSelf<SignInLayer>();
     // Like the mail box: the window's corner close, and the big one under the calendar.
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "每日签到", entry::removeWhenAlive(weak), 30,
                           "corner");
@@ -106,7 +106,7 @@ void SignInLayer::build() {
 
 engine::ButtonPtr SignInLayer::makeDayCell(const SignInInfoRow& row) {
     int day = row.ID;
-    std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
+    auto weak = weakSelf<SignInLayer>();
     auto cell = UITool::create9But(kPlate, kPlate, 0, engine::Size(kCellWidth, kCellHeight), entry::onTap([weak, day] {
                                        if (auto self = weak.lock()) self->signIn(day);
                                    }));
@@ -183,7 +183,7 @@ void SignInLayer::signIn(int day) {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
+    auto weak = weakSelf<SignInLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             // Plain numbers rather than optionals: the optimiser cannot tell that a checked

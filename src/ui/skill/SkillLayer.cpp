@@ -115,7 +115,7 @@ bool SkillLayer::init() {
     title->setPosition(entry::fitTop(384, kTitleY));
     addChild(title, 2);
 
-    std::weak_ptr<SkillLayer> weak = std::static_pointer_cast<SkillLayer>(shared_from_this());
+    auto weak = weakSelf<SkillLayer>();
     heroTab_ = UITool::createBut("res/image/skill/jineng_yingxionganniu.png", "res/image/skill/jineng_yingxionganniu_2.png",
                                  0, entry::onTap([weak] {
                                      if (auto self = weak.lock()) self->showHeroSkills();
@@ -203,7 +203,7 @@ void SkillLayer::showBuddySkills() {
 std::shared_ptr<SkillRow> SkillLayer::rowFor(const engine::NodePtr& item, bool leader) {
     auto row = std::make_shared<SkillRow>();
     row->leader = leader;
-    std::weak_ptr<SkillLayer> weak = std::static_pointer_cast<SkillLayer>(shared_from_this());
+    auto weak = weakSelf<SkillLayer>();
     std::weak_ptr<engine::Node> weakItem = item;
     std::weak_ptr<SkillRow> weakRow = row;
     row->redraw = [weak, weakItem, weakRow] {
@@ -281,7 +281,7 @@ void SkillLayer::fillLeaderRow(const engine::NodePtr& item, const std::shared_pt
         up->setPosition(kInnerButtonX, kRowHeight / 2);
         item->addChild(up);
     }
-    std::weak_ptr<SkillLayer> weak = std::static_pointer_cast<SkillLayer>(shared_from_this());
+    auto weak = weakSelf<SkillLayer>();
     size_t position = row->position;
     auto equip = UITool::createBut("res/image/skill/jineng_zhuangbeianniu.png", "res/image/skill/jineng_zhuangbeianniu_2.png",
                                    0, entry::onTap([weak, position] {

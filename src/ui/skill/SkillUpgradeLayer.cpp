@@ -112,7 +112,7 @@ bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
     auto plate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kPlateWidth, kPlateHeight);
     plate->setPosition(kPanelX, kPanelY);
     addChild(plate);
-    std::weak_ptr<SkillUpgradeLayer> weak = std::static_pointer_cast<SkillUpgradeLayer>(shared_from_this());
+    auto weak = weakSelf<SkillUpgradeLayer>();
     close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
                                entry::onTap(entry::removeWhenAlive(weak)));
     close_->setName("close");
@@ -196,7 +196,7 @@ void SkillUpgradeLayer::onPotion() {
     if (!net) return;
     lastSentAt_ = now;
     std::string key = record->key;
-    std::weak_ptr<SkillUpgradeLayer> weak = std::static_pointer_cast<SkillUpgradeLayer>(shared_from_this());
+    auto weak = weakSelf<SkillUpgradeLayer>();
     auto row = row_;
     net->send([row, key, weak](int, const engine::Value::List& values) { applyReply(row, key, weak, values); },
               MSG_ID::protoSkillLevelUp,

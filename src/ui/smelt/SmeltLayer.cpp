@@ -157,7 +157,7 @@ void SmeltLayer::buildFrame() {
     title->setPosition(entry::fitTop(384, kTitleY));
     addChild(title, 2);
 
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     equipTab_ = pack::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [] {
         // The bag takes the main slot; this screen and its events go with it.
         openKey("pack");
@@ -191,7 +191,7 @@ engine::NodePtr SmeltLayer::newView(View view) {
 }
 
 void SmeltLayer::addViewTabs(bool forging) {
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     auto smeltTab =
         pack::imageButton("res/image/backpack/dazao_ronglianbiaoqiananniu.png", "smeltTab", [weak, forging] {
             // From the forging view the smelting tab starts over; in the smelting view it rests.
@@ -229,7 +229,7 @@ void SmeltLayer::showRonglian() {
     furnace->setPosition(384, kFurnaceY);
     view->addChild(furnace);
 
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     for (int slot = 1; slot <= smelt::kSlots; ++slot) {
         auto onTap = entry::onTap([weak, slot] {
             if (auto self = weak.lock()) self->tapSlot(slot);
@@ -309,7 +309,7 @@ void SmeltLayer::smeltPressed() {
     if (!link) return;
     engine::Value::List list;
     for (int64_t key : keys) list.emplace_back(key);
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     link->send(
         [weak, keys, chosen](int, const engine::Value::List& values) {
             auto result = smelt::smelted(values);
@@ -407,7 +407,7 @@ void SmeltLayer::wupinList() {
 void SmeltLayer::loadForge() {
     auto link = net();
     if (!link) return;
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     link->send(
         [weak](int, const engine::Value::List& values) {
             auto self = weak.lock();
@@ -442,7 +442,7 @@ void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
     auto anvil = engine::Sprite::create("res/image/backpack/dazao_duanzaotai.png");
     anvil->setPosition(384, kAnvilY);
     view->addChild(anvil);
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     for (int t = 1; t <= smelt::kForgeTypes; ++t) {
         auto button = pack::imageButton(kTypeImages[t - 1], "type" + std::to_string(t), [weak, t] {
             auto self = weak.lock();
@@ -546,7 +546,7 @@ void SmeltLayer::refreshPressed() {
     auto link = net();
     if (!link) return;
     const int type = forgeType_;
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     link->send(
         [weak, type](int, const engine::Value::List& values) {
             auto offer = smelt::refreshed(values);
@@ -576,7 +576,7 @@ void SmeltLayer::forgePressed() {
     }
     auto link = net();
     if (!link) return;
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     link->send(
         [weak](int, const engine::Value::List& values) {
             auto result = smelt::forgeSucceeded(values);

@@ -66,7 +66,7 @@ bool ShopLayer::init(std::vector<ShopOffer> offers) {
         menu->closesOnTab(weak_from_this());
     addTopBoxes(shared_from_this());
 
-    std::weak_ptr<ShopLayer> weak = std::static_pointer_cast<ShopLayer>(shared_from_this());
+    auto weak = weakSelf<ShopLayer>();
     auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
     frame->setPosition(384, 568);
     addChild(frame);
@@ -172,7 +172,7 @@ engine::NodePtr ShopLayer::buildCell(size_t index) {
         soldOut->setPosition(x, kBuyY);
         cell->addChild(soldOut);
     } else {
-        std::weak_ptr<ShopLayer> weak = std::static_pointer_cast<ShopLayer>(shared_from_this());
+        auto weak = weakSelf<ShopLayer>();
         auto buyButton = UITool::createBut(kBuyImage, entry::pressedImage(kBuyImage), 0, entry::onTap([weak, index] {
                                                if (auto self = weak.lock()) self->buy(index);
                                            }));
@@ -200,7 +200,7 @@ void ShopLayer::buy(size_t index) {
     // the offer it dealt.
     const int64_t goodsKind = kind_.props ? 2 : 1;
     const int64_t currency = diamonds ? 2 : 1;
-    std::weak_ptr<ShopLayer> weak = std::static_pointer_cast<ShopLayer>(shared_from_this());
+    auto weak = weakSelf<ShopLayer>();
     const int64_t position = offer.position;
     net->send(
         [weak, position](int, const engine::Value::List& values) {

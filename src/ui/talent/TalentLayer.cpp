@@ -69,7 +69,7 @@ bool TalentLayer::init(int64_t heroId) {
     heroId_ = heroId;
     cells_ = {};
 
-    std::weak_ptr<TalentLayer> weak = std::static_pointer_cast<TalentLayer>(shared_from_this());
+    auto weak = weakSelf<TalentLayer>();
     // The talent window has never had a title plate: its cells fill it.
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak));
 

@@ -116,7 +116,7 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
     positionId_ = positionId;
     heroId_ = heroId;
 
-    std::weak_ptr<UpTalentLayer> weak = std::static_pointer_cast<UpTalentLayer>(shared_from_this());
+    auto weak = weakSelf<UpTalentLayer>();
     // The talent window has never had a title plate: its cells fill it.
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak));
 
@@ -196,7 +196,7 @@ void UpTalentLayer::onRaise() {
         return;
     }
     if (!net) return;
-    std::weak_ptr<UpTalentLayer> weak = std::static_pointer_cast<UpTalentLayer>(shared_from_this());
+    auto weak = weakSelf<UpTalentLayer>();
     TalentRef ref = talent_;
     int rowClass = rowClass_;
     int64_t place = positionId_, heroId = heroId_, cost = current->LEVEL;

@@ -132,7 +132,7 @@ bool TasklLayer::init() {
 
 engine::ButtonPtr TasklLayer::makeTab(const char* image, int redDot, Tab tab, float x) {
     std::string normal = std::string(kTabFolder) + image;
-    std::weak_ptr<TasklLayer> weak = std::static_pointer_cast<TasklLayer>(shared_from_this());
+    auto weak = weakSelf<TasklLayer>();
     auto button = UITool::createBut(normal, entry::pressedImage(normal), 0, entry::onTap([weak, tab] {
                                         auto self = weak.lock();
                                         if (!self) return;
@@ -180,7 +180,7 @@ void TasklLayer::buildTab(Tab tab) {
 
     if (daily) baoxiangshow();
 
-    std::weak_ptr<TasklLayer> weak = std::static_pointer_cast<TasklLayer>(shared_from_this());
+    auto weak = weakSelf<TasklLayer>();
     int kind = daily ? kDailyTab : kGrowthTab;
     auto claimAll = UITool::createBut("res/image/renwu/renwu_yijianlingquanniu.png",
                                       "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, entry::onTap([weak, kind] {
@@ -219,7 +219,7 @@ engine::NodePtr TasklLayer::makeRow(int64_t taskId, int64_t state, const std::st
     ground->setPosition(kListWidth / 2, kRowHeight / 2);
     slot->addChild(ground);
 
-    std::weak_ptr<TasklLayer> weak = std::static_pointer_cast<TasklLayer>(shared_from_this());
+    auto weak = weakSelf<TasklLayer>();
     if (state == kInProgress) {
         // No level check: the go button opens the guild and the arena at any level.
         auto go = UITool::createBut("res/image/renwu/renwu_qianwanganniu.png", "res/image/renwu/renwu_qianwanganniu_2.png",
@@ -293,7 +293,7 @@ void TasklLayer::baoxiangshow() {
     fill->setPosition(kBarX, kBarY);
     strip->addChild(fill);
 
-    std::weak_ptr<TasklLayer> weak = std::static_pointer_cast<TasklLayer>(shared_from_this());
+    auto weak = weakSelf<TasklLayer>();
     for (int i = 1; i <= int(kChestThresholds.size()); ++i) {
         float x = 180.0f + float(i - 1) * 100.0f;
         int64_t threshold = kChestThresholds[size_t(i - 1)];
@@ -343,7 +343,7 @@ engine::NodePtr TasklLayer::chest(int chest) const {
 void TasklLayer::GetTaskReward(int64_t taskId) {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<TasklLayer> weak = std::static_pointer_cast<TasklLayer>(shared_from_this());
+    auto weak = weakSelf<TasklLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             // The task's new state came as a push before this reply; the refresh shows it.
@@ -374,7 +374,7 @@ void TasklLayer::getDayTaskBoxAward(int chest) {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<TasklLayer> weak = std::static_pointer_cast<TasklLayer>(shared_from_this());
+    auto weak = weakSelf<TasklLayer>();
     net->send(
         [weak, chest](int, const engine::Value::List& values) {
             if (statusOf(values) != 1) {

@@ -110,7 +110,7 @@ void DuihuanLayer::redraw() {
     auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
     frame->setPosition(384, kFrameY);
     build_->addChild(frame);
-    std::weak_ptr<DuihuanLayer> weak = std::static_pointer_cast<DuihuanLayer>(shared_from_this());
+    auto weak = weakSelf<DuihuanLayer>();
     auto close = guild::button("res/image/conmmon_guanbianniu.png", "close", entry::removeWhenAlive(weak));
     close->setPosition(384 + kFrameWidth / 2 - 24, kFrameY + kFrameHeight / 2 - 10);
     build_->addChild(close, 2);
@@ -195,7 +195,7 @@ void DuihuanLayer::buy(size_t index) {
                                               engine::Value(c.kind), engine::Value(c.itemId)});
     gameData.USER_MSG->mUnionStoreItem[c.id] += 1;
     redraw();
-    std::weak_ptr<DuihuanLayer> weak = std::static_pointer_cast<DuihuanLayer>(shared_from_this());
+    auto weak = weakSelf<DuihuanLayer>();
     guild::requestDetail([weak](std::optional<UnionDetail> fresh) {
         if (!fresh) {
             engine::log("guild store: the fresh guild detail is unusable; the store keeps its drawing");

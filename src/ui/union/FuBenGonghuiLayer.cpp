@@ -51,7 +51,7 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     leader.mHeroid = guild::leaderHero();
     COMBAT_DATA.union_heros_msg[1] = leader;
 
-    std::weak_ptr<FuBenGonghuiLayer> weak = std::static_pointer_cast<FuBenGonghuiLayer>(shared_from_this());
+    auto weak = weakSelf<FuBenGonghuiLayer>();
     float top = DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, row_.NAME,
                                       entry::removeWhenAlive(weak), 26);
 
@@ -187,7 +187,7 @@ void FuBenGonghuiLayer::selectHero(const engine::Value::List&) {
 }
 
 void FuBenGonghuiLayer::adjustTeam() {
-    std::weak_ptr<FuBenGonghuiLayer> weak = std::static_pointer_cast<FuBenGonghuiLayer>(shared_from_this());
+    auto weak = weakSelf<FuBenGonghuiLayer>();
     guild::requestDetail([weak](std::optional<UnionDetail> detail) {
         if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
         // The editor belongs over the detail whose team it edits.

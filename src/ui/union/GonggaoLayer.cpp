@@ -15,7 +15,7 @@ std::shared_ptr<GonggaoLayer> GonggaoLayer::create() {
 
 bool GonggaoLayer::init() {
     setName("GonggaoLayer");
-    std::weak_ptr<GonggaoLayer> weak = std::static_pointer_cast<GonggaoLayer>(shared_from_this());
+    auto weak = weakSelf<GonggaoLayer>();
     float top = guild::addWindow(shared_from_this(), 600, 460, "公会管理", entry::removeWhenAlive(weak));
     addChild(guild::text("设置公告", 26, 384, top - 80));
     auto ground = UITool::create9Sprite(guild::kPlate, 520, 120);

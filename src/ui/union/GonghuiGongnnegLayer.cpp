@@ -45,7 +45,7 @@ bool GonghuiGongnnegLayer::init(UnionDetail detail) {
     auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
     frame->setPosition(384, kFrameY);
     addChild(frame);
-    std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
+    auto weak = weakSelf<GonghuiGongnnegLayer>();
     auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
                                    entry::onTap(entry::removeWhenAlive(weak)));
     close->setName("close");
@@ -105,7 +105,7 @@ void GonghuiGongnnegLayer::gonghuicherngyuan(std::shared_ptr<UnionDetail> detail
     const char* heads[] = {"等级", "角色名", "战力", "职位", "状态"};
     for (int i = 0; i < 5; ++i)
         content_->addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kMemberColumnX[i], kHeaderY));
-    std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
+    auto weak = weakSelf<GonghuiGongnnegLayer>();
     for (const auto& [userId, m] : listed_->mMember) {
         int64_t id = userId;
         auto row = UITool::create9But(guild::kPlate, guild::kPlate, 0, engine::Size(kListWidth - 6, kRowHeight - 6),
@@ -137,7 +137,7 @@ void GonghuiGongnnegLayer::gonghuishenqing(const engine::Value::List&) {
     const char* heads[] = {"角色名", "等级", "VIP", "战力"};
     for (int i = 0; i < 4; ++i)
         content_->addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kApplicantColumnX[i], kHeaderY));
-    std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
+    auto weak = weakSelf<GonghuiGongnnegLayer>();
     size_t row = 0;
     for (const UnionApplicant& a : gameData.JOIN_PERSON_VALUE) {
         size_t number = ++row;
@@ -175,7 +175,7 @@ void GonghuiGongnnegLayer::gonghuishenqing(const engine::Value::List&) {
 void GonghuiGongnnegLayer::showMembers() {
     if (applicantsTab_) applicantsTab_->setHighlighted(false);
     membersTab_->setHighlighted(true);
-    std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
+    auto weak = weakSelf<GonghuiGongnnegLayer>();
     guild::requestDetail([weak](std::optional<UnionDetail> detail) {
         if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
         if (auto self = weak.lock())

@@ -47,7 +47,7 @@ bool GonghuiPaihangLayer::init(std::vector<UnionRankEntry> rows) {
     rows_ = std::move(rows);
     std::stable_sort(rows_.begin(), rows_.end(),
                      [](const UnionRankEntry& a, const UnionRankEntry& b) { return a.mLevel > b.mLevel; });
-    std::weak_ptr<GonghuiPaihangLayer> weak = std::static_pointer_cast<GonghuiPaihangLayer>(shared_from_this());
+    auto weak = weakSelf<GonghuiPaihangLayer>();
     float top = guild::addWindow(shared_from_this(), 680, 820, "公会排行", entry::removeWhenAlive(weak));
     const char* heads[] = {"公会名", "等级", "成员", "会长", "排行"};
     for (int i = 0; i < 5; ++i) addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kColumnX[i], top - 70));

@@ -17,7 +17,7 @@ std::shared_ptr<GuanliLayer> GuanliLayer::create() {
 
 bool GuanliLayer::init() {
     setName("GuanliLayer");
-    std::weak_ptr<GuanliLayer> weak = std::static_pointer_cast<GuanliLayer>(shared_from_this());
+    auto weak = weakSelf<GuanliLayer>();
     float top = guild::addWindow(shared_from_this(), 640, 640, "公会管理", entry::removeWhenAlive(weak));
     struct Row {
         const char* name;

@@ -18,7 +18,7 @@ std::shared_ptr<JiesanLayer> JiesanLayer::create() {
 
 bool JiesanLayer::init() {
     setName("JiesanLayer");
-    std::weak_ptr<JiesanLayer> weak = std::static_pointer_cast<JiesanLayer>(shared_from_this());
+    auto weak = weakSelf<JiesanLayer>();
     auto close = entry::removeWhenAlive(weak);
     float top = guild::addWindow(shared_from_this(), 600, 420, "公会管理", close);
     addChild(guild::text("解散工会将彻底解散工会，所有公会成员", 22, 384, top - 110));
@@ -46,7 +46,7 @@ void JiesanLayer::applyDissolved(const engine::Value::List& values) {
 }
 
 void JiesanLayer::confirm() {
-    std::weak_ptr<JiesanLayer> weak = std::static_pointer_cast<JiesanLayer>(shared_from_this());
+    auto weak = weakSelf<JiesanLayer>();
     guild::request(MSG_ID::protoDissolveUnion, {engine::Value(gameData.GET_UNION_INDEX)},
                    [weak](const engine::Value::List& values) {
                        if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));

@@ -50,7 +50,7 @@ std::shared_ptr<JuanxianLayer> JuanxianLayer::create() {
 bool JuanxianLayer::init() {
     setName("JuanxianLayer");
     auto self = shared_from_this();
-    std::weak_ptr<JuanxianLayer> weak = std::static_pointer_cast<JuanxianLayer>(self);
+    auto weak = weakSelf<JuanxianLayer>();
     addChild(KillMessageDialog::create(0x88));
     guild::addBackdrop(self, "公会捐献");
     if (auto menu = std::dynamic_pointer_cast<ComMenuLayer>(getChildByTag(COM_TAG.COM_MENU_TAG)))

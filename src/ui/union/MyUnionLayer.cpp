@@ -94,7 +94,7 @@ void MyUnionLayer::build() {
         build_->addChild(notice);
     }
 
-    std::weak_ptr<MyUnionLayer> weak = std::static_pointer_cast<MyUnionLayer>(shared_from_this());
+    auto weak = weakSelf<MyUnionLayer>();
     struct Entry {
         const char* name;
         const char* image;
@@ -126,7 +126,7 @@ void MyUnionLayer::build() {
 }
 
 void MyUnionLayer::openDetail(bool exchange) {
-    std::weak_ptr<MyUnionLayer> weak = std::static_pointer_cast<MyUnionLayer>(shared_from_this());
+    auto weak = weakSelf<MyUnionLayer>();
     guild::requestDetail([weak, exchange](std::optional<UnionDetail> detail) {
         if (!detail) {
             DialogTool::hint(Errors::kGenericFailure);

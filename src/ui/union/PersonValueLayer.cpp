@@ -43,7 +43,7 @@ bool PersonValueLayer::init(int64_t masterId, std::shared_ptr<UnionDetail> detai
     detail_ = std::move(detail);
     key_ = memberKey;
     functions_ = std::move(functions);
-    std::weak_ptr<PersonValueLayer> weak = std::static_pointer_cast<PersonValueLayer>(shared_from_this());
+    auto weak = weakSelf<PersonValueLayer>();
     float top = guild::addWindow(shared_from_this(), kWidth, kHeight, "公会成员", entry::removeWhenAlive(weak));
     const UnionMember* m = nullptr;
     if (detail_)
@@ -84,7 +84,7 @@ bool PersonValueLayer::init(int64_t masterId, std::shared_ptr<UnionDetail> detai
 void PersonValueLayer::appoint() {
     if (!detail_ || !detail_->mMember.count(key_)) return;
     int64_t userId = detail_->mMember.at(key_).mUserID;
-    std::weak_ptr<PersonValueLayer> weak = std::static_pointer_cast<PersonValueLayer>(shared_from_this());
+    auto weak = weakSelf<PersonValueLayer>();
     std::shared_ptr<UnionDetail> detail = detail_;
     guild::request(MSG_ID::protoSetUnionMaster, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(userId)},
                    [weak, detail, userId](const engine::Value::List& values) {
@@ -105,7 +105,7 @@ void PersonValueLayer::expel() {
     if (!detail_ || !detail_->mMember.count(key_)) return;
     int64_t userId = detail_->mMember.at(key_).mUserID;
     int64_t key = key_;
-    std::weak_ptr<PersonValueLayer> weak = std::static_pointer_cast<PersonValueLayer>(shared_from_this());
+    auto weak = weakSelf<PersonValueLayer>();
     std::shared_ptr<UnionDetail> detail = detail_;
     guild::request(MSG_ID::protoRemoveUnionMember, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(userId)},
                    [weak, detail, key](const engine::Value::List& values) {

@@ -35,7 +35,7 @@ std::shared_ptr<PveGonghuiLayer> PveGonghuiLayer::create() {
 
 bool PveGonghuiLayer::init() {
     setName("PveGonghuiLayer");
-    std::weak_ptr<PveGonghuiLayer> weak = std::static_pointer_cast<PveGonghuiLayer>(shared_from_this());
+    auto weak = weakSelf<PveGonghuiLayer>();
     guild::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "公会副本", entry::removeWhenAlive(weak));
 
     list_ = engine::ListView::create(engine::Size(kListWidth, kListTop - kListBottom));
@@ -97,7 +97,7 @@ void PveGonghuiLayer::openDungeon(int64_t id) {
 }
 
 void PveGonghuiLayer::openMercenaries() {
-    std::weak_ptr<PveGonghuiLayer> weak = std::static_pointer_cast<PveGonghuiLayer>(shared_from_this());
+    auto weak = weakSelf<PveGonghuiLayer>();
     guild::requestDetail([weak](std::optional<UnionDetail> detail) {
         if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
         auto self = weak.lock();

@@ -42,7 +42,7 @@ std::shared_ptr<ShezhiLayer> ShezhiLayer::create() {
 
 bool ShezhiLayer::init() {
     setName("ShezhiLayer");
-    std::weak_ptr<ShezhiLayer> weak = std::static_pointer_cast<ShezhiLayer>(shared_from_this());
+    auto weak = weakSelf<ShezhiLayer>();
     float top = guild::addWindow(shared_from_this(), 600, 560, "设置条件", entry::removeWhenAlive(weak));
     struct Block {
         const char* caption;

@@ -93,7 +93,7 @@ void UnionBuZhenLayer::updata() {
     selection_ = {};
     heads_.clear();
     cells_.fill(nullptr);
-    std::weak_ptr<UnionBuZhenLayer> weak = std::static_pointer_cast<UnionBuZhenLayer>(shared_from_this());
+    auto weak = weakSelf<UnionBuZhenLayer>();
 
     // The cover darkens but takes no touch itself: the editor's own listener takes them
     // all, after its widgets.
@@ -297,7 +297,7 @@ void UnionBuZhenLayer::onEnter() {
     engine::Layer::onEnter();
     if (listener_) return;
     auto listener = std::make_shared<engine::TouchListener>();
-    std::weak_ptr<UnionBuZhenLayer> weak = std::static_pointer_cast<UnionBuZhenLayer>(shared_from_this());
+    auto weak = weakSelf<UnionBuZhenLayer>();
     listener->onBegan = [](engine::Touch&) { return engine::TouchBegan::claimAndSwallow(); };
     listener->onMoved = [](engine::Touch&) { return true; };
     listener->onEnded = [weak](engine::Touch& t) {

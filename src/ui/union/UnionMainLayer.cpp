@@ -47,7 +47,7 @@ bool UnionMainLayer::init() {
     removeAllChildren();
     titleBarBottom_ = guild::addBackdrop(shared_from_this(), "公会");
 
-    std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
+    auto weak = weakSelf<UnionMainLayer>();
     struct Bottom {
         const char* image;
         const char* name;
@@ -98,7 +98,7 @@ void UnionMainLayer::showView(View view) {
     panel_ = engine::Node::create();
     panel_->setName("panel");
     addChild(panel_, 1);
-    std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
+    auto weak = weakSelf<UnionMainLayer>();
 
     // From just under the title bar down to y 250, so its top edge shows.
     float frameHeight = std::min(820.0f, titleBarBottom_ - 6 - 250);
@@ -190,7 +190,7 @@ engine::NodePtr UnionMainLayer::makeRow(const UnionSummary& u) {
         slot->addChild(done);
         return slot;
     }
-    std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
+    auto weak = weakSelf<UnionMainLayer>();
     int64_t index = u.gonghuiindex;
     auto join = guild::button("res/image/gonghui/gonghui_jiaruanniu.png", "join", [weak, index] {
         if (auto self = weak.lock()) self->join(index);
@@ -222,7 +222,7 @@ void UnionMainLayer::join(int64_t guildIndex) {
     if (!row) return;
     const PlayerRecord& p = *gameData.USER_MSG;
     View pressedIn = view_;
-    std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
+    auto weak = weakSelf<UnionMainLayer>();
     auto reply = [weak, pressedIn](const engine::Value::List& values) {
         if (guild::isRefusal(values) || values.empty()) {
             DialogTool::hint(Errors::kGenericFailure);
