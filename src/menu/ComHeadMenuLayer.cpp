@@ -14,7 +14,7 @@
 #include "manager/ScreenAdapterManager.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/AttributeTool.h"
@@ -78,7 +78,7 @@ bool ComHeadMenuLayer::init() {
     const PlayerRecord* p = player();
 
     // Experience bar along the top edge.
-    engine::Vec2 trough = entry::fitTop(384, kExpY);
+    engine::Vec2 trough = kit::fitTop(384, kExpY);
     addSprite(*this, "res/image/home_jingyancao.png", trough);
     expFill_ = addSprite(*this, "res/image/home_jingyanjindutiao.png", engine::Vec2(trough.x - kFillFromCentre, trough.y));
     expFill_->setAnchorPoint(engine::Vec2(0, 0.5f));
@@ -87,8 +87,8 @@ bool ComHeadMenuLayer::init() {
 
     // The frames of both rows first, so nothing of a row's content hides under the
     // other row's frames.
-    engine::Vec2 nameRow = entry::fitTop(384, kNameRowY);
-    engine::Vec2 countRow = entry::fitTop(384, kCountRowY);
+    engine::Vec2 nameRow = kit::fitTop(384, kNameRowY);
+    engine::Vec2 countRow = kit::fitTop(384, kCountRowY);
     addSprite(*this, "res/image/home_xingmingkuang.png", engine::Vec2(192, nameRow.y))->setFlippedX(true);
     addSprite(*this, "res/image/home_xingmingkuang.png", engine::Vec2(576, nameRow.y));
     addSprite(*this, "res/image/conmmon_shuliangkuang.png", engine::Vec2(192, countRow.y))->setFlippedX(true);
@@ -129,8 +129,8 @@ bool ComHeadMenuLayer::init() {
     addChild(buyGold);
 
     battle_ = UITool::createBut("res/image/home_zhandouanniu.png", "res/image/home_zhandouanniu_2.png", 0,
-                                entry::onTap(replayBattle));
-    battle_->setPosition(entry::fitTop(384, kBattleY));
+                                kit::onTap(replayBattle));
+    battle_->setPosition(kit::fitTop(384, kBattleY));
     addChild(battle_);
     return true;
 }

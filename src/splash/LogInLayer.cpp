@@ -7,6 +7,7 @@
 #include "net/NetManager.h"
 #include "net/WaitDialog.h"
 #include "splash/RegisterLayer.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -68,7 +69,7 @@ engine::TextFieldPtr LogInLayer::addFieldRow(engine::Node& parent, const char* l
 engine::ButtonPtr LogInLayer::addFormButton(engine::Node& parent, const char* captionKey, float x, float y,
                                             std::function<void()> action) {
     auto button = UITool::createBut("res/image/home_qianwanganniu.png", "res/image/home_qianwanganniu_2.png", 0,
-                                    entry::onTap(std::move(action)));
+                                    kit::onTap(std::move(action)));
     button->setTitleFontName(UITool::fontFile());
     button->setTitleFontSize(20);
     button->setTitleText(entry::text(captionKey));

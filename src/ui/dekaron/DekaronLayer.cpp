@@ -16,7 +16,7 @@
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/LuaTool.h"
@@ -166,7 +166,7 @@ void DekaronLayer::build() {
     addChild(pages_, 1);
 
     // A turn past either end does nothing: the page view clamps it.
-    next_ = UITool::createBut(kArrowImage, kArrowPressed, 0, entry::onTap([weak] {
+    next_ = UITool::createBut(kArrowImage, kArrowPressed, 0, kit::onTap([weak] {
                                   auto self = weak.lock();
                                   if (!self || !self->pages_) return;
                                   size_t at = self->pages_->getCurrentPageIndex();
@@ -175,7 +175,7 @@ void DekaronLayer::build() {
     next_->setName("next");
     next_->setPosition(685, 658);
     addChild(next_, 2);
-    previous_ = UITool::createBut(kArrowImage, kArrowPressed, 0, entry::onTap([weak] {
+    previous_ = UITool::createBut(kArrowImage, kArrowPressed, 0, kit::onTap([weak] {
                                       auto self = weak.lock();
                                       if (!self || !self->pages_) return;
                                       size_t at = self->pages_->getCurrentPageIndex();
@@ -195,7 +195,7 @@ void DekaronLayer::build() {
 
     auto control = [&](const char* image, bool enabled, std::function<void()> action) -> NodePtr {
         if (!enabled) return Sprite::create(plainImage(image));
-        return UITool::createBut(image, entry::pressedImage(image), 0, entry::onTap(std::move(action)));
+        return UITool::createBut(image, kit::pressedImage(image), 0, kit::onTap(std::move(action)));
     };
     reset_ = control(kResetImage, resetEnabled(c.current, c.resetsLeft), [weak] {
         if (auto self = weak.lock()) self->reset();
@@ -295,7 +295,7 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     switch (markOf(level, current)) {
     case Mark::Passed: mark = Sprite::create(plainImage(kChallengeImage)); break;
     case Mark::Challenge:
-        mark = UITool::createBut(kChallengeImage, entry::pressedImage(kChallengeImage), 0, entry::onTap([level] {
+        mark = UITool::createBut(kChallengeImage, kit::pressedImage(kChallengeImage), 0, kit::onTap([level] {
                                      COMBAT_DATA.combat_type = CombatType::SpecialPve;
                                      COMBAT_DATA.tiaozhan_id = level;
                                      if (auto ui = Global::instance().UIManager) ui->openui("combat");

@@ -9,7 +9,7 @@
 #include "manager/UIManager.h"
 #include "menu/ComBgLayer.h"
 #include "menu/ComHeadMenuLayer.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -31,9 +31,9 @@ struct HomeButton {
     int redDot;          // RedDotSlot, 0 for none
 };
 
-engine::Vec2 bottomRow(int place) { return entry::fitBottom(HomeLayer::bottomRowX(place), HomeLayer::kBottomRowY); }
-engine::Vec2 leftColumn(int place) { return entry::fitTop(100, 1000.0f - 100.0f * float(place)); }
-engine::Vec2 rightColumn(int place) { return entry::fitTop(668, 1000.0f - 100.0f * float(place)); }
+engine::Vec2 bottomRow(int place) { return kit::fitBottom(HomeLayer::bottomRowX(place), HomeLayer::kBottomRowY); }
+engine::Vec2 leftColumn(int place) { return kit::fitTop(100, 1000.0f - 100.0f * float(place)); }
+engine::Vec2 rightColumn(int place) { return kit::fitTop(668, 1000.0f - 100.0f * float(place)); }
 
 const HomeButton kButtons[] = {
     {"activity", "res/image/home_huodonganniu.png", bottomRow, 1, nullptr, nullptr, 0},
@@ -69,7 +69,7 @@ bool HomeLayer::init() {
     for (const HomeButton& b : kButtons) {
         const char* key = b.key;
         const char* refusal = b.refusal;
-        auto button = UITool::createBut(b.image, entry::pressedImage(b.image), 0, entry::onTap([key, refusal] {
+        auto button = UITool::createBut(b.image, kit::pressedImage(b.image), 0, kit::onTap([key, refusal] {
             if (!key) return;
             if (refusal) openGated(key, refusal);
             else openKey(key);

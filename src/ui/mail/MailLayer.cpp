@@ -13,6 +13,7 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -94,12 +95,12 @@ void MailLayer::build() {
 
     auto close = UITool::createBut("res/image/youjian/youjian_guanbianniu.png",
                                    "res/image/youjian/youjian_guanbianniu_2.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
+                                   kit::onTap(kit::removeWhenAlive(weak)));
     close->setName("close");
     close->setPosition(234, kBottomBandY);
     addChild(close);
     auto takeAll = UITool::createBut("res/image/renwu/renwu_yijianlingquanniu.png",
-                                     "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, entry::onTap([weak] {
+                                     "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, kit::onTap([weak] {
                                          if (auto self = weak.lock()) self->GetAllMailItem();
                                      }));
     takeAll->setName("takeAll");
@@ -127,7 +128,7 @@ engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
     const char* ground = unread ? "res/image/youjian/youjian_weidudiban.png" : kPlate;
     // The row names its mail by index, never by a place in the array: the array is
     // reordered and shortened by every rebuild, the tapped row's own among them.
-    auto row = UITool::create9But(ground, ground, 0, engine::Size(kRowWidth, kRowButtonHeight), entry::onTap([weak, index] {
+    auto row = UITool::create9But(ground, ground, 0, engine::Size(kRowWidth, kRowButtonHeight), kit::onTap([weak, index] {
                                       if (auto self = weak.lock()) self->openMail(index, true);
                                   }));
     row->setName(rowName(index));
@@ -146,13 +147,13 @@ engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
     engine::ButtonPtr action;
     if (mail.mIsHaveItem == 1 && mail.mGetItem == 0) {
         action = UITool::createBut("res/image/youjian/youjian_lingquanniu.png",
-                                   "res/image/youjian/youjian_lingquanniu_2.png", 0, entry::onTap([weak, index] {
+                                   "res/image/youjian/youjian_lingquanniu_2.png", 0, kit::onTap([weak, index] {
                                        if (auto self = weak.lock()) self->openMail(index, false);
                                    }));
         action->setName("take");
     } else {
         action = UITool::createBut("res/image/youjian/youjian_shanchuanniu.png",
-                                   "res/image/youjian/youjian_shanchuanniu_2.png", 0, entry::onTap([weak, index] {
+                                   "res/image/youjian/youjian_shanchuanniu_2.png", 0, kit::onTap([weak, index] {
                                        if (auto self = weak.lock()) self->delmail(index);
                                    }));
         action->setName("delete");

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/UITool.h"
@@ -61,7 +61,7 @@ engine::LabelPtr text(const std::string& s, engine::Vec2 anchor, float x, float 
     return label;
 }
 
-std::string pressed(const std::string& image) { return entry::pressedImage(image); }
+std::string pressed(const std::string& image) { return kit::pressedImage(image); }
 
 }  // namespace
 
@@ -83,7 +83,7 @@ void MailMsgLayer::build() {
     strip_.reset();
     // The mail's own title sits in the first band, so the window has no title plate.
     auto weak = weakSelf<MailMsgLayer>();
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak), 30,
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", kit::removeWhenAlive(weak), 30,
                           "corner");
     UITool::addBand(shared_from_this(), kPlate, 574, 70, kTitleBandY);
     UITool::addBand(shared_from_this(), kPlate, 574, 330, kContentY);
@@ -117,7 +117,7 @@ void MailMsgLayer::build() {
 engine::ButtonPtr MailMsgLayer::addButton(const std::string& name, const std::string& image, float x,
                                           void (MailMsgLayer::*action)()) {
     auto weak = weakSelf<MailMsgLayer>();
-    auto button = UITool::createBut(image, pressed(image), 0, entry::onTap([weak, action] {
+    auto button = UITool::createBut(image, pressed(image), 0, kit::onTap([weak, action] {
                                         if (auto self = weak.lock()) ((*self).*action)();
                                     }));
     button->setName(name);

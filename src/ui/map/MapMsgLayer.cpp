@@ -11,6 +11,7 @@
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "native/kz.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -142,7 +143,7 @@ void MapMsgLayer::build() {
     if (stars_ > 0) {
         int64_t chapter = row_.BIG_ID, stage = row_.SMALL_ID;
         auto sweep = UITool::createBut("res/image/tiaozhan/tiaozhan_saodanganniu.png",
-                                       "res/image/tiaozhan/tiaozhan_saodanganniu_2.png", 0, entry::onTap([chapter, stage] {
+                                       "res/image/tiaozhan/tiaozhan_saodanganniu_2.png", 0, kit::onTap([chapter, stage] {
                                            if (auto ui = Global::instance().UIManager) ui->openui("rapidCombat", {chapter, stage});
                                        }));
         sweep->setName("sweep");
@@ -150,7 +151,7 @@ void MapMsgLayer::build() {
         addChild(sweep, 2);
     }
     auto fight = UITool::createBut("res/image/tiaozhan/tiaozhan_tiaozhananniu.png",
-                                   "res/image/tiaozhan/tiaozhan_tiaozhananniu_2.png", 0, entry::onTap([weak] {
+                                   "res/image/tiaozhan/tiaozhan_tiaozhananniu_2.png", 0, kit::onTap([weak] {
                                        if (auto self = weak.lock()) self->challenge();
                                    }));
     fight->setName("challenge");

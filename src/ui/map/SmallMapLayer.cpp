@@ -8,12 +8,11 @@
 #include "commonData/CombatData.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "tools/UITool.h"
 
@@ -121,7 +120,7 @@ void SmallMapLayer::build() {
     std::string name;
     if (chapter_ >= 1 && size_t(chapter_) <= COMBAT_INFO.BigMapInfo.size()) name = COMBAT_INFO.BigMapInfo[size_t(chapter_ - 1)].name;
     auto weak = weakSelf<SmallMapLayer>();
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, name, entry::removeWhenAlive(weak));
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, name, kit::removeWhenAlive(weak));
 
     initlist(p);
     initChest(p);
@@ -183,7 +182,7 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
         if (stage <= limit) {
             const MapInfoRow copy = *row;
             auto button = UITool::createBut("res/image/map/map_tiaozhan_btn_0.png", "res/image/map/map_tiaozhan_btn_1.png", 0,
-                                            entry::onTap([copy, stars] {
+                                            kit::onTap([copy, stars] {
                                                 if (auto ui = Global::instance().UIManager) ui->openui("map_msg", {copy, stars});
                                             }));
             button->setName("challenge");
@@ -254,7 +253,7 @@ void SmallMapLayer::initChest(const CampaignProgress& p) {
         case ChestState::Closed: chest = Sprite::create("res/image/map/b_map_box" + n + "_0.png"); break;
         case ChestState::Claimable: {
             std::string image = "res/image/map/b_map_box" + n + "_1.png";
-            chest = UITool::createBut(image, image, 0, entry::onTap([weak, k] {
+            chest = UITool::createBut(image, image, 0, kit::onTap([weak, k] {
                                           if (auto self = weak.lock()) self->getBoxAward(k);
                                       }));
             break;

@@ -10,6 +10,7 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -47,7 +48,7 @@ bool AddbpLayer::init() {
     have->enableOutline(engine::Color4B(40, 0, 0, 255), 2);
     have->setPosition(384, kLineY[2]);
     addChild(have);
-    auto confirm = pack::imageButton("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
+    auto confirm = kit::imageButton("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
         if (auto self = weak.lock()) self->confirm();
     });
     confirm->setPosition(384, kConfirmY);

@@ -14,6 +14,7 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/EquipPanel.h"
 
@@ -119,7 +120,7 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
     equippanel::text(shared_from_this(), std::to_string(EquipQiangHuaXiaoHao(item)) + "/" + std::to_string(gold()),
                      kTextX + 130, kCostY);
 
-    auto button = pack::imageButton("res/image/backpack/beibao_qianghuaanniu.png", "enhance", [weak] {
+    auto button = kit::imageButton("res/image/backpack/beibao_qianghuaanniu.png", "enhance", [weak] {
         if (auto s = weak.lock()) s->enhance();
     });
     button->setPosition(384, kButtonY);

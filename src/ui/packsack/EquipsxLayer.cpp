@@ -14,6 +14,7 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -162,7 +163,7 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     };
     for (const Action& a : actions) {
         if (!a.shown) continue;
-        auto button = pack::imageButton(a.image, a.name, a.press);
+        auto button = kit::imageButton(a.image, a.name, a.press);
         button->setPosition(a.x, a.y);
         addChild(button);
     }

@@ -12,6 +12,7 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -104,24 +105,24 @@ bool ItemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     };
     switch (row ? row->TYPE : 0) {
     case Consumable:
-        place(pack::imageButton("res/image/backpack/beibao_shiyonganniu.png", "use", act([](ItemSxLayer& s) { s.use(); })), 0);
+        place(kit::imageButton("res/image/backpack/beibao_shiyonganniu.png", "use", act([](ItemSxLayer& s) { s.use(); })), 0);
         break;
     case Opened:
-        place(pack::imageButton("res/image/backpack/beibao_dakaianniu.png", "open",
+        place(kit::imageButton("res/image/backpack/beibao_dakaianniu.png", "open",
                                 act([](ItemSxLayer& s) { s.open(false); })),
               0);
-        place(pack::imageButton("res/image/backpack/beibao_quanbudakaianniu.png", "openAll",
+        place(kit::imageButton("res/image/backpack/beibao_quanbudakaianniu.png", "openAll",
                                 act([](ItemSxLayer& s) { s.open(true); })),
               1);
         break;
     case Fragment:
-        place(pack::imageButton("res/image/backpack/beibao_hechenganniu.png", "combine",
+        place(kit::imageButton("res/image/backpack/beibao_hechenganniu.png", "combine",
                                 act([](ItemSxLayer& s) { s.combine(); })),
               0);
         break;
     default: break;
     }
-    place(pack::imageButton("res/image/backpack/beibao_maichuanniu.png", "sell", act([](ItemSxLayer& s) { s.sell(); })), 2);
+    place(kit::imageButton("res/image/backpack/beibao_maichuanniu.png", "sell", act([](ItemSxLayer& s) { s.sell(); })), 2);
     return true;
 }
 

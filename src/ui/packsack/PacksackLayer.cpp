@@ -10,7 +10,7 @@
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/BagFilter.h"
 #include "ui/packsack/PackTools.h"
@@ -106,32 +106,32 @@ bool PacksackLayer::init() {
     UITool::addComMenu(shared_from_this(), kMenuTab);
 
     auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    titleBar->setPosition(entry::fitTop(384, kTitleY));
+    titleBar->setPosition(kit::fitTop(384, kTitleY));
     addChild(titleBar, 2);
     auto title = UITool::createLabel("背包", 30);
-    title->setPosition(entry::fitTop(384, kTitleY));
+    title->setPosition(kit::fitTop(384, kTitleY));
     addChild(title, 2);
 
     auto weak = weakSelf<PacksackLayer>();
-    equipTab_ = pack::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [weak] {
+    equipTab_ = kit::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [weak] {
         if (auto self = weak.lock()) {
             self->highlight(false);
             self->showEquip();
         }
     });
-    equipTab_->setPosition(entry::fitTop(kEquipTabX, kTabY));
+    equipTab_->setPosition(kit::fitTop(kEquipTabX, kTabY));
     addChild(equipTab_, 2);
-    goodsTabButton_ = pack::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
+    goodsTabButton_ = kit::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
         if (auto self = weak.lock()) {
             self->highlight(true);
             self->showGoods();
         }
     });
-    goodsTabButton_->setPosition(entry::fitTop(kGoodsTabX, kTabY));
+    goodsTabButton_->setPosition(kit::fitTop(kGoodsTabX, kTabY));
     addChild(goodsTabButton_, 2);
 
     auto strip = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kStripWidth, kStripHeight);
-    strip->setPosition(entry::fitTop(384, kStripY));
+    strip->setPosition(kit::fitTop(384, kStripY));
     addChild(strip, 1);
 
     highlight(false);
@@ -164,14 +164,14 @@ void PacksackLayer::showEquip() {
 
     auto volume = engine::Sprite::create("res/image/pack_volume_bg.png");
     volume->setName("capacity");
-    volume->setPosition(entry::fitBottom(kCapacityX, kCapacityY));
+    volume->setPosition(kit::fitBottom(kCapacityX, kCapacityY));
     content->addChild(volume);
     auto count = UITool::createLabel(std::to_string(unworn.size()) + "/" + std::to_string(capacity()), 24);
     count->setName("capacityText");
-    count->setPosition(entry::fitBottom(kCapacityX, kCapacityY));
+    count->setPosition(kit::fitBottom(kCapacityX, kCapacityY));
     content->addChild(count, 1);
-    auto add = pack::imageButton("res/image/conmmon_goumaianniu.png", "addCapacity", [] { openKey("retiainbp"); });
-    add->setPosition(entry::fitBottom(kAddCapacityX, kCapacityY));
+    auto add = kit::imageButton("res/image/conmmon_goumaianniu.png", "addCapacity", [] { openKey("retiainbp"); });
+    add->setPosition(kit::fitBottom(kAddCapacityX, kCapacityY));
     content->addChild(add);
 
     // The count above takes every unworn piece; the filter narrows only the grid.
@@ -184,17 +184,17 @@ void PacksackLayer::showEquip() {
     }
 
     auto weak = weakSelf<PacksackLayer>();
-    auto filterButton = pack::imageButton("res/image/backpack/beibao_zhuangbeishaixuanbiaoqiananniu.png", "filter",
+    auto filterButton = kit::imageButton("res/image/backpack/beibao_zhuangbeishaixuanbiaoqiananniu.png", "filter",
                                           [] { openKey("selectbp"); });
-    auto sale = pack::imageButton("res/image/backpack/beibao_maichuanniu.png", "sale", [] { openKey("salebp"); });
-    auto smelt = pack::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [weak] {
+    auto sale = kit::imageButton("res/image/backpack/beibao_maichuanniu.png", "sale", [] { openKey("salebp"); });
+    auto smelt = kit::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [weak] {
         // The bag leaves first, taking its events with it, before the smelting screen is built.
         if (auto self = weak.lock()) self->removeFromParent();
         openKey("smelt");
     });
     engine::ButtonPtr buttons[3] = {filterButton, sale, smelt};
     for (int i = 0; i < 3; ++i) {
-        buttons[i]->setPosition(entry::fitTop(kStripButtonX[i], kStripY));
+        buttons[i]->setPosition(kit::fitTop(kStripButtonX[i], kStripY));
         content->addChild(buttons[i]);
     }
 
@@ -243,7 +243,7 @@ void PacksackLayer::buildGrid(const std::vector<int64_t>& keys, bool goods) {
                 int64_t key = keys[next++];
                 const auto& map = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
                 auto record = pack::live(map, key);
-                cell = UITool::createGoods(*record, entry::onTap([key, goods] {
+                cell = UITool::createGoods(*record, kit::onTap([key, goods] {
                     const auto& m = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
                     auto item = pack::live(m, key);
                     if (!item) return;

@@ -10,6 +10,7 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -56,7 +57,7 @@ bool SalebpLayer::init() {
         auto label = UITool::createLabel(kLabels[q - 1] + std::to_string(lists_[size_t(q - 1)].size()), 24);
         label->setPosition(x, y + kLabelRaise);
         addChild(label);
-        auto button = pack::imageButton("res/image/backpack/beibao_maichuanniu.png", "sell" + std::to_string(q),
+        auto button = kit::imageButton("res/image/backpack/beibao_maichuanniu.png", "sell" + std::to_string(q),
                                         [weak, q] {
                                             if (auto self = weak.lock()) self->sell(q);
                                         });

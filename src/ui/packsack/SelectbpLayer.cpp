@@ -4,6 +4,7 @@
 
 #include "Global.h"
 #include "manager/UIManager.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -80,7 +81,7 @@ bool SelectbpLayer::init() {
                               {"res/image/backpack/beibao_quanbugouxuananniu.png", "tickAll", &SelectbpLayer::tickAll}};
     for (int i = 0; i < 3; ++i) {
         auto method = actions[i].method;
-        auto button = pack::imageButton(actions[i].image, actions[i].name, [weak, method] {
+        auto button = kit::imageButton(actions[i].image, actions[i].name, [weak, method] {
             if (auto self = weak.lock()) ((*self).*method)();
         });
         button->setPosition(kButtonX[i], kButtonY);

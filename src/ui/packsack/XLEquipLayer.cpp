@@ -14,6 +14,7 @@
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/GameRandom.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/EquipPanel.h"
 
@@ -177,12 +178,12 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     summary.setLines = {"2件", "物理防御+120"};
     equippanel::addSummary(self, item, summary, kTextX, kSummaryTop);
 
-    auto goldMode = pack::imageButton("res/image/backpack/beibao_jinbixiliananniu.png", "gold", [weak] {
+    auto goldMode = kit::imageButton("res/image/backpack/beibao_jinbixiliananniu.png", "gold", [weak] {
         if (auto s = weak.lock()) s->setMode(1);
     });
     goldMode->setPosition(250, kModeY);
     addChild(goldMode, 3);
-    auto diamondMode = pack::imageButton("res/image/backpack/beibao_zuanshixiliananniu.png", "diamond", [weak] {
+    auto diamondMode = kit::imageButton("res/image/backpack/beibao_zuanshixiliananniu.png", "diamond", [weak] {
         if (auto s = weak.lock()) s->setMode(2);
     });
     diamondMode->setPosition(518, kModeY);
@@ -193,15 +194,15 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     equippanel::text(self, std::to_string(price()) + "/" + std::to_string(money()), kTextX + 130, kCostY);
 
     if (state_.yincang == 2) {
-        auto save = pack::imageButton("res/image/backpack/beibao_baocunanniu.png", "save", act(&XLEquipLayer::save));
+        auto save = kit::imageButton("res/image/backpack/beibao_baocunanniu.png", "save", act(&XLEquipLayer::save));
         save->setPosition(484, kButtonY);
         addChild(save, 3);
-        auto cancelButton = pack::imageButton("res/image/conmmon_quxiaoanniu.png", "cancel", act(&XLEquipLayer::cancel));
+        auto cancelButton = kit::imageButton("res/image/conmmon_quxiaoanniu.png", "cancel", act(&XLEquipLayer::cancel));
         cancelButton->setPosition(284, kButtonY);
         addChild(cancelButton, 3);
     } else {
         auto refineButton =
-            pack::imageButton("res/image/backpack/beibao_xiliananniu.png", "refine", act(&XLEquipLayer::refine));
+            kit::imageButton("res/image/backpack/beibao_xiliananniu.png", "refine", act(&XLEquipLayer::refine));
         refineButton->setPosition(384, kButtonY);
         addChild(refineButton, 3);
     }

@@ -12,7 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/ui/ListView.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/UITool.h"
@@ -104,7 +104,7 @@ void XQEquipLayer::Baoshixq(float y) {
     auto weak = weakSelf<XQEquipLayer>();
     for (int64_t h = 1; h <= equipprices::kHoles; ++h) {
         const float x = kFirstHoleX + float(h - 1) * kHoleStep;
-        auto hole = pack::imageButton("res/image/backpack/beibao_baoshikong.png", "hole" + std::to_string(h), [weak, h] {
+        auto hole = kit::imageButton("res/image/backpack/beibao_baoshikong.png", "hole" + std::to_string(h), [weak, h] {
             if (auto s = weak.lock()) s->tapHole(h);
         });
         hole->setPosition(x, y);
@@ -168,7 +168,7 @@ void XQEquipLayer::BaoShiList(float bottom) {
             engine::NodePtr cell;
             if (next < offered_.size()) {
                 const int64_t key = offered_[next++];
-                cell = UITool::createGoods(*gameData.PACKS_MSG[key], entry::onTap([weak, key] {
+                cell = UITool::createGoods(*gameData.PACKS_MSG[key], kit::onTap([weak, key] {
                                                if (auto s = weak.lock()) s->mGemIndex_ = key;
                                            }));
                 if (cell) {
@@ -218,13 +218,13 @@ void XQEquipLayer::confirm(const std::string& message, std::function<void()> sen
     auto box = ConfirmDialog::create(message);
     box->setName("confirm");
     std::weak_ptr<ConfirmDialog> weakBox = box;
-    box->setNobtn(entry::onTap([weakBox] {
+    box->setNobtn(kit::onTap([weakBox] {
         if (auto b = weakBox.lock()) b->close();
     }));
     // The box stays up until the reply rebuilds the popup; a second press, or one after
     // the request ran out of time, must not send again.
     auto sent = std::make_shared<bool>(false);
-    box->setYesbtn(entry::onTap([sent, send] {
+    box->setYesbtn(kit::onTap([sent, send] {
         if (*sent) return;
         *sent = true;
         send();

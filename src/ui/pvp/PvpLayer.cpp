@@ -16,7 +16,7 @@
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/GameTool.h"
@@ -68,7 +68,7 @@ engine::LabelPtr label(const std::string& text, float size, float x, float y, fl
 }
 
 engine::ButtonPtr button(const std::string& image, std::function<void()> action) {
-    return UITool::createBut(image, entry::pressedImage(image), 0, entry::onTap(std::move(action)));
+    return UITool::createBut(image, kit::pressedImage(image), 0, kit::onTap(std::move(action)));
 }
 
 std::optional<PvpLayer::Row> decodeRow(const engine::Value& v) {
@@ -132,7 +132,7 @@ void PvpLayer::build() {
             if (auto self = weak.lock()) action(*self);
         });
         tabs_[i]->setName("tab" + std::to_string(i + 1));
-        tabs_[i]->setPosition(entry::fitTop(kTabX[i], 1105 - 80));
+        tabs_[i]->setPosition(kit::fitTop(kTabX[i], 1105 - 80));
         addChild(tabs_[i], 2);
     }
     init_dekaron();

@@ -15,6 +15,7 @@
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/LuaTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -98,7 +99,7 @@ void SignInLayer::build() {
     UITool::addBand(shared_from_this(), kPlate, 574, 80, kBottomPlateY);
     auto close = UITool::createBut("res/image/youjian/youjian_guanbianniu.png",
                                    "res/image/youjian/youjian_guanbianniu_2.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
+                                   kit::onTap(kit::removeWhenAlive(weak)));
     close->setName("close");
     close->setPosition(384, kBottomPlateY);
     addChild(close);
@@ -107,7 +108,7 @@ void SignInLayer::build() {
 engine::ButtonPtr SignInLayer::makeDayCell(const SignInInfoRow& row) {
     int day = row.ID;
     auto weak = weakSelf<SignInLayer>();
-    auto cell = UITool::create9But(kPlate, kPlate, 0, engine::Size(kCellWidth, kCellHeight), entry::onTap([weak, day] {
+    auto cell = UITool::create9But(kPlate, kPlate, 0, engine::Size(kCellWidth, kCellHeight), kit::onTap([weak, day] {
                                        if (auto self = weak.lock()) self->signIn(day);
                                    }));
     cell->setName("day" + std::to_string(day));

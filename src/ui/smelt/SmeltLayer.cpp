@@ -13,7 +13,7 @@
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/UITool.h"
@@ -151,23 +151,23 @@ void SmeltLayer::buildFrame() {
     addChild(panel);
 
     auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    titleBar->setPosition(entry::fitTop(384, kTitleY));
+    titleBar->setPosition(kit::fitTop(384, kTitleY));
     addChild(titleBar, 2);
     auto title = UITool::createLabel("背包", 30);
-    title->setPosition(entry::fitTop(384, kTitleY));
+    title->setPosition(kit::fitTop(384, kTitleY));
     addChild(title, 2);
 
     auto weak = weakSelf<SmeltLayer>();
-    equipTab_ = pack::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [] {
+    equipTab_ = kit::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [] {
         // The bag takes the main slot; this screen and its events go with it.
         openKey("pack");
     });
-    equipTab_->setPosition(entry::fitTop(kEquipTabX, kTabY));
+    equipTab_->setPosition(kit::fitTop(kEquipTabX, kTabY));
     addChild(equipTab_, 2);
-    goodsTab_ = pack::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
+    goodsTab_ = kit::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
         if (auto self = weak.lock()) self->showGoods();
     });
-    goodsTab_->setPosition(entry::fitTop(kGoodsTabX, kTabY));
+    goodsTab_->setPosition(kit::fitTop(kGoodsTabX, kTabY));
     addChild(goodsTab_, 2);
 
     showRonglian();
@@ -193,14 +193,14 @@ engine::NodePtr SmeltLayer::newView(View view) {
 void SmeltLayer::addViewTabs(bool forging) {
     auto weak = weakSelf<SmeltLayer>();
     auto smeltTab =
-        pack::imageButton("res/image/backpack/dazao_ronglianbiaoqiananniu.png", "smeltTab", [weak, forging] {
+        kit::imageButton("res/image/backpack/dazao_ronglianbiaoqiananniu.png", "smeltTab", [weak, forging] {
             // From the forging view the smelting tab starts over; in the smelting view it rests.
             if (auto self = weak.lock(); self && forging) self->buildFrame();
         });
     smeltTab->setPosition(kSmeltTabX, kViewTabY);
     smeltTab->setHighlighted(!forging);
     view_node_->addChild(smeltTab);
-    auto forgeTab = pack::imageButton("res/image/backpack/dazao_duanzaobiaoqiananniu.png", "forgeTab", [weak] {
+    auto forgeTab = kit::imageButton("res/image/backpack/dazao_duanzaobiaoqiananniu.png", "forgeTab", [weak] {
         if (auto self = weak.lock()) self->loadForge();
     });
     forgeTab->setPosition(kForgeTabX, kViewTabY);
@@ -231,7 +231,7 @@ void SmeltLayer::showRonglian() {
 
     auto weak = weakSelf<SmeltLayer>();
     for (int slot = 1; slot <= smelt::kSlots; ++slot) {
-        auto onTap = entry::onTap([weak, slot] {
+        auto onTap = kit::onTap([weak, slot] {
             if (auto self = weak.lock()) self->tapSlot(slot);
         });
         engine::NodePtr button;
@@ -252,12 +252,12 @@ void SmeltLayer::showRonglian() {
     value->setName("value");
     value->setPosition(kResidueX, kBottomY - 36);
     view->addChild(value);
-    auto autoButton = pack::imageButton("res/image/backpack/dazao_zidongxuanzeanniu.png", "auto", [weak] {
+    auto autoButton = kit::imageButton("res/image/backpack/dazao_zidongxuanzeanniu.png", "auto", [weak] {
         if (auto self = weak.lock()) self->autoPressed();
     });
     autoButton->setPosition(kAutoX, kBottomY);
     view->addChild(autoButton);
-    auto smeltButton = pack::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [weak] {
+    auto smeltButton = kit::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [weak] {
         if (auto self = weak.lock()) self->smeltPressed();
     });
     smeltButton->setPosition(kSmeltX, kBottomY);
@@ -343,7 +343,7 @@ void SmeltLayer::zhuangbeilist(const std::vector<ItemRecord>& items) {
         auto cell = engine::Node::create();
         cell->setContentSize(engine::Size(kStripStep, kStripHeight));
         // A tap only clicks: the button hook plays the sound.
-        auto icon = UITool::createGoods(item, entry::onTap([] {}));
+        auto icon = UITool::createGoods(item, kit::onTap([] {}));
         if (!icon) continue;
         icon->setScale(0.85f);
         icon->setPosition(kStripStep / 2, kStripHeight / 2);
@@ -379,7 +379,7 @@ void SmeltLayer::wupinList() {
             if (next < keys.size()) {
                 const int64_t key = keys[next++];
                 auto record = gameData.PACKS_MSG.at(key);
-                cell = UITool::createGoods(*record, entry::onTap([key] {
+                cell = UITool::createGoods(*record, kit::onTap([key] {
                     auto item = pack::live(gameData.PACKS_MSG, key);
                     if (!item) return;
                     openKey(item->mType == 3 ? "gemshuxing" : "wupinsxlayer", {key, item});
@@ -444,7 +444,7 @@ void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
     view->addChild(anvil);
     auto weak = weakSelf<SmeltLayer>();
     for (int t = 1; t <= smelt::kForgeTypes; ++t) {
-        auto button = pack::imageButton(kTypeImages[t - 1], "type" + std::to_string(t), [weak, t] {
+        auto button = kit::imageButton(kTypeImages[t - 1], "type" + std::to_string(t), [weak, t] {
             auto self = weak.lock();
             if (!self || !self->table_) return;
             smelt::ForgeTable kept = *self->table_;
@@ -469,12 +469,12 @@ void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
     auto refreshes = text("免费的剩余刷新次数：" + std::to_string(left) + "次", 18, kCostX - 30, kBottomY - 20, true);
     refreshes->setName("refreshes");
     view->addChild(refreshes);
-    auto refresh = pack::imageButton("res/image/backpack/dazao_shuaxinanniu.png", "refresh", [weak] {
+    auto refresh = kit::imageButton("res/image/backpack/dazao_shuaxinanniu.png", "refresh", [weak] {
         if (auto self = weak.lock()) self->refreshPressed();
     });
     refresh->setPosition(kRefreshX, kBottomY);
     view->addChild(refresh);
-    auto forge = pack::imageButton("res/image/backpack/dazao_duanzaoanniu.png", "forge", [weak] {
+    auto forge = kit::imageButton("res/image/backpack/dazao_duanzaoanniu.png", "forge", [weak] {
         if (auto self = weak.lock()) self->forgePressed();
     });
     forge->setPosition(kForgeX, kBottomY);

@@ -10,6 +10,7 @@
 #include "manager/CallManger.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/store/ShopOffers.h"
 
@@ -45,7 +46,7 @@ bool ShuaxinshopLayer::init(int64_t shopType) {
     addChild(second, 2);
     auto weak = weakSelf<ShuaxinshopLayer>();
     confirm_ = UITool::createBut("res/image/conmmon_quedinganniu.png", "res/image/conmmon_quedinganniu_2.png", 0,
-                                 entry::onTap([weak] {
+                                 kit::onTap([weak] {
                                      if (auto self = weak.lock()) self->confirm();
                                  }));
     confirm_->setName("confirm");

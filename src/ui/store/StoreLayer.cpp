@@ -12,7 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/Time.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "tools/LuaTool.h"
 #include "tools/UITool.h"
@@ -29,7 +29,7 @@ constexpr float kRowY[3] = {790, 555, 320};
 
 engine::ButtonPtr shopButton(const std::string& image, const std::string& pressed, const std::string& name,
                              std::function<void()> action) {
-    auto button = UITool::createBut(image, pressed, 0, entry::onTap(std::move(action)));
+    auto button = UITool::createBut(image, pressed, 0, kit::onTap(std::move(action)));
     button->setName(name);
     return button;
 }

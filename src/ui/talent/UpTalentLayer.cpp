@@ -12,7 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "tools/UITool.h"
 #include "ui/talent/TalentLayer.h"
@@ -118,10 +118,10 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
 
     auto weak = weakSelf<UpTalentLayer>();
     // The talent window has never had a title plate: its cells fill it.
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak));
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", kit::removeWhenAlive(weak));
 
     raise_ = UITool::createBut("res/image/zhenrongxinxi_peiyanganniu.png", "res/image/zhenrongxinxi_peiyanganniu_2.png", 0,
-                               entry::onTap([weak] {
+                               kit::onTap([weak] {
                                    if (auto self = weak.lock()) self->onRaise();
                                }));
     raise_->setName("raise");

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "tools/LuaTool.h"
 #include "tools/UITool.h"
@@ -118,10 +118,10 @@ bool TasklLayer::init() {
     UITool::addComMenu(shared_from_this());
 
     auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    titleBar->setPosition(entry::fitTop(384, kTitleY));
+    titleBar->setPosition(kit::fitTop(384, kTitleY));
     addChild(titleBar, 2);
     auto title = label("任务", 30, 0, 0);
-    title->setPosition(entry::fitTop(384, kTitleY));
+    title->setPosition(kit::fitTop(384, kTitleY));
     addChild(title, 2);
 
     heroBtn_ = makeTab("renwu_richangrenwubiaoqiananniu.png", DailyTaskDot, Tab::Daily, kDailyTabX);
@@ -133,14 +133,14 @@ bool TasklLayer::init() {
 engine::ButtonPtr TasklLayer::makeTab(const char* image, int redDot, Tab tab, float x) {
     std::string normal = std::string(kTabFolder) + image;
     auto weak = weakSelf<TasklLayer>();
-    auto button = UITool::createBut(normal, entry::pressedImage(normal), 0, entry::onTap([weak, tab] {
+    auto button = UITool::createBut(normal, kit::pressedImage(normal), 0, kit::onTap([weak, tab] {
                                         auto self = weak.lock();
                                         if (!self) return;
                                         if (tab == Tab::Daily) self->dayTask();
                                         else self->chengjiuTask();
                                     }));
     button->setName(tab == Tab::Daily ? "dailyTab" : "growthTab");
-    button->setPosition(entry::fitTop(x, kTabY));
+    button->setPosition(kit::fitTop(x, kTabY));
     addChild(button, 2);
     // The dot stands at the tab's own place for it; a flag of 0 takes it away at once.
     auto dot = engine::Sprite::create(UITool::kRedPointImage);
@@ -168,9 +168,7 @@ void TasklLayer::buildTab(Tab tab) {
     msgLayer_->setName(daily ? "dailyContent" : "growthContent");
     addChild(msgLayer_, 1);
 
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, kFrameY);
-    msgLayer_->addChild(frame);
+    kit::addWindow(msgLayer_, {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY}, .guard = false});
 
     float bottom = daily ? kDailyListBottom : kGrowthListBottom;
     list_ = engine::ListView::create(engine::Size(kListWidth, kListTop - bottom));
@@ -183,7 +181,7 @@ void TasklLayer::buildTab(Tab tab) {
     auto weak = weakSelf<TasklLayer>();
     int kind = daily ? kDailyTab : kGrowthTab;
     auto claimAll = UITool::createBut("res/image/renwu/renwu_yijianlingquanniu.png",
-                                      "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, entry::onTap([weak, kind] {
+                                      "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, kit::onTap([weak, kind] {
                                           if (auto self = weak.lock()) self->OnceGetTaskReward(kind);
                                       }));
     claimAll->setName("claimAll");
@@ -223,7 +221,7 @@ engine::NodePtr TasklLayer::makeRow(int64_t taskId, int64_t state, const std::st
     if (state == kInProgress) {
         // No level check: the go button opens the guild and the arena at any level.
         auto go = UITool::createBut("res/image/renwu/renwu_qianwanganniu.png", "res/image/renwu/renwu_qianwanganniu_2.png",
-                                    0, entry::onTap([openui] {
+                                    0, kit::onTap([openui] {
                                         if (auto ui = Global::instance().UIManager) ui->openui(openui);
                                     }));
         go->setName("go");
@@ -231,7 +229,7 @@ engine::NodePtr TasklLayer::makeRow(int64_t taskId, int64_t state, const std::st
         slot->addChild(go);
     } else if (state == kClaimable) {
         auto claim = UITool::createBut("res/image/renwu/renwu_lingquanniu.png", "res/image/renwu/renwu_lingquanniu_2.png",
-                                       0, entry::onTap([weak, taskId] {
+                                       0, kit::onTap([weak, taskId] {
                                            if (auto self = weak.lock()) self->GetTaskReward(taskId);
                                        }));
         claim->setName("claim");
@@ -303,7 +301,7 @@ void TasklLayer::baoxiangshow() {
                 LuaTool::format("res/image/renwu/renwu_baoxiang%dkong.png", {engine::Value(i)}));
         } else if (points >= threshold) {
             std::string image = LuaTool::format("res/image/renwu/renwu_baoxiang%dkeling.png", {engine::Value(i)});
-            chest = UITool::createBut(image, image, 0, entry::onTap([weak, i] {
+            chest = UITool::createBut(image, image, 0, kit::onTap([weak, i] {
                                           if (auto self = weak.lock()) self->getDayTaskBoxAward(i);
                                       }));
         } else {

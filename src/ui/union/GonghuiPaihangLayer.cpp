@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionWidgets.h"
 
@@ -77,13 +78,13 @@ engine::NodePtr GonghuiPaihangLayer::makeRow(const UnionRankEntry& row, int plac
         medal->setPosition(kColumnX[kRank], y);
         slot->addChild(medal);
     } else {
-        auto number = guild::digits(place, "res/image/gonghui/gonghui_shuzi6.png", 29, 30);
+        auto number = kit::digits(place, {"res/image/gonghui/gonghui_shuzi6.png", 29, 30});
         number->setName("rank");
         number->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         number->setPosition(kColumnX[kRank], y);
         slot->addChild(number);
     }
-    auto level = guild::digits(UITool::GetUnionLevel(row.mLevel), look ? look->levelSheet : "res/image/gonghui/gonghui_shuzi5.png");
+    auto level = kit::digits(UITool::GetUnionLevel(row.mLevel), {look ? look->levelSheet : "res/image/gonghui/gonghui_shuzi5.png"});
     level->setName("level");
     level->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     level->setPosition(kColumnX[kLevel], y);

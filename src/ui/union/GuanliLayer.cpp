@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "ui/union/GonggaoLayer.h"
 #include "ui/union/JiesanLayer.h"
 #include "ui/union/ShezhiLayer.h"
@@ -46,7 +47,7 @@ bool GuanliLayer::init() {
             addChild(guild::text(r.line1, 20, 100, y, 0));
         }
         auto make = r.make;
-        auto b = guild::button(r.image, r.name, [weak, make] {
+        auto b = kit::imageButton(r.image, r.name, [weak, make] {
             if (auto self = weak.lock()) self->addChild(make(), kChildZ);
         });
         b->setPosition(590, y);
