@@ -72,10 +72,10 @@ float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& titl
     if (frame.menu) UITool::addComMenu(parent, frame.tab);
     auto bar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
     bar->setName("titleBar");
-    bar->setPosition(fitTop(384, kTitleBarY));
+    bar->setPosition(fitTop(384, frame.titleY));
     parent->addChild(bar, 2);
     if (title) {
-        title->setPosition(fitTop(384, kTitleBarY));
+        title->setPosition(fitTop(384, frame.titleY));
         parent->addChild(title, 2);
     }
     return bar->getBoundingBox().minY();

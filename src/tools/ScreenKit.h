@@ -70,9 +70,9 @@ struct ScreenFrame {
     // A lighter panel over the shade, centred at (384, panelY), when it has a size.
     engine::Size panel{0, 0};
     float panelY = 545;
+    // Where the title bar stands before the fitting keeps it at the top edge.
+    float titleY = 1105;
 };
-// Where the title bar stands before the fitting keeps it at the top edge.
-constexpr float kTitleBarY = 1105;
 // The frame of a main screen added to `parent` in drawing order: the leader's figure,
 // the shade over the whole canvas, the panel, the bottom menu at z 100 and the title
 // bar (named "titleBar") with the title on it at z 2. The title is a label of the

@@ -35,8 +35,7 @@ constexpr float kCellScale = 0.9f;
 constexpr float kEquipRowHeight = 100;
 constexpr float kGoodsRowHeight = 125;
 constexpr float kGoodsCellRaise = 10;
-// Top: the title plate, the two tabs, the strip of 640 by 68 with the three buttons.
-constexpr float kTitleY = 1105;
+// Top: under the title bar, the two tabs, the strip of 640 by 68 with the three buttons.
 constexpr float kTabY = 1010;
 constexpr float kEquipTabX = 270;
 constexpr float kGoodsTabX = 498;
@@ -93,24 +92,9 @@ bool PacksackLayer::init() {
     list_.reset();
     shownKeys_.clear();
 
-    auto figure = UITool::createRoleBackground(mirror().USER_MSG ? mirror().USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
-    auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", kPanelWidth, kPanelHeight);
-    panel->setPosition(384, kPanelY);
-    addChild(panel);
-
-    UITool::addComMenu(shared_from_this(), kMenuTab);
-
-    auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    titleBar->setPosition(kit::fitTop(384, kTitleY));
-    addChild(titleBar, 2);
     auto title = UITool::createLabel("背包", 30);
-    title->setPosition(kit::fitTop(384, kTitleY));
-    addChild(title, 2);
+    kit::addScreenFrame(shared_from_this(), title,
+                        {.tab = kMenuTab, .panel = {kPanelWidth, kPanelHeight}, .panelY = kPanelY});
 
     auto weak = weakSelf<PacksackLayer>();
     equipTab_ = kit::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [weak] {

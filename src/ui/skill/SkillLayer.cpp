@@ -100,20 +100,8 @@ bool SkillLayer::init() {
     removeAllChildren();
     list_.reset();
 
-    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
-    UITool::addComMenu(shared_from_this(), kMenuTab);
-
-    auto titlePlate = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    titlePlate->setPosition(kit::fitTop(384, kTitleY));
-    addChild(titlePlate, 2);
     auto title = UITool::createLabel("技能", 30);
-    title->setPosition(kit::fitTop(384, kTitleY));
-    addChild(title, 2);
+    kit::addScreenFrame(shared_from_this(), title, {.tab = kMenuTab, .titleY = kTitleY});
 
     auto weak = weakSelf<SkillLayer>();
     heroTab_ = UITool::createBut("res/image/skill/jineng_yingxionganniu.png", "res/image/skill/jineng_yingxionganniu_2.png",

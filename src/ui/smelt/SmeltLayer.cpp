@@ -34,8 +34,7 @@ constexpr int kForgeFailed = 611;
 constexpr int kForgeTooDear = 612;
 constexpr int kRefreshed = 613;
 
-// The frame: the bag's title plate and two tabs, and one panel that every view draws in.
-constexpr float kTitleY = 1105;
+// The frame: the bag's two tabs under the title bar, and one panel that every view draws in.
 constexpr float kTabY = 1010;
 constexpr float kEquipTabX = 270;
 constexpr float kGoodsTabX = 498;
@@ -136,26 +135,12 @@ void SmeltLayer::buildFrame() {
     forgeType_ = 0;
     yields_.clear();
 
-    UITool::addComMenu(shared_from_this(), kMenuTab);
     selcet_equips.fill(0);
     equip_index = 0;
 
-    auto figure = UITool::createRoleBackground(player() ? player()->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
-    auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", kPanelWidth, kPanelHeight);
-    panel->setPosition(384, kPanelY);
-    addChild(panel);
-
-    auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    titleBar->setPosition(kit::fitTop(384, kTitleY));
-    addChild(titleBar, 2);
     auto title = UITool::createLabel("背包", 30);
-    title->setPosition(kit::fitTop(384, kTitleY));
-    addChild(title, 2);
+    kit::addScreenFrame(shared_from_this(), title,
+                        {.tab = kMenuTab, .panel = {kPanelWidth, kPanelHeight}, .panelY = kPanelY});
 
     auto weak = weakSelf<SmeltLayer>();
     equipTab_ = kit::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [] {

@@ -47,8 +47,7 @@ constexpr float kStripWidth = 660;
 constexpr float kStripHeight = 150;
 constexpr float kStripBottom = 225;
 constexpr float kClaimAllY = 160;
-// The title bar and the tabs keep their distance from the top edge.
-constexpr float kTitleY = 1105;
+// The tabs keep their distance from the top edge, as the title bar does.
 constexpr float kTabY = 1010;
 constexpr float kDailyTabX = 234;
 constexpr float kGrowthTabX = 534;
@@ -108,21 +107,8 @@ bool TasklLayer::init() {
     msgLayer_.reset();
     list_.reset();
 
-    auto figure = UITool::createRoleBackground(player() ? player()->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
-
-    UITool::addComMenu(shared_from_this());
-
-    auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    titleBar->setPosition(kit::fitTop(384, kTitleY));
-    addChild(titleBar, 2);
     auto title = label("任务", 30, 0, 0);
-    title->setPosition(kit::fitTop(384, kTitleY));
-    addChild(title, 2);
+    kit::addScreenFrame(shared_from_this(), title);
 
     heroBtn_ = makeTab("renwu_richangrenwubiaoqiananniu.png", DailyTaskDot, Tab::Daily, kDailyTabX);
     soldierBtn_ = makeTab("renwu_chengzhangrenwubiaoqiananniu.png", AchievementDot, Tab::Growth, kGrowthTabX);

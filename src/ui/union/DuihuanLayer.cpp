@@ -94,18 +94,9 @@ void DuihuanLayer::redraw() {
     addChild(build_, 1);
     cellNodes_.clear();
 
-    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    build_->addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    build_->addChild(shade);
-    auto bar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    bar->setPosition(kit::fitTop(384, 1105));
-    build_->addChild(bar, 2);
+    // The store lies over the guild home, whose bottom menu stays.
     auto title = UITool::createLabel("公会兑换", 30);
-    title->setPosition(kit::fitTop(384, 1105));
-    build_->addChild(title, 2);
+    kit::addScreenFrame(build_, title, {.menu = false});
 
     auto weak = weakSelf<DuihuanLayer>();
     kit::addWindow(build_, {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY}, .guard = false,
