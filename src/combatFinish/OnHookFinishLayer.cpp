@@ -27,12 +27,7 @@ constexpr float kPictureWidth = 467;
 constexpr float kPictureHeight = 142;
 constexpr const char* kSmallStar = "res/image/backpack/zhuangbei_suoluexing.png";
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 engine::Scale9SpritePtr band(engine::Layer& panel, const char* image, float w, float h, float y) {
     auto b = UITool::create9Sprite(image, w, h);

@@ -60,12 +60,7 @@ std::string plainImage(const std::string& normal) {
     return s;
 }
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 engine::LabelPtr wrapped(const std::string& text, float size, float x, float y, float width, float height) {
     auto l = UITool::createLabel(text, size);

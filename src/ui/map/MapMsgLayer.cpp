@@ -34,12 +34,7 @@ constexpr float kDropY = 400;
 constexpr float kDropScale = 0.8f;
 constexpr float kButtonY = 230;
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 int64_t attemptsLeft(int64_t chapter, int64_t stage) {
     return gameData.USER_MSG ? gameData.USER_MSG->mMapData.timesAt(chapter, stage) : 0;

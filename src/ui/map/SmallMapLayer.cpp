@@ -54,12 +54,7 @@ const CampaignProgress& progress() {
     return gameData.USER_MSG ? gameData.USER_MSG->mMapData : none;
 }
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 }  // namespace
 

@@ -60,11 +60,9 @@ const float kTabX[] = {160, 340, 520};
 
 PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
 
+// Left-aligned unless told otherwise.
 engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
+    return kit::label(text, size, x, y, anchorX);
 }
 
 engine::ButtonPtr button(const std::string& image, std::function<void()> action) {

@@ -55,11 +55,7 @@ constexpr float kDescribeHeight = 80;
 constexpr const char* kRuneNames[] = {"力量符石X", "敏捷符石X", "智力符石X"};
 constexpr int kRuneGems[] = {1, 16, 31};
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y) {
-    auto l = UITool::createLabel(text, size);
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 std::string levelText(int level) { return std::to_string(level) + "级天赋"; }
 

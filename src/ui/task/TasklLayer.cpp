@@ -85,11 +85,7 @@ std::optional<int64_t> statusOf(const engine::Value::List& values) {
     return values.size() >= 2 ? values[1].toInt() : std::nullopt;
 }
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y) {
-    auto l = UITool::createLabel(text, size);
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 }  // namespace
 
