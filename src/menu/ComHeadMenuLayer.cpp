@@ -53,10 +53,6 @@ engine::LabelPtr addLabel(engine::Node& parent, const std::string& text, float s
     return label;
 }
 
-void openKey(std::string_view key) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key);
-}
-
 // A point of the two rows: kept at its distance from the top edge and, on a window that
 // crops the sides, moved in from the side it lies on, so the level and VIP at the far
 // ends and everything beside them stay on screen. The rows' frames keep the canvas x.
@@ -201,7 +197,7 @@ void ComHeadMenuLayer::replayBattle() {
             return;
         }
         COMBAT_DATA.tiaozhan_id = level;
-        openKey("combat");
+        kit::open("combat");
         return;
     }
     case CombatType::Pvp: replayArena(); return;
@@ -211,7 +207,7 @@ void ComHeadMenuLayer::replayBattle() {
             DialogTool::hint(284);
             return;
         }
-        openKey("combat");
+        kit::open("combat");
         return;
     }
     default:
@@ -230,7 +226,7 @@ void ComHeadMenuLayer::replayStage(int64_t chapter, int64_t stage) {
     COMBAT_DATA.combat_type = CombatType::Pve;
     COMBAT_DATA.bMap_id = chapter;
     COMBAT_DATA.map_id = stage;
-    openKey("combat");
+    kit::open("combat");
 }
 
 void ComHeadMenuLayer::replayArena() {
@@ -257,7 +253,7 @@ void ComHeadMenuLayer::replayArena() {
             }
             COMBAT_DATA.pvpMsg = std::move(*record);
             COMBAT_DATA.combat_type = CombatType::Pvp;
-            if (gameData.BMAIN_SCENE) openKey("combat");
+            if (gameData.BMAIN_SCENE) kit::open("combat");
         },
         MSG_ID::protoFight, {engine::Value(COMBAT_DATA.pvp_rank), engine::Value(1)});
 }

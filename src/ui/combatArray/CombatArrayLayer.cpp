@@ -63,10 +63,6 @@ const char* const kSlotNames[lineup::kSlots] = {
     "res/image/zhenrong/zhenrong_zhuangbeiyifu.png",        "res/image/zhenrong/zhenrong_zhuangbeikuzi.png",
     "res/image/zhenrong/zhenrong_zhuangbeijiezhi.png",      "res/image/zhenrong/zhenrong_zhuangbeixianglian.png"};
 
-void openKey(const char* key, const ScreenArgs& args = {}) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key, args);
-}
-
 engine::NodePtr headImage(int64_t heroId) {
     const HeroInfoRow* row = lineup::heroRow(heroId);
     if (!row) return nullptr;
@@ -134,7 +130,7 @@ void CombatArrayLayer::buildStrip() {
 
     formation_ = UITool::createBut("res/image/zhenrong/zhenrong_buzhenanniu.png",
                                    "res/image/zhenrong/zhenrong_buzhenanniu_2.png", 0, kit::onTap([] {
-                                       openKey("buZhen");
+                                       kit::open("buZhen");
                                        gameData.NEW_HONGDIAN.set(3, 0);
                                    }));
     formation_->setName("formation");
@@ -250,8 +246,8 @@ void CombatArrayLayer::drawPage() {
         auto slot = UITool::createBut("res/image/conmmon_wupinkuang.png", "res/image/conmmon_wupinkuang.png", 0,
                                       kit::onTap([k, key, item, heroId] {
                                           gameData.NEW_HONGDIAN.setEquipSlot(k, 0);
-                                          if (!item) openKey("selectEquip", {heroId, int64_t(k)});
-                                          else openKey("equipsx", {key, item});
+                                          if (!item) kit::open("selectEquip", {heroId, int64_t(k)});
+                                          else kit::open("equipsx", {key, item});
                                       }));
         slot->setName("slot" + std::to_string(k));
         float x = k % 2 == 1 ? kSlotLeftX : kSlotRightX;
@@ -279,12 +275,12 @@ void CombatArrayLayer::drawPage() {
         page_->addChild(b, 2);
         return b;
     };
-    talent_ = rowButton("res/image/zhenrong/zhenrong_tianfu.png", 0, "talent", [heroId] { openKey("talent_ui", {heroId}); });
+    talent_ = rowButton("res/image/zhenrong/zhenrong_tianfu.png", 0, "talent", [heroId] { kit::open("talent_ui", {heroId}); });
     train_.reset();
     if (!lineup::isLeader(heroId)) {
         auto record = shown_;
         train_ = rowButton("res/image/zhenrong/zhenrong_peiyangyingxionganniu.png", 1, "train",
-                           [record] { openKey("train", {record}); });
+                           [record] { kit::open("train", {record}); });
     }
     rapid_ = rowButton("res/image/zhenrong/zhenrong_yijianhuanzhuanganniu.png", 2, "rapid", [weak] {
         if (auto self = weak.lock()) self->rapidChangeEquips();

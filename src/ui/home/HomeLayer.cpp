@@ -17,10 +17,6 @@ namespace {
 
 const ScreenRegistrar registrar("src.ui.home.HomeLayer", createScreen<HomeLayer>);
 
-void openKey(const char* key) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key);
-}
-
 struct HomeButton {
     const char* name;
     const char* image;
@@ -72,7 +68,7 @@ bool HomeLayer::init() {
         auto button = UITool::createBut(b.image, kit::pressedImage(b.image), 0, kit::onTap([key, refusal] {
             if (!key) return;
             if (refusal) openGated(key, refusal);
-            else openKey(key);
+            else kit::open(key);
         }));
         button->setName(b.name);
         button->setPosition(b.place(b.index));
@@ -95,7 +91,7 @@ void HomeLayer::openGated(const char* key, const char* refusal) {
         DialogTool::hintByStr(refusal);
         return;
     }
-    openKey(key);
+    kit::open(key);
 }
 
 void HomeLayer::onEnter() {

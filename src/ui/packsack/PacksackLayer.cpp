@@ -30,7 +30,6 @@ constexpr float kPanelY = 545;
 constexpr float kListWidth = 536;
 constexpr float kListHeight = 600;
 constexpr float kCellStep = 103;
-constexpr float kFirstCellX = kListWidth / 2 - 2 * kCellStep;
 constexpr float kCellScale = 0.9f;
 constexpr float kEquipRowHeight = 100;
 constexpr float kGoodsRowHeight = 125;
@@ -50,10 +49,6 @@ constexpr float kAddCapacityX = 470;
 
 const GameData& mirror() { return gameData; }
 int64_t capacity() { return gameData.EQUIPS_MAX_SIZE.value_or(0); }
-
-void openKey(const char* key, const ScreenArgs& args = {}) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key, args);
-}
 
 // The slot of a piece, or nothing (one log line) when its row is missing.
 std::optional<int64_t> slotOf(const ItemRecord& item) {
@@ -154,7 +149,7 @@ void PacksackLayer::showEquip() {
     count->setName("capacityText");
     count->setPosition(kit::fitBottom(kCapacityX, kCapacityY));
     content->addChild(count, 1);
-    auto add = kit::imageButton("res/image/conmmon_goumaianniu.png", "addCapacity", [] { openKey("retiainbp"); });
+    auto add = kit::imageButton("res/image/conmmon_goumaianniu.png", "addCapacity", [] { kit::open("retiainbp"); });
     add->setPosition(kit::fitBottom(kAddCapacityX, kCapacityY));
     content->addChild(add);
 
@@ -169,12 +164,12 @@ void PacksackLayer::showEquip() {
 
     auto weak = weakSelf<PacksackLayer>();
     auto filterButton = kit::imageButton("res/image/backpack/beibao_zhuangbeishaixuanbiaoqiananniu.png", "filter",
-                                          [] { openKey("selectbp"); });
-    auto sale = kit::imageButton("res/image/backpack/beibao_maichuanniu.png", "sale", [] { openKey("salebp"); });
+                                          [] { kit::open("selectbp"); });
+    auto sale = kit::imageButton("res/image/backpack/beibao_maichuanniu.png", "sale", [] { kit::open("salebp"); });
     auto smelt = kit::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [weak] {
         // The bag leaves first, taking its events with it, before the smelting screen is built.
         if (auto self = weak.lock()) self->removeFromParent();
-        openKey("smelt");
+        kit::open("smelt");
     });
     engine::ButtonPtr buttons[3] = {filterButton, sale, smelt};
     for (int i = 0; i < 3; ++i) {
@@ -207,49 +202,31 @@ void PacksackLayer::equipList(const std::vector<int64_t>& keys) { buildGrid(keys
 void PacksackLayer::wupinList(const std::vector<int64_t>& keys) { buildGrid(keys, true); }
 
 void PacksackLayer::buildGrid(const std::vector<int64_t>& keys, bool goods) {
-    list_ = engine::ListView::create(engine::Size(kListWidth, kListHeight));
+    const int64_t rows = rowsFor(capacity(), int64_t(keys.size()));
+    kit::Grid grid{.size = {kListWidth, kListHeight}, .columns = kColumns, .step = kCellStep,
+                   .rowHeight = goods ? kGoodsRowHeight : kEquipRowHeight, .raise = goods ? kGoodsCellRaise : 0,
+                   .scale = kCellScale};
+    list_ = kit::gridList(grid, size_t(rows * kColumns), [&](size_t i) -> engine::NodePtr {
+        if (i >= keys.size()) return nullptr;
+        int64_t key = keys[i];
+        const auto& map = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
+        auto record = pack::live(map, key);
+        auto cell = UITool::createGoods(*record, kit::onTap([key, goods] {
+            const auto& m = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
+            auto item = pack::live(m, key);
+            if (!item) return;
+            const char* popup = item->mType == 1 ? "equipsx" : item->mType == 3 ? "gemshuxing" : "wupinsxlayer";
+            kit::open(popup, {key, item});
+        }));
+        if (cell) {
+            cell->setName("cell" + std::to_string(key));
+            shownKeys_.push_back(key);
+        }
+        return cell;
+    });
     list_->setName("grid");
-    list_->setBounceEnabled(false);
     list_->setPosition(384 - kListWidth / 2, kPanelY - kListHeight / 2);
     content_->addChild(list_);
-
-    const float rowHeight = goods ? kGoodsRowHeight : kEquipRowHeight;
-    const float cellY = rowHeight / 2 + (goods ? kGoodsCellRaise : 0);
-    const int64_t rows = rowsFor(capacity(), int64_t(keys.size()));
-    size_t next = 0;
-    for (int64_t r = 0; r < rows; ++r) {
-        auto row = engine::Node::create();
-        row->setContentSize(engine::Size(kListWidth, rowHeight));
-        for (int c = 0; c < kColumns; ++c) {
-            const float x = kFirstCellX + float(c) * kCellStep;
-            engine::NodePtr cell;
-            if (next < keys.size()) {
-                int64_t key = keys[next++];
-                const auto& map = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
-                auto record = pack::live(map, key);
-                cell = UITool::createGoods(*record, kit::onTap([key, goods] {
-                    const auto& m = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
-                    auto item = pack::live(m, key);
-                    if (!item) return;
-                    const char* popup = item->mType == 1 ? "equipsx" : item->mType == 3 ? "gemshuxing" : "wupinsxlayer";
-                    openKey(popup, {key, item});
-                }));
-                if (cell) {
-                    cell->setName("cell" + std::to_string(key));
-                    shownKeys_.push_back(key);
-                }
-            }
-            if (!cell) {
-                auto empty = engine::Sprite::create("res/image/equip_box.png");
-                empty->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-                cell = empty;
-            }
-            cell->setScale(kCellScale);
-            cell->setPosition(x, cellY);
-            row->addChild(cell);
-        }
-        list_->pushBackCustomItem(row);
-    }
 }
 
 engine::ButtonPtr PacksackLayer::cell(int64_t key) const {

@@ -87,10 +87,6 @@ const char* const kTypeImages[3] = {"res/image/backpack/dazao_putonganniu.png",
 PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
 int64_t smeltingValue() { return player() ? player()->mRonglian : 0; }
 
-void openKey(const char* key, const ScreenArgs& args = {}) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key, args);
-}
-
 std::shared_ptr<NetManager> net() {
     auto n = Global::instance().netManager;
     if (!n) engine::log("smelt: no server link; nothing sent");
@@ -145,7 +141,7 @@ void SmeltLayer::buildFrame() {
     auto weak = weakSelf<SmeltLayer>();
     equipTab_ = kit::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [] {
         // The bag takes the main slot; this screen and its events go with it.
-        openKey("pack");
+        kit::open("pack");
     });
     equipTab_->setPosition(kit::fitTop(kEquipTabX, kTabY));
     addChild(equipTab_, 2);
@@ -251,7 +247,7 @@ void SmeltLayer::showRonglian() {
 
 void SmeltLayer::tapSlot(int slot) {
     equip_index = slot;
-    openKey("selectEquip", {std::any(), smelt::slotList(selcet_equips)});
+    kit::open("selectEquip", {std::any(), smelt::slotList(selcet_equips)});
 }
 
 void SmeltLayer::sendRLequip(int64_t key) {
@@ -341,12 +337,10 @@ void SmeltLayer::zhuangbeilist(const std::vector<ItemRecord>& items) {
 
 void SmeltLayer::showGoods() {
     auto view = newView(View::Goods);
-    grid_ = engine::ListView::create(engine::Size(kGridWidth, kGridHeight));
+    wupinList();
     grid_->setName("grid");
-    grid_->setBounceEnabled(false);
     grid_->setPosition(384 - kGridWidth / 2, kGridY - kGridHeight / 2);
     view->addChild(grid_);
-    wupinList();
 }
 
 void SmeltLayer::wupinList() {
@@ -354,37 +348,23 @@ void SmeltLayer::wupinList() {
     for (const auto& [key, item] : gameData.PACKS_MSG)
         if (item) keys.push_back(key);
     const int64_t rows = goodsRows(gameData.EQUIPS_MAX_SIZE.value_or(0));
-    const float firstX = kGridWidth / 2 - 2 * kCellStep;
-    size_t next = 0;
-    for (int64_t r = 0; r < rows; ++r) {
-        auto row = engine::Node::create();
-        row->setContentSize(engine::Size(kGridWidth, kGoodsRowHeight));
-        for (int c = 0; c < kGoodsColumns; ++c) {
-            engine::NodePtr cell;
-            if (next < keys.size()) {
-                const int64_t key = keys[next++];
-                auto record = gameData.PACKS_MSG.at(key);
-                cell = UITool::createGoods(*record, kit::onTap([key] {
-                    auto item = pack::live(gameData.PACKS_MSG, key);
-                    if (!item) return;
-                    openKey(item->mType == 3 ? "gemshuxing" : "wupinsxlayer", {key, item});
-                }));
-                if (cell) {
-                    cell->setName("cell" + std::to_string(key));
-                    goodsKeys_.push_back(key);
-                }
-            }
-            if (!cell) {
-                auto empty = engine::Sprite::create("res/image/equip_box.png");
-                empty->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-                cell = empty;
-            }
-            cell->setScale(kCellScale);
-            cell->setPosition(firstX + float(c) * kCellStep, kGoodsRowHeight / 2 + 10);
-            row->addChild(cell);
+    kit::Grid grid{.size = {kGridWidth, kGridHeight}, .columns = kGoodsColumns, .step = kCellStep,
+                   .rowHeight = kGoodsRowHeight, .raise = 10, .scale = kCellScale};
+    grid_ = kit::gridList(grid, size_t(rows * kGoodsColumns), [&](size_t i) -> engine::NodePtr {
+        if (i >= keys.size()) return nullptr;
+        const int64_t key = keys[i];
+        auto record = gameData.PACKS_MSG.at(key);
+        auto cell = UITool::createGoods(*record, kit::onTap([key] {
+            auto item = pack::live(gameData.PACKS_MSG, key);
+            if (!item) return;
+            kit::open(item->mType == 3 ? "gemshuxing" : "wupinsxlayer", {key, item});
+        }));
+        if (cell) {
+            cell->setName("cell" + std::to_string(key));
+            goodsKeys_.push_back(key);
         }
-        grid_->pushBackCustomItem(row);
-    }
+        return cell;
+    });
 }
 
 // --- the forging view ------------------------------------------------------------------------

@@ -40,10 +40,6 @@ constexpr float kBuyY = 46;
 
 const char* kBuyImage = "res/image/jingjichang/jingjichang_goumaianniu.png";
 
-void openKey(const char* key, const ScreenArgs& args = {}) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key, args);
-}
-
 }  // namespace
 
 std::vector<ShopOffer> ShopLayer::offersOf(const ScreenArgs& args) {
@@ -85,7 +81,7 @@ bool ShopLayer::init(std::vector<ShopOffer> offers) {
         const int64_t type = kind_.type;
         auto refresh = UITool::createBut("res/image/backpack/dazao_shuaxinanniu.png",
                                          "res/image/backpack/dazao_shuaxinanniu_2.png", 0,
-                                         kit::onTap([type] { openKey("shuaxinshop", {type}); }));
+                                         kit::onTap([type] { kit::open("shuaxinshop", {type}); }));
         refresh->setName("refresh");
         refresh->setPosition(384 + kStripWidth / 2 - 80, kBottomStripY);
         addChild(refresh, 2);
@@ -135,7 +131,7 @@ engine::NodePtr ShopLayer::buildCell(size_t index) {
         ItemRecord item;
         item.mType = 1, item.mItemID = equip->ID, item.mColor = equip->COLOR, item.mItemNum = 1;
         const std::string key = offer->ItemId;
-        box = UITool::createGoods(item, kit::onTap([key] { openKey("storequipsx", {key}); }));
+        box = UITool::createGoods(item, kit::onTap([key] { kit::open("storequipsx", {key}); }));
     } else {
         ItemRecord item;
         item.mType = 2, item.mItemID = prop->ID, item.mColor = prop->COLOR, item.mItemNum = offer->State;
@@ -218,7 +214,7 @@ void ShopLayer::buy(size_t index) {
 void ShopLayer::close() {
     auto keep = shared_from_this();
     removeFromParent();
-    openKey("store");
+    kit::open("store");
 }
 
 engine::NodePtr ShopLayer::cellPart(size_t place, const std::string& part) const {
