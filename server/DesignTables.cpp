@@ -1,6 +1,7 @@
 #include "server/DesignTables.h"
 
 #include "engine/Log.h"
+#include "rules/LineupRules.h"
 #include "server/Rules.h"
 
 #include <algorithm>
@@ -106,9 +107,9 @@ std::string DesignTables::nextSkillKey(const std::string& key, int64_t level) co
 
 std::string DesignTables::nextTalentKey(const std::string& key) const {
     if (const TalentInfoRow* r = combat_.TalentInfo.find(key))
-        return r->NEXT_ID == NO_ROW || r->LEVEL >= rules::kTalentTopLevel ? std::string() : r->NEXT_ID;
+        return r->NEXT_ID == NO_ROW || r->LEVEL >= lineup::kTalentTopLevel ? std::string() : r->NEXT_ID;
     int64_t level = talentLevel(key);
-    if (level >= rules::kTalentTopLevel) return {};
+    if (level >= lineup::kTalentTopLevel) return {};
     if (level == 1) return key + "001";
     return key.substr(0, key.size() - 3) + "00" + std::to_string(level);
 }

@@ -2,6 +2,7 @@
 // prestige exchange.
 
 #include "arenaprotocol.h"
+#include "rules/Arena.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rewards.h"
@@ -259,7 +260,7 @@ void result(Context& c) {
 
 void buyChallenge(Context& c) {
     Value& r = c.player.record;
-    if (num(r, "mPvpDekaronCount") <= 0 || !c.pay("mDiamond", rules::kArenaChallengePrice))
+    if (num(r, "mPvpDekaronCount") <= 0 || !c.pay("mDiamond", arena::kChallengePrice))
         return c.reply({r["mPvpDekaronNum"], Value(0)});
     add(r, "mPvpDekaronCount", -1);
     add(r, "mPvpDekaronNum", 1);

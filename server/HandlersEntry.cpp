@@ -1,6 +1,7 @@
 // Sign-in, task and liveness-chest claims, and the mail box.
 
 #include "arenaprotocol.h"
+#include "rules/Tasks.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
@@ -70,7 +71,7 @@ void claimLivenessChest(Context& c) {
     auto chest = c.intArg(0, 1, 4);
     Value& r = c.player.record;
     if (!chest || r["mTaskBox"][*chest].asBool() ||
-        num(r, "mLiveness") < rules::kLivenessThresholds[size_t(*chest - 1)])
+        num(r, "mLiveness") < tasks::kLivenessThresholds[size_t(*chest - 1)])
         return c.reply({chest ? Value(*chest) : Value(0), Value(0)});
     at(at(r, "mTaskBox"), *chest) = true;
     c.push(MSG_ID::protoUpdateBoxState, {Value(*chest), Value(true)});

@@ -1,10 +1,10 @@
 // What is done to one piece of equipment or one gem stack: enhancement, sub-attribute
 // refining and its save, hole opening, socketing and unsocketing gems, gem upgrades and
-// decomposition. Prices and bounds are the client's own (src/commonData/EquipPrices.h),
+// decomposition. Prices and bounds are the rules library's (src/rules/EquipPrices.h),
 // so the server charges exactly what the popups show. Every refusal changes nothing.
 
 #include "arenaprotocol.h"
-#include "commonData/EquipPrices.h"
+#include "rules/EquipPrices.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"

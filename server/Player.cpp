@@ -1,5 +1,7 @@
 #include "server/Player.h"
 
+#include "rules/Campaign.h"
+#include "rules/Tasks.h"
 #include "server/DesignTables.h"
 #include "server/Rules.h"
 
@@ -16,10 +18,10 @@ Value campaignStart() {
     at(m, "bigMapId") = 1;
     at(m, "smallMapId") = 1;
     Value star, box, times;
-    for (int64_t c = 1; c <= rules::kChapters; ++c) {
-        at(star, c) = listOf(size_t(rules::kStagesPerChapter), Value(0));
+    for (int64_t c = 1; c <= campaign::kChapters; ++c) {
+        at(star, c) = listOf(size_t(campaign::kStagesPerChapter), Value(0));
         at(box, c) = listOf(3, Value(false));
-        at(times, c) = listOf(size_t(rules::kStagesPerChapter), Value(rules::kStageAttemptsPerDay));
+        at(times, c) = listOf(size_t(campaign::kStagesPerChapter), Value(rules::kStageAttemptsPerDay));
     }
     at(m, "star") = std::move(star);
     at(m, "box") = std::move(box);
@@ -88,7 +90,7 @@ Value gift(int64_t gold, int64_t diamond, int64_t prestige, std::initializer_lis
 Value newRoleMails(int64_t& nextIndex, int64_t now) {
     Value mails = Value(Value::List{});
     mails.push(mailRecord(nextIndex, "欢迎", "系统", now, 0, "亲爱的", "欢迎来到游戏，请收下这份礼物。",
-                          gift(5000, 100, 0, {{rules::kSkillPotion, 2, 2}}), true));
+                          gift(5000, 100, 0, {{tasks::kSkillPotion, 2, 2}}), true));
     mails.push(mailRecord(nextIndex, "新手补给", "系统", now, 0, "亲爱的", "一份新手补给，助你踏上征程。",
                           gift(0, 50, 0, {{rules::kSmallExpPotion, 2, 3}, {1, 3, 2}, {4, 1, 1}}), true));
     return mails;
@@ -330,7 +332,7 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     // The first piece has a second star, so a new player can try refining it too.
     at(p.bag.map().begin()->second, "mStar") = rules::kStartRefinableStars;
     put(itemStack(2, rules::kSmallExpPotion, 5));
-    put(itemStack(2, rules::kSkillPotion, 3));
+    put(itemStack(2, tasks::kSkillPotion, 3));
     put(itemStack(2, rules::kRuneStrength, 10));
     // Enough gems to socket one and still upgrade two.
     put(itemStack(3, 1, rules::kStartGems));
@@ -408,8 +410,8 @@ bool renewDay(Player& p, const std::string& today) {
     p.day = today;
     Value& r = p.record;
     Value& times = at(at(r, "mMapData"), "times");
-    for (int64_t c = 1; c <= rules::kChapters; ++c)
-        at(times, c) = listOf(size_t(rules::kStagesPerChapter), Value(rules::kStageAttemptsPerDay));
+    for (int64_t c = 1; c <= campaign::kChapters; ++c)
+        at(times, c) = listOf(size_t(campaign::kStagesPerChapter), Value(rules::kStageAttemptsPerDay));
     at(r, "mSaoDang") = 0;
     at(r, "mTiaoZhan") = rules::kChallengeResetsPerDay;
     at(r, "mPvpDekaronNum") = rules::kArenaChallengesPerDay;

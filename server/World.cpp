@@ -4,6 +4,8 @@
 #include "engine/Log.h"
 #include "native/FrameLink.h"
 #include "native/LinkProtocol.h"
+#include "rules/Campaign.h"
+#include "rules/Tasks.h"
 #include "server/PeerText.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
@@ -291,7 +293,7 @@ void World::renewDayInPlay(Session& s, Player& p, const std::string& day) {
         sendOn(s.game, MSG_ID::protoUpdateTaskState, {Value(*id), task["mTaskState"]});
     }
     if (liveness > 0) sendOn(s.game, MSG_ID::protoRemoveLiveness, {Value(liveness)});
-    for (int64_t chest = 1; chest <= int64_t(rules::kLivenessThresholds.size()); ++chest)
+    for (int64_t chest = 1; chest <= int64_t(tasks::kLivenessThresholds.size()); ++chest)
         if (boxes[chest].isBool() && boxes[chest].asBool())
             sendOn(s.game, MSG_ID::protoUpdateBoxState, {Value(chest), Value(false)});
 }
@@ -388,13 +390,13 @@ void World::grantIdleResult(Player& p) {
     // The idle battles are fought on the highest stage won so far.
     const Value& star = p.record["mMapData"]["star"];
     int64_t chapter = 0, stage = 0;
-    for (int64_t c = 1; c <= rules::kChapters; ++c)
-        for (int64_t st = 1; st <= rules::kStagesPerChapter; ++st)
+    for (int64_t c = 1; c <= campaign::kChapters; ++c)
+        for (int64_t st = 1; st <= campaign::kStagesPerChapter; ++st)
             if (num(star[c], st) > 0) chapter = c, stage = st;
     if (!chapter) return;
     int64_t seconds = std::min(away, rules::kIdleMaximumSeconds);
     int64_t battles = seconds * rules::kIdleBattlesPerHour / 3600;
-    int64_t index = (chapter - 1) * rules::kStagesPerChapter + stage;
+    int64_t index = (chapter - 1) * campaign::kStagesPerChapter + stage;
     // An idle battle pays a quarter of what its stage row pays a won one.
     auto figures = stageFigures(design_, index);
     if (!figures) return;
@@ -402,8 +404,7 @@ void World::grantIdleResult(Player& p) {
     int64_t exp = figures->exp * battles / 4;
     add(p.record, "mGold", gold);
     // Levels are settled into the record before it is sent, so no level pushes.
-    int64_t level = p.level(), e = num(p.record, "mExp") + exp, gained = 0;
-    while (level < rules::kMaxLevel && e >= rules::expToNextLevel(level)) e -= rules::expToNextLevel(level), ++level, ++gained;
+    auto [level, e, gained] = campaign::passLevels(p.level(), num(p.record, "mExp") + exp, campaign::kMaxLevel);
     at(p.record, "mLevel") = level;
     at(p.record, "mExp") = e;
     Value result;

@@ -11,6 +11,7 @@
 #include "manager/CallManger.h"
 #include "manager/DataManager.h"
 #include "manager/LocalDataManager.h"
+#include "rules/RuleEvents.h"
 #include "tools/LuaTool.h"
 
 namespace {
@@ -100,6 +101,8 @@ Global& Global::instance() {
 
 Global::Global() {
     LuaManager.init();
+    // The rules tell of mirror changes by name; here they reach the event dispatcher.
+    ruleevents::setSink([](std::string_view name) { Global::instance().applyEvent(name); });
 }
 
 bool Global::loadChannel() {

@@ -2,7 +2,7 @@
 
 #include "commonData/combatInfo/CombatInfo.h"
 #include "tools/AttributeTool.h"
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 #include "tools/GameTool.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Global.h"
-#include "combat/BattleResult.h"
+#include "rules/BattleResult.h"
 #include "commonData/Errors.h"
 #include "combat/RoleSprite.h"
 #include "commonData/CombatData.h"
@@ -15,7 +15,7 @@
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 #include "tools/GameTool.h"
 #include "tools/LuaTool.h"
 #include "tools/EffectTool.h"

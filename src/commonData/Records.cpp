@@ -1,6 +1,6 @@
 #include "commonData/Records.h"
 
-#include "commonData/EquipPrices.h"
+#include "rules/EquipPrices.h"
 
 #include <algorithm>
 #include <climits>

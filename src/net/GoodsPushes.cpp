@@ -7,7 +7,7 @@
 
 #include "Global.h"
 #include "arenaprotocol.h"
-#include "commonData/EquipRules.h"
+#include "rules/EquipRules.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
@@ -15,6 +15,7 @@
 #include "net/EquipLookup.h"
 #include "net/NetManager.h"
 #include "net/PushHandlers.h"
+#include "rules/Tasks.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ enum RedDot { LineUp = 1, Bag = 4, Skill = 5, Task = 7, DailyTask = 8, Achieveme
 
 constexpr int64_t kEquipment = 1;
 // The prop that upgrades skills; holding one is worth a dot on the skill button.
-constexpr int64_t kSkillPotionId = 4;
+constexpr int64_t kSkillPotionId = tasks::kSkillPotion;
 constexpr int64_t kFirstAchievementId = 100;
-constexpr std::array<int64_t, 4> kLivenessChestThresholds = {20, 40, 70, 100};
+constexpr std::array<int64_t, 4> kLivenessChestThresholds = tasks::kLivenessThresholds;
 
 bool isSkillPotion(const ItemRecord& item) { return item.mType == 2 && item.mItemID == kSkillPotionId; }
 bool isDaily(int64_t taskId) { return taskId < kFirstAchievementId; }

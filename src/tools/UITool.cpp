@@ -3,7 +3,7 @@
 #include "Global.h"
 #include "commonData/AppData.h"
 #include "commonData/ComTag.h"
-#include "commonData/EquipRules.h"
+#include "rules/EquipRules.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/ImageInfo.h"
@@ -214,7 +214,7 @@ void UITool::removeredPoint(const engine::NodePtr& widget, std::optional<int> fl
 }
 
 
-// The equipment and guild rules are the shared data layer's (commonData/EquipRules.h);
+// The equipment and guild rules are the rules library's (rules/EquipRules.h);
 // the toolset's names reach them there.
 int64_t UITool::qiangHuaHundredths(int64_t level) { return equiprules::qiangHuaHundredths(level); }
 double UITool::EquipQiangHua(int64_t level, double value) { return equiprules::qiangHua(level, value); }

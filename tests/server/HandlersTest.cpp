@@ -4,6 +4,8 @@
 #include "Harness.h"
 
 #include "arenaprotocol.h"
+#include "rules/Bag.h"
+#include "rules/Campaign.h"
 #include "server/Rules.h"
 
 #include <array>
@@ -70,9 +72,9 @@ TEST_F(Handlers, AStageWinPaysAndOpensTheNextStage) {
     auto es = send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(3)});
     Value reward = Harness::value(es, MSG_ID::protoCombatFinish, 0);
     for (const char* f : {"gold", "exp", "upgrade", "equip"}) EXPECT_NE(reward.find(f), nullptr) << f;
-    EXPECT_EQ(reward["gold"], Value(rules::stageGold(1)));
+    EXPECT_EQ(reward["gold"], Value(campaign::stageGold(1)));
     EXPECT_GT(reward["equip"].asInt(), 0);  // the first clear drops a piece
-    EXPECT_EQ(record()["mGold"].asInt(), gold + rules::stageGold(1));
+    EXPECT_EQ(record()["mGold"].asInt(), gold + campaign::stageGold(1));
     EXPECT_TRUE(Harness::find(es, MSG_ID::protoObtainItem));
     EXPECT_TRUE(Harness::find(es, MSG_ID::protoUpdateTaskState));  // the stage task became claimable
     Value map = record()["mMapData"];
@@ -119,7 +121,7 @@ TEST_F(Handlers, ASweepIsPaidRepliedAndThenPushed) {
     EXPECT_EQ(record()["mDiamond"].asInt(), diamonds - 30);
     auto idle = Harness::find(es, MSG_ID::protoSaoDangResult)->values();
     EXPECT_EQ(idle[0], Value(1));
-    EXPECT_EQ(idle[2]["win"], Value(rules::kSweepBattles));
+    EXPECT_EQ(idle[2]["win"], Value(campaign::kSweepBattles));
 }
 
 TEST_F(Handlers, TasksAndChestsAreClaimedOnce) {
@@ -328,8 +330,8 @@ TEST_F(Handlers, ArenaFightAndResult) {
 TEST_F(Handlers, BagExpansionChecksTheCapacityItIsTold) {
     Value bag = Harness::value(login_, MSG_ID::protoLoginItemData, 0);
     auto es = send(MSG_ID::protoExpandBaggage, {bag});
-    EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoExpandBaggage), (kz::Args{Value(bag.asInt() + rules::kBagCapacityStep)}));
-    EXPECT_EQ(Harness::find(es, MSG_ID::protoRemoveMoney)->values(), (kz::Args{Value("mDiamond"), Value(rules::kBagExpandDiamonds)}));
+    EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoExpandBaggage), (kz::Args{Value(bag.asInt() + bag::kCapacityStep)}));
+    EXPECT_EQ(Harness::find(es, MSG_ID::protoRemoveMoney)->values(), (kz::Args{Value("mDiamond"), Value(bag::kExpandDiamonds)}));
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoExpandBaggage, {bag}), MSG_ID::protoExpandBaggage), (kz::Args{Value(false)}));
 }
 

@@ -22,7 +22,7 @@
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/UITool.h"
-#include "ui/combatArray/LineupRules.h"
+#include "ui/combatArray/LineupActions.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "tools/GameTool.h"
 #include "tools/UITool.h"
 #include "ui/combatArray/HeroDetailMsgLayer.h"
-#include "ui/combatArray/LineupRules.h"
+#include "ui/combatArray/LineupActions.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "tools/AttributeTool.h"
 #include "tools/UITool.h"
 #include "ui/combatArray/CombatArrayLayer.h"
-#include "ui/combatArray/LineupRules.h"
+#include "rules/LineupRules.h"
 #include "ui/skill/SkillRow.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "manager/CallManger.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
-#include "ui/combatArray/LineupRules.h"
+#include "ui/combatArray/LineupActions.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/UITool.h"
-#include "ui/combatArray/LineupRules.h"
+#include "rules/LineupRules.h"
 
 namespace {
 

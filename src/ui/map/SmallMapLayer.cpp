@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int64_t kChapters = 5;
-constexpr int64_t kStages = 10;
+constexpr int64_t kChapters = campaign::kChapters;
+constexpr int64_t kStages = campaign::kStagesPerChapter;
 
 const ScreenRegistrar registrar("src.ui.map.SmallMapLayer", [](const ScreenArgs& args) -> engine::NodePtr {
     auto chapter = argInt(args, 0);

@@ -12,7 +12,7 @@
 #include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
-#include "ui/packsack/BagFilter.h"
+#include "ui/packsack/BagFilterStore.h"
 #include "ui/packsack/PackTools.h"
 
 namespace {
@@ -154,7 +154,7 @@ void PacksackLayer::showEquip() {
     content->addChild(add);
 
     // The count above takes every unworn piece; the filter narrows only the grid.
-    BagFilter filter = BagFilter::read();
+    BagFilter filter = bagfilter::read();
     std::vector<int64_t> kept;
     for (int64_t key : unworn) {
         const ItemRecord& item = *mirror().EQUIPS_MSG.at(key);

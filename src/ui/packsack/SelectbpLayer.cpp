@@ -6,6 +6,7 @@
 #include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "ui/packsack/BagFilterStore.h"
 #include "ui/packsack/PackTools.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::shared_ptr<SelectbpLayer> SelectbpLayer::create() {
 
 bool SelectbpLayer::init() {
     setName("SelectbpLayer");
-    filter_ = BagFilter::read();
+    filter_ = bagfilter::read();
     auto weak = weakSelf<SelectbpLayer>();
     pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "装备筛选", [weak] {
         if (auto self = weak.lock()) self->close();
@@ -129,7 +130,7 @@ void SelectbpLayer::close() {
 }
 
 void SelectbpLayer::onExit() {
-    filter_.write();
+    bagfilter::write(filter_);
     // A scene being torn down takes the bag with it: nothing is left to rebuild, and
     // rebuilding a screen mid-teardown would build into a dying scene.
     if (closing_) Global::instance().applyEvent("updataPack");

@@ -2,7 +2,7 @@
 
 #include "Global.h"
 #include "arenaprotocol.h"
-#include "commonData/EquipPrices.h"
+#include "rules/EquipPrices.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"

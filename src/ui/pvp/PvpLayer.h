@@ -16,6 +16,7 @@
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "rules/Arena.h"
 #include "ui/rank/RankRows.h"
 
 struct ArenaAward;
@@ -24,7 +25,7 @@ class PvpLayer : public engine::Layer {
 public:
     static constexpr const char* kEvent = "PvpLayer_updata";
     static constexpr const char* kNoOpponent = "对手阵容获取失败，无法挑战";
-    static constexpr int64_t kChallengePrice = 50;
+    static constexpr int64_t kChallengePrice = arena::kChallengePrice;
     static constexpr int kExchangeEntries = 16;
     static constexpr int kEquipmentEntries = 10;
     static constexpr size_t kShownRows = 6;

@@ -59,12 +59,7 @@ std::shared_ptr<RapidCombatLayer> RapidCombatLayer::create(int64_t chapter, int6
     return layer;
 }
 
-int64_t RapidCombatLayer::price(int64_t sweepsToday) {
-    if (sweepsToday < 0) sweepsToday = 0;
-    // Large counts would overflow the product; the cap is reached at six anyway.
-    if (sweepsToday >= (kMaxPrice - kBasePrice) / kPriceStep) return kMaxPrice;
-    return std::min(kBasePrice + kPriceStep * sweepsToday, kMaxPrice);
-}
+int64_t RapidCombatLayer::price(int64_t sweepsToday) { return campaign::sweepPrice(sweepsToday); }
 
 void RapidCombatLayer::build() {
     using namespace engine;

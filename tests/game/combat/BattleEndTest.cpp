@@ -6,7 +6,7 @@
 
 #include "game/combat/BattleTestSupport.h"
 #include "arenaprotocol.h"
-#include "combat/BattleResult.h"
+#include "rules/BattleResult.h"
 #include "combat/CombatLayer.h"
 #include "combat/CombatScene.h"
 #include "combatFinish/FailedLayer.h"

@@ -8,7 +8,7 @@
 #include "combat/CombatScene.h"
 #include "engine/Scene.h"
 #include "engine/testing/Harness.h"
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 
 using namespace battletest;
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "game/combat/BattleTestSupport.h"
-#include "combat/BattleResult.h"
+#include "rules/BattleResult.h"
 #include "combat/CombatLayer.h"
 #include "combat/HeadlessBattle.h"
 #include "combat/CombatScene.h"

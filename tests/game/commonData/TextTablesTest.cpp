@@ -7,7 +7,7 @@
 #include "commonData/Errors.h"
 #include "commonData/NameData.h"
 #include "commonData/Strings.h"
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 #include "tools/LuaTool.h"
 
 namespace {

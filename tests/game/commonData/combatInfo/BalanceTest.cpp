@@ -21,7 +21,7 @@
 #include "engine/testing/Harness.h"
 #include "game/combat/BattleTestSupport.h"
 #include "tools/AttributeTool.h"
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 #include "tools/GameTool.h"
 
 using namespace battletest;

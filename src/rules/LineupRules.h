@@ -1,20 +1,20 @@
 // The hero and line-up rules that the line-up screen, the formation editor, the hero sheet,
 // the training popup and the equipment choice share, apart from any widget: who the
 // leader is (always the player's leader hero id, never a guess from an id range or a grid
-// slot), what suits a hero, the one-press best equipment, the choice list's candidates,
-// the potion stacks, and the purchase of a partner with its reply. Everything reads the
-// player mirror as it is at the moment of the call.
+// slot), what suits a hero, the one-press best equipment, the choice list's candidates and
+// the potion stacks. Everything reads the player mirror as it is at the moment of the
+// call; what changes it and tells the server (wearing, buying) is the screens' own, in
+// ui/combatArray/LineupActions.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/Value.h"
+#include "rules/Campaign.h"
 
 struct HeroRecord;
 struct ItemRecord;
@@ -24,10 +24,12 @@ struct HeroInfoRow;
 namespace lineup {
 
 // The level no hero passes; a hero there is fully trained.
-inline constexpr int64_t kTopLevel = 60;
+inline constexpr int64_t kTopLevel = campaign::kMaxLevel;
 inline constexpr int kSlots = 6;
 // Reserve ids the server gives start above this.
 inline constexpr int64_t kReserveFloor = 100;
+// The level no talent passes.
+inline constexpr int64_t kTalentTopLevel = 10;
 
 bool isLeader(int64_t heroId);
 // A record of the leader built from the player record: the grid slot, the hero id, the
@@ -57,12 +59,6 @@ struct EquipMove {
 // empty slot: any score above 0); the walk goes by ascending bag key, so of equal scores
 // the lower key stays chosen.
 std::vector<EquipMove> bestEquipment(int64_t heroId, const std::array<int64_t, 6>& worn);
-// Applies the moves to the mirror and tells the server: for a worn slot the take-off
-// first, then the put-on.
-void applyEquipMoves(int64_t heroId, const std::vector<EquipMove>& moves);
-// Puts one item on a hero (the old one, when given, is taken off first), mirror and
-// notifies; returns false when the item is no longer in the bag mirror.
-bool wear(int64_t heroId, int64_t bagKey, std::optional<int64_t> oldKey);
 
 // The equipment choice's candidates, by ascending bag key: unworn items of the slot that
 // suit the hero; or, for smelting, every unworn item not already chosen.
@@ -71,12 +67,5 @@ std::vector<int64_t> smeltCandidates(const std::vector<int64_t>& chosen);
 
 // The first prop stack of a potion id (never a gem of the same id), or null.
 std::shared_ptr<ItemRecord> potionStack(int64_t potionId);
-
-// The purchase of a partner: the confirm dialog (cancel set first, so confirm stands where
-// the guide points), the gold check, the request; `onBought` runs after the mirror took a
-// sound reply, whether or not the screen that asked is still there.
-void buyHero(int64_t heroId, std::function<void(int64_t newId)> onBought);
-// What a purchase reply does to the mirror; the new position id when it was applied.
-std::optional<int64_t> applyPurchase(int64_t heroId, const engine::Value::List& values);
 
 }  // namespace lineup

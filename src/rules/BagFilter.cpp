@@ -1,8 +1,6 @@
-#include "ui/packsack/BagFilter.h"
+#include "rules/BagFilter.h"
 
-#include "Global.h"
 #include "engine/Log.h"
-#include "manager/LocalDataManager.h"
 #include "tools/LuaTool.h"
 
 namespace {
@@ -45,15 +43,7 @@ BagFilter BagFilter::parse(const std::string& text) {
     return read;
 }
 
-BagFilter BagFilter::read() {
-    auto settings = Global::instance().LocalDataManager;
-    return parse(settings ? settings->getStringForKey(kKey) : std::string());
-}
-
-void BagFilter::write() const {
-    if (auto settings = Global::instance().LocalDataManager)
-        settings->setStringForKey(kKey, LuaTool::tableToString(toTable()));
-}
+std::string BagFilter::text() const { return LuaTool::tableToString(toTable()); }
 
 engine::Value BagFilter::toTable() const {
     engine::Value table(engine::Value::Map{});

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "commonData/EquipPrices.h"
 #include "commonData/Records.h"
 #include "engine/Value.h"
+#include "rules/EquipPrices.h"
 
 namespace smelt {
 

@@ -1,4 +1,4 @@
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 
 #include "engine/Time.h"
 

@@ -1,4 +1,4 @@
-#include "commonData/EquipRules.h"
+#include "rules/EquipRules.h"
 
 #include <algorithm>
 

@@ -1,24 +1,24 @@
-#include "combat/BattleResult.h"
+#include "rules/BattleResult.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
 #include "net/Refusal.h"
+#include "rules/Campaign.h"
+#include "rules/RuleEvents.h"
 
 namespace battleresult {
 namespace {
 
 constexpr int kRatingBase = 1200;
-constexpr int kChapters = 5;
-constexpr int kStages = 10;
-// The climb's positions run from level 1 to one past the last of the fifteen levels.
-constexpr int64_t kTopClimbPosition = 16;
+constexpr int64_t kChapters = campaign::kChapters;
+constexpr int64_t kStages = campaign::kStagesPerChapter;
+constexpr int64_t kTopClimbPosition = campaign::kTopClimbPosition;
 constexpr int64_t kMaxCount = 100000;
 
 }  // namespace
@@ -53,11 +53,11 @@ void recordStageWin(int64_t chapter, int64_t stage, int stars) {
             m.bigMapId = kChapters;
             m.smallMapId = kStages;
         }
-        Global::instance().applyEvent("big_map_updata");
+        ruleevents::raise("big_map_updata");
     } else if (chapter == m.bigMapId && stage == m.smallMapId) {
         m.smallMapId += 1;
     }
-    Global::instance().applyEvent("small_map_updata");
+    ruleevents::raise("small_map_updata");
 }
 
 bool recordChallengeWin(const engine::Value::List& values) {
@@ -73,7 +73,7 @@ bool recordChallengeWin(const engine::Value::List& values) {
         gameData.USER_MSG->mCurTiaoZhanID = *current;
         gameData.USER_MSG->mTiaoZhan = *left;
     }
-    Global::instance().applyEvent("DekaronLayer_updataUi");
+    ruleevents::raise("DekaronLayer_updataUi");
     return true;
 }
 
@@ -118,7 +118,7 @@ List rewardWithStars(const List& reply, size_t index, int stars) {
 const ResultReport kReports[] = {
     {CombatType::Pve, MSG_ID::protoCombatFinish, Link::Game,
      [](const FoughtBattle& b, int stars) -> List {
-         return {Value((b.chapter - 1) * 10 + b.stage), Value(b.chapter), Value(b.stage), Value(stars)};
+         return {Value((b.chapter - 1) * kStages + b.stage), Value(b.chapter), Value(b.stage), Value(stars)};
      },
      nullptr, nullptr,
      [](const FoughtBattle& b, int stars, const List& reply) -> std::optional<List> {

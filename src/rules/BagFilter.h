@@ -3,7 +3,7 @@
 // `tableToString` and read back by the plain parse; a missing key, a text that does not
 // parse, or a text lacking either of the two lists reads as "everything shown", while a
 // flag a present list lacks counts as off. The bag reads it, the filter popup edits and
-// stores it.
+// stores it (ui/packsack/BagFilterStore.h keeps it in the settings).
 #pragma once
 
 #include <array>
@@ -20,12 +20,10 @@ struct BagFilter {
     std::array<bool, kSlots> equip_t{true, true, true, true, true, true};
     std::array<bool, kQualities> equip_s{true, true, true, true, true};
 
-    // From the settings store (the default when absent or unusable).
-    static BagFilter read();
     // From a stored text.
     static BagFilter parse(const std::string& text);
-    // Stores the filter as table-literal text and flushes.
-    void write() const;
+    // The text the settings keep.
+    std::string text() const;
 
     engine::Value toTable() const;
     // Shows a piece of that slot and quality; ids outside the ranges are hidden.

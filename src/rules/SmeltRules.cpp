@@ -1,9 +1,9 @@
-#include "ui/smelt/SmeltRules.h"
+#include "rules/SmeltRules.h"
 
-#include "commonData/EquipRules.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "net/Refusal.h"
+#include "rules/EquipRules.h"
 
 namespace smelt {
 
