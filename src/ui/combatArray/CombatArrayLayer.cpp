@@ -269,8 +269,7 @@ void CombatArrayLayer::drawPage() {
     }
 
     auto rowButton = [&](const char* image, int n, const char* name, std::function<void()> action) {
-        auto b = UITool::createBut(image, kit::pressedImage(image), 0, kit::onTap(std::move(action)));
-        b->setName(name);
+        auto b = kit::imageButton(image, name, std::move(action));
         b->setPosition(kit::fitBottom(kButtonRowX + kButtonRowStep * float(n), kButtonRowY));
         page_->addChild(b, 2);
         return b;

@@ -190,7 +190,7 @@ void DekaronLayer::build() {
 
     auto control = [&](const char* image, bool enabled, std::function<void()> action) -> NodePtr {
         if (!enabled) return Sprite::create(plainImage(image));
-        return UITool::createBut(image, kit::pressedImage(image), 0, kit::onTap(std::move(action)));
+        return kit::imageButton(image, "", std::move(action));
     };
     reset_ = control(kResetImage, resetEnabled(c.current, c.resetsLeft), [weak] {
         if (auto self = weak.lock()) self->reset();

@@ -93,10 +93,7 @@ void MailLayer::build() {
 
     UITool::addBand(shared_from_this(), kPlate, 574, 100, kBottomBandY);
 
-    auto close = UITool::createBut("res/image/youjian/youjian_guanbianniu.png",
-                                   "res/image/youjian/youjian_guanbianniu_2.png", 0,
-                                   kit::onTap(kit::removeWhenAlive(weak)));
-    close->setName("close");
+    auto close = kit::imageButton("res/image/youjian/youjian_guanbianniu.png", "close", kit::removeWhenAlive(weak));
     close->setPosition(234, kBottomBandY);
     addChild(close);
     auto takeAll = UITool::createBut("res/image/renwu/renwu_yijianlingquanniu.png",

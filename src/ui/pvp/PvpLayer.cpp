@@ -66,7 +66,7 @@ engine::LabelPtr label(const std::string& text, float size, float x, float y, fl
 }
 
 engine::ButtonPtr button(const std::string& image, std::function<void()> action) {
-    return UITool::createBut(image, kit::pressedImage(image), 0, kit::onTap(std::move(action)));
+    return kit::imageButton(image, "", std::move(action));
 }
 
 std::optional<PvpLayer::Row> decodeRow(const engine::Value& v) {

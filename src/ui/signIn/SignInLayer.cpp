@@ -97,10 +97,7 @@ void SignInLayer::build() {
     }
 
     UITool::addBand(shared_from_this(), kPlate, 574, 80, kBottomPlateY);
-    auto close = UITool::createBut("res/image/youjian/youjian_guanbianniu.png",
-                                   "res/image/youjian/youjian_guanbianniu_2.png", 0,
-                                   kit::onTap(kit::removeWhenAlive(weak)));
-    close->setName("close");
+    auto close = kit::imageButton("res/image/youjian/youjian_guanbianniu.png", "close", kit::removeWhenAlive(weak));
     close->setPosition(384, kBottomPlateY);
     addChild(close);
 }
