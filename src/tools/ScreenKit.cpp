@@ -94,7 +94,7 @@ WindowParts addWindow(const engine::NodePtr& parent, const Window& window) {
     parts.top = window.centre.y + window.height / 2;
     if (!window.title.empty()) UITool::addWindowTitle(parent, parts.top, window.title, window.titleSize);
     if (window.onClose) {
-        parts.close = UITool::createBut(kCloseImage, kCloseImage, 0, onTap(window.onClose));
+        parts.close = UITool::createBut(kCloseImage, pressedImage(kCloseImage), 0, onTap(window.onClose));
         parts.close->setName(window.closeName);
         parts.close->setPosition(window.centre.x + window.width / 2 - window.closeInset.x,
                                  parts.top - window.closeInset.y);

@@ -96,7 +96,7 @@ struct Window {
     std::string title;
     float titleSize = 30;
     // The close button, when it has an action: named `closeName`, its centre `closeInset`
-    // in from the frame's upper-right corner, at `closeZ`.
+    // in from the frame's upper-right corner, at `closeZ`; pressed, it shows its "_2" image.
     std::function<void()> onClose;
     engine::Vec2 closeInset{20, 20};
     int closeZ = 10;
