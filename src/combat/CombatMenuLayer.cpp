@@ -116,7 +116,7 @@ void CombatMenuLayer::buildPvpLayout() {
 }
 
 void CombatMenuLayer::addLeaveButton() {
-    std::weak_ptr<CombatMenuLayer> weak = std::static_pointer_cast<CombatMenuLayer>(shared_from_this());
+    auto weak = weakSelf<CombatMenuLayer>();
     leave_ = UITool::createBut("res/image/combat_back_btu_0.png", "res/image/combat_back_btu_1.png", 0,
                                [weak](engine::Button&, engine::TouchPhase phase) {
                                    if (phase != engine::TouchPhase::Ended) return;
@@ -160,7 +160,7 @@ void CombatMenuLayer::updateSwopItem() {
 void CombatMenuLayer::addGold(engine::Vec2 from, int count) {
     using namespace engine;
     if (!goldLabel_) return;
-    std::weak_ptr<CombatMenuLayer> weak = std::static_pointer_cast<CombatMenuLayer>(shared_from_this());
+    auto weak = weakSelf<CombatMenuLayer>();
     for (int i = 0; i < std::max(0, count); ++i) {
         auto coin = centred("res/image/conmmon_jinbiicon.png", from);
         addChild(coin);
@@ -200,7 +200,7 @@ void CombatMenuLayer::update() {
 void CombatMenuLayer::onEnter() {
     engine::Layer::onEnter();
     if (auto calls = Global::instance().CallManger) {
-        std::weak_ptr<CombatMenuLayer> weak = std::static_pointer_cast<CombatMenuLayer>(shared_from_this());
+        auto weak = weakSelf<CombatMenuLayer>();
         std::weak_ptr<void> owner = weak;
         calls->registerFn("updateSwopItem", owner, [weak](const CallManger::Args&) {
             if (auto self = weak.lock()) self->updateSwopItem();

@@ -366,7 +366,7 @@ void RoleLayer::left(Combatant& unit) {
 void RoleLayer::onEnter() {
     engine::Layer::onEnter();
     if (CallManger* c = calls()) {
-        std::weak_ptr<RoleLayer> weak = std::static_pointer_cast<RoleLayer>(shared_from_this());
+        auto weak = weakSelf<RoleLayer>();
         c->registerFn("initHeroAndEnemy", std::weak_ptr<void>(weak), [weak](const CallManger::Args&) {
             if (auto self = weak.lock()) self->initHeroAndEnemy();
         });
@@ -376,7 +376,7 @@ void RoleLayer::onEnter() {
     GameRandom::instance().seedFromClock();
     if (!listener_) {
         auto listener = std::make_shared<engine::TouchListener>();
-        std::weak_ptr<RoleLayer> weak = std::static_pointer_cast<RoleLayer>(shared_from_this());
+        auto weak = weakSelf<RoleLayer>();
         listener->onBegan = [weak](engine::Touch& t) {
             if (auto self = weak.lock()) self->onTouchBegan(t.location);
             return engine::TouchBegan::claimOnly();

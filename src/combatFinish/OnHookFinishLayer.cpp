@@ -2,11 +2,10 @@
 
 #include "Global.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -28,12 +27,7 @@ constexpr float kPictureWidth = 467;
 constexpr float kPictureHeight = 142;
 constexpr const char* kSmallStar = "res/image/backpack/zhuangbei_suoluexing.png";
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 engine::Scale9SpritePtr band(engine::Layer& panel, const char* image, float w, float h, float y) {
     auto b = UITool::create9Sprite(image, w, h);
@@ -85,21 +79,14 @@ std::vector<float> OnHookFinishLayer::headPositions(size_t n) {
 
 void OnHookFinishLayer::build() {
     using namespace engine;
-    addChild(KillMessageDialog::create(0x88));
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 534, 654);
-    frame->setPosition(384, 568);
-    addChild(frame);
+    auto weak = weakSelf<OnHookFinishLayer>();
+    kit::addWindow(shared_from_this(), {.width = 534, .height = 654, .onClose = kit::removeWhenAlive(weak),
+                                        .closeInset = {13, 17}, .closeZ = 2});
 
     auto title = Sprite::create("res/image/conmmon_biaotibantoudiban.png");
     title->setPosition(384, 920);
     addChild(title);
     addChild(label("战斗结算", 25, 384, 920));
-    std::weak_ptr<OnHookFinishLayer> weak = std::static_pointer_cast<OnHookFinishLayer>(shared_from_this());
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
-    close->setPosition(638, 878);
-    addChild(close, 2);
 
     const MapInfoRow* stage = COMBAT_INFO.MapInfo.find((bMapId_ - 1) * 10 + mapId_);
     if (!stage) engine::logOnce("idle-stage", "idle result: the stage has no row; shown without picture and name");

@@ -3,7 +3,7 @@
 #include "Global.h"
 #include "engine/Resources.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "splash/LogInLayer.h"
 #include "tools/UITool.h"
 
@@ -55,7 +55,7 @@ std::vector<const char*> SplashScene::atlasesOfStep(int step) {
 
 void SplashScene::loading() {
     loadingLayer_ = engine::Layer::create();
-    engine::Vec2 trough = entry::fitBottom(384, kTroughY);
+    engine::Vec2 trough = kit::fitBottom(384, kTroughY);
     auto troughSprite = engine::Sprite::create("res/image/home_jingyancao.png");
     troughSprite->setPosition(trough);
     loadingLayer_->addChild(troughSprite);
@@ -70,7 +70,7 @@ void SplashScene::loading() {
     addChild(loadingLayer_);
 
     step_ = 1;
-    std::weak_ptr<SplashScene> weak = std::static_pointer_cast<SplashScene>(shared_from_this());
+    auto weak = weakSelf<SplashScene>();
     task_ = [weak] {
         if (auto self = weak.lock()) self->loadingStepTask();
     };
@@ -98,7 +98,7 @@ void SplashScene::initGame() {
 
 void SplashScene::onEnter() {
     engine::Scene::onEnter();
-    std::weak_ptr<SplashScene> weak = std::static_pointer_cast<SplashScene>(shared_from_this());
+    auto weak = weakSelf<SplashScene>();
     schedule(
         [weak](float) {
             auto self = weak.lock();

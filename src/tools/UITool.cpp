@@ -18,7 +18,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 
 namespace {
 const ModuleRegistrar<UITool> registrar("src.tools.UITool");
@@ -240,10 +240,10 @@ engine::LabelPtr UITool::addChallengeBackdrop(const engine::NodePtr& parent, con
     ground->setPosition(384, 568);
     addCanvasClip(parent)->addChild(ground);
     auto band = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    band->setPosition(entry::fitTop(384, 1105));
+    band->setPosition(kit::fitTop(384, 1105));
     parent->addChild(band, 1);
     auto label = createLabel(title, 26);
-    label->setPosition(entry::fitTop(384, 1105));
+    label->setPosition(kit::fitTop(384, 1105));
     parent->addChild(label, 1);
     return label;
 }

@@ -14,7 +14,7 @@
 #include "guide/GuideManager.h"
 #include "manager/ScreenClass.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/AttributeTool.h"
 #include "tools/GameTool.h"
 #include "tools/UITool.h"
@@ -63,10 +63,6 @@ const char* const kSlotNames[lineup::kSlots] = {
     "res/image/zhenrong/zhenrong_zhuangbeiyifu.png",        "res/image/zhenrong/zhenrong_zhuangbeikuzi.png",
     "res/image/zhenrong/zhenrong_zhuangbeijiezhi.png",      "res/image/zhenrong/zhenrong_zhuangbeixianglian.png"};
 
-void openKey(const char* key, const ScreenArgs& args = {}) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key, args);
-}
-
 engine::NodePtr headImage(int64_t heroId) {
     const HeroInfoRow* row = lineup::heroRow(heroId);
     if (!row) return nullptr;
@@ -102,7 +98,7 @@ bool CombatArrayLayer::init() {
 // --- hero strip -------------------------------------------------------------------------
 
 void CombatArrayLayer::buildStrip() {
-    engine::Vec2 at = entry::fitTop(384, kStripY);
+    engine::Vec2 at = kit::fitTop(384, kStripY);
     auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kStripWidth, kStripHeight);
     panel->setPosition(at);
     addChild(panel, 1);
@@ -133,8 +129,8 @@ void CombatArrayLayer::buildStrip() {
     }
 
     formation_ = UITool::createBut("res/image/zhenrong/zhenrong_buzhenanniu.png",
-                                   "res/image/zhenrong/zhenrong_buzhenanniu_2.png", 0, entry::onTap([] {
-                                       openKey("buZhen");
+                                   "res/image/zhenrong/zhenrong_buzhenanniu_2.png", 0, kit::onTap([] {
+                                       kit::open("buZhen");
                                        gameData.NEW_HONGDIAN.set(3, 0);
                                    }));
     formation_->setName("formation");
@@ -147,8 +143,8 @@ engine::ButtonPtr CombatArrayLayer::makeHead(size_t index) {
     Head& head = heads_[index];
     bool plain = head.kind == HeadKind::Fielded;
     const char* frame = plain ? "res/image/hero/hero_head_box_1.png" : "res/image/zhenrong/zhenrong_touxiangkuang.png";
-    std::weak_ptr<CombatArrayLayer> weak = std::static_pointer_cast<CombatArrayLayer>(shared_from_this());
-    auto button = UITool::createBut(frame, frame, 0, entry::onTap([weak, index] {
+    auto weak = weakSelf<CombatArrayLayer>();
+    auto button = UITool::createBut(frame, frame, 0, kit::onTap([weak, index] {
                                         if (auto self = weak.lock()) self->pressHead(index);
                                     }));
     button->setName("head" + std::to_string(head.heroId));
@@ -182,7 +178,7 @@ void CombatArrayLayer::pressHead(size_t index) {
         return;
     }
     int64_t heroId = heads_[index].heroId;
-    std::weak_ptr<CombatArrayLayer> weak = std::static_pointer_cast<CombatArrayLayer>(shared_from_this());
+    auto weak = weakSelf<CombatArrayLayer>();
     lineup::buyHero(heroId, [weak, index, heroId](int64_t newId) {
         auto self = weak.lock();
         if (!self || !self->getParent() || index >= self->heads_.size() || self->heads_[index].heroId != heroId) return;
@@ -235,7 +231,7 @@ void CombatArrayLayer::drawPage() {
     // Under the strip's panel: the figure covers the whole canvas.
     addChild(page_, 0);
     const int64_t heroId = shown_->heroid;
-    std::weak_ptr<CombatArrayLayer> weak = std::static_pointer_cast<CombatArrayLayer>(shared_from_this());
+    auto weak = weakSelf<CombatArrayLayer>();
 
     if (auto figure = UITool::createRoleBackground(heroId)) {
         figure->setPosition(kFigure);
@@ -248,14 +244,14 @@ void CombatArrayLayer::drawPage() {
         auto found = key ? gameData.EQUIPS_MSG.find(key) : gameData.EQUIPS_MSG.end();
         std::shared_ptr<ItemRecord> item = found != gameData.EQUIPS_MSG.end() ? found->second : nullptr;
         auto slot = UITool::createBut("res/image/conmmon_wupinkuang.png", "res/image/conmmon_wupinkuang.png", 0,
-                                      entry::onTap([k, key, item, heroId] {
+                                      kit::onTap([k, key, item, heroId] {
                                           gameData.NEW_HONGDIAN.setEquipSlot(k, 0);
-                                          if (!item) openKey("selectEquip", {heroId, int64_t(k)});
-                                          else openKey("equipsx", {key, item});
+                                          if (!item) kit::open("selectEquip", {heroId, int64_t(k)});
+                                          else kit::open("equipsx", {key, item});
                                       }));
         slot->setName("slot" + std::to_string(k));
         float x = k % 2 == 1 ? kSlotLeftX : kSlotRightX;
-        slot->setPosition(entry::fitTop(x, kSlotFirstY + kSlotStep * float((k - 1) / 2)));
+        slot->setPosition(kit::fitTop(x, kSlotFirstY + kSlotStep * float((k - 1) / 2)));
         engine::Size box = slot->getContentSize();
         auto name = engine::Sprite::create(kSlotNames[k - 1]);
         name->setPosition(box.width / 2, box.height / 2);
@@ -273,18 +269,17 @@ void CombatArrayLayer::drawPage() {
     }
 
     auto rowButton = [&](const char* image, int n, const char* name, std::function<void()> action) {
-        auto b = UITool::createBut(image, entry::pressedImage(image), 0, entry::onTap(std::move(action)));
-        b->setName(name);
-        b->setPosition(entry::fitBottom(kButtonRowX + kButtonRowStep * float(n), kButtonRowY));
+        auto b = kit::imageButton(image, name, std::move(action));
+        b->setPosition(kit::fitBottom(kButtonRowX + kButtonRowStep * float(n), kButtonRowY));
         page_->addChild(b, 2);
         return b;
     };
-    talent_ = rowButton("res/image/zhenrong/zhenrong_tianfu.png", 0, "talent", [heroId] { openKey("talent_ui", {heroId}); });
+    talent_ = rowButton("res/image/zhenrong/zhenrong_tianfu.png", 0, "talent", [heroId] { kit::open("talent_ui", {heroId}); });
     train_.reset();
     if (!lineup::isLeader(heroId)) {
         auto record = shown_;
         train_ = rowButton("res/image/zhenrong/zhenrong_peiyangyingxionganniu.png", 1, "train",
-                           [record] { openKey("train", {record}); });
+                           [record] { kit::open("train", {record}); });
     }
     rapid_ = rowButton("res/image/zhenrong/zhenrong_yijianhuanzhuanganniu.png", 2, "rapid", [weak] {
         if (auto self = weak.lock()) self->rapidChangeEquips();
@@ -295,7 +290,7 @@ void CombatArrayLayer::drawPage() {
     auto calc = AttributeTool::shared().derive(heroId, attri, false);
     power_ = calc ? AttributeTool::shared().getCombatNumber(*calc) : 0;
     const HeroInfoRow* row = lineup::heroRow(heroId);
-    engine::Vec2 nameAt = entry::fitTop(384, kNameY);
+    engine::Vec2 nameAt = kit::fitTop(384, kNameY);
     auto name = UITool::createLabel(row ? row->NAME : std::string(), 30);
     name->setTextColor(engine::Color4B(255, 60, 40, 255));
     name->enableOutline(engine::Color4B(0, 0, 0, 255));
@@ -308,7 +303,7 @@ void CombatArrayLayer::drawPage() {
     power->setPosition(kPowerRightX, nameAt.y);
     page_->addChild(power, 2);
 
-    engine::Vec2 boardAt = entry::fitBottom(384, kBoardY);
+    engine::Vec2 boardAt = kit::fitBottom(384, kBoardY);
     auto board = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kBoardWidth, kBoardHeight);
     board->setPosition(boardAt);
     page_->addChild(board, 2);
@@ -373,7 +368,7 @@ void CombatArrayLayer::onEnter() {
     listener->onBegan = [](engine::Touch&) { return engine::TouchBegan::claimOnly(); };
     listener->onEnded = [weak](engine::Touch& t) {
         auto s = weak.lock();
-        if (s && t.location.y < entry::fitTop(0, kStripLineY).y) s->openSheet();
+        if (s && t.location.y < kit::fitTop(0, kStripLineY).y) s->openSheet();
         return false;
     };
     listener_ = engine::Director::instance().getTouchDispatcher().addListener(listener, this);

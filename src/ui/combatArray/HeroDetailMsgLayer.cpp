@@ -13,7 +13,7 @@
 #include "engine/Sprite.h"
 #include "engine/ui/LoadingBar.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/AttributeTool.h"
 #include "tools/UITool.h"
 #include "ui/combatArray/CombatArrayLayer.h"
@@ -103,7 +103,7 @@ bool HeroDetailMsgLayer::init(std::shared_ptr<HeroRecord> record) {
 
 void HeroDetailMsgLayer::updataUI() { build(); }
 
-float HeroDetailMsgLayer::swallowLineY() { return entry::fitTop(0, CombatArrayLayer::kStripLineY).y; }
+float HeroDetailMsgLayer::swallowLineY() { return kit::fitTop(0, CombatArrayLayer::kStripLineY).y; }
 
 float HeroDetailMsgLayer::contentHeight() const {
     return scroll_ ? scroll_->getInnerContainerSize().height : 0;
@@ -123,21 +123,19 @@ void HeroDetailMsgLayer::build() {
     int64_t level = leader_ ? (player ? player->mLevel : 1) : hero->Level;
     int64_t exp = leader_ ? (player ? player->mExp : 0) : hero->Exp;
 
-    engine::Vec2 centre = entry::fitBottom(384, kPanelY);
-    auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kPanelWidth, kPanelHeight);
-    panel->setPosition(centre);
-    addChild(panel);
-    std::weak_ptr<HeroDetailMsgLayer> weak = std::static_pointer_cast<HeroDetailMsgLayer>(shared_from_this());
-    close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                               entry::onTap([weak] {
-                                   auto self = weak.lock();
-                                   if (!self) return;
-                                   if (auto screen = dynamic_cast<CombatArrayLayer*>(self->getParent())) screen->forgetSheet();
-                                   self->removeFromParent();
-                               }));
-    close_->setName("close");
-    close_->setPosition(centre.x + kPanelWidth / 2 - 24, centre.y + kPanelHeight / 2 - 24);
-    addChild(close_, 3);
+    engine::Vec2 centre = kit::fitBottom(384, kPanelY);
+    auto weak = weakSelf<HeroDetailMsgLayer>();
+    close_ = kit::addWindow(shared_from_this(), {.width = kPanelWidth, .height = kPanelHeight, .centre = centre,
+                                                 .guard = false,
+                                                 .onClose = [weak] {
+                                                     auto self = weak.lock();
+                                                     if (!self) return;
+                                                     if (auto screen = dynamic_cast<CombatArrayLayer*>(self->getParent()))
+                                                         screen->forgetSheet();
+                                                     self->removeFromParent();
+                                                 },
+                                                 .closeInset = {24, 24}, .closeZ = 3})
+                 .close;
 
     BuildAttri attri;
     attri.lv = level;
@@ -263,7 +261,7 @@ void HeroDetailMsgLayer::build() {
                 if (l.b == "train") {
                     train_ = UITool::createBut("res/image/zhenrongxinxi_peiyanganniu.png",
                                                "res/image/zhenrongxinxi_peiyanganniu_2.png", 0,
-                                               entry::onTap([hero] {
+                                               kit::onTap([hero] {
                                                    if (auto ui = Global::instance().UIManager) ui->openui("train", {hero});
                                                }));
                     train_->setName("train");
@@ -271,7 +269,7 @@ void HeroDetailMsgLayer::build() {
                     content->addChild(train_, 2);
                 } else if (l.b == "change") {
                     change_ = UITool::createBut("res/image/backpack/beibao_genghuananniu.png",
-                                                "res/image/backpack/beibao_genghuananniu_2.png", 0, entry::onTap([] {
+                                                "res/image/backpack/beibao_genghuananniu_2.png", 0, kit::onTap([] {
                                                     if (auto ui = Global::instance().UIManager) ui->openui("skill");
                                                 }));
                     change_->setName("change");

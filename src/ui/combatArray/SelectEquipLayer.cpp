@@ -7,11 +7,10 @@
 #include "Global.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/combatArray/LineupActions.h"
 
@@ -27,7 +26,8 @@ constexpr engine::Vec2 kCentre{384, 568};
 constexpr float kPanelWidth = 534;
 constexpr float kPanelHeight = 704;
 constexpr engine::Vec2 kTitle{384, 941};
-constexpr engine::Vec2 kClose{638, 918};
+// The close button stands at (638, 918), in from the panel's upper-right corner.
+constexpr engine::Vec2 kCloseInset{13, 2};
 constexpr float kListWidth = 536;
 constexpr float kListHeight = 650;
 constexpr float kRowHeight = 150;
@@ -138,10 +138,11 @@ bool SelectEquipLayer::init(Mode mode) {
     auto keys = mode_.heroId ? lineup::slotCandidates(*mode_.heroId, mode_.slot) : lineup::smeltCandidates(mode_.chosen);
     for (int64_t key : keys) entries_.push_back({key, gameData.EQUIPS_MSG[key], false});
 
-    addChild(KillMessageDialog::create(0x88));
-    auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kPanelWidth, kPanelHeight);
-    panel->setPosition(kCentre);
-    addChild(panel);
+    auto weak = weakSelf<SelectEquipLayer>();
+    close_ = kit::addWindow(shared_from_this(), {.width = kPanelWidth, .height = kPanelHeight, .centre = kCentre,
+                                                 .onClose = kit::removeWhenAlive(weak), .closeInset = kCloseInset,
+                                                 .closeZ = 3})
+                 .close;
     auto plate = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
     plate->setPosition(kTitle);
     addChild(plate, 1);
@@ -149,12 +150,6 @@ bool SelectEquipLayer::init(Mode mode) {
     title->setTextColor(engine::Color4B(255, 234, 165, 255));
     title->setPosition(kTitle);
     addChild(title, 2);
-    std::weak_ptr<SelectEquipLayer> weak = std::static_pointer_cast<SelectEquipLayer>(shared_from_this());
-    close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                               entry::onTap(entry::removeWhenAlive(weak)));
-    close_->setName("close");
-    close_->setPosition(kClose);
-    addChild(close_, 3);
 
     auto list = engine::ListView::create(engine::Size(kListWidth, kListHeight));
     list->setName("list");
@@ -216,8 +211,8 @@ engine::NodePtr SelectEquipLayer::makeRow(size_t index) {
         row->addChild(badge, 1);
         return row;
     }
-    std::weak_ptr<SelectEquipLayer> weak = std::static_pointer_cast<SelectEquipLayer>(shared_from_this());
-    auto action = entry::onTap([weak, index] {
+    auto weak = weakSelf<SelectEquipLayer>();
+    auto action = kit::onTap([weak, index] {
         if (auto self = weak.lock()) self->choose(index);
     });
     auto button = smelting()

@@ -10,6 +10,7 @@
 #include "menu/EntryWidgets.h"
 #include "native/kz.h"
 #include "splash/SplashScene.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -36,7 +37,7 @@ std::shared_ptr<SystemControlLayer> SystemControlLayer::create() {
 
 bool SystemControlLayer::init() {
     setName("SystemControlLayer");
-    std::weak_ptr<SystemControlLayer> weak = std::static_pointer_cast<SystemControlLayer>(shared_from_this());
+    auto weak = weakSelf<SystemControlLayer>();
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "设置", entry::removeWhenAlive(weak), 24);
     close_ = std::dynamic_pointer_cast<engine::Button>(getChildByName("close"));
 
@@ -64,7 +65,7 @@ bool SystemControlLayer::init() {
         addChild(icon);
         auto toggle = row.toggle;
         // One button per switch: its pressed image is the off image, kept while off.
-        auto button = UITool::createBut(row.on, row.off, 0, entry::onTap([weak, toggle] {
+        auto button = UITool::createBut(row.on, row.off, 0, kit::onTap([weak, toggle] {
             if (auto self = weak.lock()) ((*self).*toggle)();
         }));
         button->setPosition(kSwitchX, row.y);
@@ -74,7 +75,7 @@ bool SystemControlLayer::init() {
     }
 
     switchAccount_ = UITool::createBut("res/image/home_qianwanganniu.png", "res/image/home_qianwanganniu_2.png", 0,
-                                       entry::onTap([weak] {
+                                       kit::onTap([weak] {
                                            if (auto self = weak.lock()) self->switchAccount();
                                        }));
     switchAccount_->setTitleFontName(UITool::fontFile());

@@ -16,7 +16,7 @@
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/LuaTool.h"
@@ -60,12 +60,7 @@ std::string plainImage(const std::string& normal) {
     return s;
 }
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 engine::LabelPtr wrapped(const std::string& text, float size, float x, float y, float width, float height) {
     auto l = UITool::createLabel(text, size);
@@ -151,7 +146,7 @@ void DekaronLayer::build() {
     next_.reset();
     previous_.reset();
     const Climb c = climb();
-    std::weak_ptr<DekaronLayer> weak = std::static_pointer_cast<DekaronLayer>(shared_from_this());
+    auto weak = weakSelf<DekaronLayer>();
 
     UITool::addComMenu(shared_from_this());
 
@@ -166,7 +161,7 @@ void DekaronLayer::build() {
     addChild(pages_, 1);
 
     // A turn past either end does nothing: the page view clamps it.
-    next_ = UITool::createBut(kArrowImage, kArrowPressed, 0, entry::onTap([weak] {
+    next_ = UITool::createBut(kArrowImage, kArrowPressed, 0, kit::onTap([weak] {
                                   auto self = weak.lock();
                                   if (!self || !self->pages_) return;
                                   size_t at = self->pages_->getCurrentPageIndex();
@@ -175,7 +170,7 @@ void DekaronLayer::build() {
     next_->setName("next");
     next_->setPosition(685, 658);
     addChild(next_, 2);
-    previous_ = UITool::createBut(kArrowImage, kArrowPressed, 0, entry::onTap([weak] {
+    previous_ = UITool::createBut(kArrowImage, kArrowPressed, 0, kit::onTap([weak] {
                                       auto self = weak.lock();
                                       if (!self || !self->pages_) return;
                                       size_t at = self->pages_->getCurrentPageIndex();
@@ -195,7 +190,7 @@ void DekaronLayer::build() {
 
     auto control = [&](const char* image, bool enabled, std::function<void()> action) -> NodePtr {
         if (!enabled) return Sprite::create(plainImage(image));
-        return UITool::createBut(image, entry::pressedImage(image), 0, entry::onTap(std::move(action)));
+        return kit::imageButton(image, "", std::move(action));
     };
     reset_ = control(kResetImage, resetEnabled(c.current, c.resetsLeft), [weak] {
         if (auto self = weak.lock()) self->reset();
@@ -295,7 +290,7 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     switch (markOf(level, current)) {
     case Mark::Passed: mark = Sprite::create(plainImage(kChallengeImage)); break;
     case Mark::Challenge:
-        mark = UITool::createBut(kChallengeImage, entry::pressedImage(kChallengeImage), 0, entry::onTap([level] {
+        mark = UITool::createBut(kChallengeImage, kit::pressedImage(kChallengeImage), 0, kit::onTap([level] {
                                      COMBAT_DATA.combat_type = CombatType::SpecialPve;
                                      COMBAT_DATA.tiaozhan_id = level;
                                      if (auto ui = Global::instance().UIManager) ui->openui("combat");
@@ -328,7 +323,7 @@ void DekaronLayer::sweep() { askServer(MSG_ID::protoTiaoZhanSaoDang, kSweepHint)
 void DekaronLayer::askServer(int messageId, int hintCode) {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<DekaronLayer> weak = std::static_pointer_cast<DekaronLayer>(shared_from_this());
+    auto weak = weakSelf<DekaronLayer>();
     net->send(
         [weak, hintCode](int, const engine::Value::List& values) {
             if (isRefusal(values) || !storeClimb(values)) {
@@ -349,7 +344,7 @@ void DekaronLayer::onEnter() {
     engine::Layer::onEnter();
     auto calls = Global::instance().CallManger;
     if (!calls) return;
-    std::weak_ptr<DekaronLayer> weak = std::static_pointer_cast<DekaronLayer>(shared_from_this());
+    auto weak = weakSelf<DekaronLayer>();
     calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
         auto self = weak.lock();
         if (self && self->getParent()) self->updataUi(args);

@@ -13,6 +13,7 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -84,7 +85,7 @@ void MailLayer::build() {
     gameData.NEW_HONGDIAN.set(kMailDot, getnoreadnum() > 0 ? 1 : 0);
     Global::instance().applyEvent("updataHome");
 
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
+    auto weak = weakSelf<MailLayer>();
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "邮件", entry::removeWhenAlive(weak), 30,
                           "corner");
     UITool::addTextBand(shared_from_this(), kPlate, 574, 60, kCountBandY,
@@ -92,14 +93,11 @@ void MailLayer::build() {
 
     UITool::addBand(shared_from_this(), kPlate, 574, 100, kBottomBandY);
 
-    auto close = UITool::createBut("res/image/youjian/youjian_guanbianniu.png",
-                                   "res/image/youjian/youjian_guanbianniu_2.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
+    auto close = kit::imageButton("res/image/youjian/youjian_guanbianniu.png", "close", kit::removeWhenAlive(weak));
     close->setPosition(234, kBottomBandY);
     addChild(close);
     auto takeAll = UITool::createBut("res/image/renwu/renwu_yijianlingquanniu.png",
-                                     "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, entry::onTap([weak] {
+                                     "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, kit::onTap([weak] {
                                          if (auto self = weak.lock()) self->GetAllMailItem();
                                      }));
     takeAll->setName("takeAll");
@@ -120,14 +118,14 @@ void MailLayer::initList() {
 engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
     bool unread = mail.mIsOpen == 0;
     int64_t index = mail.mIndex;
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
+    auto weak = weakSelf<MailLayer>();
 
     auto slot = engine::Node::create();
     slot->setContentSize(engine::Size(kListWidth, kRowHeight));
     const char* ground = unread ? "res/image/youjian/youjian_weidudiban.png" : kPlate;
     // The row names its mail by index, never by a place in the array: the array is
     // reordered and shortened by every rebuild, the tapped row's own among them.
-    auto row = UITool::create9But(ground, ground, 0, engine::Size(kRowWidth, kRowButtonHeight), entry::onTap([weak, index] {
+    auto row = UITool::create9But(ground, ground, 0, engine::Size(kRowWidth, kRowButtonHeight), kit::onTap([weak, index] {
                                       if (auto self = weak.lock()) self->openMail(index, true);
                                   }));
     row->setName(rowName(index));
@@ -146,13 +144,13 @@ engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
     engine::ButtonPtr action;
     if (mail.mIsHaveItem == 1 && mail.mGetItem == 0) {
         action = UITool::createBut("res/image/youjian/youjian_lingquanniu.png",
-                                   "res/image/youjian/youjian_lingquanniu_2.png", 0, entry::onTap([weak, index] {
+                                   "res/image/youjian/youjian_lingquanniu_2.png", 0, kit::onTap([weak, index] {
                                        if (auto self = weak.lock()) self->openMail(index, false);
                                    }));
         action->setName("take");
     } else {
         action = UITool::createBut("res/image/youjian/youjian_shanchuanniu.png",
-                                   "res/image/youjian/youjian_shanchuanniu_2.png", 0, entry::onTap([weak, index] {
+                                   "res/image/youjian/youjian_shanchuanniu_2.png", 0, kit::onTap([weak, index] {
                                        if (auto self = weak.lock()) self->delmail(index);
                                    }));
         action->setName("delete");
@@ -212,7 +210,7 @@ void MailLayer::close() { removeFromParent(); }
 void MailLayer::delmail(int64_t index) {
     NetManager* link = net();
     if (!link) return;
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
+    auto weak = weakSelf<MailLayer>();
     link->send2Center(
         [weak](int, const engine::Value::List& values) {
             auto deleted = values.empty() ? std::nullopt : values[0].toInt();
@@ -241,7 +239,7 @@ void MailLayer::GetAllMailItem() {
     }
     NetManager* link = net();
     if (!link) return;
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
+    auto weak = weakSelf<MailLayer>();
     link->send2Center(
         [weak](int, const engine::Value::List& values) {
             const engine::Value* taken = values.empty() ? nullptr : &values[0];

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/UITool.h"
@@ -61,7 +61,7 @@ engine::LabelPtr text(const std::string& s, engine::Vec2 anchor, float x, float 
     return label;
 }
 
-std::string pressed(const std::string& image) { return entry::pressedImage(image); }
+std::string pressed(const std::string& image) { return kit::pressedImage(image); }
 
 }  // namespace
 
@@ -82,8 +82,8 @@ void MailMsgLayer::build() {
     removeAllChildren();
     strip_.reset();
     // The mail's own title sits in the first band, so the window has no title plate.
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak), 30,
+    auto weak = weakSelf<MailMsgLayer>();
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", kit::removeWhenAlive(weak), 30,
                           "corner");
     UITool::addBand(shared_from_this(), kPlate, 574, 70, kTitleBandY);
     UITool::addBand(shared_from_this(), kPlate, 574, 330, kContentY);
@@ -116,8 +116,8 @@ void MailMsgLayer::build() {
 
 engine::ButtonPtr MailMsgLayer::addButton(const std::string& name, const std::string& image, float x,
                                           void (MailMsgLayer::*action)()) {
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
-    auto button = UITool::createBut(image, pressed(image), 0, entry::onTap([weak, action] {
+    auto weak = weakSelf<MailMsgLayer>();
+    auto button = UITool::createBut(image, pressed(image), 0, kit::onTap([weak, action] {
                                         if (auto self = weak.lock()) ((*self).*action)();
                                     }));
     button->setName(name);
@@ -180,7 +180,7 @@ void MailMsgLayer::deleteMail() {
 void MailMsgLayer::lingqufujian() {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    auto weak = weakSelf<MailMsgLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
             auto taken = values.empty() ? std::nullopt : values[0].toInt();
@@ -204,7 +204,7 @@ void MailMsgLayer::fuchou() {
     }
     auto net = Global::instance().netManager;
     if (!net || !mail_.mOtherData || !mail_.mOtherData->mUserID) return;
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    auto weak = weakSelf<MailMsgLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
             // The battle belongs to the mail it was asked from: once that is closed, or

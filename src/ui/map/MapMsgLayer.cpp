@@ -11,6 +11,7 @@
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "native/kz.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -33,12 +34,7 @@ constexpr float kDropY = 400;
 constexpr float kDropScale = 0.8f;
 constexpr float kButtonY = 230;
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 int64_t attemptsLeft(int64_t chapter, int64_t stage) {
     return gameData.USER_MSG ? gameData.USER_MSG->mMapData.timesAt(chapter, stage) : 0;
@@ -68,7 +64,7 @@ std::vector<float> MapMsgLayer::dropPositions(size_t n) {
 
 void MapMsgLayer::build() {
     using namespace engine;
-    std::weak_ptr<MapMsgLayer> weak = std::static_pointer_cast<MapMsgLayer>(shared_from_this());
+    auto weak = weakSelf<MapMsgLayer>();
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "关卡信息", entry::removeWhenAlive(weak));
 
     std::string attempts = "剩余次数：" + std::to_string(attemptsLeft(row_.BIG_ID, row_.SMALL_ID));
@@ -142,7 +138,7 @@ void MapMsgLayer::build() {
     if (stars_ > 0) {
         int64_t chapter = row_.BIG_ID, stage = row_.SMALL_ID;
         auto sweep = UITool::createBut("res/image/tiaozhan/tiaozhan_saodanganniu.png",
-                                       "res/image/tiaozhan/tiaozhan_saodanganniu_2.png", 0, entry::onTap([chapter, stage] {
+                                       "res/image/tiaozhan/tiaozhan_saodanganniu_2.png", 0, kit::onTap([chapter, stage] {
                                            if (auto ui = Global::instance().UIManager) ui->openui("rapidCombat", {chapter, stage});
                                        }));
         sweep->setName("sweep");
@@ -150,7 +146,7 @@ void MapMsgLayer::build() {
         addChild(sweep, 2);
     }
     auto fight = UITool::createBut("res/image/tiaozhan/tiaozhan_tiaozhananniu.png",
-                                   "res/image/tiaozhan/tiaozhan_tiaozhananniu_2.png", 0, entry::onTap([weak] {
+                                   "res/image/tiaozhan/tiaozhan_tiaozhananniu_2.png", 0, kit::onTap([weak] {
                                        if (auto self = weak.lock()) self->challenge();
                                    }));
     fight->setName("challenge");

@@ -8,12 +8,11 @@
 #include "commonData/CombatData.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "tools/UITool.h"
 
@@ -55,12 +54,7 @@ const CampaignProgress& progress() {
     return gameData.USER_MSG ? gameData.USER_MSG->mMapData : none;
 }
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 }  // namespace
 
@@ -120,8 +114,8 @@ void SmallMapLayer::build() {
 
     std::string name;
     if (chapter_ >= 1 && size_t(chapter_) <= COMBAT_INFO.BigMapInfo.size()) name = COMBAT_INFO.BigMapInfo[size_t(chapter_ - 1)].name;
-    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, name, entry::removeWhenAlive(weak));
+    auto weak = weakSelf<SmallMapLayer>();
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, name, kit::removeWhenAlive(weak));
 
     initlist(p);
     initChest(p);
@@ -183,7 +177,7 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
         if (stage <= limit) {
             const MapInfoRow copy = *row;
             auto button = UITool::createBut("res/image/map/map_tiaozhan_btn_0.png", "res/image/map/map_tiaozhan_btn_1.png", 0,
-                                            entry::onTap([copy, stars] {
+                                            kit::onTap([copy, stars] {
                                                 if (auto ui = Global::instance().UIManager) ui->openui("map_msg", {copy, stars});
                                             }));
             button->setName("challenge");
@@ -199,7 +193,7 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
     }
 
     if (limit > 1) {
-        std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+        auto weak = weakSelf<SmallMapLayer>();
         float percent = listPercent(limit);
         scheduleOnce([weak, percent](float) {
             auto self = weak.lock();
@@ -240,7 +234,7 @@ void SmallMapLayer::initChest(const CampaignProgress& p) {
     fill->setName("fill");
     strip->addChild(fill, 1);
 
-    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    auto weak = weakSelf<SmallMapLayer>();
     for (int k = 1; k <= kChests; ++k) {
         float x = 130 + 130.0f * float(k);
         auto icon = Sprite::create("res/image/backpack/beibao_xing.png");
@@ -254,7 +248,7 @@ void SmallMapLayer::initChest(const CampaignProgress& p) {
         case ChestState::Closed: chest = Sprite::create("res/image/map/b_map_box" + n + "_0.png"); break;
         case ChestState::Claimable: {
             std::string image = "res/image/map/b_map_box" + n + "_1.png";
-            chest = UITool::createBut(image, image, 0, entry::onTap([weak, k] {
+            chest = UITool::createBut(image, image, 0, kit::onTap([weak, k] {
                                           if (auto self = weak.lock()) self->getBoxAward(k);
                                       }));
             break;
@@ -270,7 +264,7 @@ void SmallMapLayer::getBoxAward(int chest) {
     if (chest < 1 || chest > kChests) return;
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    auto weak = weakSelf<SmallMapLayer>();
     int64_t chapter = chapter_;
     net->send(
         [weak, chapter, chest](int, const engine::Value::List& values) {
@@ -310,7 +304,7 @@ void SmallMapLayer::onEnter() {
     engine::Layer::onEnter();
     auto calls = Global::instance().CallManger;
     if (!calls) return;
-    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    auto weak = weakSelf<SmallMapLayer>();
     calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
         auto self = weak.lock();
         if (self && self->getParent()) self->update(args);

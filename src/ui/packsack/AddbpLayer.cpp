@@ -10,6 +10,7 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -33,7 +34,7 @@ std::shared_ptr<AddbpLayer> AddbpLayer::create() {
 bool AddbpLayer::init() {
     setName("AddbpLayer");
     diamonds_ = gameData.USER_MSG ? gameData.USER_MSG->mDiamond : 0;
-    std::weak_ptr<AddbpLayer> weak = std::static_pointer_cast<AddbpLayer>(shared_from_this());
+    auto weak = weakSelf<AddbpLayer>();
     pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "扩充背包", entry::removeWhenAlive(weak));
     const char* lines[] = {"扩充10格背包需要消耗100钻石", "点击确定按钮扩充背包"};
     for (int i = 0; i < 2; ++i) {
@@ -47,7 +48,7 @@ bool AddbpLayer::init() {
     have->enableOutline(engine::Color4B(40, 0, 0, 255), 2);
     have->setPosition(384, kLineY[2]);
     addChild(have);
-    auto confirm = pack::imageButton("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
+    auto confirm = kit::imageButton("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
         if (auto self = weak.lock()) self->confirm();
     });
     confirm->setPosition(384, kConfirmY);
@@ -73,7 +74,7 @@ void AddbpLayer::confirm() {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<AddbpLayer> weak = std::static_pointer_cast<AddbpLayer>(shared_from_this());
+    auto weak = weakSelf<AddbpLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             auto capacity = replyCapacity(values);

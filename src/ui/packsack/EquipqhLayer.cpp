@@ -14,6 +14,7 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/EquipPanel.h"
 
@@ -65,7 +66,7 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
     setName("EquipqhLayer");
     table_ = table;
     const ItemRecord& item = *table_.data;
-    std::weak_ptr<EquipqhLayer> weak = std::static_pointer_cast<EquipqhLayer>(shared_from_this());
+    auto weak = weakSelf<EquipqhLayer>();
     equippanel::addWindow(shared_from_this(), kWidth, kHeight, "强化",
                           [weak] {
                               if (auto s = weak.lock()) s->removeFromParent();
@@ -119,7 +120,7 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
     equippanel::text(shared_from_this(), std::to_string(EquipQiangHuaXiaoHao(item)) + "/" + std::to_string(gold()),
                      kTextX + 130, kCostY);
 
-    auto button = pack::imageButton("res/image/backpack/beibao_qianghuaanniu.png", "enhance", [weak] {
+    auto button = kit::imageButton("res/image/backpack/beibao_qianghuaanniu.png", "enhance", [weak] {
         if (auto s = weak.lock()) s->enhance();
     });
     button->setPosition(384, kButtonY);
@@ -152,7 +153,7 @@ void EquipqhLayer::enhance() {
     auto net = Global::instance().netManager;
     // One step at a time: a second request would take the first one's reply slot.
     if (!net || net->hasPendingCallback(MSG_ID::protoEquipStar)) return;
-    std::weak_ptr<EquipqhLayer> weak = std::static_pointer_cast<EquipqhLayer>(shared_from_this());
+    auto weak = weakSelf<EquipqhLayer>();
     const int64_t key = table_.index;
     std::shared_ptr<ItemRecord> data = table_.data;
     net->send(

@@ -14,6 +14,7 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -86,7 +87,7 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     const ItemRecord& item = *data_;
     const EquipInfoRow& row = *COMBAT_INFO.EquipInfo.find(item.mItemID);
 
-    std::weak_ptr<EquipsxLayer> weak = std::static_pointer_cast<EquipsxLayer>(shared_from_this());
+    auto weak = weakSelf<EquipsxLayer>();
     auto act = [weak](void (EquipsxLayer::*method)()) {
         return [weak, method] {
             if (auto self = weak.lock()) ((*self).*method)();
@@ -162,7 +163,7 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     };
     for (const Action& a : actions) {
         if (!a.shown) continue;
-        auto button = pack::imageButton(a.image, a.name, a.press);
+        auto button = kit::imageButton(a.image, a.name, a.press);
         button->setPosition(a.x, a.y);
         addChild(button);
     }
@@ -185,7 +186,7 @@ void EquipsxLayer::followOn(const char* key) {
 void EquipsxLayer::sell() {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<EquipsxLayer> weak = std::static_pointer_cast<EquipsxLayer>(shared_from_this());
+    auto weak = weakSelf<EquipsxLayer>();
     const int64_t key = index_;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

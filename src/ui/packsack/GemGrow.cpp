@@ -11,6 +11,7 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/ScreenKit.h"
 #include "ui/packsack/EquipPanel.h"
 #include "ui/packsack/GemSxLayer.h"
 
@@ -49,7 +50,7 @@ bool GemGrow::init(const EquipFollowOn& table) {
     equippanel::text(self, "金币消耗：", 150, 560, 22);
     equippanel::text(self, (p ? std::to_string(*p) : std::string("--")) + "/" + std::to_string(gold()), 280, 560, 22);
     std::weak_ptr<GemGrow> weak = self;
-    auto button = pack::imageButton("res/image/backpack/beibao_shengjianniu.png", "upgrade", [weak] {
+    auto button = kit::imageButton("res/image/backpack/beibao_shengjianniu.png", "upgrade", [weak] {
         if (auto s = weak.lock()) s->upgrade();
     });
     button->setPosition(384, 440);
@@ -83,7 +84,7 @@ void GemGrow::upgrade() {
     }
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoRecruitOne)) return;
-    std::weak_ptr<GemGrow> weak = std::static_pointer_cast<GemGrow>(shared_from_this());
+    auto weak = weakSelf<GemGrow>();
     const int64_t key = table_.index;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

@@ -8,7 +8,7 @@
 #include "dialog/DialogTool.h"
 #include "engine/Log.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/UITool.h"
@@ -56,7 +56,7 @@ void redrawGoods() {
 
 float addFrame(const std::shared_ptr<engine::Layer>& popup, float height, const std::string& title) {
     std::weak_ptr<engine::Node> weak = popup;
-    return pack::addPopupFrame(popup, 600, height, title, entry::removeWhenAlive(weak));
+    return pack::addPopupFrame(popup, 600, height, title, kit::removeWhenAlive(weak));
 }
 
 engine::NodePtr addBox(const engine::NodePtr& popup, const ItemRecord& gem, float x, float y) {
@@ -112,7 +112,7 @@ bool GemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
         {"res/image/backpack/beibao_maichuanniu.png", "sell"},
     };
     for (int i = 0; i < 3; ++i) {
-        auto button = pack::imageButton(buttons[i].first, buttons[i].second, [weak, i] {
+        auto button = kit::imageButton(buttons[i].first, buttons[i].second, [weak, i] {
             auto s = weak.lock();
             if (!s) return;
             if (i == 0) s->followOn("gemgrow");
@@ -133,7 +133,7 @@ void GemSxLayer::followOn(const char* key) {
 void GemSxLayer::sell() {
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoSellItem)) return;
-    std::weak_ptr<GemSxLayer> weak = std::static_pointer_cast<GemSxLayer>(shared_from_this());
+    auto weak = weakSelf<GemSxLayer>();
     const int64_t key = index_;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

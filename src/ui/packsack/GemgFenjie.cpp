@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
+#include "tools/ScreenKit.h"
 #include "ui/packsack/EquipPanel.h"
 #include "ui/packsack/GemSxLayer.h"
 
@@ -42,7 +43,7 @@ bool GemFenjie::init(const EquipFollowOn& table) {
     auto note = equippanel::text(self, "分解宝石可以获得低级宝石2个", 384, 565, 22);
     note->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     std::weak_ptr<GemFenjie> weak = self;
-    auto button = pack::imageButton("res/image/backpack/beibao_fenjieanniu.png", "decompose", [weak] {
+    auto button = kit::imageButton("res/image/backpack/beibao_fenjieanniu.png", "decompose", [weak] {
         if (auto s = weak.lock()) s->decompose();
     });
     button->setPosition(384, 440);
@@ -59,7 +60,7 @@ void GemFenjie::decompose() {
     }
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoResloveGem)) return;
-    std::weak_ptr<GemFenjie> weak = std::static_pointer_cast<GemFenjie>(shared_from_this());
+    auto weak = weakSelf<GemFenjie>();
     const int64_t key = table_.index;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

@@ -4,6 +4,7 @@
 
 #include "Global.h"
 #include "manager/UIManager.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/BagFilterStore.h"
 #include "ui/packsack/PackTools.h"
@@ -45,7 +46,7 @@ std::shared_ptr<SelectbpLayer> SelectbpLayer::create() {
 bool SelectbpLayer::init() {
     setName("SelectbpLayer");
     filter_ = bagfilter::read();
-    std::weak_ptr<SelectbpLayer> weak = std::static_pointer_cast<SelectbpLayer>(shared_from_this());
+    auto weak = weakSelf<SelectbpLayer>();
     pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "装备筛选", [weak] {
         if (auto self = weak.lock()) self->close();
     });
@@ -81,7 +82,7 @@ bool SelectbpLayer::init() {
                               {"res/image/backpack/beibao_quanbugouxuananniu.png", "tickAll", &SelectbpLayer::tickAll}};
     for (int i = 0; i < 3; ++i) {
         auto method = actions[i].method;
-        auto button = pack::imageButton(actions[i].image, actions[i].name, [weak, method] {
+        auto button = kit::imageButton(actions[i].image, actions[i].name, [weak, method] {
             if (auto self = weak.lock()) ((*self).*method)();
         });
         button->setPosition(kButtonX[i], kButtonY);

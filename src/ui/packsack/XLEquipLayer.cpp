@@ -14,6 +14,7 @@
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "rules/GameRandom.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/EquipPanel.h"
 
@@ -123,7 +124,7 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     table_ = table;
     const ItemRecord& item = *table_.data;
     const bool diamonds = state_.xiliantype == 2;
-    std::weak_ptr<XLEquipLayer> weak = std::static_pointer_cast<XLEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XLEquipLayer>();
     auto act = [weak](void (XLEquipLayer::*method)()) {
         return [weak, method] {
             if (auto self = weak.lock()) ((*self).*method)();
@@ -177,12 +178,12 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     summary.setLines = {"2件", "物理防御+120"};
     equippanel::addSummary(self, item, summary, kTextX, kSummaryTop);
 
-    auto goldMode = pack::imageButton("res/image/backpack/beibao_jinbixiliananniu.png", "gold", [weak] {
+    auto goldMode = kit::imageButton("res/image/backpack/beibao_jinbixiliananniu.png", "gold", [weak] {
         if (auto s = weak.lock()) s->setMode(1);
     });
     goldMode->setPosition(250, kModeY);
     addChild(goldMode, 3);
-    auto diamondMode = pack::imageButton("res/image/backpack/beibao_zuanshixiliananniu.png", "diamond", [weak] {
+    auto diamondMode = kit::imageButton("res/image/backpack/beibao_zuanshixiliananniu.png", "diamond", [weak] {
         if (auto s = weak.lock()) s->setMode(2);
     });
     diamondMode->setPosition(518, kModeY);
@@ -193,15 +194,15 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     equippanel::text(self, std::to_string(price()) + "/" + std::to_string(money()), kTextX + 130, kCostY);
 
     if (state_.yincang == 2) {
-        auto save = pack::imageButton("res/image/backpack/beibao_baocunanniu.png", "save", act(&XLEquipLayer::save));
+        auto save = kit::imageButton("res/image/backpack/beibao_baocunanniu.png", "save", act(&XLEquipLayer::save));
         save->setPosition(484, kButtonY);
         addChild(save, 3);
-        auto cancelButton = pack::imageButton("res/image/conmmon_quxiaoanniu.png", "cancel", act(&XLEquipLayer::cancel));
+        auto cancelButton = kit::imageButton("res/image/conmmon_quxiaoanniu.png", "cancel", act(&XLEquipLayer::cancel));
         cancelButton->setPosition(284, kButtonY);
         addChild(cancelButton, 3);
     } else {
         auto refineButton =
-            pack::imageButton("res/image/backpack/beibao_xiliananniu.png", "refine", act(&XLEquipLayer::refine));
+            kit::imageButton("res/image/backpack/beibao_xiliananniu.png", "refine", act(&XLEquipLayer::refine));
         refineButton->setPosition(384, kButtonY);
         addChild(refineButton, 3);
     }
@@ -244,7 +245,7 @@ void XLEquipLayer::refine() {
     state_.mMinjie = drawOne(item.mMinjie);
     state_.mZhili = drawOne(item.mZhili);
     state_.mNaili = drawOne(item.mNaili);
-    std::weak_ptr<XLEquipLayer> weak = std::static_pointer_cast<XLEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XLEquipLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             auto self = weak.lock();
@@ -265,7 +266,7 @@ void XLEquipLayer::save() {
     if (state_.mLiliang == 0 && state_.mMinjie == 0 && state_.mZhili == 0 && state_.mNaili == 0) return;
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoEquipXiLianSave)) return;
-    std::weak_ptr<XLEquipLayer> weak = std::static_pointer_cast<XLEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XLEquipLayer>();
     const int64_t key = table_.index;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

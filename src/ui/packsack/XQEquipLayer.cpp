@@ -12,7 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/ui/ListView.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/UITool.h"
@@ -72,7 +72,7 @@ bool XQEquipLayer::init(const EquipFollowOn& table) {
     table_ = table;
     mGemIndex_.reset();
     const ItemRecord& item = *table_.data;
-    std::weak_ptr<XQEquipLayer> weak = std::static_pointer_cast<XQEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XQEquipLayer>();
     equippanel::addWindow(shared_from_this(), kWidth, kHeight, "镶 嵌",
                           [weak] {
                               if (auto s = weak.lock()) s->removeFromParent();
@@ -101,10 +101,10 @@ bool XQEquipLayer::init(const EquipFollowOn& table) {
 
 void XQEquipLayer::Baoshixq(float y) {
     const ItemRecord& item = *table_.data;
-    std::weak_ptr<XQEquipLayer> weak = std::static_pointer_cast<XQEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XQEquipLayer>();
     for (int64_t h = 1; h <= equipprices::kHoles; ++h) {
         const float x = kFirstHoleX + float(h - 1) * kHoleStep;
-        auto hole = pack::imageButton("res/image/backpack/beibao_baoshikong.png", "hole" + std::to_string(h), [weak, h] {
+        auto hole = kit::imageButton("res/image/backpack/beibao_baoshikong.png", "hole" + std::to_string(h), [weak, h] {
             if (auto s = weak.lock()) s->tapHole(h);
         });
         hole->setPosition(x, y);
@@ -158,7 +158,7 @@ void XQEquipLayer::BaoShiList(float bottom) {
     list->setPosition(384 - kListWidth / 2, bottom);
     addChild(list, 3);
     const int64_t rows = (gameData.EQUIPS_MAX_SIZE.value_or(0)) / 3;
-    std::weak_ptr<XQEquipLayer> weak = std::static_pointer_cast<XQEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XQEquipLayer>();
     size_t next = 0;
     std::vector<int64_t> shown;
     for (int64_t r = 0; r < rows; ++r) {
@@ -168,7 +168,7 @@ void XQEquipLayer::BaoShiList(float bottom) {
             engine::NodePtr cell;
             if (next < offered_.size()) {
                 const int64_t key = offered_[next++];
-                cell = UITool::createGoods(*gameData.PACKS_MSG[key], entry::onTap([weak, key] {
+                cell = UITool::createGoods(*gameData.PACKS_MSG[key], kit::onTap([weak, key] {
                                                if (auto s = weak.lock()) s->mGemIndex_ = key;
                                            }));
                 if (cell) {
@@ -218,13 +218,13 @@ void XQEquipLayer::confirm(const std::string& message, std::function<void()> sen
     auto box = ConfirmDialog::create(message);
     box->setName("confirm");
     std::weak_ptr<ConfirmDialog> weakBox = box;
-    box->setNobtn(entry::onTap([weakBox] {
+    box->setNobtn(kit::onTap([weakBox] {
         if (auto b = weakBox.lock()) b->close();
     }));
     // The box stays up until the reply rebuilds the popup; a second press, or one after
     // the request ran out of time, must not send again.
     auto sent = std::make_shared<bool>(false);
-    box->setYesbtn(entry::onTap([sent, send] {
+    box->setYesbtn(kit::onTap([sent, send] {
         if (*sent) return;
         *sent = true;
         send();
@@ -244,7 +244,7 @@ void XQEquipLayer::DaKong(int64_t hole) {
     }
     const std::string currency = equipprices::holePaidInDiamonds(hole) ? "钻石" : "金币";
     const std::string message = " \n\n               开孔将消耗" + std::to_string(DaKongPrice(item.mItemID, hole)) + currency;
-    std::weak_ptr<XQEquipLayer> weak = std::static_pointer_cast<XQEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XQEquipLayer>();
     const int64_t key = table_.index;
     confirm(message, [weak, key] {
         auto net = Global::instance().netManager;
@@ -269,7 +269,7 @@ void XQEquipLayer::InlaidGem(int64_t hole) {
     }
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoAttachGem)) return;
-    std::weak_ptr<XQEquipLayer> weak = std::static_pointer_cast<XQEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XQEquipLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             // A refusal leaves the popup and its choice as they are.
@@ -283,7 +283,7 @@ void XQEquipLayer::InlaidGem(int64_t hole) {
 }
 
 void XQEquipLayer::GemUnload(int64_t hole) {
-    std::weak_ptr<XQEquipLayer> weak = std::static_pointer_cast<XQEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XQEquipLayer>();
     const int64_t key = table_.index;
     confirm(" \n\n               是否卸下宝石", [weak, key, hole] {
         auto net = Global::instance().netManager;

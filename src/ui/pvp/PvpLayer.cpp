@@ -16,7 +16,7 @@
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/GameTool.h"
@@ -60,15 +60,13 @@ const float kTabX[] = {160, 340, 520};
 
 PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
 
+// Left-aligned unless told otherwise.
 engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
+    return kit::label(text, size, x, y, anchorX);
 }
 
 engine::ButtonPtr button(const std::string& image, std::function<void()> action) {
-    return UITool::createBut(image, entry::pressedImage(image), 0, entry::onTap(std::move(action)));
+    return kit::imageButton(image, "", std::move(action));
 }
 
 std::optional<PvpLayer::Row> decodeRow(const engine::Value& v) {
@@ -122,7 +120,7 @@ void PvpLayer::build() {
     UITool::addComMenu(shared_from_this());
     UITool::addChallengeBackdrop(shared_from_this(), "竞技场")->enableOutline(Color4B(0, 0, 0, 255), 2);
 
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     const std::function<void(PvpLayer&)> actions[] = {[](PvpLayer& self) { self.init_dekaron(); },
                                                       [](PvpLayer& self) { self.askRanking(); },
                                                       [](PvpLayer& self) { self.init_exchange(); }};
@@ -132,7 +130,7 @@ void PvpLayer::build() {
             if (auto self = weak.lock()) action(*self);
         });
         tabs_[i]->setName("tab" + std::to_string(i + 1));
-        tabs_[i]->setPosition(entry::fitTop(kTabX[i], 1105 - 80));
+        tabs_[i]->setPosition(kit::fitTop(kTabX[i], 1105 - 80));
         addChild(tabs_[i], 2);
     }
     init_dekaron();
@@ -170,7 +168,7 @@ void PvpLayer::init_dekaron() {
     auto left = label("今日剩余挑战次数" + std::to_string(challengesLeft_), 30, 60, kBarY);
     left->setName("challengesLeft");
     content_->addChild(left, 1);
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     auto buy = button("res/image/jingjichang/jingjichang_goumaicishuanniu.png", [weak] {
         if (auto self = weak.lock()) self->PvpDekaronCountBuy();
     });
@@ -214,7 +212,7 @@ engine::NodePtr PvpLayer::makeRow(const Row& row) {
     }
 
     if (!row.own) {
-        std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+        auto weak = weakSelf<PvpLayer>();
         int64_t rank = row.rank;
         auto challenge = button("res/image/tiaozhan/tiaozhan_tiaozhananniu.png", [weak, rank] {
             if (auto self = weak.lock()) self->pvpByRank(rank);
@@ -241,7 +239,7 @@ void PvpLayer::PvpDekaronCountBuy() {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             auto left = values.empty() ? std::nullopt : count(values[0]);
@@ -272,7 +270,7 @@ void PvpLayer::pvpByRank(int64_t rank) {
     auto net = Global::instance().netManager;
     if (!net) return;
     COMBAT_DATA.pvp_rank = rank;
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
             // A battle belongs to the screen it was asked from: a late answer after the
@@ -299,7 +297,7 @@ void PvpLayer::pvpByRank(int64_t rank) {
 void PvpLayer::askRanking() {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
             auto self = weak.lock();
@@ -431,7 +429,7 @@ engine::NodePtr PvpLayer::makeExchangeCell(int n) {
         sold->setName("soldOut");
         cell->addChild(sold);
     } else {
-        std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+        auto weak = weakSelf<PvpLayer>();
         auto buy = button("res/image/jingjichang/jingjichang_goumaianniu.png", [weak, n] {
             if (auto self = weak.lock()) self->exchange(n);
         });
@@ -452,7 +450,7 @@ void PvpLayer::exchange(int n) {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             if (values.size() < 2 || values[1].toInt() != kBoughtStatus) {
@@ -486,7 +484,7 @@ void PvpLayer::updata(const engine::Value::List&) {
 }
 
 void PvpLayer::scheduleReload() {
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     scheduleOnce([weak](float) {
         auto self = weak.lock();
         if (!self || !self->getParent()) return;
@@ -510,7 +508,7 @@ engine::NodePtr PvpLayer::exchangeCell(int n) const {
 void PvpLayer::onEnter() {
     engine::Layer::onEnter();
     if (auto calls = Global::instance().CallManger) {
-        std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+        auto weak = weakSelf<PvpLayer>();
         calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
             if (auto self = weak.lock()) self->updata(args);
         });

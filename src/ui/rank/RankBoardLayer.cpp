@@ -4,7 +4,7 @@
 #include "dialog/DialogTool.h"
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/LuaTool.h"
 #include "tools/UITool.h"
 
@@ -47,15 +47,11 @@ std::shared_ptr<PvpRankLayer> PvpRankLayer::create(std::vector<RankEntry> rows) 
 void RankBoardLayer::build(const char* title, const char* caption, std::vector<RankEntry> rows) {
     using namespace engine;
     rows_ = std::move(rows);
-    std::weak_ptr<Node> weak = shared_from_this();
+    auto weak = weakSelf<Node>();
     // The title sits where the hub's does, so the board's plate covers the hub's.
-    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight,
+                                        .onClose = kit::removeWhenAlive(weak), .closeInset = {10, 2.5f}});
     UITool::addWindowTitle(shared_from_this(), 984, title, 30);
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
-    close->setPosition(680, 960);
-    addChild(close, 10);
     auto band = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", 566, 66);
     band->setPosition(384, 910);
     addChild(band, 1);

@@ -5,7 +5,7 @@
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -68,9 +68,7 @@ void RankLayer::build() {
     auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
     shade->setPosition(384, 568);
     addChild(shade);
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 612, 789);
-    frame->setPosition(384, 568);
-    addChild(frame);
+    kit::addWindow(shared_from_this(), {.width = 612, .height = 789, .guard = false});
     UITool::addWindowTitle(shared_from_this(), 984, "排行榜", 30);
     initList();
 }
@@ -143,10 +141,10 @@ engine::NodePtr RankLayer::makeCell(const RankSummaryEntry& row, size_t index) {
     amount->setName("value");
     cell->addChild(amount, 2);
 
-    std::weak_ptr<RankLayer> weak = std::static_pointer_cast<RankLayer>(shared_from_this());
+    auto weak = weakSelf<RankLayer>();
     int64_t type = row.mType;
     auto more = UITool::createBut("res/image/paihang/paihang_chakangengduoanniu.png",
-                                  "res/image/paihang/paihang_chakangengduoanniu_2.png", 0, entry::onTap([weak, type] {
+                                  "res/image/paihang/paihang_chakangengduoanniu_2.png", 0, kit::onTap([weak, type] {
                                       if (auto self = weak.lock()) self->clickButton(type);
                                   }));
     more->setName("more");

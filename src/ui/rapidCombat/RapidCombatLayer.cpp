@@ -8,12 +8,12 @@
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/Strings.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -67,20 +67,12 @@ void RapidCombatLayer::build() {
     int64_t made = p ? p->mSaoDang : 0;
     int64_t limit = p ? p->mMaxSaoDang : 0;
 
-    addChild(KillMessageDialog::create(0x88));
-    auto frame = UITool::create9Sprite("res/image/map/ui_bg_9.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, 568);
-    addChild(frame);
+    auto weak = weakSelf<RapidCombatLayer>();
+    kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight, .image = "res/image/map/ui_bg_9.png",
+                                        .onClose = kit::removeWhenAlive(weak), .closeInset = {24, 10}, .closeZ = 2});
     auto head = Sprite::create("res/image/map/combat_saodang_head.png");
     head->setPosition(384, kFrameTop);
     addChild(head, 1);
-
-    std::weak_ptr<RapidCombatLayer> weak = std::static_pointer_cast<RapidCombatLayer>(shared_from_this());
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
-    close->setPosition(384 + kFrameWidth / 2 - 24, kFrameTop - 10);
-    addChild(close, 2);
 
     price_ = price(made);
     auto text = UITool::createLabel(fill(sweepText(), {price_, made, limit}), 24);
@@ -92,7 +84,7 @@ void RapidCombatLayer::build() {
 
     int64_t cost = price_;
     auto ok = UITool::createBut("res/image/conmmon_quedinganniu.png", "res/image/conmmon_quedinganniu_2.png", 0,
-                                entry::onTap([weak, cost] {
+                                kit::onTap([weak, cost] {
                                     if (auto self = weak.lock()) self->saodang(cost);
                                 }));
     ok->setName("ok");
@@ -114,7 +106,7 @@ void RapidCombatLayer::saodang(int64_t cost) {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<RapidCombatLayer> weak = std::static_pointer_cast<RapidCombatLayer>(shared_from_this());
+    auto weak = weakSelf<RapidCombatLayer>();
     int64_t index = (chapter_ - 1) * 10 + stage_;
     net->send(
         [weak](int, const engine::Value::List& values) {

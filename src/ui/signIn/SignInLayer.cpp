@@ -15,6 +15,7 @@
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/LuaTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -73,7 +74,7 @@ bool SignInLayer::init() {
 void SignInLayer::build() {
     removeAllChildren();
     list_.reset();
-    std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
+    auto weak = weakSelf<SignInLayer>();
     // Like the mail box: the window's corner close, and the big one under the calendar.
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "每日签到", entry::removeWhenAlive(weak), 30,
                           "corner");
@@ -96,18 +97,15 @@ void SignInLayer::build() {
     }
 
     UITool::addBand(shared_from_this(), kPlate, 574, 80, kBottomPlateY);
-    auto close = UITool::createBut("res/image/youjian/youjian_guanbianniu.png",
-                                   "res/image/youjian/youjian_guanbianniu_2.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
+    auto close = kit::imageButton("res/image/youjian/youjian_guanbianniu.png", "close", kit::removeWhenAlive(weak));
     close->setPosition(384, kBottomPlateY);
     addChild(close);
 }
 
 engine::ButtonPtr SignInLayer::makeDayCell(const SignInInfoRow& row) {
     int day = row.ID;
-    std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
-    auto cell = UITool::create9But(kPlate, kPlate, 0, engine::Size(kCellWidth, kCellHeight), entry::onTap([weak, day] {
+    auto weak = weakSelf<SignInLayer>();
+    auto cell = UITool::create9But(kPlate, kPlate, 0, engine::Size(kCellWidth, kCellHeight), kit::onTap([weak, day] {
                                        if (auto self = weak.lock()) self->signIn(day);
                                    }));
     cell->setName("day" + std::to_string(day));
@@ -183,7 +181,7 @@ void SignInLayer::signIn(int day) {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
+    auto weak = weakSelf<SignInLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             // Plain numbers rather than optionals: the optimiser cannot tell that a checked

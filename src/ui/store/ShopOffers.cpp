@@ -4,7 +4,7 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
 namespace store {
@@ -22,16 +22,16 @@ void addTopBoxes(const engine::NodePtr& parent) {
     for (int i = 0; i < 4; ++i) {
         auto box = engine::Sprite::create("res/image/store/shangcheng_shuxingkuang.png");
         box->setName("topBox" + std::to_string(i + 1));
-        box->setPosition(entry::fitTop(kBoxX[i], kBoxY));
+        box->setPosition(kit::fitTop(kBoxX[i], kBoxY));
         parent->addChild(box, 2);
         auto label = UITool::createLabel(texts[i], 22);
         label->setName("topText" + std::to_string(i + 1));
-        engine::Vec2 at = entry::fitTop(kBoxX[i] + (icons[i] ? 16 : 0), kBoxY);
+        engine::Vec2 at = kit::fitTop(kBoxX[i] + (icons[i] ? 16 : 0), kBoxY);
         label->setPosition(at.x, at.y);
         parent->addChild(label, 3);
         if (icons[i]) {
             auto icon = engine::Sprite::create(icons[i]);
-            icon->setPosition(entry::fitTop(kBoxX[i] - 58, kBoxY));
+            icon->setPosition(kit::fitTop(kBoxX[i] - 58, kBoxY));
             parent->addChild(icon, 3);
         }
     }

@@ -10,6 +10,7 @@
 #include "manager/CallManger.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/store/ShopOffers.h"
 
@@ -43,9 +44,9 @@ bool ShuaxinshopLayer::init(int64_t shopType) {
     auto second = UITool::createLabel("点击确定开始刷新", 24);
     second->setPosition(384, 568);
     addChild(second, 2);
-    std::weak_ptr<ShuaxinshopLayer> weak = std::static_pointer_cast<ShuaxinshopLayer>(shared_from_this());
+    auto weak = weakSelf<ShuaxinshopLayer>();
     confirm_ = UITool::createBut("res/image/conmmon_quedinganniu.png", "res/image/conmmon_quedinganniu_2.png", 0,
-                                 entry::onTap([weak] {
+                                 kit::onTap([weak] {
                                      if (auto self = weak.lock()) self->confirm();
                                  }));
     confirm_->setName("confirm");
@@ -77,7 +78,7 @@ void ShuaxinshopLayer::confirm() {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<ShuaxinshopLayer> weak = std::static_pointer_cast<ShuaxinshopLayer>(shared_from_this());
+    auto weak = weakSelf<ShuaxinshopLayer>();
     net->send(
         [weak, event](int, const engine::Value::List& values) {
             // The offers change only for a reply that is an offers array.

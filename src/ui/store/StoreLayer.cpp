@@ -12,7 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/Time.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "tools/LuaTool.h"
 #include "tools/UITool.h"
@@ -29,7 +29,7 @@ constexpr float kRowY[3] = {790, 555, 320};
 
 engine::ButtonPtr shopButton(const std::string& image, const std::string& pressed, const std::string& name,
                              std::function<void()> action) {
-    auto button = UITool::createBut(image, pressed, 0, entry::onTap(std::move(action)));
+    auto button = UITool::createBut(image, pressed, 0, kit::onTap(std::move(action)));
     button->setName(name);
     return button;
 }
@@ -60,7 +60,7 @@ bool StoreLayer::init() {
     countdownLabel_.reset();
     ++builds_;
 
-    std::weak_ptr<StoreLayer> weak = std::static_pointer_cast<StoreLayer>(shared_from_this());
+    auto weak = weakSelf<StoreLayer>();
     store::addBackdrop(shared_from_this());
     UITool::addComMenu(shared_from_this(), kMenuTab);
     store::addTopBoxes(shared_from_this());
@@ -134,7 +134,7 @@ void StoreLayer::countdownStep() {
         gameData.isexistheishi = false;
         // Rebuilding here would tear down the hub from inside its own build (or from the
         // label's own action); the next frame does it instead.
-        std::weak_ptr<StoreLayer> weak = std::static_pointer_cast<StoreLayer>(shared_from_this());
+        auto weak = weakSelf<StoreLayer>();
         scheduleOnce(
             [weak](float) {
                 if (auto self = weak.lock()) self->init();
@@ -145,7 +145,7 @@ void StoreLayer::countdownStep() {
     --countdown_;
     if (!countdownLabel_) return;
     countdownLabel_->setString(countdownText(countdown_));
-    std::weak_ptr<StoreLayer> weak = std::static_pointer_cast<StoreLayer>(shared_from_this());
+    auto weak = weakSelf<StoreLayer>();
     countdownLabel_->runAction(engine::Sequence::create({engine::DelayTime::create(1), engine::CallFunc::create([weak] {
                                                              if (auto self = weak.lock()) self->countdownStep();
                                                          })}));
@@ -154,7 +154,7 @@ void StoreLayer::countdownStep() {
 void StoreLayer::openShop(int64_t type, const char* key) {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<StoreLayer> weak = std::static_pointer_cast<StoreLayer>(shared_from_this());
+    auto weak = weakSelf<StoreLayer>();
     std::string screenKey = key;
     net->send(
         [weak, screenKey](int, const engine::Value::List& values) {

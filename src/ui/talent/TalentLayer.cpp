@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/GameTool.h"
 #include "tools/UITool.h"
 #include "ui/talent/UpTalentLayer.h"
@@ -69,9 +69,9 @@ bool TalentLayer::init(int64_t heroId) {
     heroId_ = heroId;
     cells_ = {};
 
-    std::weak_ptr<TalentLayer> weak = std::static_pointer_cast<TalentLayer>(shared_from_this());
+    auto weak = weakSelf<TalentLayer>();
     // The talent window has never had a title plate: its cells fill it.
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak));
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", kit::removeWhenAlive(weak));
 
     int64_t place = positionId(heroId);
     int heroClass = rowClass(heroId);
@@ -97,7 +97,7 @@ bool TalentLayer::init(int64_t heroId) {
         if (unlocked) {
             TalentRef ref{heroId, i, key};
             frame = UITool::createBut("res/image/skill/jineng_jinengkuang.png", "res/image/skill/jineng_jinengkuang.png", 0,
-                                      entry::onTap([ref, heroClass, place, heroId] {
+                                      kit::onTap([ref, heroClass, place, heroId] {
                                           if (auto ui = Global::instance().UIManager)
                                               ui->openui("updatetalent_ui", {ref, heroClass, place, heroId});
                                       }));

@@ -12,7 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "tools/UITool.h"
 #include "ui/talent/TalentLayer.h"
@@ -55,11 +55,7 @@ constexpr float kDescribeHeight = 80;
 constexpr const char* kRuneNames[] = {"力量符石X", "敏捷符石X", "智力符石X"};
 constexpr int kRuneGems[] = {1, 16, 31};
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y) {
-    auto l = UITool::createLabel(text, size);
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 std::string levelText(int level) { return std::to_string(level) + "级天赋"; }
 
@@ -116,12 +112,12 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
     positionId_ = positionId;
     heroId_ = heroId;
 
-    std::weak_ptr<UpTalentLayer> weak = std::static_pointer_cast<UpTalentLayer>(shared_from_this());
+    auto weak = weakSelf<UpTalentLayer>();
     // The talent window has never had a title plate: its cells fill it.
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak));
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", kit::removeWhenAlive(weak));
 
     raise_ = UITool::createBut("res/image/zhenrongxinxi_peiyanganniu.png", "res/image/zhenrongxinxi_peiyanganniu_2.png", 0,
-                               entry::onTap([weak] {
+                               kit::onTap([weak] {
                                    if (auto self = weak.lock()) self->onRaise();
                                }));
     raise_->setName("raise");
@@ -196,7 +192,7 @@ void UpTalentLayer::onRaise() {
         return;
     }
     if (!net) return;
-    std::weak_ptr<UpTalentLayer> weak = std::static_pointer_cast<UpTalentLayer>(shared_from_this());
+    auto weak = weakSelf<UpTalentLayer>();
     TalentRef ref = talent_;
     int rowClass = rowClass_;
     int64_t place = positionId_, heroId = heroId_, cost = current->LEVEL;

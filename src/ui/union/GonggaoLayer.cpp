@@ -3,6 +3,7 @@
 #include "arenaprotocol.h"
 #include "commonData/GameData.h"
 #include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
@@ -15,7 +16,7 @@ std::shared_ptr<GonggaoLayer> GonggaoLayer::create() {
 
 bool GonggaoLayer::init() {
     setName("GonggaoLayer");
-    std::weak_ptr<GonggaoLayer> weak = std::static_pointer_cast<GonggaoLayer>(shared_from_this());
+    auto weak = weakSelf<GonggaoLayer>();
     float top = guild::addWindow(shared_from_this(), 600, 460, "公会管理", entry::removeWhenAlive(weak));
     addChild(guild::text("设置公告", 26, 384, top - 80));
     auto ground = UITool::create9Sprite(guild::kPlate, 520, 120);
@@ -31,7 +32,7 @@ bool GonggaoLayer::init() {
     const UnionSummary* own = guild::entryAt(gameData.UNION_SHUXING, gameData.GET_UNION_INDEX);
     if (own && own->mUnionID == guild::playerUnionId()) field_->setString(own->mAnnounce);
     addChild(field_);
-    auto saveButton = guild::button(guild::kSaveButton, "save", [weak] {
+    auto saveButton = kit::imageButton(guild::kSaveButton, "save", [weak] {
         if (auto self = weak.lock()) self->save();
     });
     saveButton->setPosition(384, 568 - 460 / 2 + 70);
@@ -40,7 +41,7 @@ bool GonggaoLayer::init() {
 }
 
 void GonggaoLayer::save() {
-    guild::notify(MSG_ID::protoModifyAnnounce, {engine::Value(field_->getString()), engine::Value(gameData.GET_UNION_INDEX)});
+    kit::notify(MSG_ID::protoModifyAnnounce, {engine::Value(field_->getString()), engine::Value(gameData.GET_UNION_INDEX)});
     guild::refreshHome();
     auto keep = shared_from_this();
     removeFromParent();

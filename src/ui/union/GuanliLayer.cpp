@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "ui/union/GonggaoLayer.h"
 #include "ui/union/JiesanLayer.h"
 #include "ui/union/ShezhiLayer.h"
@@ -17,7 +18,7 @@ std::shared_ptr<GuanliLayer> GuanliLayer::create() {
 
 bool GuanliLayer::init() {
     setName("GuanliLayer");
-    std::weak_ptr<GuanliLayer> weak = std::static_pointer_cast<GuanliLayer>(shared_from_this());
+    auto weak = weakSelf<GuanliLayer>();
     float top = guild::addWindow(shared_from_this(), 640, 640, "公会管理", entry::removeWhenAlive(weak));
     struct Row {
         const char* name;
@@ -46,7 +47,7 @@ bool GuanliLayer::init() {
             addChild(guild::text(r.line1, 20, 100, y, 0));
         }
         auto make = r.make;
-        auto b = guild::button(r.image, r.name, [weak, make] {
+        auto b = kit::imageButton(r.image, r.name, [weak, make] {
             if (auto self = weak.lock()) self->addChild(make(), kChildZ);
         });
         b->setPosition(590, y);

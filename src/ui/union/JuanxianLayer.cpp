@@ -11,6 +11,7 @@
 #include "manager/ScreenClass.h"
 #include "menu/ComMenuLayer.h"
 #include "tools/LuaTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionWidgets.h"
 
@@ -50,20 +51,15 @@ std::shared_ptr<JuanxianLayer> JuanxianLayer::create() {
 bool JuanxianLayer::init() {
     setName("JuanxianLayer");
     auto self = shared_from_this();
-    std::weak_ptr<JuanxianLayer> weak = std::static_pointer_cast<JuanxianLayer>(self);
+    auto weak = weakSelf<JuanxianLayer>();
     addChild(KillMessageDialog::create(0x88));
     guild::addBackdrop(self, "公会捐献");
     if (auto menu = std::dynamic_pointer_cast<ComMenuLayer>(getChildByTag(COM_TAG.COM_MENU_TAG)))
         menu->closesOnTab(weak);
 
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, kFrameY);
-    addChild(frame);
-    auto close = guild::button("res/image/conmmon_guanbianniu.png", "close", [weak] {
-        if (auto s = weak.lock()) s->removeFromParent();
-    });
-    close->setPosition(384 + kFrameWidth / 2 - 24, kFrameY + kFrameHeight / 2 - 10);
-    addChild(close, 2);
+    // The guard went under the backdrop, so the window has none of its own.
+    kit::addWindow(self, {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY}, .guard = false,
+                          .onClose = kit::removeWhenAlive(weak), .closeInset = guild::kCloseInset, .closeZ = 2});
     addChild(guild::text("每人每天可捐献一次", 26, 384, kFrameY + kFrameHeight / 2 - 60));
 
     for (int tier = 1; tier <= kTiers; ++tier) {
@@ -76,7 +72,7 @@ bool JuanxianLayer::init() {
         label->setTextColor(engine::Color4B(255, 220, 120, 255));
         addChild(label);
         addChild(guild::text(kTierTable[tier - 1].reward, 22, left, y - 20, 0));
-        auto give = guild::button("res/image/gonghui/gonghui_juanxiananniu.png", "donate" + std::to_string(tier),
+        auto give = kit::imageButton("res/image/gonghui/gonghui_juanxiananniu.png", "donate" + std::to_string(tier),
                                   [weak, tier] {
                                       if (auto s = weak.lock()) s->donate(tier);
                                   });
@@ -97,7 +93,7 @@ void JuanxianLayer::donate(int tier) {
     if (*pending_) return;
     *pending_ = true;
     std::shared_ptr<bool> pending = pending_;
-    guild::request(MSG_ID::protoContribute, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(tier)},
+    kit::request(MSG_ID::protoContribute, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(tier)},
                    [pending, today](const engine::Value::List& values) {
                        *pending = false;
                        if (guild::isRefusal(values)) {

@@ -6,6 +6,7 @@
 #include "manager/LocalDataManager.h"
 #include "menu/EntryWidgets.h"
 #include "tools/LuaTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
@@ -42,7 +43,7 @@ std::shared_ptr<ShezhiLayer> ShezhiLayer::create() {
 
 bool ShezhiLayer::init() {
     setName("ShezhiLayer");
-    std::weak_ptr<ShezhiLayer> weak = std::static_pointer_cast<ShezhiLayer>(shared_from_this());
+    auto weak = weakSelf<ShezhiLayer>();
     float top = guild::addWindow(shared_from_this(), 600, 560, "设置条件", entry::removeWhenAlive(weak));
     struct Block {
         const char* caption;
@@ -70,7 +71,7 @@ bool ShezhiLayer::init() {
     const UnionSummary* own = ownGuild();
     choose(own ? own->mAutoJoin : storedAutoJoin());
 
-    auto saveButton = guild::button(guild::kSaveButton, "save", [weak] {
+    auto saveButton = kit::imageButton(guild::kSaveButton, "save", [weak] {
         if (auto self = weak.lock()) self->save();
     });
     saveButton->setPosition(384, 568 - 560 / 2 + 70);
@@ -85,7 +86,7 @@ void ShezhiLayer::choose(bool autoJoin) {
 }
 
 void ShezhiLayer::save() {
-    guild::notify(MSG_ID::protoSetAutoJoin, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(autoJoin_)});
+    kit::notify(MSG_ID::protoSetAutoJoin, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(autoJoin_)});
     // The notify has no reply and the list comes again only when asked for: the guild's
     // record takes the choice now, so the popup reopens with it and a second save keeps it.
     if (UnionSummary* own = ownGuild()) own->mAutoJoin = autoJoin_;

@@ -11,7 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/LuaTool.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionTeam.h"
@@ -93,24 +93,21 @@ void UnionBuZhenLayer::updata() {
     selection_ = {};
     heads_.clear();
     cells_.fill(nullptr);
-    std::weak_ptr<UnionBuZhenLayer> weak = std::static_pointer_cast<UnionBuZhenLayer>(shared_from_this());
+    auto weak = weakSelf<UnionBuZhenLayer>();
 
     // The cover darkens but takes no touch itself: the editor's own listener takes them
     // all, after its widgets.
     build_->addChild(engine::LayerColor::create(engine::Color4B(1, 1, 1, 0x88), float(APP_DATA.APP_WIDTH),
                                                 float(APP_DATA.APP_HEIGHT)));
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, kFrameY);
-    build_->addChild(frame);
-    float top = kFrameY + kFrameHeight / 2;
+    float top = kit::addWindow(build_, {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY},
+                                        .guard = false, .onClose = kit::removeWhenAlive(weak),
+                                        .closeInset = guild::kCloseInset, .closeZ = 3})
+                    .top;
     UITool::addWindowTitle(build_, top, "拖动头像 自由布阵", 30);
-    auto close = guild::button("res/image/conmmon_guanbianniu.png", "close", entry::removeWhenAlive(weak));
-    close->setPosition(384 + kFrameWidth / 2 - 24, top - 10);
-    build_->addChild(close, 3);
     auto board = UITool::create9Sprite(guild::kPlate, 350, 340);
     board->setPosition(385, 741);
     build_->addChild(board);
-    auto remove = guild::button("res/image/gonghui/gonghui_xiazhenanniu.png", "remove", [weak] {
+    auto remove = kit::imageButton("res/image/gonghui/gonghui_xiazhenanniu.png", "remove", [weak] {
         if (auto self = weak.lock()) self->removeHero();
     });
     remove->setPosition(625, 636);
@@ -187,7 +184,7 @@ void UnionBuZhenLayer::updata() {
         auto ground = UITool::create9Sprite(guild::kPlate, cellWidth - 8, kRowHeight - 8);
         ground->setPosition(cellWidth / 2, kRowHeight / 2);
         cell->addChild(ground);
-        auto head = UITool::createBut(guild::kHeadFrame, guild::kHeadFrameLit, 0, entry::onTap([weak, place] {
+        auto head = UITool::createBut(guild::kHeadFrame, guild::kHeadFrameLit, 0, kit::onTap([weak, place] {
                                           if (auto self = weak.lock()) self->tapHead(place);
                                       }));
         head->setName("head" + std::to_string(place));
@@ -297,7 +294,7 @@ void UnionBuZhenLayer::onEnter() {
     engine::Layer::onEnter();
     if (listener_) return;
     auto listener = std::make_shared<engine::TouchListener>();
-    std::weak_ptr<UnionBuZhenLayer> weak = std::static_pointer_cast<UnionBuZhenLayer>(shared_from_this());
+    auto weak = weakSelf<UnionBuZhenLayer>();
     listener->onBegan = [](engine::Touch&) { return engine::TouchBegan::claimAndSwallow(); };
     listener->onMoved = [](engine::Touch&) { return true; };
     listener->onEnded = [weak](engine::Touch& t) {

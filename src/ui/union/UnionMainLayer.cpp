@@ -8,7 +8,7 @@
 #include "commonData/GameData.h"
 #include "engine/Log.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/AttributeTool.h"
 #include "dialog/DialogTool.h"
 #include "tools/UITool.h"
@@ -47,7 +47,7 @@ bool UnionMainLayer::init() {
     removeAllChildren();
     titleBarBottom_ = guild::addBackdrop(shared_from_this(), "公会");
 
-    std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
+    auto weak = weakSelf<UnionMainLayer>();
     struct Bottom {
         const char* image;
         const char* name;
@@ -58,10 +58,10 @@ bool UnionMainLayer::init() {
                             Bottom{"res/image/gonghui/gonghui_gonghuituijiananniu.png", "recommendedView", View::Recommended, 384},
                             Bottom{"res/image/gonghui/gonghui_chuangjiangonghuianniu.png", "createView", View::Create, 604}}) {
         View v = b.view;
-        auto button = guild::button(b.image, b.name, [weak, v] {
+        auto button = kit::imageButton(b.image, b.name, [weak, v] {
             if (auto self = weak.lock()) self->showView(v);
         });
-        button->setPosition(entry::fitBottom(b.x, kBottomButtonsY));
+        button->setPosition(kit::fitBottom(b.x, kBottomButtonsY));
         addChild(button, 3);
     }
 
@@ -98,14 +98,12 @@ void UnionMainLayer::showView(View view) {
     panel_ = engine::Node::create();
     panel_->setName("panel");
     addChild(panel_, 1);
-    std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
+    auto weak = weakSelf<UnionMainLayer>();
 
     // From just under the title bar down to y 250, so its top edge shows.
     float frameHeight = std::min(820.0f, titleBarBottom_ - 6 - 250);
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 720, frameHeight);
-    frame->setName("frame");
-    frame->setPosition(384, 250 + frameHeight / 2);
-    panel_->addChild(frame);
+    kit::addWindow(panel_, {.width = 720, .height = frameHeight, .centre = {384, 250 + frameHeight / 2}, .guard = false})
+        .frame->setName("frame");
 
     if (view == View::Create) {
         panel_->addChild(guild::text("创建公会", 30, 384, kViewTitleY));
@@ -119,7 +117,7 @@ void UnionMainLayer::showView(View view) {
         field_->setTouchSize(engine::Size(400, 60));
         field_->setPosition(384, 680);
         panel_->addChild(field_);
-        auto create = guild::button("res/image/gonghui/gonghui_chuangjiananniu.png", "create", [weak] {
+        auto create = kit::imageButton("res/image/gonghui/gonghui_chuangjiananniu.png", "create", [weak] {
             if (auto self = weak.lock()) self->createUnion();
         });
         create->setPosition(384, 540);
@@ -140,7 +138,7 @@ void UnionMainLayer::showView(View view) {
     field_->setTouchSize(engine::Size(420, 56));
     field_->setPosition(320, kSearchY);
     panel_->addChild(field_);
-    auto find = guild::button("res/image/gonghui/gonghui_sousuoanniu.png", "search", [weak] {
+    auto find = kit::imageButton("res/image/gonghui/gonghui_sousuoanniu.png", "search", [weak] {
         if (auto self = weak.lock()) self->search();
     });
     find->setPosition(620, kSearchY);
@@ -177,7 +175,7 @@ engine::NodePtr UnionMainLayer::makeRow(const UnionSummary& u) {
     ground->setPosition(kListWidth / 2, kRowHeight / 2);
     slot->addChild(ground);
     slot->addChild(guild::text(u.mUnionName, 26, 30, 75, 0));
-    auto level = guild::digits(UITool::GetUnionLevel(u.mExp), guild::kDigits1);
+    auto level = kit::digits(UITool::GetUnionLevel(u.mExp), guild::kDigits1);
     level->setPosition(40, 32);
     slot->addChild(level);
     slot->addChild(guild::text("级", 22, 70, 32, 0));
@@ -190,9 +188,9 @@ engine::NodePtr UnionMainLayer::makeRow(const UnionSummary& u) {
         slot->addChild(done);
         return slot;
     }
-    std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
+    auto weak = weakSelf<UnionMainLayer>();
     int64_t index = u.gonghuiindex;
-    auto join = guild::button("res/image/gonghui/gonghui_jiaruanniu.png", "join", [weak, index] {
+    auto join = kit::imageButton("res/image/gonghui/gonghui_jiaruanniu.png", "join", [weak, index] {
         if (auto self = weak.lock()) self->join(index);
     });
     join->setPosition(580, kRowHeight / 2);
@@ -222,7 +220,7 @@ void UnionMainLayer::join(int64_t guildIndex) {
     if (!row) return;
     const PlayerRecord& p = *gameData.USER_MSG;
     View pressedIn = view_;
-    std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
+    auto weak = weakSelf<UnionMainLayer>();
     auto reply = [weak, pressedIn](const engine::Value::List& values) {
         if (guild::isRefusal(values) || values.empty()) {
             DialogTool::hint(Errors::kGenericFailure);
@@ -237,12 +235,12 @@ void UnionMainLayer::join(int64_t guildIndex) {
     };
     int64_t power = combatPower();
     if (row->mAutoJoin)
-        guild::request(MSG_ID::protoAutoJoin,
+        kit::request(MSG_ID::protoAutoJoin,
                        {engine::Value(guildIndex), engine::Value(p.mRoleName), engine::Value(p.mLevel),
                         engine::Value(p.mVIPLevel), engine::Value(power), engine::Value(p.mFraction)},
                        reply);
     else
-        guild::request(MSG_ID::protoApplyUnion,
+        kit::request(MSG_ID::protoApplyUnion,
                        {engine::Value(guildIndex), engine::Value(p.mRoleName), engine::Value(p.mLevel),
                         engine::Value(power), engine::Value(p.mFraction)},
                        reply);
@@ -258,7 +256,7 @@ void UnionMainLayer::createUnion() {
     if (name.empty()) return void(DialogTool::hint(516));
     for (const UnionSummary& u : gameData.UNION_SHUXING)
         if (!guild::isHole(u) && u.mUnionName == name) return void(DialogTool::hint(517));
-    guild::request(MSG_ID::protoCreateUnion,
+    kit::request(MSG_ID::protoCreateUnion,
                    {engine::Value(name), engine::Value(p.mLevel), engine::Value(combatPower()), engine::Value(p.mFraction)},
                    [](const engine::Value::List& values) {
                        auto entry = values.size() >= 2 ? UnionSummary::decode(values[1]) : std::nullopt;
@@ -269,6 +267,6 @@ void UnionMainLayer::createUnion() {
                        if (gameData.USER_MSG) gameData.USER_MSG->mUnionID = entry->mUnionID;
                        // A founder starts with nobody waiting.
                        guild::forgetApplicants();
-                       guild::openKey("home");
+                       kit::open("home");
                    });
 }

@@ -25,7 +25,7 @@ std::shared_ptr<YongBingLayer> YongBingLayer::create(UnionDetail detail) {
 bool YongBingLayer::init(UnionDetail detail) {
     setName("YongBingLayer");
     detail_ = std::move(detail);
-    std::weak_ptr<YongBingLayer> weak = std::static_pointer_cast<YongBingLayer>(shared_from_this());
+    auto weak = weakSelf<YongBingLayer>();
     float top = guild::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "公会佣兵", entry::removeWhenAlive(weak));
     float listTop = top - 60, listBottom = 568 - kFrameHeight / 2 + 30;
     list_ = engine::ListView::create(engine::Size(kListWidth, listTop - listBottom));
