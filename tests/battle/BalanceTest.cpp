@@ -1,11 +1,12 @@
 // The campaign's difficulty as a new player meets it. A fresh role gets the leader on the
 // middle cell, the first partner in front of it and the second in the reserve (partners
 // at level 1, the leader's first skill equipped); the novice guide then buys three more
-// for the grid before any stage. That team fights chapter 1's opening stage headless
-// through the real battle loop over several seeds and has to win most of them, but not
-// the chapter's end nor the next chapter's opening, while the enemy side grows steadily
-// stronger from stage to stage. How the team grows through chapter 1 on the experience,
-// gold and pieces the local server pays is the chapter's road (scenario tests).
+// for the grid before any stage. That team fights chapter 1's opening stage on the
+// battle model, as the battle loop fights it, over several seeds and has to win most of
+// them, but not the chapter's end nor the next chapter's opening, while the enemy side
+// grows steadily stronger from stage to stage. How the team grows through chapter 1 on
+// the experience, gold and pieces the local server pays is the chapter's road (scenario
+// tests).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,18 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "Global.h"
-#include "combat/CombatScene.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "WholeBattles.h"
 #include "engine/Time.h"
-#include "engine/testing/Harness.h"
-#include "game/combat/BattleTestSupport.h"
-#include "tools/AttributeTool.h"
+#include "rules/BattleLineups.h"
+#include "rules/Derivation.h"
 #include "rules/GameRandom.h"
-#include "tools/GameTool.h"
+#include "rules/HeadlessBattle.h"
 
-using namespace battletest;
+using namespace rulestest;
 
 namespace {
 
@@ -92,20 +89,16 @@ Result fightStage(int64_t chapter, int64_t stage, int64_t seed) {
     engine::Clock::setFixedEpochSeconds(seed);
     startStage(chapter, stage);
     battle::setDrawSource([](int64_t lo, int64_t hi) { return GameRandom::instance().nextInt(lo, hi); });
-    {
-        engine::Harness h;
-        h.run(engine::Scene::create());
-        engine::Director::instance().pushScene(CombatScene::create());
-        h.step();
-        // Three minutes of battle time and some room for the end.
-        for (int frames = 0; engine::Director::instance().sceneStackSize() > 1 && frames < 60 * 60 * 4; ++frames)
-            h.step();
-    }
+    battle::HeadlessBattle battle;
+    battle.load();
+    // Three minutes of battle time and some room for the end.
+    battle.fight(1.0f / 60.0f, 60 * 60 * 4);
     battle::setDrawSource({});
+    const battle::BattleState& s = battle.state();
     Result r;
-    r.ownLeft = COMBAT_DATA.hero_sum;
-    r.enemyLeft = COMBAT_DATA.enemy_sum;
-    r.remainTime = COMBAT_DATA.remain_time;
+    r.ownLeft = s.hero_sum;
+    r.enemyLeft = s.enemy_sum;
+    r.remainTime = s.remain_time;
     r.won = r.ownLeft > 0 && r.enemyLeft <= 0 && r.remainTime > 0;
     return r;
 }
@@ -122,7 +115,7 @@ int winsOver(int64_t chapter, int64_t stage) {
 // The combat power of a stage's enemy side, its stage additions included.
 int64_t enemyPower(int64_t chapter, int64_t stage) {
     startStage(chapter, stage);
-    return AttributeTool::shared().getSumCombatNumber(GameTool::shared().getEnemyMsg(), true);
+    return attributes::getSumCombatNumber(lineup::enemyLineup(nullptr), true);
 }
 
 struct TeamCase {
@@ -137,7 +130,7 @@ class StartingTeam : public ::testing::TestWithParam<TeamCase> {};
 // level 1 and at level 5 that team clears the first stage on most seeds, and walks
 // through neither the rest of the chapter nor the next chapter's opening.
 TEST_P(StartingTeam, WinsTheOpeningStageButNotTheChapterEnd) {
-    BattleEnv env;
+    BattleWorld world;
     newRole(GetParam().leaderLevel, Team::AfterGuide);
     const int seeds = int(kSeeds.size());
     EXPECT_GE(winsOver(1, 1), seeds * 3 / 4) << "chapter 1, stage 1";
@@ -153,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(CampaignBalance, StartingTeam, ::testing::Values(TeamCa
 // before it, and none drops far below it (a chapter's boss stage may stand a little
 // above the next chapter's opening).
 TEST(CampaignBalance, EnemyPowerRisesSmoothly) {
-    BattleEnv env;
+    BattleWorld world;
     int64_t previous = 0;
     std::vector<int64_t> lastChapter(10, 0);
     for (int64_t chapter = 1; chapter <= 5; ++chapter)
