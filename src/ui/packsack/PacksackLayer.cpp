@@ -93,12 +93,7 @@ bool PacksackLayer::init() {
     list_.reset();
     shownKeys_.clear();
 
-    auto figure = UITool::createRoleBackground(mirror().USER_MSG ? mirror().USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
+    UITool::addShadedRoleBackground(shared_from_this(), mirror().USER_MSG ? mirror().USER_MSG->heroid : 0);
     auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", kPanelWidth, kPanelHeight);
     panel->setPosition(384, kPanelY);
     addChild(panel);

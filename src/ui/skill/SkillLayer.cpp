@@ -100,12 +100,7 @@ bool SkillLayer::init() {
     removeAllChildren();
     list_.reset();
 
-    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
+    UITool::addShadedRoleBackground(shared_from_this(), gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
     UITool::addComMenu(shared_from_this(), kMenuTab);
 
     auto titlePlate = engine::Sprite::create("res/image/conmmon_taitoudiban.png");

@@ -140,12 +140,7 @@ void SmeltLayer::buildFrame() {
     selcet_equips.fill(0);
     equip_index = 0;
 
-    auto figure = UITool::createRoleBackground(player() ? player()->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
+    UITool::addShadedRoleBackground(shared_from_this(), player() ? player()->heroid : 0);
     auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", kPanelWidth, kPanelHeight);
     panel->setPosition(384, kPanelY);
     addChild(panel);

@@ -108,12 +108,7 @@ bool TasklLayer::init() {
     msgLayer_.reset();
     list_.reset();
 
-    auto figure = UITool::createRoleBackground(player() ? player()->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
+    UITool::addShadedRoleBackground(shared_from_this(), player() ? player()->heroid : 0);
 
     UITool::addComMenu(shared_from_this());
 

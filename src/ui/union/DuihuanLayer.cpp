@@ -94,12 +94,7 @@ void DuihuanLayer::redraw() {
     addChild(build_, 1);
     cellNodes_.clear();
 
-    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    build_->addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    build_->addChild(shade);
+    UITool::addShadedRoleBackground(build_, gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
     auto bar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
     bar->setPosition(entry::fitTop(384, 1105));
     build_->addChild(bar, 2);

@@ -18,12 +18,7 @@
 namespace guild {
 
 float addBackdrop(const engine::NodePtr& parent, const std::string& title) {
-    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    parent->addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    parent->addChild(shade);
+    UITool::addShadedRoleBackground(parent, gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
     UITool::addComMenu(parent);
     auto bar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
     bar->setName("titleBar");
