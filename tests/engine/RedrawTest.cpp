@@ -318,7 +318,7 @@ TEST_F(Redraw, TheNormalModeDrawsNineSlicePlatesAndThePicturesOfEveryFrameMode) 
 }
 
 // A screen opened over another with an opaque picture of the whole surface: what runs
-// beneath it draws no frames and reaches no pixels; a cover that may let anything
+// beneath it draws no frames and reaches no pixels, in either mode; a cover that may let anything
 // through (a translucent pixel, a faded or turned picture, one a point short, a clipped
 // one) hides nothing.
 TEST_F(Redraw, WhatAnOpaqueCoverOfTheWholeSurfaceHidesDrawsNothing) {
@@ -378,14 +378,17 @@ TEST_F(Redraw, WhatAnOpaqueCoverOfTheWholeSurfaceHidesDrawsNothing) {
         drawnOver(1);
         label->setString("34");
         EXPECT_EQ(drawnOver(20), c.hides ? 0u : 20u);
-        // Drawn every frame, the picture is the same.
+        // Drawn every frame, the picture is the same, and what the cover hides is left
+        // out there too.
         sprite->stopAllActions();
         d.requestRedraw();
         drawnOver(1);
         Image normal = frame();
+        int normalCalls = d.renderer()->drawCalls();
         d.setRedrawPolicy(Director::RedrawPolicy::Always);
         drawnOver(1);
         EXPECT_EQ(normal.rgba, frame().rgba);
+        EXPECT_EQ(d.renderer()->drawCalls(), normalCalls);
         // A cover taken away shows what is beneath at once.
         d.setRedrawPolicy(Director::RedrawPolicy::WhenChanged);
         drawnOver(1);
