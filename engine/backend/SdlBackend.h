@@ -50,6 +50,7 @@ protected:
     // from their destructor, before freeing that).
     void destroyRenderer();
     SDL_Renderer* sdl() const { return renderer_; }
+    bool software() const { return software_; }
 
 private:
     // A textured quad as one copy of a texture rectangle: where it lands (before the
