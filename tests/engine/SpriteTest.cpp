@@ -348,6 +348,38 @@ TEST_F(RenderAtlas, AMissingSheetStillGivesEveryFrameAtItsOwnSize) {
     EXPECT_EQ(log.count("res/image/eff/lost.png"), 1u);
 }
 
+// Frames on sheets of their own: each frame draws from the sheet it names, a sheet is
+// decoded only when one of its frames is asked for, a frame naming no sheet where the
+// atlas names none is skipped (counted in the one line), and a missing sheet of one
+// frame leaves the others whole.
+TEST_F(RenderAtlas, FramesMayEachNameTheirOwnSheet) {
+    ASSERT_TRUE(writeImage(root_.path("res/image/eff/blue.png"), 10, 10, [](int, int) { return kBlue; }));
+    root_.writeText("res/image/eff/own.plist", R"({"frames": {
+        "red.png": {"texture": "cells.png", "rect": [0, 0, 20, 20]},
+        "blue.png": {"texture": "blue.png", "rect": [0, 0, 10, 10]},
+        "gone.png": {"texture": "gone.png", "rect": [0, 0, 6, 6]},
+        "nowhere.png": {"rect": [0, 0, 4, 4]}}})");
+    LogCapture log;
+    auto& res = Resources::instance();
+    ASSERT_TRUE(res.addSpriteFrames("res/image/eff/own.plist"));
+    EXPECT_FALSE(res.hasSpriteFrame("nowhere.png"));
+    EXPECT_EQ(log.count("1 frame entries"), 1u);
+    EXPECT_EQ(log.count("res/image/eff/gone.png"), 1u);
+
+    size_t before = res.textureCount();
+    auto blue = Sprite::createWithSpriteFrameName("blue.png");
+    EXPECT_EQ(res.textureCount(), before + 1);
+    blue->setAnchorPoint(Vec2(0, 0));
+    EXPECT_TRUE(near(canvasPixel(renderToImage(*blue, 10, 10), 5, 5), kBlue));
+    auto red = Sprite::createWithSpriteFrameName("red.png");
+    red->setAnchorPoint(Vec2(0, 0));
+    EXPECT_TRUE(near(canvasPixel(renderToImage(*red, 20, 20), 10, 10), kRed));
+    EXPECT_NE(red->getTexture(), blue->getTexture());
+    auto gone = Sprite::createWithSpriteFrameName("gone.png");
+    EXPECT_TRUE(gone->getTexture()->isPlaceholder());
+    EXPECT_EQ(gone->getContentSize(), Size(6, 6));
+}
+
 TEST_F(RenderAtlas, MissingOrMalformedAtlasesAreRefusedWithOneLineEach) {
     root_.writeText("res/image/eff/bad.plist", "{ not json");
     root_.writeText("res/image/eff/nosheet.plist", R"({"frames": {}})");
