@@ -272,12 +272,14 @@ SDL_Texture* SdlBackend::stretchedCopy(const Texture& texture, SDL_Texture* sour
             s.lastUse = ++stretchClock_;
             return s.texture;
         }
-    // Kept while they fit a budget, the least recently used going first.
+    // Kept while they fit a budget of pixels and of entries (each draw looks through
+    // them), the least recently used going first.
     constexpr size_t kBudgetBytes = size_t(12) << 20;
+    constexpr size_t kBudgetEntries = 256;
     size_t bytes = size_t(w) * size_t(h) * 4;
     size_t held = 0;
     for (const Stretched& s : stretched_) held += size_t(s.w) * size_t(s.h) * 4;
-    while (!stretched_.empty() && held + bytes > kBudgetBytes) {
+    while (!stretched_.empty() && (held + bytes > kBudgetBytes || stretched_.size() >= kBudgetEntries)) {
         auto oldest = std::min_element(stretched_.begin(), stretched_.end(),
                                        [](const Stretched& a, const Stretched& b) { return a.lastUse < b.lastUse; });
         held -= size_t(oldest->w) * size_t(oldest->h) * 4;
