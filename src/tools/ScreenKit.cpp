@@ -57,12 +57,7 @@ std::shared_ptr<engine::LabelAtlas> digits(int64_t value, const DigitSheet& shee
 }
 
 float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame) {
-    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    parent->addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    parent->addChild(shade);
+    UITool::addShadedRoleBackground(parent, gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
     if (frame.panel.width > 0 && frame.panel.height > 0) {
         auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", frame.panel.width,
                                            frame.panel.height);

@@ -177,11 +177,19 @@ void UITool::addComMenu(const engine::NodePtr& parent, std::optional<int> tab) {
     if (auto menu = menuClass->create(args)) parent->addChild(menu, 100, COM_TAG.COM_MENU_TAG);
 }
 
-engine::NodePtr UITool::createRoleBackground(int64_t heroId) {
+namespace {
+
+std::string roleFigurePath(int64_t heroId) {
     std::string key = rowKey(heroId);
     const HeroInfoRow* row = COMBAT_INFO.HeroInfo.find(key);
     if (!row) engine::logOnce("roleBackground." + key, "hero backdrop: no hero row " + key);
-    auto figure = engine::Sprite::create("res/image/hero/" + (row ? Global::instance().getImg(row->IMAGE) : key));
+    return "res/image/hero/" + (row ? Global::instance().getImg(row->IMAGE) : key);
+}
+
+}  // namespace
+
+engine::NodePtr UITool::createRoleBackground(int64_t heroId) {
+    auto figure = engine::Sprite::create(roleFigurePath(heroId));
     std::vector<std::string> frames;
     for (int i = 10001; i <= 10016; ++i) frames.push_back(std::to_string(i) + ".png");
     for (engine::Vec2 at : {engine::Vec2(655, 680), engine::Vec2(105, 680)}) {
@@ -192,6 +200,20 @@ engine::NodePtr UITool::createRoleBackground(int64_t heroId) {
         figure->addChild(sparkle);
     }
     return figure;
+}
+
+void UITool::addShadedRoleBackground(const engine::NodePtr& parent, int64_t heroId) {
+    if (!parent) return;
+    auto& res = engine::Resources::instance();
+    // The backdrop's colour is read from its own picture, so the two stay one.
+    engine::TexturePtr backdrop = res.texture(kScreenBackdrop);
+    engine::Color4B shade = backdrop->isPlaceholder() ? engine::Color4B(12, 8, 4, 208)
+                                                      : backdrop->pixel(backdrop->width() / 2, backdrop->height() / 2);
+    engine::TexturePtr figure = res.texture(roleFigurePath(heroId));
+    engine::TexturePtr shaded = figure->shadedCopy(shade);
+    auto picture = engine::Sprite::createWithTexture(shaded ? shaded : figure);
+    picture->setPosition(384, 568);
+    parent->addChild(picture);
 }
 
 void UITool::setGray(const engine::NodePtr& node) {

@@ -62,12 +62,7 @@ void RankLayer::clickButton(int64_t type) {
 void RankLayer::build() {
     using namespace engine;
     UITool::addComMenu(shared_from_this());
-    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
+    UITool::addShadedRoleBackground(shared_from_this(), gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
     kit::addWindow(shared_from_this(), {.width = 612, .height = 789, .guard = false});
     UITool::addWindowTitle(shared_from_this(), 984, "排行榜", 30);
     initList();
