@@ -44,8 +44,8 @@ public:
     // Queues one message; false (and nothing queued) when it is over the frame limit or
     // the link is closed.
     bool send(int id, const std::vector<engine::Value>& values);
-    // Stops reading after the frames already read have been delivered (the owner's
-    // queue is full), and starts again; a link starts reading.
+    // Off: no more is read once the frames already read have been delivered (the
+    // owner's queue of them is full); on again: reading goes on. A link starts on.
     void setReading(bool on);
     // Closes at once, dropping unsent frames; no callback follows.
     void close();

@@ -801,14 +801,9 @@ uint64_t Store::stage() {
         undoUnsettled();
         return staged_;
     }
-    // A row staged twice before its commit is handed over is written once, as it is now.
     auto put = [this](Write w) {
         if (!next_) next_ = Batch{++staged_, {}, {}, {}};
-        size_t end = next_->writes.size();
-        size_t slot = w.player ? next_->players.try_emplace(w.id, end).first->second
-                               : next_->shared.try_emplace(w.key, end).first->second;
-        if (slot == end) next_->writes.push_back(std::move(w));
-        else next_->writes[slot] = std::move(w);
+        next_->put(std::move(w));
     };
     // A row is compared with what was last staged: what the disk holds once the commits
     // on their way have ended.
@@ -873,100 +868,127 @@ bool Store::write(const Batch& batch, std::string* error) {
     return ok;
 }
 
+// A row staged again before its commit is taken is written once, as it is now.
+void Store::Batch::put(Write w) {
+    size_t end = writes.size();
+    size_t slot = w.player ? players.try_emplace(w.id, end).first->second : shared.try_emplace(w.key, end).first->second;
+    if (slot == end) writes.push_back(std::move(w));
+    else writes[slot] = std::move(w);
+}
+
 void Store::commitLoop() {
     std::unique_lock lock(handMutex_);
     for (;;) {
-        handCv_.wait(lock, [this] { return quit_ || work_; });
-        if (!work_) return;
-        work_ = false;
+        handCv_.wait(lock, [this] { return quit_ || (queued_ && !halted_); });
+        if (!queued_ || halted_) return;
+        Batch batch = std::move(*queued_);
+        queued_.reset();
+        busy_ = true;
         lock.unlock();
-        std::string error;
-        bool ok = write(*handed_, &error);
+        Outcome o{batch.number, false, {}, {}, {}};
+        o.ok = write(batch, &o.error);
+        if (!o.ok) {
+            for (const auto& [id, at] : batch.players) o.players.insert(id);
+            for (const auto& [key, at] : batch.shared) o.shared.insert(key);
+        }
         lock.lock();
-        endedOk_ = ok;
-        endedError_ = std::move(error);
-        ended_ = true;
+        busy_ = false;
+        halted_ = !o.ok;
+        outcomes_.push_back(std::move(o));
         handCv_.notify_all();
         if (onEnded_) onEnded_();
     }
 }
 
-void Store::awaitCommit() {
-    if (!onThread_) return;
+void Store::awaitCommits() {
     std::unique_lock lock(handMutex_);
-    handCv_.wait(lock, [this] { return ended_; });
+    handCv_.wait(lock, [this] { return !busy_ && (!queued_ || halted_); });
 }
 
 void Store::pump() {
-    for (;;) {
-        if (handed_) {
-            bool ok = false;
-            std::string error;
-            {
-                std::lock_guard lock(handMutex_);
-                if (!ended_) return;  // still on its way to the disk
-                ended_ = false;
-                onThread_ = false;
-                ok = endedOk_;
-                error = std::move(endedError_);
-            }
-            if (!ok) {
-                engine::log("server: a change could not be saved: ", error, "; it is undone");
-                undoUnsettled();
-                return;
-            }
-            ++counts_.commits;
-            settled_ = handed_->number;
-            handed_.reset();
-        }
-        if (!next_) return;
-        if (!stillAtItsName()) return undoUnsettled();
-        handed_ = std::move(next_);
-        next_.reset();
+    if (next_) {
         if (file_.empty()) {
             // In memory there is no sync to wait for: the commit is made here.
-            std::string error;
-            bool ok = write(*handed_, &error);
+            Outcome o{next_->number, false, {}, {}, {}};
+            o.ok = write(*next_, &o.error);
+            for (const auto& [id, at] : next_->players) o.players.insert(id);
+            for (const auto& [key, at] : next_->shared) o.shared.insert(key);
+            next_.reset();
             std::lock_guard lock(handMutex_);
-            endedOk_ = ok;
-            endedError_ = std::move(error);
-            ended_ = true;
-            continue;
+            outcomes_.push_back(std::move(o));
+        } else {
+            if (!committer_.joinable()) committer_ = std::thread([this] { commitLoop(); });
+            std::lock_guard lock(handMutex_);
+            if (queued_) {
+                queued_->number = next_->number;
+                for (auto& w : next_->writes) queued_->put(std::move(w));
+            } else {
+                queued_ = std::move(next_);
+            }
+            next_.reset();
+            handCv_.notify_all();
         }
-        if (!committer_.joinable()) committer_ = std::thread([this] { commitLoop(); });
+    }
+    std::vector<Outcome> ended;
+    {
         std::lock_guard lock(handMutex_);
-        work_ = true;
-        onThread_ = true;
-        handCv_.notify_all();
-        return;
+        ended.swap(outcomes_);
+    }
+    for (const auto& o : ended) {
+        if (!o.ok) {
+            // The commit thread stopped there: nothing after it was tried. A disk that
+            // stays full fails every commit; that is said once, until one is saved again.
+            if (failedInARow_++ == 0)
+                engine::log("server: a change could not be saved: ", o.error,
+                            "; it is undone with every change handled after it, and their answers are withheld (their "
+                            "links are closed); further failures are not logged until a change is saved again");
+            return undoUnsettled(&o);
+        }
+        if (failedInARow_ > 0)
+            engine::log("server: changes are saved again, after ", failedInARow_, " commits that failed");
+        failedInARow_ = 0;
+        ++counts_.commits;
+        settled_ = std::max(settled_, o.number);
     }
 }
 
 bool Store::saveIfDirty() {
     uint64_t failed = counts_.failedCommits;
     stage();
+    pump();
     while (committing()) {
+        awaitCommits();
         pump();
-        awaitCommit();
     }
     return counts_.failedCommits == failed;
 }
 
-void Store::undoUnsettled() {
-    awaitCommit();
+void Store::undoUnsettled(const Outcome* failed) {
     std::set<int64_t> players = touchedPlayers_;
     std::set<std::string> shared = touchedShared_;
-    for (const auto* b : {&handed_, &next_}) {
-        if (!*b) continue;
-        for (const auto& [id, at] : (*b)->players) players.insert(id);
-        for (const auto& [key, at] : (*b)->shared) shared.insert(key);
+    auto add = [&](const Batch& b) {
+        for (const auto& [id, at] : b.players) players.insert(id);
+        for (const auto& [key, at] : b.shared) shared.insert(key);
+    };
+    if (next_) add(*next_);
+    if (failed) {
+        players.insert(failed->players.begin(), failed->players.end());
+        shared.insert(failed->shared.begin(), failed->shared.end());
     }
     {
-        std::lock_guard lock(handMutex_);
-        ended_ = false;
+        // Nothing more is taken; what is being written is waited for.
+        std::unique_lock lock(handMutex_);
+        halted_ = true;
+        handCv_.wait(lock, [this] { return !busy_; });
+        if (queued_) add(*queued_);
+        queued_.reset();
+        for (const auto& o : outcomes_) {
+            players.insert(o.players.begin(), o.players.end());
+            shared.insert(o.shared.begin(), o.shared.end());
+        }
+        outcomes_.clear();
+        halted_ = false;
     }
-    onThread_ = false;
-    handed_.reset();
     next_.reset();
     touchedPlayers_.clear();
     touchedShared_.clear();

@@ -137,7 +137,7 @@ public:
     void pump();
     uint64_t settled() const { return settled_; }
     // A commit staged and not yet handed over, or on its way to the disk.
-    bool committing() const { return next_.has_value() || handed_.has_value(); }
+    bool committing() const { return next_.has_value() || settled_ < staged_; }
     // Runs on the commit thread whenever a commit there ends (to wake the game thread).
     void setCommitEnded(std::function<void()> ended);
     // Runs on the game thread when a commit fails, inside pump(), stage() or saveIfDirty().
@@ -179,16 +179,27 @@ private:
         std::vector<Write> writes;
         std::map<int64_t, size_t> players;      // user id -> its write
         std::map<std::string, size_t> shared;  // key -> its write
+        // Puts `w` in, in place of what the batch held for its row.
+        void put(Write w);
+    };
+    // A commit that has ended, with the rows it held when it failed.
+    struct Outcome {
+        uint64_t number = 0;
+        bool ok = false;
+        std::string error;
+        std::set<int64_t> players;
+        std::set<std::string> shared;
     };
     // Writes and commits a batch, on the thread that holds the database; the reason when
     // it fails (the game thread logs it).
     bool write(const Batch& batch, std::string* error);
     void commitLoop();
-    // Waits for the commit on the commit thread to end.
-    void awaitCommit();
-    // A commit failed or the database is gone: every row not known to be on disk goes
-    // back to what the disk holds, and nothing staged is committed.
-    void undoUnsettled();
+    // Waits until the commit thread has nothing left to write (or has stopped at a
+    // failure).
+    void awaitCommits();
+    // A commit failed (`failed`, taken in) or the database is gone: every row not known
+    // to be on disk goes back to what the disk holds, and nothing staged is committed.
+    void undoUnsettled(const Outcome* failed = nullptr);
     void restore(const std::set<int64_t>& players, const std::set<std::string>& shared);
     // Reads a player's row into memory; nullptr when it cannot be read (logged once).
     Player* load(int64_t userId);
@@ -219,18 +230,21 @@ private:
     std::map<std::string, Digest> savedShared_;
     std::set<int64_t> touchedPlayers_;
     std::set<std::string> touchedShared_;
-    // The commit being staged (game thread) and the one handed to the commit thread,
-    // which the game thread touches again only once `ended_` says it is done.
+    // The commit being staged (game thread only), and under handMutex_ the one handed
+    // over and not yet taken by the commit thread (a later one handed before it is taken
+    // joins it), and the outcomes of those that ended. The commit thread takes the next
+    // commit as soon as it is done with one, and takes none after a failure until the
+    // game thread has taken that failure in.
     std::optional<Batch> next_;
-    std::optional<Batch> handed_;
     uint64_t staged_ = 0, settled_ = 0;
-    bool onThread_ = false;  // `handed_` is with the commit thread, its outcome not taken in
+    uint64_t failedInARow_ = 0;
     std::thread committer_;
     std::mutex dbMutex_;  // held by whichever thread uses the connection
     std::mutex handMutex_;
     std::condition_variable handCv_;
-    bool work_ = false, ended_ = false, quit_ = false, endedOk_ = false;  // under handMutex_
-    std::string endedError_;                                              // under handMutex_
+    std::optional<Batch> queued_;   // under handMutex_
+    std::vector<Outcome> outcomes_;  // under handMutex_
+    bool busy_ = false, halted_ = false, quit_ = false;  // under handMutex_
     std::function<void()> onEnded_, onFailed_;
     // The database file as opened: its device and inode, and a descriptor of it that
     // shows whether it still has a name.

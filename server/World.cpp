@@ -251,9 +251,7 @@ void World::withhold() {
     for (auto& h : held_)
         for (auto& o : h.out) out.push_back(std::move(o));
     held_.clear();
-    if (out.empty()) return;
-    if (store_.stillAtItsName())
-        engine::log("server: the answers to a change that could not be saved are withheld; the links are closed");
+    // The store's line of the failure says so.
     for (auto& o : out)
         if (o.link) o.link->close();
 }

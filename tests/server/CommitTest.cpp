@@ -79,27 +79,39 @@ TEST(Commits, TheChangesOfOneTurnShareOneCommit) {
         h.net = h.makeClient();
         h.enterNewRole("bob", "pw-bob", "博", 2);
         h.take();
-        auto before = h.server.store().counts();
-        // Both opens are written out before the server looks: it finds them together.
-        for (auto* client : {ann.get(), h.net.get()}) {
-            client->Send(0, MSG_ID::protoOpenMail, {Value(1)});
-            client->poll();
+        // Both opens are written out before the server looks, so it finds them together;
+        // a turn cut short by a busy machine may still split them, so the pair is sent
+        // twice (mail 1, then mail 2) and one of the two must share a commit.
+        int shared = 0;
+        for (int64_t mail : {1, 2}) {
+            auto before = h.server.store().counts();
+            for (auto* client : {ann.get(), h.net.get()}) client->Send(0, MSG_ID::protoOpenMail, {Value(mail)});
+            for (int i = 0; i < 2000 && !(ann->isIdle() && h.net->isIdle()); ++i) {
+                ann->poll();
+                h.net->poll();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            for (int i = 0; i < 20000; ++i) {
+                bool any = ann->poll() | h.net->poll() | h.server.poll();
+                if (!any && ann->isIdle() && h.net->isIdle() && h.server.isIdle()) break;
+                if (!any) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            int answers = 0;
+            for (const auto& e : h.take()) answers += e.messageId() == MSG_ID::protoOpenMail;
+            EXPECT_EQ(answers, 2) << mail;
+            uint64_t commits = h.server.store().counts().commits - before.commits;
+            EXPECT_GE(commits, 1u) << mail;
+            EXPECT_LE(commits, 2u) << mail;
+            shared += commits == 1;
         }
-        for (int i = 0; i < 20000; ++i) {
-            bool any = ann->poll() | h.net->poll() | h.server.poll();
-            if (!any && ann->isIdle() && h.net->isIdle() && h.server.isIdle()) break;
-            if (!any) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        int answers = 0;
-        for (const auto& e : h.take()) answers += e.messageId() == MSG_ID::protoOpenMail;
-        EXPECT_EQ(answers, 2);
-        EXPECT_EQ(h.server.store().counts().commits, before.commits + 1);
+        EXPECT_GE(shared, 1);
     }
     herogrid::server::Store again(options.dataFile);
     for (const char* account : {"ann", "bob"}) {
         const auto* p = again.readPlayer(again.findAccount(account)->userId);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(num(p->mails[1], "mIsOpen"), 1) << account;
+        for (int64_t mail : {1, 2}) EXPECT_EQ(num(p->mails[mail], "mIsOpen"), 1) << account << " " << mail;
     }
 }
 
@@ -134,8 +146,9 @@ TEST(Commits, ALinksPipelinedRequestsAreAllAnsweredInOrder) {
 }
 
 // The game thread goes on while a commit syncs; when that commit fails, nothing handled
-// after it was staged is answered either: not the changes staged behind it (which are
-// never tried, so the failure is said once), and not a read that could show them.
+// after it was staged is answered either: not the changes staged behind it (never
+// tried), and not a read that could show them. The failure is said once, however many
+// commits fail while the disk stays full, and a saved change after it says so.
 TEST(Commits, AFailedCommitAnswersNothingHandledAfterItAndIsSaidOnce) {
     TempFolder dir;
     int64_t clock = 1717243200;
@@ -151,17 +164,30 @@ TEST(Commits, AFailedCommitAnswersNothingHandledAfterItAndIsSaidOnce) {
     {
         herogrid::test::FullJournal full(wal);
         ASSERT_TRUE(full.holds());
-        // One turn each: the sign-in is committed first, the mail opened and the mail list
-        // read while that commit is on its way.
+        // One turn each, all there before the server looks: the sign-in is committed
+        // first, the mail opened and the mail list read while that commit is on its way.
         h.net->Send(0, MSG_ID::protoSign, {});
         h.net->Send(0, MSG_ID::protoOpenMail, {Value(1)});
         h.net->Send(0, MSG_ID::protoLoadMail, {});
+        for (int i = 0; i < 2000 && !h.net->isIdle(); ++i) {
+            h.net->poll();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         h.pump();
     }
     auto es = h.take();
-    for (int id : {int(MSG_ID::protoSign), int(MSG_ID::protoObtainMoney), int(MSG_ID::protoOpenMail),
-                   int(MSG_ID::protoLoadMail)})
+    for (int id : {int(MSG_ID::protoSign), int(MSG_ID::protoObtainMoney), int(MSG_ID::protoOpenMail)})
         EXPECT_EQ(Harness::find(es, id), nullptr) << id;
+    // The read is answered only if it was handled after the failure was taken in, and
+    // then it shows what the disk holds: the mail still unopened.
+    if (const auto* list = Harness::find(es, MSG_ID::protoLoadMail)) {
+        ASSERT_TRUE(list->values().at(0).isList());
+        for (const auto& m : list->values().at(0).asList())
+            if (num(m, "mIndex") == 1) {
+                EXPECT_EQ(num(m, "mIsOpen"), 0) << "the read showed an undone change";
+            }
+    }
     int failures = 0;
     for (size_t i = linesBefore; i < h.log.size(); ++i) failures += h.log[i].find("could not be saved") != std::string::npos &&
                                                                      h.log[i].find("is undone") != std::string::npos;
@@ -176,6 +202,7 @@ TEST(Commits, AFailedCommitAnswersNothingHandledAfterItAndIsSaidOnce) {
     h.pump();
     EXPECT_EQ(Harness::value(h.request(MSG_ID::protoSign, {}), MSG_ID::protoSign, 1), Value(1));
     EXPECT_NE(Harness::find(h.request(MSG_ID::protoOpenMail, {Value(1)}), MSG_ID::protoOpenMail), nullptr);
+    EXPECT_TRUE(h.logContains("changes are saved again")) << h.logCapture.all();
 }
 
 // A board lists players whose progress this start never read, and reading it reads none.
