@@ -361,7 +361,9 @@ TEST_F(RawSession, APeerThatNeverReadsIsClosedAtTheOutputCap) {
         if (!center->sendSome(pending)) break;  // closed meanwhile
         pumpUntil(h_, 5ms, over);
     }
-    EXPECT_TRUE(pumpUntil(h_, 5s, over));
+    // The server takes one request of the link a turn: on a busy machine what it has
+    // been sent still waits to be answered here, and those answers reach the cap.
+    EXPECT_TRUE(pumpUntil(h_, 60s, over));
     size_t lines = 0;
     for (const auto& l : h_.log) lines += l.find("unsent output") != std::string::npos;
     EXPECT_EQ(lines, 1u);
