@@ -141,5 +141,8 @@ inline constexpr int kDroppedFramesMax = 20;
 // Messages a session sends out of place or without a handler: the first few are logged,
 // the rest counted when the session ends.
 inline constexpr int kIgnoredLogLines = 5;
+// Messages of one link waiting for their turn; at this many the link is read no further
+// until half of them are handled.
+inline constexpr size_t kLinkQueueMax = 64;
 
 }  // namespace herogrid::server::rules
