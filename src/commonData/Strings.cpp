@@ -1,5 +1,7 @@
 #include "commonData/Strings.h"
 
+#include "engine/Log.h"
+
 Strings::Strings()
     : entries_{
         {"TYPE", TextEntry(std::string("res/fonts/yuanti.ttf"))},
@@ -42,4 +44,12 @@ Strings::Strings()
 const TextEntry* Strings::find(std::string_view key) const {
     auto it = entries_.find(key);
     return it == entries_.end() ? nullptr : &it->second;
+}
+
+const std::string& Strings::text(std::string_view key) const {
+    const TextEntry* entry = find(key);
+    if (entry && !entry->isList()) return entry->text();
+    engine::logOnce("texts." + std::string(key), "texts: the text table has no text under " + std::string(key) +
+                                                    "; the screen shows \"default\"");
+    return entries_.at("default").text();
 }
