@@ -3,6 +3,7 @@
 #include "arenaprotocol.h"
 #include "commonData/GameData.h"
 #include "menu/EntryWidgets.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
@@ -16,12 +17,13 @@ std::shared_ptr<GonggaoLayer> GonggaoLayer::create() {
 bool GonggaoLayer::init() {
     setName("GonggaoLayer");
     std::weak_ptr<GonggaoLayer> weak = std::static_pointer_cast<GonggaoLayer>(shared_from_this());
-    float top = guild::addWindow(shared_from_this(), 600, 460, "公会管理", entry::removeWhenAlive(weak));
-    addChild(guild::text("设置公告", 26, 384, top - 80));
+    float top =
+        guild::addWindow(shared_from_this(), 600, 460, texts::get("guild_manage_title"), entry::removeWhenAlive(weak));
+    addChild(guild::text(texts::get("guild_notice_heading"), 26, 384, top - 80));
     auto ground = UITool::create9Sprite(guild::kPlate, 520, 120);
     ground->setPosition(384, top - 190);
     addChild(ground);
-    field_ = engine::TextField::create("点击这里设置公告", UITool::fontFile(), 24);
+    field_ = engine::TextField::create(texts::get("guild_notice_placeholder"), UITool::fontFile(), 24);
     field_->setTextColor(engine::Color4B(0, 0, 0, 255));
     field_->setMaxLength(kMaxChars);
     field_->setTouchSize(engine::Size(520, 120));
