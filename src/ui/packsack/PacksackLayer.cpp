@@ -11,6 +11,7 @@
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/packsack/BagFilter.h"
 #include "ui/packsack/PackTools.h"
@@ -108,7 +109,7 @@ bool PacksackLayer::init() {
     auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
     titleBar->setPosition(entry::fitTop(384, kTitleY));
     addChild(titleBar, 2);
-    auto title = UITool::createLabel("背包", 30);
+    auto title = UITool::createLabel(texts::get("pack_title"), 30);
     title->setPosition(entry::fitTop(384, kTitleY));
     addChild(title, 2);
 
