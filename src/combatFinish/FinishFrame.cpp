@@ -7,6 +7,7 @@
 #include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace finishframe {
@@ -87,7 +88,7 @@ void addHeading(engine::Layer& panel, const std::string& text, float y) {
 
 void addLevelUps(engine::Layer& panel, const engine::Value& upgrade) {
     using namespace engine;
-    addHeading(panel, "角色升级", 630);
+    addHeading(panel, texts::get("finish_level_up"), 630);
     const Value::List& entries = upgrade.asList();
     size_t n = std::min<size_t>(entries.size(), 5);
     std::vector<float> xs = rowPositions(n);

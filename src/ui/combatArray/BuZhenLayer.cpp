@@ -21,6 +21,7 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/combatArray/LineupRules.h"
 
@@ -114,7 +115,7 @@ void BuZhenLayer::build() {
     close_->setName("close");
     close_->setPosition(kClose);
     addChild(close_, 5);
-    auto title = UITool::createLabel("拖动头像 自由布阵", 30);
+    auto title = UITool::createLabel(texts::get("lineup_formation_title"), 30);
     title->enableOutline(engine::Color4B(0, 0, 0, 255));
     title->setPosition(kTitle);
     addChild(title, 1);

@@ -10,6 +10,7 @@
 #include "menu/EntryWidgets.h"
 #include "native/kz.h"
 #include "splash/SplashScene.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -37,7 +38,8 @@ std::shared_ptr<SystemControlLayer> SystemControlLayer::create() {
 bool SystemControlLayer::init() {
     setName("SystemControlLayer");
     std::weak_ptr<SystemControlLayer> weak = std::static_pointer_cast<SystemControlLayer>(shared_from_this());
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "设置", entry::removeWhenAlive(weak), 24);
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("control_title"),
+                          entry::removeWhenAlive(weak), 24);
     close_ = std::dynamic_pointer_cast<engine::Button>(getChildByName("close"));
 
     auto music = Global::instance().MusicManager;
@@ -79,7 +81,7 @@ bool SystemControlLayer::init() {
                                        }));
     switchAccount_->setTitleFontName(UITool::fontFile());
     switchAccount_->setTitleFontSize(24);
-    switchAccount_->setTitleText("切换账号");
+    switchAccount_->setTitleText(texts::get("control_switch_account"));
     switchAccount_->setPosition(384, kSwitchAccountY);
     addChild(switchAccount_);
     return true;

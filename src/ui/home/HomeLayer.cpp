@@ -10,6 +10,7 @@
 #include "menu/ComBgLayer.h"
 #include "menu/ComHeadMenuLayer.h"
 #include "menu/EntryWidgets.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -27,7 +28,7 @@ struct HomeButton {
     engine::Vec2 (*place)(int index);
     int index;
     const char* key;     // the key opened, none for the buttons that only click
-    const char* refusal; // the hint below the gate level, none for ungated buttons
+    const char* refusal; // the text key of the hint below the gate level, none for ungated
     int redDot;          // RedDotSlot, 0 for none
 };
 
@@ -37,8 +38,8 @@ engine::Vec2 rightColumn(int place) { return entry::fitTop(668, 1000.0f - 100.0f
 
 const HomeButton kButtons[] = {
     {"activity", "res/image/home_huodonganniu.png", bottomRow, 1, nullptr, nullptr, 0},
-    {"guild", "res/image/home_juntuananniu.png", bottomRow, 2, "juntuan", "公会20级开放", 0},
-    {"arena", "res/image/home_jingjichanganniu.png", bottomRow, 3, "pvp_ui", "竞技场20级开放", 0},
+    {"guild", "res/image/home_juntuananniu.png", bottomRow, 2, "juntuan", "home_guild_gate", 0},
+    {"arena", "res/image/home_jingjichanganniu.png", bottomRow, 3, "pvp_ui", "home_arena_gate", 0},
     {"challenge", "res/image/home_tiaozhananniu.png", bottomRow, 4, "dekaron", nullptr, 0},
     {"smelt", "res/image/home_rongliananniu.png", bottomRow, 5, "smelt", nullptr, 0},
     {"rank", "res/image/home_paihangbanganniu.png", bottomRow, 6, "rank", nullptr, 0},
@@ -92,7 +93,7 @@ engine::ButtonPtr HomeLayer::button(const std::string& name) const {
 void HomeLayer::openGated(const char* key, const char* refusal) {
     int64_t level = gameData.USER_MSG ? gameData.USER_MSG->mLevel : 1;
     if (level < kGateLevel) {
-        DialogTool::hintByStr(refusal);
+        DialogTool::hintByStr(texts::get(refusal));
         return;
     }
     openKey(key);

@@ -8,6 +8,7 @@
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -51,7 +52,7 @@ void BigMapLayer::build() {
     auto plate = Sprite::create("res/image/conmmon_taitoudiban.png");
     plate->setPosition(entry::fitTop(384, kTitleY));
     addChild(plate, 2);
-    auto title = UITool::createLabel("地图", 30);
+    auto title = UITool::createLabel(texts::get("big_map_title"), 30);
     title->setPosition(entry::fitTop(384, kTitleY));
     addChild(title, 2);
 

@@ -11,6 +11,7 @@
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "native/kz.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -69,9 +70,10 @@ std::vector<float> MapMsgLayer::dropPositions(size_t n) {
 void MapMsgLayer::build() {
     using namespace engine;
     std::weak_ptr<MapMsgLayer> weak = std::static_pointer_cast<MapMsgLayer>(shared_from_this());
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "关卡信息", entry::removeWhenAlive(weak));
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("stage_info_title"),
+                          entry::removeWhenAlive(weak));
 
-    std::string attempts = "剩余次数：" + std::to_string(attemptsLeft(row_.BIG_ID, row_.SMALL_ID));
+    std::string attempts = texts::get("stage_info_attempts") + std::to_string(attemptsLeft(row_.BIG_ID, row_.SMALL_ID));
     auto attemptsLine = label(attempts, 24, 384, 905);
     attemptsLine->setName("attempts");
     addChild(attemptsLine, 1);
@@ -102,7 +104,7 @@ void MapMsgLayer::build() {
         }
     }
 
-    addChild(label("奖励", 26, 384, 640), 1);
+    addChild(label(texts::get("stage_info_rewards"), 26, 384, 640), 1);
     auto rewards = UITool::create9Sprite(kPlate1, 560, 60);
     rewards->setPosition(384, 590);
     addChild(rewards, 1);
@@ -116,7 +118,7 @@ void MapMsgLayer::build() {
     addChild(exp, 1);
     addChild(label(std::to_string(row_.EXP), 24, 460, 590, 0), 1);
 
-    addChild(label("概率获得", 26, 384, 520), 1);
+    addChild(label(texts::get("stage_info_chance"), 26, 384, 520), 1);
     auto dropBox = UITool::create9Sprite(kPlate1, 580, 150);
     dropBox->setPosition(384, 410);
     addChild(dropBox, 1);
@@ -160,7 +162,7 @@ void MapMsgLayer::build() {
 
 void MapMsgLayer::challenge() {
     if (attemptsLeft(row_.BIG_ID, row_.SMALL_ID) <= 0) {
-        DialogTool::hintByStr("剩余挑战次数不足");
+        DialogTool::hintByStr(texts::get("common_no_attempts_left"));
         return;
     }
     COMBAT_DATA.combat_type = CombatType::Pve;

@@ -12,6 +12,7 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -120,7 +121,7 @@ bool TasklLayer::init() {
     auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
     titleBar->setPosition(entry::fitTop(384, kTitleY));
     addChild(titleBar, 2);
-    auto title = label("任务", 30, 0, 0);
+    auto title = label(texts::get("task_title"), 30, 0, 0);
     title->setPosition(entry::fitTop(384, kTitleY));
     addChild(title, 2);
 
@@ -193,7 +194,7 @@ void TasklLayer::buildTab(Tab tab) {
     auto header = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
     header->setPosition(384, kHeaderY);
     msgLayer_->addChild(header);
-    msgLayer_->addChild(label(daily ? "日常任务" : "成长任务", 28, 384, kHeaderY));
+    msgLayer_->addChild(label(daily ? texts::get("task_daily") : texts::get("task_growth"), 28, 384, kHeaderY));
 
     if (!gameData.TASK_MSG) return;
     for (const auto& [taskId, task] : *gameData.TASK_MSG) {
@@ -258,7 +259,9 @@ engine::NodePtr TasklLayer::makeRow(int64_t taskId, int64_t state, const std::st
     describePlate->setPosition(kTextX, kDescribeY);
     slot->addChild(describePlate);
     slot->addChild(label(describe, 22, kTextX, kDescribeY));
-    if (taskLiveness) slot->addChild(label("活跃+" + std::to_string(*taskLiveness), 24, kLivenessX, kLivenessY));
+    if (taskLiveness)
+        slot->addChild(
+            label(texts::get("task_liveness_gain") + std::to_string(*taskLiveness), 24, kLivenessX, kLivenessY));
     return slot;
 }
 
@@ -278,7 +281,7 @@ void TasklLayer::baoxiangshow() {
     valuePlate->setPosition(kLivenessValueX, kValueY);
     strip->addChild(valuePlate);
     strip->addChild(label(std::to_string(points), 22, kLivenessValueX, kValueY));
-    strip->addChild(label("活跃", 22, kLivenessValueX, kValueLabelY));
+    strip->addChild(label(texts::get("task_liveness"), 22, kLivenessValueX, kValueLabelY));
 
     auto bar = engine::Sprite::create("res/image/home_jingyancao.png");
     bar->setAnchorPoint(engine::Vec2(0, 0.5f));

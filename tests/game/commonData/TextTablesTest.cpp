@@ -129,6 +129,35 @@ TEST(TextTable, ScreensReadTheRegistrysTable) {
     if (bound) global.STRINGS = bound;
 }
 
+// The texts that used to be pieces glued around a number read the same as formats.
+TEST(TextTable, FormatsOfTheScreensGiveTheSameBytes) {
+    struct Case {
+        const char* key;
+        engine::Value::List args;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"mail_date", {2015, 3, 7}, "2015年3月7日"},
+        {"mail_unread", {3}, "您有3封未读邮件"},
+        {"mail_salutation", {"尊敬的", "勇者"}, "尊敬的勇者："},
+        {"lineup_board_cell", {"生命", 1200}, "生命：1200"},
+        {"socket_open_hole_confirm", {500, "钻石"}, " \n\n               开孔将消耗500钻石"},
+        {"socket_open_earlier_hole", {2}, "请先开第2孔"},
+        {"train_need_exp", {0}, "培养英雄需要消耗0经验道具"},
+        {"skill_unlock_level", {10}, "技能10级解锁"},
+        {"talent_unlock_level", {5}, "5级解锁"},
+        {"talent_level", {3}, "3级天赋"},
+        {"smelt_free_refreshes", {2}, "免费的剩余刷新次数：2次"},
+        {"onhook_battles", {12}, "12场"},
+        {"small_map_stars", {3}, "3星"},
+        {"my_guild_position", {1}, "1名"},
+        {"hint_unknown_code", {777}, "提示(777)"},
+        {"arena_opponent_row", {7, 3000}, "排名:7       战力:3000 "},
+        {"guild_dungeon_stage", {20, 5}, "地图等级：20级\n挑战人数：5"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(texts::format(c.key, c.args), c.shown) << c.key;
+}
+
 TEST(HintTexts, ClassicRowsAndEveryCodeTheScreensShow) {
     const Errors errors;
     ASSERT_NE(errors.text(13), nullptr);
