@@ -37,6 +37,7 @@ Strings::Strings()
         {"enemy_die_strs", TextEntry(std::vector<std::string>{"敌方 ", " 作恶多端，死有余辜。"})},
         {"hero_die_strs", TextEntry(std::vector<std::string>{"我方 ", " 鞠躬尽瘁，壮烈牺牲。"})},
         {"combat_remain_time", TextEntry(std::string("%02d:%02d"))},
+        // Words several screens share.
         {"common_level", TextEntry(std::string("等级："))},
         {"common_vip", TextEntry(std::string("VIP："))},
         {"common_power", TextEntry(std::string("战力："))},
@@ -52,6 +53,7 @@ Strings::Strings()
         {"attr_word_agility", TextEntry(std::string("敏捷"))},
         {"attr_word_intellect", TextEntry(std::string("智力"))},
         {"attr_word_stamina", TextEntry(std::string("耐力"))},
+        // Equipment: slot names, the main attribute's kind, and the lines every equipment sheet shows.
         {"equip_slot_main_hand", TextEntry(std::string("主手"))},
         {"equip_slot_off_hand", TextEntry(std::string("副手"))},
         {"equip_slot_clothes", TextEntry(std::string("衣服"))},
@@ -104,6 +106,7 @@ Strings::Strings()
         {"push_prestige_gained", TextEntry(std::string("恭喜获得声望："))},
         {"push_prestige_spent", TextEntry(std::string("消耗声望："))},
         {"push_level_up", TextEntry(std::string("恭喜您等级提升"))},
+        // The line-up screen, the formation editor and hero training.
         {"lineup_formation_title", TextEntry(std::string("拖动头像 自由布阵"))},
         {"lineup_own_power", TextEntry(std::string("个人战力："))},
         {"lineup_board_cell", TextEntry(std::string("%s：%d"))},
@@ -160,6 +163,7 @@ Strings::Strings()
         {"stage_info_chance", TextEntry(std::string("概率获得"))},
         {"small_map_stars", TextEntry(std::string("%d星"))},
         {"small_map_claimed", TextEntry(std::string("恭喜领取成功"))},
+        // The bag and its popups.
         {"pack_title", TextEntry(std::string("背包"))},
         {"pack_expand_title", TextEntry(std::string("扩充背包"))},
         {"pack_expand_cost", TextEntry(std::string("扩充10格背包需要消耗100钻石"))},
@@ -233,8 +237,10 @@ Strings::Strings()
         {"skill_unlock_level", TextEntry(std::string("技能%d级解锁"))},
         {"skill_upgrade_title", TextEntry(std::string("技能强化"))},
         {"skill_upgrade_gold_cost", TextEntry(std::string("金币消耗： "))},
+        // Smelting and forging.
         {"smelt_free_refreshes", TextEntry(std::string("免费的剩余刷新次数：%d次"))},
         {"smelt_offer_score", TextEntry(std::string("评分:"))},
+        // The shops and the black market.
         {"gold_shop_title", TextEntry(std::string("金币商店"))},
         {"gold_shop_note", TextEntry(std::string("幸运值越高可购买商品的折扣越大"))},
         {"gold_shop_refresh_cost", TextEntry(std::string("刷新金币商店需要消耗100钻石"))},
@@ -266,6 +272,7 @@ Strings::Strings()
         {"task_growth", TextEntry(std::string("成长任务"))},
         {"task_liveness_gain", TextEntry(std::string("活跃+"))},
         {"task_liveness", TextEntry(std::string("活跃"))},
+        // The guild screens.
         {"guild_title", TextEntry(std::string("公会"))},
         {"guild_manage_title", TextEntry(std::string("公会管理"))},
         {"guild_dissolve_note_1", TextEntry(std::string("解散工会将彻底解散工会，所有公会成员"))},
