@@ -8,6 +8,7 @@
 #include "server/Rewards.h"
 #include "server/Rules.h"
 #include "server/Store.h"
+#include "server/Texts.h"
 #include "server/World.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ int64_t rankOfBot(Context& c, int64_t bot) { return placeOf(c, -bot); }
 
 int64_t botLevel(int64_t rank) { return std::max<int64_t>(1, 30 - rank / 2); }
 int64_t botHero(int64_t bot) { return (bot - 1) % 4 + 1; }
-std::string botName(int64_t bot) { return "挑战者" + std::to_string(bot); }
+std::string botName(int64_t bot) { return servertexts::kArenaBotName + std::to_string(bot); }
 
 Value attributes(int64_t level) {
     Value a = Value(Value::List{});

@@ -4,6 +4,7 @@
 #include "rules/Tasks.h"
 #include "server/DesignTables.h"
 #include "server/Rules.h"
+#include "server/Texts.h"
 
 #include <algorithm>
 #include <array>
@@ -83,9 +84,11 @@ Value gift(int64_t gold, int64_t diamond, int64_t prestige, std::initializer_lis
 // Arena rewards and reports come from arena fights, which a new role has not had.
 Value newRoleMails(int64_t& nextIndex, int64_t now) {
     Value mails = Value(Value::List{});
-    mails.push(mailRecord(nextIndex, "欢迎", "系统", now, 0, "亲爱的", "欢迎来到游戏，请收下这份礼物。",
+    mails.push(mailRecord(nextIndex, servertexts::kWelcomeMailTitle, servertexts::kSystemSender, now, 0,
+                          servertexts::kNewRoleSalutation, servertexts::kWelcomeMailBody,
                           gift(5000, 100, 0, {{tasks::kSkillPotion, 2, 2}}), true));
-    mails.push(mailRecord(nextIndex, "新手补给", "系统", now, 0, "亲爱的", "一份新手补给，助你踏上征程。",
+    mails.push(mailRecord(nextIndex, servertexts::kStarterMailTitle, servertexts::kSystemSender, now, 0,
+                          servertexts::kNewRoleSalutation, servertexts::kStarterMailBody,
                           gift(0, 50, 0, {{rules::kSmallExpPotion, 2, 3}, {1, 3, 2}, {4, 1, 1}}), true));
     return mails;
 }

@@ -9,6 +9,7 @@
 #include "server/PeerText.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
+#include "server/Texts.h"
 
 #include <sodium.h>
 
@@ -487,7 +488,8 @@ void World::grantIdleResult(Player& p) {
     at(p.record, "mLevel") = level;
     at(p.record, "mExp") = e;
     Value result;
-    at(result, "time") = std::to_string(seconds / 3600) + "小时" + std::to_string(seconds % 3600 / 60) + "分钟";
+    at(result, "time") = std::to_string(seconds / 3600) + servertexts::kHours + std::to_string(seconds % 3600 / 60) +
+                         servertexts::kMinutes;
     at(result, "win") = battles;
     at(result, "fail") = 0;
     at(result, "gold") = gold;
@@ -543,7 +545,7 @@ void World::endSession(int64_t userId, bool kicked) {
     sessions_.erase(it);
     tickets_.erase(s.ticket);
     if (kicked && s.game) {
-        sendOn(s.game, link::kLogout, {Value("另一处登录")});
+        sendOn(s.game, link::kLogout, {Value(servertexts::kLoggedInElsewhere)});
         closeAfterSending(s.game);
     } else if (s.game) {
         closeLink(s.game);

@@ -123,6 +123,8 @@ const TextEntry& Global::getStr(std::string_view key) const {
     static const TextEntry fallback(std::string("default"));
     if (!STRINGS) return fallback;
     if (const TextEntry* entry = STRINGS->find(key)) return *entry;
+    engine::logOnce("texts." + std::string(key),
+                    "texts: the text table has no text under " + std::string(key) + "; the screen shows \"default\"");
     if (const TextEntry* entry = STRINGS->find("default")) return *entry;
     return fallback;
 }

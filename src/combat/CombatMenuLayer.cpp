@@ -14,6 +14,7 @@
 #include "manager/ScreenAdapterManager.h"
 #include "tools/GameTool.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -137,7 +138,7 @@ void CombatMenuLayer::onLeave() {
     if (COMBAT_DATA.combat_type != CombatType::Pvp) return;
     Node* container = getParent();
     if (!container || container->getChildByTag(kLeaveConfirmTag)) return;
-    auto box = ConfirmDialog::create(std::string("你确定要提前结束战斗吗？"), engine::Color3B(255, 0, 0));
+    auto box = ConfirmDialog::create(texts::get("combat_quit_confirm"), engine::Color3B(255, 0, 0));
     box->setYesbtn([](engine::Button&, engine::TouchPhase phase) {
         if (phase == engine::TouchPhase::Ended) leaveBattle();
     });

@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "tools/Texts.h"
 
 namespace finishframe {
 namespace {
@@ -83,7 +84,7 @@ void addHeading(engine::Layer& panel, const std::string& text, float y) {
 
 void addLevelUps(engine::Layer& panel, const engine::Value& upgrade) {
     using namespace engine;
-    addHeading(panel, "角色升级", 630);
+    addHeading(panel, texts::get("finish_level_up"), 630);
     const Value::List& entries = upgrade.asList();
     size_t n = std::min<size_t>(entries.size(), 5);
     std::vector<float> xs = rowPositions(n);

@@ -7,6 +7,7 @@
 #include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void OnHookFinishLayer::build() {
     auto title = Sprite::create("res/image/conmmon_biaotibantoudiban.png");
     title->setPosition(384, 920);
     addChild(title);
-    addChild(label("战斗结算", 25, 384, 920));
+    addChild(label(texts::get("onhook_title"), 25, 384, 920));
 
     const MapInfoRow* stage = COMBAT_INFO.MapInfo.find((bMapId_ - 1) * 10 + mapId_);
     if (!stage) engine::logOnce("idle-stage", "idle result: the stage has no row; shown without picture and name");
@@ -103,14 +104,14 @@ void OnHookFinishLayer::build() {
     }
     band(*this, kBand, 467, 144, 790);
     if (stage) addChild(label(stage->NAME, 20, 167, 842, 0));
-    addChild(label("离线时间：" + msg_.time, 16, 384, 842));
+    addChild(label(texts::get("onhook_offline_time") + msg_.time, 16, 384, 842));
 
-    addChild(label("胜利", 30, 270, 800));
-    auto wins = label(std::to_string(msg_.win) + "场", 24, 270, 770);
+    addChild(label(texts::get("onhook_wins"), 30, 270, 800));
+    auto wins = label(texts::format("onhook_battles", {engine::Value(int64_t(msg_.win))}), 24, 270, 770);
     wins->setName("win");
     addChild(wins);
-    addChild(label("战败", 30, 498, 800));
-    auto fails = label(std::to_string(msg_.fail) + "场", 24, 498, 770);
+    addChild(label(texts::get("onhook_fails"), 30, 498, 800));
+    auto fails = label(texts::format("onhook_battles", {engine::Value(int64_t(msg_.fail))}), 24, 498, 770);
     fails->setName("fail");
     addChild(fails);
 
@@ -122,7 +123,7 @@ void OnHookFinishLayer::build() {
     addChild(label("EXP", 20, 453, 740));
     addChild(label(std::to_string(msg_.exp), 20, 475, 740, 0));
 
-    addChild(label("角色升级", 26, 384, 703));
+    addChild(label(texts::get("finish_level_up"), 26, 384, 703));
     band(*this, kBand3, 474, 94, 643);
     size_t heads = std::min<size_t>(msg_.upgrade.size(), 5);
     std::vector<float> xs = headPositions(heads);
@@ -155,7 +156,7 @@ void OnHookFinishLayer::build() {
         addChild(box, 1);
     }
 
-    addChild(label("装备掉落", 26, 384, 584));
+    addChild(label(texts::get("finish_equip_drops"), 26, 384, 584));
     band(*this, kBand, 474, 158, 495);
     std::array<int64_t, 5> counts = starCounts(msg_.equip);
     auto starLine = [this, &counts](int stars, float x, float y) {
@@ -186,7 +187,7 @@ void OnHookFinishLayer::build() {
     starLine(2, 170, 367);
     starLine(1, 500, 367);
 
-    addChild(label("获得其它", 26, 384, 338));
+    addChild(label(texts::get("onhook_other_gains"), 26, 384, 338));
     band(*this, kBand, 474, 64, 297);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "tools/ScreenKit.h"
+#include "tools/Texts.h"
 
 // The window is the screen kit's; these are its names for the screens that call it here.
 engine::Scale9SpritePtr DialogTool::addWindowFrame(const engine::NodePtr& parent, float width, float height) {
@@ -30,7 +31,7 @@ bool DialogTool::hint(std::optional<int64_t> code) {
     } else {
         // The table should hold every code a screen shows; a gap still tells the player
         // something happened, and says which code to add.
-        text = "提示(" + std::to_string(*code) + ")";
+        text = texts::format("hint_unknown_code", {engine::Value(int64_t(*code))});
         engine::logOnce("hint.missing." + std::to_string(*code),
                         "hint: no text for code " + std::to_string(*code));
     }

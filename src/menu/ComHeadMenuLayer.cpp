@@ -18,6 +18,7 @@
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/AttributeTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -114,7 +115,7 @@ bool ComHeadMenuLayer::init() {
     // Count row, 48 points lower: class icon and combat power, gold with its buy button.
     addSprite(*this, "res/image/home_zhiyetubiao1.png", rowPoint(56, countRow), 0.8f);
     int64_t power = AttributeTool::shared().getSumCombatNumber();
-    power_ = addLabel(*this, "战力:" + std::to_string(power), 18, rowPoint(96, countRow));
+    power_ = addLabel(*this, texts::get("head_power") + std::to_string(power), 18, rowPoint(96, countRow));
     power_->setTextColor(kYellow);
     addSprite(*this, "res/image/conmmon_jinbiicon.png", rowPoint(450, countRow), 0.8f);
     gold_ = addLabel(*this, "", 18, rowPoint(482, countRow));
@@ -193,7 +194,7 @@ void ComHeadMenuLayer::replayBattle() {
         // would be refused by the server, so the replay fights the current one.
         int64_t level = p->mCurTiaoZhanID;
         if (!COMBAT_INFO.SpPveInfo.find(level)) {
-            DialogTool::hintByStr("挑战关卡已全部通关");
+            DialogTool::hintByStr(texts::get("head_all_stages_cleared"));
             return;
         }
         COMBAT_DATA.tiaozhan_id = level;
@@ -220,7 +221,7 @@ void ComHeadMenuLayer::replayBattle() {
 void ComHeadMenuLayer::replayStage(int64_t chapter, int64_t stage) {
     const PlayerRecord* p = player();
     if (!p || p->mMapData.timesAt(chapter, stage) <= 0) {
-        DialogTool::hintByStr("剩余挑战次数不足");
+        DialogTool::hintByStr(texts::get("common_no_attempts_left"));
         return;
     }
     COMBAT_DATA.combat_type = CombatType::Pve;

@@ -16,6 +16,7 @@
 #include "net/NetManager.h"
 #include "net/PushHandlers.h"
 #include "rules/Tasks.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ void onJoinUnion(int id, const Values& v) {
     PlayerRecord* p = push::player(id);
     if (!p) return;
     p->mUnionID = *guild;
-    push::hint("恭喜公会加入公会：" + *name);
+    push::hint(texts::get("push_guild_joined") + *name);
 }
 
 // An application to the player's guild reaches its leader; the same id also answers the

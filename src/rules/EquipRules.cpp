@@ -102,28 +102,28 @@ engine::Value mainAttributeQiangHua(const ItemRecord& item, int64_t level) {
     }
 }
 
-std::string slotName(const ItemRecord& item) {
+std::string slotKey(const ItemRecord& item) {
     const EquipInfoRow* row = equipRow(item.mItemID);
     if (!row) return {};
     switch (row->TYPE) {
-    case 1: return "主手";
-    case 2: return "副手";
-    case 3: return "衣服";
-    case 4: return "裤子";
-    case 5: return "戒指";
-    case 6: return "项链";
-    default: return {};
+        case 1: return "equip_slot_main_hand";
+        case 2: return "equip_slot_off_hand";
+        case 3: return "equip_slot_clothes";
+        case 4: return "equip_slot_trousers";
+        case 5: return "equip_slot_ring";
+        case 6: return "equip_slot_necklace";
+        default: return {};
     }
 }
 
-std::string attributeName(const ItemRecord& item) {
+std::string attributeKey(const ItemRecord& item) {
     const EquipInfoRow* row = equipRow(item.mItemID);
     if (!row) return {};
     switch (row->O_TYPE) {
-    case 1: return "(力量)";
-    case 2: return "(敏捷)";
-    case 3: return "(智力)";
-    default: return {};
+        case 1: return "equip_kind_strength";
+        case 2: return "equip_kind_agility";
+        case 3: return "equip_kind_intellect";
+        default: return {};
     }
 }
 

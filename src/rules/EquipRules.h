@@ -30,9 +30,10 @@ int64_t maxMainCountAt(const ItemRecord& item, int64_t level);
 engine::Value mainAttribute(const std::string& rowKey);
 // At an enhancement level, rounded down: "MIN/MAX" for a main-hand piece.
 engine::Value mainAttributeQiangHua(const ItemRecord& item, int64_t level);
-// The slot name and the bracketed class attribute of the item's row; empty when absent.
-std::string slotName(const ItemRecord& item);
-std::string attributeName(const ItemRecord& item);
+// The text keys of the slot name and of the bracketed class attribute of the item's row;
+// empty when absent. The rules hold no words: the screens look the keys up.
+std::string slotKey(const ItemRecord& item);
+std::string attributeKey(const ItemRecord& item);
 // The guild level 1 to 10 of an amount of guild experience.
 int unionLevel(int64_t exp);
 

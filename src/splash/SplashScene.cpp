@@ -5,6 +5,7 @@
 #include "manager/ScreenClass.h"
 #include "tools/ScreenKit.h"
 #include "splash/LogInLayer.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -59,7 +60,7 @@ void SplashScene::loading() {
     auto troughSprite = engine::Sprite::create("res/image/home_jingyancao.png");
     troughSprite->setPosition(trough);
     loadingLayer_->addChild(troughSprite);
-    auto text = UITool::createLabel("玩命加载中...", 30);
+    auto text = UITool::createLabel(texts::get("splash_loading"), 30);
     text->setPosition(trough.x, trough.y - 30);
     loadingLayer_->addChild(text);
     fill_ = engine::Sprite::create("res/image/home_jingyanjindutiao.png");

@@ -19,6 +19,7 @@
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
 #include "tools/ScreenKit.h"
+#include "tools/Texts.h"
 
 namespace {
 const ModuleRegistrar<UITool> registrar("src.tools.UITool");
@@ -246,8 +247,14 @@ engine::Value UITool::EquipMainAttribute(const std::string& key) { return equipr
 engine::Value UITool::EquipMainAttributeQiangHua(const ItemRecord& item, int64_t level) {
     return equiprules::mainAttributeQiangHua(item, level);
 }
-std::string UITool::EquipType(const ItemRecord& item) { return equiprules::slotName(item); }
-std::string UITool::EquipAttributeType(const ItemRecord& item) { return equiprules::attributeName(item); }
+std::string UITool::EquipType(const ItemRecord& item) {
+    std::string key = equiprules::slotKey(item);
+    return key.empty() ? std::string() : texts::get(key);
+}
+std::string UITool::EquipAttributeType(const ItemRecord& item) {
+    std::string key = equiprules::attributeKey(item);
+    return key.empty() ? std::string() : texts::get(key);
+}
 int UITool::GetUnionLevel(int64_t exp) { return equiprules::unionLevel(exp); }
 
 engine::NodePtr UITool::addCanvasClip(const engine::NodePtr& parent) {

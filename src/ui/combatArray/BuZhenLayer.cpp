@@ -21,6 +21,7 @@
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/combatArray/LineupActions.h"
 
@@ -111,7 +112,7 @@ void BuZhenLayer::build() {
                                                  .guard = false, .onClose = kit::removeWhenAlive(weak),
                                                  .closeInset = kCloseInset, .closeZ = 5})
                  .close;
-    auto title = UITool::createLabel("拖动头像 自由布阵", 30);
+    auto title = UITool::createLabel(texts::get("lineup_formation_title"), 30);
     title->enableOutline(engine::Color4B(0, 0, 0, 255));
     title->setPosition(kTitle);
     addChild(title, 1);

@@ -17,6 +17,7 @@
 #include "tools/ScreenKit.h"
 #include "tools/AttributeTool.h"
 #include "tools/GameTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/combatArray/HeroDetailMsgLayer.h"
 #include "ui/combatArray/LineupActions.h"
@@ -296,7 +297,7 @@ void CombatArrayLayer::drawPage() {
     name->enableOutline(engine::Color4B(0, 0, 0, 255));
     name->setPosition(nameAt);
     page_->addChild(name, 2);
-    auto power = UITool::createLabel("个人战力：" + std::to_string(power_), 24);
+    auto power = UITool::createLabel(texts::get("lineup_own_power") + std::to_string(power_), 24);
     power->setTextColor(engine::Color4B(255, 226, 122, 255));
     power->enableOutline(engine::Color4B(0, 0, 0, 255));
     power->setAnchorPoint(engine::Vec2(1, 0.5f));
@@ -311,16 +312,17 @@ void CombatArrayLayer::drawPage() {
         auto back = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban3.png", kCellWidth, kCellHeight);
         back->setPosition(x, y);
         page_->addChild(back, 3);
-        auto text = UITool::createLabel(std::string(label) + "：" + std::to_string(value), 22);
+        auto text = UITool::createLabel(
+            texts::format("lineup_board_cell", {engine::Value(std::string(label)), engine::Value(value)}), 22);
         text->setPosition(x, y);
         page_->addChild(text, 4);
     };
     double hp = calc ? calc->mAllHp : 0, atk = calc ? calc->m_maxHurt : 0;
     double wl = calc ? calc->wlDef : 0, fs = calc ? calc->fsDef : 0;
-    cell("生命", int64_t(hp), kCellLeftX, boardAt.y + kCellRowDy);
-    cell("物防", int64_t(wl), kCellRightX, boardAt.y + kCellRowDy);
-    cell("攻击", int64_t(atk), kCellLeftX, boardAt.y - kCellRowDy);
-    cell("法防", int64_t(fs), kCellRightX, boardAt.y - kCellRowDy);
+    cell(texts::get("lineup_board_hp").c_str(), int64_t(hp), kCellLeftX, boardAt.y + kCellRowDy);
+    cell(texts::get("lineup_board_physical_defence").c_str(), int64_t(wl), kCellRightX, boardAt.y + kCellRowDy);
+    cell(texts::get("lineup_board_attack").c_str(), int64_t(atk), kCellLeftX, boardAt.y - kCellRowDy);
+    cell(texts::get("lineup_board_magic_defence").c_str(), int64_t(fs), kCellRightX, boardAt.y - kCellRowDy);
     auto divider = engine::Sprite::create("res/image/backpack/beibao_shaixuanfengexian.png");
     divider->setRotation(90);
     divider->setScaleX((kBoardHeight - 22) / std::max(1.0f, divider->getContentSize().width));

@@ -12,6 +12,7 @@
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 
 namespace lineup {
 
@@ -76,7 +77,7 @@ void buyHero(int64_t heroId, std::function<void(int64_t)> onBought) {
     const HeroInfoRow* row = heroRow(heroId);
     if (!row) return;
     int64_t price = row->GLOD;
-    auto box = ConfirmDialog::create(LuaTool::format("你确定花费%d金币购买该英雄？", {engine::Value(price)}),
+    auto box = ConfirmDialog::create(texts::format("lineup_buy_hero_confirm", {engine::Value(price)}),
                                      engine::Color3B(255, 0, 0));
     std::weak_ptr<ConfirmDialog> weakBox = box;
     box->setNobtn();

@@ -20,6 +20,7 @@
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "rules/LineupRules.h"
 
@@ -159,7 +160,7 @@ void TrainLayer::build() {
     auto barText = label(std::to_string(exp) + "/" + std::to_string(max), 18);
     barText->setPosition(kCentre.x, kBarY);
     addChild(barText, 3);
-    auto need = label("培养英雄需要消耗" + std::to_string(std::max<int64_t>(max - exp, 0)) + "经验道具", 22);
+    auto need = label(texts::format("train_need_exp", {engine::Value(std::max<int64_t>(max - exp, 0))}), 22);
     need->setPosition(kCentre.x, kNeedY);
     addChild(need, 1);
 

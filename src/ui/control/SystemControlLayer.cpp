@@ -13,6 +13,7 @@
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::shared_ptr<SystemControlLayer> SystemControlLayer::create() {
 bool SystemControlLayer::init() {
     setName("SystemControlLayer");
     auto weak = weakSelf<SystemControlLayer>();
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "设置", entry::removeWhenAlive(weak), 24);
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("control_title"), entry::removeWhenAlive(weak), 24);
     close_ = std::dynamic_pointer_cast<engine::Button>(getChildByName("close"));
 
     auto music = Global::instance().MusicManager;
@@ -80,7 +81,7 @@ bool SystemControlLayer::init() {
                                        }));
     switchAccount_->setTitleFontName(UITool::fontFile());
     switchAccount_->setTitleFontSize(24);
-    switchAccount_->setTitleText("切换账号");
+    switchAccount_->setTitleText(texts::get("control_switch_account"));
     switchAccount_->setPosition(384, kSwitchAccountY);
     addChild(switchAccount_);
     return true;

@@ -20,6 +20,7 @@
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -150,7 +151,7 @@ void DekaronLayer::build() {
 
     UITool::addComMenu(shared_from_this());
 
-    UITool::addChallengeBackdrop(shared_from_this(), "黑暗深渊");
+    UITool::addChallengeBackdrop(shared_from_this(), texts::get("dekaron_title"));
 
     pages_ = PageView::create(Size(kPageWidth, kPageHeight));
     pages_->setPosition(99, 318);
@@ -184,7 +185,7 @@ void DekaronLayer::build() {
     auto strip = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 82);
     strip->setPosition(384, kStripY);
     addChild(strip, 1);
-    auto resets = label(LuaTool::format("今天可以重置%d次", {Value(c.resetsLeft)}), 30, 120, kStripY, 0);
+    auto resets = label(texts::format("dekaron_resets_left", {Value(c.resetsLeft)}), 30, 120, kStripY, 0);
     resets->setName("resets");
     addChild(resets, 2);
 
@@ -244,13 +245,13 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
         engine::logOnce("challenge-no-boss-" + row->BOSS_ID, "challenge: a level names no boss row; its head is left out");
     }
 
-    page->addChild(label("关卡简介", 25, 285, 425));
+    page->addChild(label(texts::get("dekaron_stage_brief"), 25, 285, 425));
     auto aboutBox = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 536, 130);
     aboutBox->setPosition(285, 345);
     page->addChild(aboutBox);
     page->addChild(wrapped(row->GK_DES, 20, 30, 405, 510, 120));
 
-    page->addChild(label("挑战奖励", 25, 285, 265));
+    page->addChild(label(texts::get("dekaron_rewards"), 25, 285, 265));
     auto rewardBox = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 536, 170);
     rewardBox->setPosition(285, 165);
     page->addChild(rewardBox);

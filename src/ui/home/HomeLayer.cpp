@@ -12,6 +12,7 @@
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct HomeButton {
     engine::Vec2 (*place)(int index);
     int index;
     const char* key;     // the key opened, none for the buttons that only click
-    const char* refusal; // the hint below the gate level, none for ungated buttons
+    const char* refusal; // the text key of the hint below the gate level, none for ungated
     int redDot;          // RedDotSlot, 0 for none
 };
 
@@ -33,8 +34,8 @@ engine::Vec2 rightColumn(int place) { return kit::fitTop(668, 1000.0f - 100.0f *
 
 const HomeButton kButtons[] = {
     {"activity", "res/image/home_huodonganniu.png", bottomRow, 1, nullptr, nullptr, 0},
-    {"guild", "res/image/home_juntuananniu.png", bottomRow, 2, "juntuan", "公会20级开放", 0},
-    {"arena", "res/image/home_jingjichanganniu.png", bottomRow, 3, "pvp_ui", "竞技场20级开放", 0},
+    {"guild", "res/image/home_juntuananniu.png", bottomRow, 2, "juntuan", "home_guild_gate", 0},
+    {"arena", "res/image/home_jingjichanganniu.png", bottomRow, 3, "pvp_ui", "home_arena_gate", 0},
     {"challenge", "res/image/home_tiaozhananniu.png", bottomRow, 4, "dekaron", nullptr, 0},
     {"smelt", "res/image/home_rongliananniu.png", bottomRow, 5, "smelt", nullptr, 0},
     {"rank", "res/image/home_paihangbanganniu.png", bottomRow, 6, "rank", nullptr, 0},
@@ -88,7 +89,7 @@ engine::ButtonPtr HomeLayer::button(const std::string& name) const {
 void HomeLayer::openGated(const char* key, const char* refusal) {
     int64_t level = gameData.USER_MSG ? gameData.USER_MSG->mLevel : 1;
     if (level < kGateLevel) {
-        DialogTool::hintByStr(refusal);
+        DialogTool::hintByStr(texts::get(refusal));
         return;
     }
     kit::open(key);

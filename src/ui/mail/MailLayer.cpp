@@ -16,6 +16,7 @@
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -86,10 +87,10 @@ void MailLayer::build() {
     Global::instance().applyEvent("updataHome");
 
     auto weak = weakSelf<MailLayer>();
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "邮件", entry::removeWhenAlive(weak), 30,
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("mail_title"), entry::removeWhenAlive(weak), 30,
                           "corner");
     UITool::addTextBand(shared_from_this(), kPlate, 574, 60, kCountBandY,
-                        "您有" + std::to_string(getnoreadnum()) + "封未读邮件", 26);
+                        texts::format("mail_unread", {engine::Value(int64_t(getnoreadnum()))}), 26);
 
     UITool::addBand(shared_from_this(), kPlate, 574, 100, kBottomBandY);
 
@@ -133,7 +134,7 @@ engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
     slot->addChild(row);
 
     row->addChild(line(mail.mTitle, kLineY[0]));
-    row->addChild(line("发件人：" + mail.mSenderName, kLineY[1]));
+    row->addChild(line(texts::get("mail_sender") + mail.mSenderName, kLineY[1]));
     row->addChild(line(mailDateText(mail.mDate), kLineY[2]));
     if (unread) {
         auto mark = engine::Sprite::create("res/image/youjian/youjian_weidubiaoshi.png");

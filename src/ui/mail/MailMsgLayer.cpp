@@ -12,6 +12,7 @@
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -91,7 +92,8 @@ void MailMsgLayer::build() {
 
     addChild(text(mail_.mTitle, engine::Vec2(0.5f, 0.5f), 384, kTitleBandY));
     std::string roleName = gameData.USER_MSG ? gameData.USER_MSG->mRoleName : std::string();
-    addChild(text(mail_.mContentHead + roleName + "：", engine::Vec2(0, 0.5f), kTextLeft, kSalutationY));
+    addChild(text(texts::format("mail_salutation", {engine::Value(mail_.mContentHead), engine::Value(roleName)}),
+                  engine::Vec2(0, 0.5f), kTextLeft, kSalutationY));
     auto body = text("        " + mail_.mContent, engine::Vec2(0, 1), kBodyLeft, kBodyTop);
     body->setDimensions(kBodyWidth, kBodyHeight);
     body->setHorizontalAlignment(engine::TextHAlignment::Left);
@@ -130,7 +132,7 @@ void MailMsgLayer::mailfujian() {
     auto band = UITool::create9Sprite(kPlate, 574, 170);
     band->setPosition(384, kAttachmentY);
     addChild(band);
-    addChild(text("附件内容：", engine::Vec2(0, 0.5f), kTextLeft, kHeadingY));
+    addChild(text(texts::get("mail_attachments"), engine::Vec2(0, 0.5f), kTextLeft, kHeadingY));
 
     MailAttachment gift = mail_.mOtherData.value_or(MailAttachment{});
     const std::pair<const char*, int64_t> amounts[3] = {{"res/image/conmmon_jinbiicon.png", gift.mGold},
@@ -199,7 +201,7 @@ void MailMsgLayer::lingqufujian() {
 void MailMsgLayer::fuchou() {
     int64_t challenges = gameData.USER_MSG ? gameData.USER_MSG->mPvpDekaronNum : 0;
     if (challenges <= 0) {
-        DialogTool::hintByStr(kNoChallengesLeft);
+        DialogTool::hintByStr(texts::get(kNoChallengesLeft));
         return;
     }
     auto net = Global::instance().netManager;
@@ -222,7 +224,7 @@ void MailMsgLayer::fuchou() {
             }
             if (!opponent || !rank) {
                 engine::log("mail: revenge reply without an opponent line-up; no battle");
-                DialogTool::hintByStr(kNoOpponent);
+                DialogTool::hintByStr(texts::get(kNoOpponent));
                 return;
             }
             COMBAT_DATA.pvpMsg = std::move(*opponent);

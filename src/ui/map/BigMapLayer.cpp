@@ -9,6 +9,7 @@
 #include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void BigMapLayer::build() {
     auto plate = Sprite::create("res/image/conmmon_taitoudiban.png");
     plate->setPosition(kit::fitTop(384, kTitleY));
     addChild(plate, 2);
-    auto title = UITool::createLabel("地图", 30);
+    auto title = UITool::createLabel(texts::get("big_map_title"), 30);
     title->setPosition(kit::fitTop(384, kTitleY));
     addChild(title, 2);
 

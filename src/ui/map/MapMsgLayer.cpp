@@ -13,6 +13,7 @@
 #include "native/kz.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ std::vector<float> MapMsgLayer::dropPositions(size_t n) {
 void MapMsgLayer::build() {
     using namespace engine;
     auto weak = weakSelf<MapMsgLayer>();
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "关卡信息", entry::removeWhenAlive(weak));
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("stage_info_title"), entry::removeWhenAlive(weak));
 
-    std::string attempts = "剩余次数：" + std::to_string(attemptsLeft(row_.BIG_ID, row_.SMALL_ID));
+    std::string attempts = texts::get("stage_info_attempts") + std::to_string(attemptsLeft(row_.BIG_ID, row_.SMALL_ID));
     auto attemptsLine = label(attempts, 24, 384, 905);
     attemptsLine->setName("attempts");
     addChild(attemptsLine, 1);
@@ -98,7 +99,7 @@ void MapMsgLayer::build() {
         }
     }
 
-    addChild(label("奖励", 26, 384, 640), 1);
+    addChild(label(texts::get("stage_info_rewards"), 26, 384, 640), 1);
     auto rewards = UITool::create9Sprite(kPlate1, 560, 60);
     rewards->setPosition(384, 590);
     addChild(rewards, 1);
@@ -112,7 +113,7 @@ void MapMsgLayer::build() {
     addChild(exp, 1);
     addChild(label(std::to_string(row_.EXP), 24, 460, 590, 0), 1);
 
-    addChild(label("概率获得", 26, 384, 520), 1);
+    addChild(label(texts::get("stage_info_chance"), 26, 384, 520), 1);
     auto dropBox = UITool::create9Sprite(kPlate1, 580, 150);
     dropBox->setPosition(384, 410);
     addChild(dropBox, 1);
@@ -156,7 +157,7 @@ void MapMsgLayer::build() {
 
 void MapMsgLayer::challenge() {
     if (attemptsLeft(row_.BIG_ID, row_.SMALL_ID) <= 0) {
-        DialogTool::hintByStr("剩余挑战次数不足");
+        DialogTool::hintByStr(texts::get("common_no_attempts_left"));
         return;
     }
     COMBAT_DATA.combat_type = CombatType::Pve;

@@ -14,6 +14,7 @@
 #include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -169,7 +170,7 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
             }
             x += 60;
         }
-        auto starText = label(std::to_string(stars) + "星", 24, 400, 124, 0);
+        auto starText = label(texts::format("small_map_stars", {engine::Value(int64_t(stars))}), 24, 400, 124, 0);
         // Over the stage's sky picture: outlined to read on light and dark alike.
         starText->enableOutline(engine::Color4B(40, 24, 8, 255), 2);
         starText->setName("stars");
@@ -269,7 +270,7 @@ void SmallMapLayer::getBoxAward(int chest) {
     net->send(
         [weak, chapter, chest](int, const engine::Value::List& values) {
             if (values.empty() || values[0].toInt() != kClaimedHintStatus) return;
-            DialogTool::hintByStr("恭喜领取成功");
+            DialogTool::hintByStr(texts::get("small_map_claimed"));
             // The claim is the mirror's whether or not the panel is still up.
             if (gameData.USER_MSG) gameData.USER_MSG->mMapData.box[chapter][chest] = true;
             auto self = weak.lock();

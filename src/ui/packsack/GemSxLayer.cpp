@@ -11,6 +11,7 @@
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/packsack/EquipPanel.h"
 
@@ -91,7 +92,7 @@ bool GemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
         engine::logOnce("gemsx.row." + std::to_string(data_->mItemID),
                         "gem detail: no gem row for " + std::to_string(data_->mItemID));
     auto self = std::static_pointer_cast<GemSxLayer>(shared_from_this());
-    gempopup::addFrame(self, kHeight, "宝石详情");
+    gempopup::addFrame(self, kHeight, texts::get("gem_detail_title"));
     gempopup::addBox(self, *data_, kBoxX, kBoxY);
 
     auto namePanel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 300, 50);
@@ -102,7 +103,7 @@ bool GemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     auto notePanel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 300, 50);
     notePanel->setPosition(440, 650);
     addChild(notePanel, 1);
-    auto note = equippanel::text(self, "分解宝石可以获得低级宝石2个", 440, 650, 20);
+    auto note = equippanel::text(self, texts::get("gem_split_note"), 440, 650, 20);
     note->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
 
     std::weak_ptr<GemSxLayer> weak = self;

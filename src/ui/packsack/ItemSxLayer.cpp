@@ -15,6 +15,7 @@
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ bool ItemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
             if (auto self = weak.lock()) f(*self);
         };
     };
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "物品道具",
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("item_detail_title"),
                         act([](ItemSxLayer& s) { s.close(); }));
 
     auto box = UITool::createGoods(*data_);

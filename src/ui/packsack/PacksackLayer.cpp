@@ -14,6 +14,7 @@
 #include "tools/UITool.h"
 #include "ui/packsack/BagFilterStore.h"
 #include "ui/packsack/PackTools.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ bool PacksackLayer::init() {
     list_.reset();
     shownKeys_.clear();
 
-    auto title = UITool::createLabel("背包", 30);
+    auto title = UITool::createLabel(texts::get("pack_title"), 30);
     kit::addScreenFrame(shared_from_this(), title,
                         {.tab = kMenuTab, .panel = {kPanelWidth, kPanelHeight}, .panelY = kPanelY});
 

@@ -13,6 +13,7 @@
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ constexpr float kBlockY[2] = {640, 470};
 constexpr float kLabelRaise = 45;
 constexpr float kButtonDrop = 25;
 
-const char* const kLabels[] = {"白色装备x", "绿色装备x", "蓝色装备x", "紫色装备x"};
+// Text keys of the quality rows.
+const char* const kLabels[] = {"bulk_sell_white", "bulk_sell_green", "bulk_sell_blue", "bulk_sell_purple"};
 
 }  // namespace
 
@@ -46,15 +48,15 @@ bool SalebpLayer::init() {
             lists_[size_t(item->mColor - 1)].push_back(key);
 
     auto weak = weakSelf<SalebpLayer>();
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "批量卖出", entry::removeWhenAlive(weak));
-    auto line = UITool::createLabel("卖出装备可获得金币奖励", 24);
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("bulk_sell_title"), entry::removeWhenAlive(weak));
+    auto line = UITool::createLabel(texts::get("bulk_sell_note"), 24);
     line->setPosition(384, kLineY);
     addChild(line);
 
     for (int q = 1; q <= kQualitiesOffered; ++q) {
         const float x = kBlockX[(q - 1) / 2];
         const float y = kBlockY[(q - 1) % 2];
-        auto label = UITool::createLabel(kLabels[q - 1] + std::to_string(lists_[size_t(q - 1)].size()), 24);
+        auto label = UITool::createLabel(texts::get(kLabels[q - 1]) + std::to_string(lists_[size_t(q - 1)].size()), 24);
         label->setPosition(x, y + kLabelRaise);
         addChild(label);
         auto button = kit::imageButton("res/image/backpack/beibao_maichuanniu.png", "sell" + std::to_string(q),

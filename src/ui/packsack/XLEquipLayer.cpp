@@ -17,6 +17,7 @@
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/EquipPanel.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
             if (auto self = weak.lock()) ((*self).*method)();
         };
     };
-    equippanel::addWindow(shared_from_this(), kWidth, kHeight, "洗 练",
+    equippanel::addWindow(shared_from_this(), kWidth, kHeight, texts::get("refine_title"),
                           [weak] {
                               if (auto s = weak.lock()) s->removeFromParent();
                           },
@@ -141,16 +142,17 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     auto box = UITool::createGoods(item);
     box->setPosition(kBoxX, kTopY);
     addChild(box, 2);
-    equippanel::text(self, diamonds ? "钻石洗练装备可以刷新装备的次属性，浮动" : "金币洗练装备可以刷新装备的次属性，浮动",
-                     kNoteX, kTopY + 16, 19);
-    equippanel::text(self, diamonds ? "范围在0到10之间" : "范围在-5到5之间", kNoteX, kTopY - 16, 19);
+    equippanel::text(self, diamonds ? texts::get("refine_diamond_note_1") : texts::get("refine_gold_note_1"), kNoteX,
+                     kTopY + 16, 19);
+    equippanel::text(self, diamonds ? texts::get("refine_diamond_note_2") : texts::get("refine_gold_note_2"), kNoteX,
+                     kTopY - 16, 19);
 
-    equippanel::text(self, "本次强化主属性增长", kTextX, kChangeTop);
+    equippanel::text(self, texts::get("equip_growth_heading"), kTextX, kChangeTop);
     const std::tuple<const char*, int64_t, int64_t> changes[] = {
-        {"力量：", item.mLiliang, state_.mLiliang},
-        {"敏捷：", item.mMinjie, state_.mMinjie},
-        {"智力：", item.mZhili, state_.mZhili},
-        {"耐力：", item.mNaili, state_.mNaili},
+        {texts::get("attr_strength").c_str(), item.mLiliang, state_.mLiliang},
+        {texts::get("attr_agility").c_str(), item.mMinjie, state_.mMinjie},
+        {texts::get("attr_intellect").c_str(), item.mZhili, state_.mZhili},
+        {texts::get("attr_stamina").c_str(), item.mNaili, state_.mNaili},
     };
     float y = kChangeTop - kChangeStep - 4;
     for (const auto& [label, current, pending] : changes) {
@@ -175,7 +177,7 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     summary.score = score;
     summary.gain = equiprules::maxMainCountAt(item, 1) - score;
     summary.mainAttribute = equippanel::valueText(UITool::EquipMainAttribute("ID_" + std::to_string(item.mItemID)));
-    summary.setLines = {"2件", "物理防御+120"};
+    summary.setLines = {texts::get("equip_set_pieces"), texts::get("equip_set_bonus")};
     equippanel::addSummary(self, item, summary, kTextX, kSummaryTop);
 
     auto goldMode = kit::imageButton("res/image/backpack/beibao_jinbixiliananniu.png", "gold", [weak] {
@@ -190,7 +192,7 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     addChild(diamondMode, 3);
     (diamonds ? diamondMode : goldMode)->setScale(1.08f);
 
-    equippanel::text(self, diamonds ? "钻石消耗：" : "金币消耗：", kTextX, kCostY);
+    equippanel::text(self, diamonds ? texts::get("equip_diamond_cost") : texts::get("equip_gold_cost"), kTextX, kCostY);
     equippanel::text(self, std::to_string(price()) + "/" + std::to_string(money()), kTextX + 130, kCostY);
 
     if (state_.yincang == 2) {

@@ -21,6 +21,7 @@
 #include "net/Refusal.h"
 #include "tools/GameTool.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -118,7 +119,8 @@ int PvpLayer::exchangeEntry(const std::string& key) {
 void PvpLayer::build() {
     using namespace engine;
     UITool::addComMenu(shared_from_this());
-    UITool::addChallengeBackdrop(shared_from_this(), "竞技场")->enableOutline(Color4B(0, 0, 0, 255), 2);
+    UITool::addChallengeBackdrop(shared_from_this(), texts::get("arena_title"))
+        ->enableOutline(Color4B(0, 0, 0, 255), 2);
 
     auto weak = weakSelf<PvpLayer>();
     const std::function<void(PvpLayer&)> actions[] = {[](PvpLayer& self) { self.init_dekaron(); },
@@ -165,7 +167,7 @@ void PvpLayer::init_dekaron() {
     auto bar = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 82);
     bar->setPosition(384, kBarY);
     content_->addChild(bar);
-    auto left = label("今日剩余挑战次数" + std::to_string(challengesLeft_), 30, 60, kBarY);
+    auto left = label(texts::get("arena_challenges_left") + std::to_string(challengesLeft_), 30, 60, kBarY);
     left->setName("challengesLeft");
     content_->addChild(left, 1);
     auto weak = weakSelf<PvpLayer>();
@@ -188,9 +190,9 @@ engine::NodePtr PvpLayer::makeRow(const Row& row) {
     auto name = rankrows::namePlate(row.name + " LV_" + std::to_string(row.level), 28);
     name->setPosition(114, 84);
     plate->addChild(name, 2);
-    plate->addChild(label(LuaTool::format("排名:%d    战力:%d ", {Value(row.rank), Value(row.power)}), 22, 128, 52), 2);
+    plate->addChild(label(texts::format("arena_own_row", {Value(row.rank), Value(row.power)}), 22, 128, 52), 2);
 
-    auto caption = label("排名奖励:", 22, 128, 20);
+    auto caption = label(texts::get("arena_rank_reward"), 22, 128, 20);
     plate->addChild(caption, 2);
     ArenaAward award = awardOf(rank_, row.rank);
     float x = 128 + caption->getContentSize().width + 6;
@@ -284,7 +286,7 @@ void PvpLayer::pvpByRank(int64_t rank) {
             if (!values.empty() && !isRefusal(values)) opponent = ArenaFightRecord::decode(values[0]);
             if (!opponent) {
                 engine::log("arena: fight reply without an opponent line-up; no battle");
-                DialogTool::hintByStr(kNoOpponent);
+                DialogTool::hintByStr(texts::get(kNoOpponent));
                 return;
             }
             COMBAT_DATA.pvpMsg = std::move(*opponent);
@@ -338,7 +340,8 @@ void PvpLayer::init_rank(const std::vector<RankEntry>& rows) {
         auto name = rankrows::namePlate(row.mName, 30);
         name->setPosition(114, 84);
         cell->addChild(name, 2);
-        cell->addChild(label(LuaTool::format("排名:%-4d    战力:%d ", {Value(row.place), Value(row.mCapality)}), 22, 128, 36), 2);
+        cell->addChild(
+            label(texts::format("arena_opponent_row", {Value(row.place), Value(row.mCapality)}), 22, 128, 36), 2);
         auto badge = rankrows::placeBadge(row.place);
         badge->setPosition(525, kRankCellHeight / 2);
         cell->addChild(badge, 2);
@@ -353,7 +356,7 @@ void PvpLayer::init_exchange() {
     auto bar = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban3.png", 420, 56);
     bar->setPosition(384, 960);
     content_->addChild(bar);
-    auto caption = label("当前声望值：", 26, 200, 960);
+    auto caption = label(texts::get("arena_prestige"), 26, 200, 960);
     content_->addChild(caption, 1);
     auto prestige = label(std::to_string(p ? p->mPrestige : 0), 26, 200 + caption->getContentSize().width, 960);
     prestige->setColor(kRed);
@@ -425,7 +428,7 @@ engine::NodePtr PvpLayer::makeExchangeCell(int n) {
     price->setColor(kGreen);
     cell->addChild(price);
     if (left.value_or(0) <= 0) {
-        auto sold = label("已售罄", 30, 0, 30, 0.5f);
+        auto sold = label(texts::get("common_sold_out"), 30, 0, 30, 0.5f);
         sold->setName("soldOut");
         cell->addChild(sold);
     } else {

@@ -6,6 +6,7 @@
 #include "manager/ScreenClass.h"
 #include "tools/ScreenKit.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -33,14 +34,14 @@ constexpr float kPlateHeight = 120;
 std::shared_ptr<AtkRankLayer> AtkRankLayer::create(std::vector<RankEntry> rows) {
     auto layer = std::make_shared<AtkRankLayer>();
     layer->setName("AtkRankLayer");
-    layer->build("战力榜", "显示服务器战力榜前20名", std::move(rows));
+    layer->build(texts::get("rank_power_board").c_str(), texts::get("rank_power_board_note").c_str(), std::move(rows));
     return layer;
 }
 
 std::shared_ptr<PvpRankLayer> PvpRankLayer::create(std::vector<RankEntry> rows) {
     auto layer = std::make_shared<PvpRankLayer>();
     layer->setName("PvpRankLayer");
-    layer->build("竞技榜", "显示服务器竞技榜前20名", std::move(rows));
+    layer->build(texts::get("rank_arena_board").c_str(), texts::get("rank_arena_board_note").c_str(), std::move(rows));
     return layer;
 }
 
@@ -89,7 +90,7 @@ engine::NodePtr RankBoardLayer::makeCell(const RankEntry& row) {
     auto name = rankrows::namePlate(row.mName + "    " + std::to_string(row.mLevel), 30);
     name->setPosition(136, mid + 24);
     cell->addChild(name, 2);
-    auto power = UITool::createLabel(LuaTool::format("战力:%d ", {Value(row.mCapality)}), 24);
+    auto power = UITool::createLabel(texts::format("rank_board_power", {Value(row.mCapality)}), 24);
     power->setColor(Color3B(0, 0, 0));
     power->setAnchorPoint(Vec2(0, 0.5f));
     power->setPosition(150, mid - 26);

@@ -15,6 +15,7 @@
 #include "net/NetManager.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ const ScreenRegistrar registrar("src.ui.rapidCombat.RapidCombatLayer", [](const 
 constexpr float kFrameWidth = 520;
 constexpr float kFrameHeight = 400;
 constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
-constexpr const char* kTextFallback = "对本章地图进行扫荡将消耗%d钻石，点击确定开始扫荡（今日已扫荡%d/%d次）。";
 
 // Fills the %d places in order.
 std::string fill(std::string format, std::initializer_list<int64_t> numbers) {
@@ -43,10 +43,7 @@ std::string fill(std::string format, std::initializer_list<int64_t> numbers) {
     return format;
 }
 
-std::string sweepText() {
-    std::string text = entry::text("conbat_saodang_str");
-    return text.empty() ? std::string(kTextFallback) : text;
-}
+std::string sweepText() { return texts::get("conbat_saodang_str"); }
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -76,10 +77,10 @@ void SignInLayer::build() {
     list_.reset();
     auto weak = weakSelf<SignInLayer>();
     // Like the mail box: the window's corner close, and the big one under the calendar.
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "每日签到", entry::removeWhenAlive(weak), 30,
-                          "corner");
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("sign_in_title"),
+                          entry::removeWhenAlive(weak), 30, "corner");
     UITool::addTextBand(shared_from_this(), kPlate, 574, 65, kCountPlateY,
-                        LuaTool::format("您已经领取%d/28天", {engine::Value(count_)}), 30);
+                        texts::format("sign_in_count", {engine::Value(count_)}), 30);
 
     list_ = engine::ListView::create(engine::Size(kListWidth, kListHeight));
     list_->setPosition(384 - kListWidth / 2, kListBottom);
@@ -111,7 +112,7 @@ engine::ButtonPtr SignInLayer::makeDayCell(const SignInInfoRow& row) {
     cell->setName("day" + std::to_string(day));
     engine::Vec2 centre(kCellWidth / 2, kCellHeight / 2 - 10);
 
-    auto dayText = UITool::createLabel(LuaTool::format("第%d天", {engine::Value(day)}), 30);
+    auto dayText = UITool::createLabel(texts::format("sign_in_day", {engine::Value(day)}), 30);
     dayText->setPosition(kCellWidth / 2, kCellHeight - 22);
     cell->addChild(dayText);
 
@@ -142,7 +143,7 @@ engine::ButtonPtr SignInLayer::makeDayCell(const SignInInfoRow& row) {
         amount->setAnchorPoint(engine::Vec2(1, 0));
         amount->setPosition(box.width - 4, 4);
         frame->addChild(amount);
-        auto name = UITool::createLabel(gold ? "金币" : "钻石", 16);
+        auto name = UITool::createLabel(gold ? texts::get("common_gold") : texts::get("common_diamond"), 16);
         name->setPosition(box.width / 2, -10);
         frame->addChild(name);
     }

@@ -11,6 +11,7 @@
 #include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -81,7 +82,7 @@ void addNamePlate(const engine::NodePtr& item, const SkillInfoRow* row, float x)
 
 void addCostAndDescription(const engine::NodePtr& item, const SkillInfoRow& row, float mpX, float describeX) {
     item->addChild(label("      MP " + std::to_string(row.MP), 20, mpX, kUpperY));
-    auto describe = UITool::createLabel("技能描述：" + row.DESCRIBE, 16);
+    auto describe = UITool::createLabel(texts::get("skill_describe") + row.DESCRIBE, 16);
     describe->setDimensions(kDescribeWidth, kDescribeHeight);
     describe->setPosition(describeX, kLowerY);
     item->addChild(describe);
@@ -100,7 +101,7 @@ bool SkillLayer::init() {
     removeAllChildren();
     list_.reset();
 
-    auto title = UITool::createLabel("技能", 30);
+    auto title = UITool::createLabel(texts::get("skill_title"), 30);
     kit::addScreenFrame(shared_from_this(), title, {.tab = kMenuTab, .titleY = kTitleY});
 
     auto weak = weakSelf<SkillLayer>();
@@ -172,7 +173,7 @@ void SkillLayer::showHeroSkills() {
         auto plate = UITool::create9Sprite(kRowPlate, kRowPlateWidth, kRowPlateHeight);
         plate->setPosition(kLeaderListWidth / 2, kRowHeight / 2);
         empty->addChild(plate);
-        empty->addChild(label("未装备技能", 24, kLeaderListWidth / 2, kRowHeight / 2));
+        empty->addChild(label(texts::get("skill_none_equipped"), 24, kLeaderListWidth / 2, kRowHeight / 2));
         list_->pushBackCustomItem(empty);
     }
     size_t others = skills.size() - (equipped != 0 ? 1 : 0);
@@ -251,7 +252,8 @@ void SkillLayer::fillLeaderRow(const engine::NodePtr& item, const std::shared_pt
     if (!info) return;
 
     if (leaderLevel() < info->UNLOCK_LEVEL) {
-        item->addChild(label("技能" + std::to_string(info->UNLOCK_LEVEL) + "级解锁", 24, kLeaderListWidth / 2, kRowHeight / 2));
+        item->addChild(label(texts::format("skill_unlock_level", {engine::Value(int64_t(info->UNLOCK_LEVEL))}), 24,
+                             kLeaderListWidth / 2, kRowHeight / 2));
         return;
     }
     addCostAndDescription(item, *info, kMpX, kDescribeX);

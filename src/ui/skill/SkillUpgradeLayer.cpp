@@ -15,6 +15,7 @@
 #include "manager/ScreenClass.h"
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -115,7 +116,7 @@ bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
     auto titlePlate = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
     titlePlate->setPosition(kPanelX, kTitleY);
     addChild(titlePlate);
-    addChild(label("技能强化", 26, kPanelX, kTitleY));
+    addChild(label(texts::get("skill_upgrade_title"), 26, kPanelX, kTitleY));
 
     const SkillRecord* record = row_ ? row_->record() : nullptr;
     const SkillInfoRow* current = currentRow(*row_);
@@ -160,7 +161,8 @@ bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
     potion_->addChild(drop);
     auto stack = potionStack();
     addChild(label(std::to_string(stack ? stack->mItemNum : 0), 20, kPotionX, kCountY));
-    addChild(label("金币消耗： " + std::to_string(goldPrice()) + "/" + std::to_string(gold()), 20, kGoldX, kPotionY));
+    addChild(label(texts::get("skill_upgrade_gold_cost") + std::to_string(goldPrice()) + "/" + std::to_string(gold()),
+                   20, kGoldX, kPotionY));
     return true;
 }
 

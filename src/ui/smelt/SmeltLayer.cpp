@@ -16,6 +16,7 @@
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -134,7 +135,7 @@ void SmeltLayer::buildFrame() {
     selcet_equips.fill(0);
     equip_index = 0;
 
-    auto title = UITool::createLabel("背包", 30);
+    auto title = UITool::createLabel(texts::get("pack_title"), 30);
     kit::addScreenFrame(shared_from_this(), title,
                         {.tab = kMenuTab, .panel = {kPanelWidth, kPanelHeight}, .panelY = kPanelY});
 
@@ -431,7 +432,8 @@ void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
     cost->setName("cost");
     view->addChild(cost);
     int64_t left = player() ? player()->mEquipRefresh : 0;
-    auto refreshes = text("免费的剩余刷新次数：" + std::to_string(left) + "次", 18, kCostX - 30, kBottomY - 20, true);
+    auto refreshes = text(texts::format("smelt_free_refreshes", {engine::Value(int64_t(left))}), 18, kCostX - 30,
+                          kBottomY - 20, true);
     refreshes->setName("refreshes");
     view->addChild(refreshes);
     auto refresh = kit::imageButton("res/image/backpack/dazao_shuaxinanniu.png", "refresh", [weak] {
@@ -471,7 +473,7 @@ void SmeltLayer::addOfferTexts(const smelt::ForgeOffer& offer, int type) {
     }
     line(row->NAME, kOfferLeftX, 0, 22);
     line(UITool::EquipType(offer.item) + UITool::EquipAttributeType(offer.item), kOfferLeftX, 1);
-    line("评分:" + smelt::offerScore(offer.item), kOfferLeftX, 2);
+    line(texts::get("smelt_offer_score") + smelt::offerScore(offer.item), kOfferLeftX, 2);
     std::string main;
     switch (row->TYPE) {
         case 1:
@@ -493,14 +495,14 @@ void SmeltLayer::addOfferTexts(const smelt::ForgeOffer& offer, int type) {
             main = std::to_string(row->B_MD);
             break;
     }
-    line("主属性：" + main, kOfferLeftX, 3);
+    line(texts::get("equip_main_attribute") + main, kOfferLeftX, 3);
 
-    line("绑定属性", kOfferRightX, 0);
+    line(texts::get("equip_bound_attributes"), kOfferRightX, 0);
     int n = 1;
-    const std::pair<const char*, int64_t> rolls[] = {{"力量：", offer.item.mLiliang},
-                                                     {"敏捷：", offer.item.mMinjie},
-                                                     {"智力：", offer.item.mZhili},
-                                                     {"耐力：", offer.item.mNaili}};
+    const std::pair<const char*, int64_t> rolls[] = {{texts::get("attr_strength").c_str(), offer.item.mLiliang},
+                                                     {texts::get("attr_agility").c_str(), offer.item.mMinjie},
+                                                     {texts::get("attr_intellect").c_str(), offer.item.mZhili},
+                                                     {texts::get("attr_stamina").c_str(), offer.item.mNaili}};
     for (const auto& [name, value] : rolls)
         if (value != 0) line(name + std::to_string(value), kOfferRightX, n++);
 }

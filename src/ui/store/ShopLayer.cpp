@@ -14,6 +14,7 @@
 #include "menu/ComMenuLayer.h"
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace store {
@@ -71,10 +72,10 @@ bool ShopLayer::init(std::vector<ShopOffer> offers) {
                                         .closeInset = {16, 16}, .closeZ = 5});
 
     UITool::addTextBand(shared_from_this(), "res/image/conmmon_dian9bantoudiban1.png", kStripWidth, 48, kTopStripY,
-                        kind_.topText, 20);
+                        texts::get(kind_.topText), 20);
     if (kind_.bottomText) {
         UITool::addBand(shared_from_this(), "res/image/conmmon_dian9bantoudiban1.png", kStripWidth, 76, kBottomStripY);
-        auto note = UITool::createLabel(kind_.bottomText, 20);
+        auto note = UITool::createLabel(texts::get(kind_.bottomText), 20);
         note->setAnchorPoint(engine::Vec2(0, 0.5f));
         note->setPosition(384 - kStripWidth / 2 + 20, kBottomStripY);
         addChild(note, 2);
@@ -156,7 +157,7 @@ engine::NodePtr ShopLayer::buildCell(size_t index) {
     cell->addChild(price);
 
     if (offer->soldOut()) {
-        auto soldOut = UITool::createLabel("已售罄", 30);
+        auto soldOut = UITool::createLabel(texts::get("common_sold_out"), 30);
         soldOut->setName("soldOut");
         soldOut->setTextColor(engine::Color4B(255, 90, 70, 255));
         soldOut->setPosition(x, kBuyY);

@@ -6,6 +6,7 @@
 #include "engine/Sprite.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "tools/Texts.h"
 
 namespace store {
 
@@ -16,8 +17,9 @@ constexpr float kBoxX[4] = {114, 294, 474, 654};
 
 void addTopBoxes(const engine::NodePtr& parent) {
     const PlayerRecord* p = gameData.USER_MSG ? &*gameData.USER_MSG : nullptr;
-    const std::string texts[4] = {"等级：" + std::to_string(p ? p->mLevel : 0), std::to_string(p ? p->mGold : 0),
-                                  std::to_string(p ? p->mDiamond : 0), "VIP：" + std::to_string(p ? p->mVIPLevel : 0)};
+    const std::string texts[4] = {texts::get("common_level") + std::to_string(p ? p->mLevel : 0),
+                                  std::to_string(p ? p->mGold : 0), std::to_string(p ? p->mDiamond : 0),
+                                  texts::get("common_vip") + std::to_string(p ? p->mVIPLevel : 0)};
     const char* icons[4] = {nullptr, "res/image/conmmon_jinbiicon.png", "res/image/conmmon_zuanshiicon.png", nullptr};
     for (int i = 0; i < 4; ++i) {
         auto box = engine::Sprite::create("res/image/store/shangcheng_shuxingkuang.png");

@@ -13,6 +13,7 @@
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/store/ShopOffers.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -37,11 +38,12 @@ bool ShuaxinshopLayer::init(int64_t shopType) {
     setName("ShuaxinshopLayer");
     removeAllChildren();
     type_ = shopType;
-    DialogTool::addWindow(shared_from_this(), kWidth, kHeight, "刷新商店", entry::removeWhenAlive(weak_from_this()));
-    auto first = UITool::createLabel("刷新商店商品需要消耗100钻石 ", 24);
+    DialogTool::addWindow(shared_from_this(), kWidth, kHeight, texts::get("refresh_shop_title"),
+                          entry::removeWhenAlive(weak_from_this()));
+    auto first = UITool::createLabel(texts::get("refresh_shop_cost"), 24);
     first->setPosition(384, 568 + 40);
     addChild(first, 2);
-    auto second = UITool::createLabel("点击确定开始刷新", 24);
+    auto second = UITool::createLabel(texts::get("refresh_shop_confirm"), 24);
     second->setPosition(384, 568);
     addChild(second, 2);
     auto weak = weakSelf<ShuaxinshopLayer>();

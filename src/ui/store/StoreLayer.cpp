@@ -15,6 +15,7 @@
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/store/ShopOffers.h"
 
@@ -49,8 +50,9 @@ int64_t StoreLayer::remainingSeconds() {
 
 std::string StoreLayer::countdownText(int64_t seconds) {
     auto hms = LuaTool::secondTohsm(double(std::max<int64_t>(seconds, 0)));
-    return "倒计时：" + LuaTool::format("%02d:%02d:%02d", {engine::Value(hms.hours), engine::Value(hms.minutes),
-                                                           engine::Value(int64_t(hms.seconds))});
+    return texts::get("black_market_countdown") +
+           LuaTool::format("%02d:%02d:%02d",
+                           {engine::Value(hms.hours), engine::Value(hms.minutes), engine::Value(int64_t(hms.seconds))});
 }
 
 bool StoreLayer::init() {
@@ -121,7 +123,7 @@ void StoreLayer::addBlackMarket(float x, float y) {
     countdownLabel_->enableOutline(engine::Color4B(40, 20, 0, 255), 2);
     countdownLabel_->setPosition(size.width / 2, 46);
     button->addChild(countdownLabel_);
-    auto note = UITool::createLabel("黑市商人存在一小时后离开", 18);
+    auto note = UITool::createLabel(texts::get("black_market_note"), 18);
     note->setName("countdownNote");
     note->enableOutline(engine::Color4B(40, 20, 0, 255), 2);
     note->setPosition(size.width / 2, 18);

@@ -11,6 +11,7 @@
 #include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "tools/GameTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/talent/UpTalentLayer.h"
 
@@ -119,7 +120,8 @@ bool TalentLayer::init(int64_t heroId) {
             cell->addChild(level, 2);
         } else {
             UITool::setGray(icon);
-            auto lock = outlined(std::to_string(row->UNLOCK_LV) + "级解锁", 20, engine::Color4B(255, 0, 0, 255));
+            auto lock = outlined(texts::format("talent_unlock_level", {engine::Value(int64_t(row->UNLOCK_LV))}), 20,
+                                 engine::Color4B(255, 0, 0, 255));
             lock->setPosition(0, 0);
             cell->addChild(lock, 2);
         }

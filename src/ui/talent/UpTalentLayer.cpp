@@ -14,6 +14,7 @@
 #include "manager/ScreenClass.h"
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/talent/TalentLayer.h"
 
@@ -52,12 +53,13 @@ constexpr float kDarkPlateY = 415;
 constexpr float kDescribeWidth = 450;
 constexpr float kDescribeHeight = 80;
 
-constexpr const char* kRuneNames[] = {"力量符石X", "敏捷符石X", "智力符石X"};
+// Text keys of the rune each class spends.
+constexpr const char* kRuneNames[] = {"talent_rune_strength", "talent_rune_agility", "talent_rune_intellect"};
 constexpr int kRuneGems[] = {1, 16, 31};
 
 using kit::label;
 
-std::string levelText(int level) { return std::to_string(level) + "级天赋"; }
+std::string levelText(int level) { return texts::format("talent_level", {engine::Value(level)}); }
 
 }  // namespace
 
@@ -138,23 +140,25 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
         addChild(p);
     };
     plate(kCurrentY);
-    addChild(label("当前天赋等级", 22, 384, kCurrentY + kHeadRise));
+    addChild(label(texts::get("talent_current_level"), 22, 384, kCurrentY + kHeadRise));
     addChild(label(levelText(current->LEVEL), 22, 384, kCurrentY + kLevelRise));
     addChild(label(current->DESCRIBE, 18, 384, kCurrentY - kDescribeDrop));
 
     plate(kNextY);
-    addChild(label("下一级天赋", 22, 384, kNextY + kHeadRise));
+    addChild(label(texts::get("talent_next_level"), 22, 384, kNextY + kHeadRise));
     if (next && current->LEVEL < kTopLevel) {
         addChild(label(levelText(next->LEVEL), 22, 384, kNextY + kLevelRise));
         addChild(label(next->DESCRIBE, 18, 384, kNextY - kDescribeDrop));
     } else {
         // The top level: no row to show, the plate says so.
-        addChild(label("天赋已达最高等级", 22, 384, kNextY));
+        addChild(label(texts::get("talent_top_level"), 22, 384, kNextY));
     }
 
     plate(kCostY, kCostPlateHeight);
-    std::string runeName = rowClass_ >= 1 && rowClass_ <= 3 ? kRuneNames[rowClass_ - 1] : "符石X";
-    addChild(label("符石消耗：" + runeName + std::to_string(current->LEVEL), 22, kCostTextX, kCostLineY));
+    std::string runeName =
+        rowClass_ >= 1 && rowClass_ <= 3 ? texts::get(kRuneNames[rowClass_ - 1]) : texts::get("talent_rune");
+    addChild(
+        label(texts::get("talent_rune_cost") + runeName + std::to_string(current->LEVEL), 22, kCostTextX, kCostLineY));
     auto runeFrame = engine::Sprite::create("res/image/conmmon_wupinkuang4.png");
     runeFrame->setScale(kRuneIconScale);
     runeFrame->setPosition(kRuneIconX, kCostLineY);
@@ -170,7 +174,7 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
     auto dark = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", kDescribeWidth + 20, kDescribeHeight + 10);
     dark->setPosition(384, kDarkPlateY);
     addChild(dark);
-    auto describe = UITool::createLabel("天赋描述：" + current->DESCRIBE, 20);
+    auto describe = UITool::createLabel(texts::get("talent_describe") + current->DESCRIBE, 20);
     describe->setDimensions(kDescribeWidth, kDescribeHeight);
     describe->setPosition(384, kDarkPlateY);
     addChild(describe);

@@ -12,6 +12,7 @@
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -103,7 +104,7 @@ bool TasklLayer::init() {
     msgLayer_.reset();
     list_.reset();
 
-    auto title = label("任务", 30, 0, 0);
+    auto title = label(texts::get("task_title"), 30, 0, 0);
     kit::addScreenFrame(shared_from_this(), title);
 
     heroBtn_ = makeTab("renwu_richangrenwubiaoqiananniu.png", DailyTaskDot, Tab::Daily, kDailyTabX);
@@ -173,7 +174,7 @@ void TasklLayer::buildTab(Tab tab) {
     auto header = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
     header->setPosition(384, kHeaderY);
     msgLayer_->addChild(header);
-    msgLayer_->addChild(label(daily ? "日常任务" : "成长任务", 28, 384, kHeaderY));
+    msgLayer_->addChild(label(daily ? texts::get("task_daily") : texts::get("task_growth"), 28, 384, kHeaderY));
 
     if (!gameData.TASK_MSG) return;
     for (const auto& [taskId, task] : *gameData.TASK_MSG) {
@@ -238,7 +239,9 @@ engine::NodePtr TasklLayer::makeRow(int64_t taskId, int64_t state, const std::st
     describePlate->setPosition(kTextX, kDescribeY);
     slot->addChild(describePlate);
     slot->addChild(label(describe, 22, kTextX, kDescribeY));
-    if (taskLiveness) slot->addChild(label("活跃+" + std::to_string(*taskLiveness), 24, kLivenessX, kLivenessY));
+    if (taskLiveness)
+        slot->addChild(
+            label(texts::get("task_liveness_gain") + std::to_string(*taskLiveness), 24, kLivenessX, kLivenessY));
     return slot;
 }
 
@@ -258,7 +261,7 @@ void TasklLayer::baoxiangshow() {
     valuePlate->setPosition(kLivenessValueX, kValueY);
     strip->addChild(valuePlate);
     strip->addChild(label(std::to_string(points), 22, kLivenessValueX, kValueY));
-    strip->addChild(label("活跃", 22, kLivenessValueX, kValueLabelY));
+    strip->addChild(label(texts::get("task_liveness"), 22, kLivenessValueX, kValueLabelY));
 
     auto bar = engine::Sprite::create("res/image/home_jingyancao.png");
     bar->setAnchorPoint(engine::Vec2(0, 0.5f));

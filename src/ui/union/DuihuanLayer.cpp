@@ -13,6 +13,7 @@
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void DuihuanLayer::redraw() {
     cellNodes_.clear();
 
     // The store lies over the guild home, whose bottom menu stays.
-    auto title = UITool::createLabel("公会兑换", 30);
+    auto title = UITool::createLabel(texts::get("guild_exchange_title"), 30);
     kit::addScreenFrame(build_, title, {.menu = false});
 
     auto weak = weakSelf<DuihuanLayer>();
@@ -106,14 +107,15 @@ void DuihuanLayer::redraw() {
     board->setPosition(384, kBoardY);
     build_->addChild(board);
     bool member = detail_.mMember.count(guild::playerEntityId()) > 0;
-    auto have = guild::text("当前贡献值：" + std::to_string(contribution()), 26, 100, kBoardY + 22, 0);
+    auto have = guild::text(texts::get("guild_exchange_contribution") + std::to_string(contribution()), 26, 100,
+                            kBoardY + 22, 0);
     have->setName("contribution");
     build_->addChild(have);
     auto icon = engine::Sprite::create("res/image/conmmon_weiwangicon.png");
     icon->setPosition(100 + have->getContentSize().width + 26, kBoardY + 22);
     build_->addChild(icon);
-    build_->addChild(guild::text(member ? "消耗贡献值可以兑换公会奖励" : "未找到你的成员记录，贡献值按0计", 22, 100,
-                                 kBoardY - 22, 0));
+    build_->addChild(guild::text(member ? texts::get("guild_exchange_note") : texts::get("guild_exchange_no_member"),
+                                 22, 100, kBoardY - 22, 0));
 
     list_ = engine::ListView::create(engine::Size(kListWidth, kListTop - kListBottom));
     list_->setBounceEnabled(false);
@@ -155,7 +157,7 @@ void DuihuanLayer::redraw() {
         cell->addChild(price);
         cell->addChild(guild::text(std::to_string(c.price), 20, kCellWidth / 2 - 20, 60, 0));
         if (c.number <= 0) {
-            auto sold = guild::text("已售罄", 22, kCellWidth / 2, 24);
+            auto sold = guild::text(texts::get("common_sold_out"), 22, kCellWidth / 2, 24);
             sold->setName("soldOut");
             sold->setTextColor(engine::Color4B(240, 80, 60, 255));
             cell->addChild(sold);

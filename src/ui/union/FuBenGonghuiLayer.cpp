@@ -15,6 +15,7 @@
 #include "manager/CallManger.h"
 #include "tools/ScreenKit.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionBuZhenLayer.h"
 #include "ui/union/UnionTeam.h"
@@ -73,12 +74,12 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     } else {
         engine::logOnce("guild-boss-" + row_.BOSS_ID, "guild dungeon: no hero row for the boss " + row_.BOSS_ID);
     }
-    addChild(guild::text(LuaTool::format("地图等级：%d级\n挑战人数：%d", {engine::Value(int64_t(row_.LEVEL)),
-                                                                        engine::Value(int64_t(row_.HERO_NUMBER))}),
+    addChild(guild::text(texts::format("guild_dungeon_stage",
+                                       {engine::Value(int64_t(row_.LEVEL)), engine::Value(int64_t(row_.HERO_NUMBER))}),
                          24, 420, top - 120, 0),
              1);
     // The number sits in the gap the five blanks leave before the last character.
-    auto times = guild::text("今日还可以探索     次", 24, 420, top - 200, 0);
+    auto times = guild::text(texts::get("guild_dungeon_attempts"), 24, 420, top - 200, 0);
     addChild(times, 1);
     auto count = kit::digits(attempts_, guild::kDigits1);
     count->setName("attempts");
@@ -98,7 +99,7 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     auto board = UITool::create9Sprite(guild::kPlate, 640, 200);
     board->setPosition(384, kRewardY);
     addChild(board);
-    addChild(guild::text("通关奖励", 24, 100, kRewardY + 70, 0));
+    addChild(guild::text(texts::get("guild_dungeon_clear_rewards"), 24, 100, kRewardY + 70, 0));
     auto gold = engine::Sprite::create("res/image/conmmon_jinbiicon.png");
     gold->setPosition(310, kRewardY + 70);
     addChild(gold);
@@ -139,7 +140,7 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     auto team = UITool::create9Sprite(guild::kPlate, 640, 270);
     team->setPosition(384, 330);
     addChild(team);
-    addChild(guild::text("副本队伍", 24, 100, 430, 0));
+    addChild(guild::text(texts::get("guild_dungeon_team"), 24, 100, 430, 0));
     auto adjust = kit::imageButton("res/image/gonghui/gonghui_tiaozhenganniu.png", "adjust", [weak] {
         if (auto self = weak.lock()) self->adjustTeam();
     });

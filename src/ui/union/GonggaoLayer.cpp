@@ -7,6 +7,7 @@
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 std::shared_ptr<GonggaoLayer> GonggaoLayer::create() {
     auto layer = std::make_shared<GonggaoLayer>();
@@ -17,12 +18,12 @@ std::shared_ptr<GonggaoLayer> GonggaoLayer::create() {
 bool GonggaoLayer::init() {
     setName("GonggaoLayer");
     auto weak = weakSelf<GonggaoLayer>();
-    float top = guild::addWindow(shared_from_this(), 600, 460, "公会管理", entry::removeWhenAlive(weak));
-    addChild(guild::text("设置公告", 26, 384, top - 80));
+    float top = guild::addWindow(shared_from_this(), 600, 460, texts::get("guild_manage_title"), entry::removeWhenAlive(weak));
+    addChild(guild::text(texts::get("guild_notice_heading"), 26, 384, top - 80));
     auto ground = UITool::create9Sprite(guild::kPlate, 520, 120);
     ground->setPosition(384, top - 190);
     addChild(ground);
-    field_ = engine::TextField::create("点击这里设置公告", UITool::fontFile(), 24);
+    field_ = engine::TextField::create(texts::get("guild_notice_placeholder"), UITool::fontFile(), 24);
     field_->setTextColor(engine::Color4B(0, 0, 0, 255));
     field_->setMaxLength(kMaxChars);
     field_->setTouchSize(engine::Size(520, 120));

@@ -13,6 +13,7 @@
 #include "ui/union/GuanliLayer.h"
 #include "ui/union/PersonValueLayer.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::shared_ptr<GonghuiGongnnegLayer> GonghuiGongnnegLayer::create(UnionDetail d
 bool GonghuiGongnnegLayer::init(UnionDetail detail) {
     setName("GonghuiGongnnegLayer");
     detail_ = std::make_shared<UnionDetail>(std::move(detail));
-    guild::addBackdrop(shared_from_this(), "公会功能");
+    guild::addBackdrop(shared_from_this(), texts::get("guild_functions_title"));
     auto weak = weakSelf<GonghuiGongnnegLayer>();
     kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY},
                                         .guard = false, .onClose = kit::removeWhenAlive(weak),
@@ -97,7 +98,9 @@ void GonghuiGongnnegLayer::gonghuicherngyuan(std::shared_ptr<UnionDetail> detail
     listed_ = std::move(detail);
     applicantsShown_ = false;
     newContent();
-    const char* heads[] = {"等级", "角色名", "战力", "职位", "状态"};
+    const std::string heads[] = {texts::get("guild_head_level"), texts::get("guild_head_role_name"),
+                                 texts::get("guild_head_power"), texts::get("guild_head_post"),
+                                 texts::get("guild_head_state")};
     for (int i = 0; i < 5; ++i)
         content_->addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kMemberColumnX[i], kHeaderY));
     auto weak = weakSelf<GonghuiGongnnegLayer>();
@@ -116,8 +119,11 @@ void GonghuiGongnnegLayer::gonghuicherngyuan(std::shared_ptr<UnionDetail> detail
         row->addChild(level);
         row->addChild(guild::text(m.mRoleName, 22, kMemberColumnX[1], y));
         row->addChild(guild::text(std::to_string(m.mCapality), 22, kMemberColumnX[2], y));
-        row->addChild(guild::text(m.mUserID == listed_->mMasterID ? "会长" : "会员", 22, kMemberColumnX[3], y));
-        row->addChild(guild::text(m.mIsOnLine ? "在线" : "离线", 22, kMemberColumnX[4], y));
+        row->addChild(
+            guild::text(m.mUserID == listed_->mMasterID ? texts::get("guild_master") : texts::get("guild_member"), 22,
+                        kMemberColumnX[3], y));
+        row->addChild(guild::text(m.mIsOnLine ? texts::get("guild_online") : texts::get("guild_offline"), 22,
+                                  kMemberColumnX[4], y));
         auto slot = engine::Node::create();
         slot->setContentSize(engine::Size(kListWidth, kRowHeight));
         row->setPosition(kListWidth / 2, kRowHeight / 2);
@@ -129,7 +135,8 @@ void GonghuiGongnnegLayer::gonghuicherngyuan(std::shared_ptr<UnionDetail> detail
 void GonghuiGongnnegLayer::gonghuishenqing(const engine::Value::List&) {
     applicantsShown_ = true;
     newContent();
-    const char* heads[] = {"角色名", "等级", "VIP", "战力"};
+    const std::string heads[] = {texts::get("guild_head_role_name"), texts::get("guild_head_level"), "VIP",
+                                 texts::get("guild_head_power")};
     for (int i = 0; i < 4; ++i)
         content_->addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kApplicantColumnX[i], kHeaderY));
     auto weak = weakSelf<GonghuiGongnnegLayer>();
@@ -192,7 +199,7 @@ void GonghuiGongnnegLayer::accept(size_t row) {
     // no index to send, and naming some other guild would admit the player there.
     int64_t index = guild::positionOf(gameData.UNION_SHUXING, guild::playerUnionId());
     if (index == 0) {
-        DialogTool::hintByStr("公会信息已过期,请重新打开公会");
+        DialogTool::hintByStr(texts::get("guild_list_stale"));
         return;
     }
     const UnionApplicant a = applicants[row - 1];

@@ -10,6 +10,7 @@
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ bool GonghuiPaihangLayer::init(std::vector<UnionRankEntry> rows) {
     std::stable_sort(rows_.begin(), rows_.end(),
                      [](const UnionRankEntry& a, const UnionRankEntry& b) { return a.mLevel > b.mLevel; });
     auto weak = weakSelf<GonghuiPaihangLayer>();
-    float top = guild::addWindow(shared_from_this(), 680, 820, "公会排行", entry::removeWhenAlive(weak));
-    const char* heads[] = {"公会名", "等级", "成员", "会长", "排行"};
+    float top = guild::addWindow(shared_from_this(), 680, 820, texts::get("guild_ranking"), entry::removeWhenAlive(weak));
+    const std::string heads[] = {texts::get("guild_head_name"), texts::get("guild_head_level"), texts::get("guild_head_members"), texts::get("guild_master"), texts::get("guild_head_rank")};
     for (int i = 0; i < 5; ++i) addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kColumnX[i], top - 70));
     float listTop = top - 110, listBottom = 568 - 820 / 2 + 30;
     list_ = engine::ListView::create(engine::Size(kListWidth, listTop - listBottom));

@@ -9,6 +9,7 @@
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 std::shared_ptr<JiesanLayer> JiesanLayer::create() {
     auto layer = std::make_shared<JiesanLayer>();
@@ -20,9 +21,9 @@ bool JiesanLayer::init() {
     setName("JiesanLayer");
     auto weak = weakSelf<JiesanLayer>();
     auto close = kit::removeWhenAlive(weak);
-    float top = guild::addWindow(shared_from_this(), 600, 420, "公会管理", close);
-    addChild(guild::text("解散工会将彻底解散工会，所有公会成员", 22, 384, top - 110));
-    addChild(guild::text("将脱离公会流浪，请慎重选择", 22, 384, top - 150));
+    float top = guild::addWindow(shared_from_this(), 600, 420, texts::get("guild_manage_title"), close);
+    addChild(guild::text(texts::get("guild_dissolve_note_1"), 22, 384, top - 110));
+    addChild(guild::text(texts::get("guild_dissolve_note_2"), 22, 384, top - 150));
     auto yes = kit::imageButton("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
         if (auto self = weak.lock()) self->confirm();
     });

@@ -10,6 +10,7 @@
 #include "manager/ScreenClass.h"
 #include "tools/ScreenKit.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/union/DuihuanLayer.h"
 #include "ui/union/GonghuiGongnnegLayer.h"
@@ -56,17 +57,18 @@ void MyUnionLayer::build() {
     build_ = engine::Node::create();
     build_->setName("build");
     addChild(build_, 1);
-    guild::addBackdrop(build_, "我的公会");
+    guild::addBackdrop(build_, texts::get("my_guild_title"));
 
     kit::addWindow(build_, {.width = 700, .height = 560, .centre = {384, 760}, .guard = false});
-    build_->addChild(guild::text(std::to_string(position_) + "名", 34, 120, 990));
+    build_->addChild(
+        guild::text(texts::format("my_guild_position", {engine::Value(int64_t(position_))}), 34, 120, 990));
     build_->addChild(guild::text(guild_.mUnionName, 34, 384, 990));
     int level = UITool::GetUnionLevel(guild_.mExp);
-    build_->addChild(guild::text("等级：" + std::to_string(level), 26, 90, 920, 0));
-    build_->addChild(guild::text("成员：" + std::to_string(guild_.mCurMemberCount) + "/" +
+    build_->addChild(guild::text(texts::get("common_level") + std::to_string(level), 26, 90, 920, 0));
+    build_->addChild(guild::text(texts::get("my_guild_members") + std::to_string(guild_.mCurMemberCount) + "/" +
                                      std::to_string(guild_.mMaxMemberCount),
                                  26, 310, 920, 0));
-    build_->addChild(guild::text("经验：" + std::to_string(guild_.mExp), 26, 530, 920, 0));
+    build_->addChild(guild::text(texts::get("my_guild_exp") + std::to_string(guild_.mExp), 26, 530, 920, 0));
 
     auto groove = engine::Sprite::create("res/image/gonghui/gonghui_gonghuijingcao.png");
     groove->setPosition(384, 860);

@@ -11,6 +11,7 @@
 #include "tools/UITool.h"
 #include "ui/union/GonghuiGongnnegLayer.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool PersonValueLayer::init(int64_t masterId, std::shared_ptr<UnionDetail> detai
     key_ = memberKey;
     functions_ = std::move(functions);
     auto weak = weakSelf<PersonValueLayer>();
-    float top = guild::addWindow(shared_from_this(), kWidth, kHeight, "公会成员", entry::removeWhenAlive(weak));
+    float top = guild::addWindow(shared_from_this(), kWidth, kHeight, texts::get("guild_member_title"), entry::removeWhenAlive(weak));
     const UnionMember* m = nullptr;
     if (detail_)
         if (auto it = detail_->mMember.find(key_); it != detail_->mMember.end()) m = &it->second;
@@ -60,8 +61,12 @@ bool PersonValueLayer::init(int64_t masterId, std::shared_ptr<UnionDetail> detai
         face->setPosition(220, top - 150);
         addChild(face);
     }
-    const std::string lines[] = {"昵称：" + m->mRoleName, std::string("职位：") + (m->mUserID == masterId_ ? "会长" : "会员"),
-                                 "战力：" + std::to_string(m->mCapality), "贡献：" + std::to_string(m->mContribute)};
+    const std::string lines[] = {
+        texts::get("guild_member_nickname") + m->mRoleName,
+        texts::get("guild_member_post") +
+            (m->mUserID == masterId_ ? texts::get("guild_master") : texts::get("guild_member")),
+        texts::get("common_power") + std::to_string(m->mCapality),
+        texts::get("guild_member_contribution") + std::to_string(m->mContribute)};
     float y = top - 80;
     for (const std::string& line : lines) {
         addChild(guild::text(line, 24, 320, y, 0));

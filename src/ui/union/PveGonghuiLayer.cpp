@@ -14,6 +14,7 @@
 #include "ui/union/FuBenGonghuiLayer.h"
 #include "ui/union/UnionWidgets.h"
 #include "ui/union/YongBingLayer.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::shared_ptr<PveGonghuiLayer> PveGonghuiLayer::create() {
 bool PveGonghuiLayer::init() {
     setName("PveGonghuiLayer");
     auto weak = weakSelf<PveGonghuiLayer>();
-    guild::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "公会副本", entry::removeWhenAlive(weak));
+    guild::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("guild_dungeons_title"), entry::removeWhenAlive(weak));
 
     list_ = engine::ListView::create(engine::Size(kListWidth, kListTop - kListBottom));
     list_->setBounceEnabled(false);
@@ -68,9 +69,9 @@ bool PveGonghuiLayer::init() {
         level->setAnchorPoint(engine::Vec2(0, 0.5f));
         level->setPosition(120, top - 52);
         slot->addChild(level);
-        slot->addChild(guild::text(LuaTool::format("挑战人数：%d人", {engine::Value(int64_t(row->HERO_NUMBER))}), 22, 30,
-                                   top - 100, 0));
-        slot->addChild(guild::text("公会奖励", 22, kListWidth - 100, top));
+        slot->addChild(guild::text(texts::format("guild_dungeons_heroes", {engine::Value(int64_t(row->HERO_NUMBER))}),
+                                   22, 30, top - 100, 0));
+        slot->addChild(guild::text(texts::get("guild_dungeons_rewards"), 22, kListWidth - 100, top));
         ItemRecord item;
         item.mType = 1;
         item.mItemID = prize ? prize->ID : 1;

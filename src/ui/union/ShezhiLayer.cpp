@@ -10,6 +10,7 @@
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ std::shared_ptr<ShezhiLayer> ShezhiLayer::create() {
 bool ShezhiLayer::init() {
     setName("ShezhiLayer");
     auto weak = weakSelf<ShezhiLayer>();
-    float top = guild::addWindow(shared_from_this(), 600, 560, "设置条件", entry::removeWhenAlive(weak));
+    float top = guild::addWindow(shared_from_this(), 600, 560, texts::get("guild_condition_title"), entry::removeWhenAlive(weak));
     struct Block {
         const char* caption;
         const char* line1;
@@ -52,8 +53,11 @@ bool ShezhiLayer::init() {
         bool autoJoin;
         float y;
     };
-    for (const Block& b : {Block{"自动入会", "设置自动入会,其他玩家可自由加入您的公会", nullptr, true, top - 110},
-                           Block{"提交申请", "设定申请入会,其他玩家需要经过您的同意", "才能加入你的公会", false, top - 260}}) {
+    for (const Block& b :
+         {Block{texts::get("guild_condition_auto").c_str(), texts::get("guild_condition_auto_note").c_str(), nullptr,
+                true, top - 110},
+          Block{texts::get("guild_condition_apply").c_str(), texts::get("guild_condition_apply_note_1").c_str(),
+                texts::get("guild_condition_apply_note_2").c_str(), false, top - 260}}) {
         addChild(guild::text(b.caption, 26, 110, b.y + 30, 0));
         addChild(guild::text(b.line1, 20, 110, b.y - 10, 0));
         if (b.line2) addChild(guild::text(b.line2, 20, 110, b.y - 40, 0));

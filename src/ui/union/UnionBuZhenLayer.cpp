@@ -13,6 +13,7 @@
 #include "manager/CallManger.h"
 #include "tools/ScreenKit.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionTeam.h"
 #include "ui/union/UnionWidgets.h"
@@ -103,7 +104,7 @@ void UnionBuZhenLayer::updata() {
                                         .guard = false, .onClose = kit::removeWhenAlive(weak),
                                         .closeInset = guild::kCloseInset, .closeZ = 3})
                     .top;
-    UITool::addWindowTitle(build_, top, "拖动头像 自由布阵", 30);
+    UITool::addWindowTitle(build_, top, texts::get("lineup_formation_title"), 30);
     auto board = UITool::create9Sprite(guild::kPlate, 350, 340);
     board->setPosition(385, 741);
     build_->addChild(board);
@@ -112,7 +113,7 @@ void UnionBuZhenLayer::updata() {
     });
     remove->setPosition(625, 636);
     build_->addChild(remove, 2);
-    build_->addChild(guild::text(LuaTool::format("最多上阵%d人", {engine::Value(int64_t(limit_))}), 22, 625, 846), 2);
+    build_->addChild(guild::text(texts::format("guild_team_limit", {engine::Value(int64_t(limit_))}), 22, 625, 846), 2);
 
     // The grid.
     const int64_t leader = guild::leaderHero();
@@ -198,7 +199,8 @@ void UnionBuZhenLayer::updata() {
         }
         cell->addChild(head);
         cell->addChild(guild::text(m.mRoleName, 22, 124, kRowHeight / 2 + 20, 0));
-        cell->addChild(guild::text("战斗力：" + std::to_string(hero->mCapality), 20, 124, kRowHeight / 2 - 20, 0));
+        cell->addChild(guild::text(texts::get("guild_hero_power") + std::to_string(hero->mCapality), 20, 124,
+                                   kRowHeight / 2 - 20, 0));
         heads_.push_back(Head{userId, *hero, head});
     }
 }
@@ -263,7 +265,7 @@ void UnionBuZhenLayer::swopHero(Pick first, Pick second) {
     }
     if (heroCount_ >= limit_ && ((isEmptyCell(first) && secondHead) || (isEmptyCell(second) && firstHead))) {
         updata();
-        DialogTool::hintByStr(LuaTool::format("最多只能上阵%d个", {engine::Value(int64_t(limit_))}));
+        DialogTool::hintByStr(texts::format("guild_team_full", {engine::Value(int64_t(limit_))}));
         return;
     }
     auto a = entryOf(first), b = entryOf(second);

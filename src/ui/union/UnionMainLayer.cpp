@@ -11,6 +11,7 @@
 #include "tools/ScreenKit.h"
 #include "tools/AttributeTool.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
@@ -45,7 +46,7 @@ std::shared_ptr<UnionMainLayer> UnionMainLayer::create() {
 bool UnionMainLayer::init() {
     setName("UnionMainLayer");
     removeAllChildren();
-    titleBarBottom_ = guild::addBackdrop(shared_from_this(), "公会");
+    titleBarBottom_ = guild::addBackdrop(shared_from_this(), texts::get("guild_title"));
 
     auto weak = weakSelf<UnionMainLayer>();
     struct Bottom {
@@ -106,12 +107,12 @@ void UnionMainLayer::showView(View view) {
         .frame->setName("frame");
 
     if (view == View::Create) {
-        panel_->addChild(guild::text("创建公会", 30, 384, kViewTitleY));
-        panel_->addChild(guild::text("创建公会需要消耗500钻石", 26, 384, 800));
+        panel_->addChild(guild::text(texts::get("guild_create_title"), 30, 384, kViewTitleY));
+        panel_->addChild(guild::text(texts::get("guild_create_cost"), 26, 384, 800));
         auto ground = UITool::create9Sprite(guild::kPlate, 400, 60);
         ground->setPosition(384, 680);
         panel_->addChild(ground);
-        field_ = engine::TextField::create("输入公会名", UITool::fontFile(), 26);
+        field_ = engine::TextField::create(texts::get("guild_name_placeholder"), UITool::fontFile(), 26);
         field_->setPlaceholderColor(guild::kPlaceholderColor);
         field_->setMaxLength(6);
         field_->setTouchSize(engine::Size(400, 60));
@@ -126,13 +127,14 @@ void UnionMainLayer::showView(View view) {
     }
 
     bool ranking = view == View::Ranking;
-    panel_->addChild(guild::text(ranking ? "公会排行" : "公会推荐", 30, 384, kViewTitleY));
-    panel_->addChild(guild::text(ranking ? "按照公会等级降序排列" : "按照公会上限人数与实际成员人数的差值降序排列", 20,
-                                 384, kFootY));
+    panel_->addChild(
+        guild::text(ranking ? texts::get("guild_ranking") : texts::get("guild_recommended"), 30, 384, kViewTitleY));
+    panel_->addChild(guild::text(ranking ? texts::get("guild_ranking_order") : texts::get("guild_recommended_order"),
+                                 20, 384, kFootY));
     auto ground = UITool::create9Sprite(guild::kPlate, 420, 56);
     ground->setPosition(320, kSearchY);
     panel_->addChild(ground);
-    field_ = engine::TextField::create("输入公会名", UITool::fontFile(), 24);
+    field_ = engine::TextField::create(texts::get("guild_name_placeholder"), UITool::fontFile(), 24);
     field_->setPlaceholderColor(guild::kPlaceholderColor);
     field_->setMaxLength(6);
     field_->setTouchSize(engine::Size(420, 56));
@@ -178,12 +180,12 @@ engine::NodePtr UnionMainLayer::makeRow(const UnionSummary& u) {
     auto level = kit::digits(UITool::GetUnionLevel(u.mExp), guild::kDigits1);
     level->setPosition(40, 32);
     slot->addChild(level);
-    slot->addChild(guild::text("级", 22, 70, 32, 0));
+    slot->addChild(guild::text(texts::get("guild_level_suffix"), 22, 70, 32, 0));
     slot->addChild(guild::text(std::to_string(u.mCurMemberCount) + "/" + std::to_string(u.mMaxMemberCount), 24, 330,
                                kRowHeight / 2));
     if (u.mCurMemberCount == u.mMaxMemberCount) return slot;
     if (marks()[u.gonghuiindex]) {
-        auto done = guild::text("已申请", 24, 580, kRowHeight / 2);
+        auto done = guild::text(texts::get("guild_applied"), 24, 580, kRowHeight / 2);
         done->setTextColor(engine::Color4B(0, 255, 0, 255));
         slot->addChild(done);
         return slot;

@@ -160,7 +160,7 @@ TEST_F(PvpTest, AFightReplyWithoutALineUpStartsNoBattle) {
         EXPECT_EQ(lastSent(MSG_ID::protoFight), (Value::List{Value(2), Value(1)}));
         deliver(MSG_ID::protoFight, reply);
         boot.step();
-        EXPECT_TRUE(hinted(PvpLayer::kNoOpponent)) << Value(reply).toString();
+        EXPECT_TRUE(hinted("对手阵容获取失败，无法挑战")) << Value(reply).toString();
         EXPECT_EQ(scenes(), 1u);
         EXPECT_EQ(COMBAT_DATA.combat_type, 1);
         EXPECT_FALSE(COMBAT_DATA.pvpMsg);
