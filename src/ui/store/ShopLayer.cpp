@@ -65,7 +65,7 @@ bool ShopLayer::init(std::vector<ShopOffer> offers) {
 
     auto weak = weakSelf<ShopLayer>();
     kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight, .guard = false,
-                                        .title = kind_.title,
+                                        .title = texts::get(kind_.title),
                                         .onClose = [weak] {
                                             if (auto self = weak.lock()) self->close();
                                         },

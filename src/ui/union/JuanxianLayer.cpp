@@ -73,7 +73,7 @@ bool JuanxianLayer::init() {
         auto label = guild::text(texts::get(kTierTable[tier - 1].label), 28, left, y + 45, 0);
         label->setTextColor(engine::Color4B(255, 220, 120, 255));
         addChild(label);
-        addChild(guild::text(kTierTable[tier - 1].reward, 22, left, y - 20, 0));
+        addChild(guild::text(texts::get(kTierTable[tier - 1].reward), 22, left, y - 20, 0));
         auto give = kit::imageButton("res/image/gonghui/gonghui_juanxiananniu.png", "donate" + std::to_string(tier),
                                   [weak, tier] {
                                       if (auto s = weak.lock()) s->donate(tier);

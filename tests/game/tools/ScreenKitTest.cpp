@@ -53,10 +53,11 @@ TEST_F(KitRequest, ARefusalReachesOnlyTheRefusalActionAndAnAnswerOnlyTheReply) {
 
 TEST_F(KitRequest, WithoutARefusalActionTheReplyJudgesTheRefusalItself) {
     std::optional<Value::List> seen;
-    ASSERT_TRUE(kit::request(MSG_ID::protoGetUnionInfo, {}, [&](const Value::List& v) { seen = v; }, nullptr,
+    // A message of the game link: the peer asked for decides the link.
+    ASSERT_TRUE(kit::request(MSG_ID::protoSign, {}, [&](const Value::List& v) { seen = v; }, nullptr,
                              kit::Peer::Game));
     EXPECT_EQ(native().calls.back().op, "Send") << "the game server, as asked";
-    deliver(MSG_ID::protoGetUnionInfo, {Value(false)});
+    deliver(MSG_ID::protoSign, {Value(false)});
     boot.step(1);
     ASSERT_TRUE(seen.has_value());
     EXPECT_TRUE(isRefusal(*seen));
