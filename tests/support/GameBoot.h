@@ -38,6 +38,7 @@
 #include "Global.h"
 #include "commonData/GameData.h"
 #include "commonData/channel/ChannelInfo.h"
+#include "dialog/HintLabelDialog.h"
 #include "net/NetManager.h"
 #endif
 
@@ -140,6 +141,7 @@ public:
         kz::NewNetManager::setInstance(std::move(options.net));
         setChannelOverrideForTests(options.channel);
         harness_ = std::make_unique<engine::Harness>(options.backend, options.frame);
+        HintLabelDialog::forgetShown();
         resetPerAccountState();
         gameData.BMAIN_SCENE = false;
         StartupResult result = runStartup();
@@ -148,6 +150,7 @@ public:
             shutDown();  // a destructor does not run for a constructor that throws
             throw StartupFailed(result.error);
         }
+        if (auto link = Global::instance().netManager) link->forgetSent();
         harness_->step();
     }
     ~GameBoot() { shutDown(); }
@@ -162,6 +165,22 @@ public:
     const CapturedLog& log() const { return log_; }
     CapturedLog& log() { return log_; }
 
+    // Forgets the log lines, the hints shown and the messages sent so far, so a check
+    // reads only what follows.
+    void forget() {
+        log_.clear();
+        HintLabelDialog::forgetShown();
+        if (auto link = Global::instance().netManager) link->forgetSent();
+    }
+    // How many of the hints the hint layer put on screen hold `text`; whether one did.
+    size_t hintsShowing(std::string_view text) const {
+        size_t n = 0;
+        for (const std::string& shown : HintLabelDialog::shown().items()) n += shown.find(text) != std::string::npos;
+        return n;
+    }
+    bool hintShown(std::string_view text) const { return hintsShowing(text) > 0; }
+    bool anyHintShown() const { return !HintLabelDialog::shown().items().empty(); }
+
     void step(int frames = 1) { harness_->step(frames); }
     void advance(float seconds) { harness_->advance(seconds); }
     bool pumpUntilIdle(const std::function<bool()>& extra = {}, const std::function<bool()>& extraIdle = {}) {
@@ -174,6 +193,7 @@ public:
 private:
     void shutDown() {
         harness_.reset();  // every scene exits and every timer goes first
+        HintLabelDialog::forgetShown();
         resetPerAccountState();
         gameData.BMAIN_SCENE = false;
         setChannelOverrideForTests(std::nullopt);
