@@ -7,7 +7,6 @@
 // same frame drawn directly in the every-frame mode. The normal-mode figure also counts
 // how many of 60 frames left alone are drawn (a still screen: ideally none) and how
 // many of those redrew only the part that changed.
-#ifdef HEROGRID_BENCH_SCREENS
 #include "ScriptRunner.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
@@ -112,4 +111,3 @@ const bool registered = [] {
 }();
 
 }  // namespace
-#endif

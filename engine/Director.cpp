@@ -262,13 +262,9 @@ void Director::setRedrawPolicy(RedrawPolicy policy) {
 void Director::drawFrame(bool force) {
     if (!renderer_) return;
     const Color4B clear(0, 0, 0, 255);
-    if (redrawPolicy_ == RedrawPolicy::Always) {
-        renderer_->beginFrame(clear);
-        if (running_) running_->visit(*renderer_, Affine::identity(), DrawState{});
-        renderer_->endFrame();
-        ++framesDrawn_;
-        return;
-    }
+    // Every frame is recorded, drawn every time or not: what an opaque cover of the
+    // whole surface hides (the home under a screen opened over it) is left out of both.
+    if (redrawPolicy_ == RedrawPolicy::Always) force = true;
     next_.startFor(*renderer_);
     next_.beginFrame(clear);
     if (running_) running_->visit(next_, Affine::identity(), DrawState{});

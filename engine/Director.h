@@ -88,7 +88,8 @@ public:
     // Draws the running scene now, changed or not (the harness uses it for screenshots).
     void drawScene();
     // WhenChanged draws a frame only when it differs from the one on screen; Always
-    // draws every frame in full (kept to compare against). The window loop starts in
+    // draws every frame in full (kept to compare against; neither draws what an opaque
+    // picture of the whole surface hides). The window loop starts in
     // Always when HEROGRID_ALWAYS_DRAW is set to anything but 0.
     enum class RedrawPolicy { WhenChanged, Always };
     void setRedrawPolicy(RedrawPolicy policy);

@@ -25,6 +25,7 @@ void FrameRecorder::startFor(const Renderer& target) {
     viewport_ = target.viewport();
     cachedPlates_ = target.drawsCachedPlates();
     smooth_ = target.smoothScaling();
+    target_ = &target;
     clear_ = Color4B();
     commands_.clear();
     vertices_.clear();
@@ -77,29 +78,6 @@ void FrameRecorder::drawTriangles(const Texture* texture, const Vertex* vertices
     if (c.vertexCount > 0) vertices_.insert(vertices_.end(), vertices, vertices + c.vertexCount);
     if (c.indexCount > 0) indices_.insert(indices_.end(), indices, indices + c.indexCount);
     commands_.push_back(c);
-}
-
-bool FrameRecorder::drawsExactlyClipped(const Command& c, const Vertex* v, const int* indices) const {
-    // An upright quad as drawQuad sends it, unmirrored: a picture copied texel for
-    // pixel (placed on whole pixels before any clip), or a plain colour on whole pixels.
-    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    if (c.vertexCount != 4 || c.indexCount != 6 || !std::equal(indices, indices + 6, kQuad)) return false;
-    const Viewport& vp = viewport_;
-    float px[4], py[4];
-    bool whole = true;
-    for (int i = 0; i < 4; ++i) {
-        px[i] = vp.offsetX + v[i].pos.x * vp.scaleX;
-        py[i] = float(vp.pixelHeight) - (vp.offsetY + v[i].pos.y * vp.scaleY);
-        whole = whole && px[i] == std::round(px[i]) && py[i] == std::round(py[i]);
-    }
-    // Bottom-left, bottom-right, top-right, top-left; pixel rows run down.
-    if (!(px[0] == px[3] && px[1] == px[2] && py[0] == py[1] && py[2] == py[3] && px[1] > px[0] && py[0] > py[3]))
-        return false;
-    if (!c.texture) return whole;
-    float w = float(c.texture->width()), h = float(c.texture->height());
-    float texelsX = (v[1].uv.x - v[0].uv.x) * w, texelsY = (v[0].uv.y - v[3].uv.y) * h;
-    return std::fabs(texelsX - (px[1] - px[0])) < 1e-3f && std::fabs(texelsY - (py[0] - py[3])) < 1e-3f &&
-           v[0].uv.x == v[3].uv.x && v[1].uv.x == v[2].uv.x && v[0].uv.y == v[1].uv.y && v[2].uv.y == v[3].uv.y;
 }
 
 bool FrameRecorder::coversSurface(const Command& c, const Vertex* v, const int* indices) const {
@@ -273,7 +251,11 @@ std::optional<Rect> FrameRecorder::changedArea(const FrameRecorder& o) const {
         const int* ci = indices_.data() + k;
         v += size_t(c.vertexCount);
         k += size_t(std::max(0, c.indexCount));
-        if (c.vertexCount == 0 || drawsExactlyClipped(c, cv, ci)) continue;
+        if (c.vertexCount == 0) continue;
+        const Renderer& judge = target_ ? *target_ : *this;
+        if (judge.drawsExactlyClipped(c.texture, cv, c.vertexCount, c.indexCount > 0 ? ci : nullptr,
+                                      std::max(0, c.indexCount)))
+            continue;
         Box b{1e30f, 1e30f, -1e30f, -1e30f};
         for (int q = 0; q < c.vertexCount; ++q) {
             float x = vp.offsetX + cv[q].pos.x * vp.scaleX;

@@ -12,9 +12,10 @@
 // A frame that differs from the one on screen in a few calls only (a small animation
 // on a still screen) can be sent on for the part those calls cover, old and new: the
 // backend keeps the rest of its pixels and draws the whole frame clipped to that part.
-// A call that draws the same pixels cut or whole (an upright picture copied texel for
-// pixel, a plain colour) may be cut by the part; a stretched or turned picture that it
-// reaches is taken in whole, since SDL may sample such a picture a texel off when cut.
+// A call that the target backend draws the same cut or whole (an upright picture copied
+// texel for pixel, a plain colour; on the software renderer any picture it copies whole
+// and then cuts) may be cut by the part; any other call that it reaches is taken in
+// whole, since SDL may sample such a picture a texel off when cut.
 // A part of more than half the surface is not worth it: the frame is drawn whole.
 #pragma once
 
@@ -79,12 +80,13 @@ private:
     bool onSurface(const Vertex* vertices, int count) const;
     // Whether a call, unclipped, paints every pixel of the surface opaque.
     bool coversSurface(const Command& c, const Vertex* vertices, const int* indices) const;
-    // Whether a call draws the same pixels clipped to any rectangle as unclipped.
-    bool drawsExactlyClipped(const Command& c, const Vertex* vertices, const int* indices) const;
 
     BackendKind kind_ = BackendKind::Null;
     int width_ = 0, height_ = 0;
     bool cachedPlates_ = false, smooth_ = false;
+    // The backend the frame is for, which knows what it draws the same cut or whole; it
+    // outlives the frame's comparison, made right after the frame is recorded.
+    const Renderer* target_ = nullptr;
     Color4B clear_;
     std::vector<Command> commands_;
     std::vector<Vertex> vertices_;

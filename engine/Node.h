@@ -44,6 +44,14 @@ public:
     // A short name of the node's kind for logs and tests ("Node", "Sprite", ...).
     virtual const char* kindName() const { return "Node"; }
 
+    // The weak handle a callback that may outlive this node keeps: a reply, an event, a
+    // delayed call. T is the node's own class (or a base of it); the node must already be
+    // owned by a shared pointer.
+    template <class T>
+    std::weak_ptr<T> weakSelf() {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
+
     // --- tree -------------------------------------------------------------------
     void addChild(const NodePtr& child) { addChild(child, child ? child->localZ_ : 0, child ? child->tag_ : kNoTag); }
     void addChild(const NodePtr& child, int z) { addChild(child, z, child ? child->tag_ : kNoTag); }
@@ -202,12 +210,6 @@ private:
     bool cascadeOpacity_ = true;
     bool running_ = false;
 };
-
-// Weak handle helper: `if (auto self = weakOf(this).lock())` patterns in screens.
-template <typename T>
-std::weak_ptr<T> weakOf(T* node) {
-    return std::static_pointer_cast<T>(node->shared_from_this());
-}
 
 template <typename T, typename... Args>
 std::shared_ptr<T> makeNode(Args&&... args) {

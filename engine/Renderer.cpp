@@ -1,9 +1,12 @@
 #include "engine/Renderer.h"
 
+#include "engine/Texture.h"
 #include "engine/backend/Backends.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -18,6 +21,30 @@ void Renderer::drawQuad(const Texture* texture, const Vec2 corners[4], Color4B c
     };
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     drawTriangles(texture, quad, 4, kIndices, 6);
+}
+
+bool Renderer::drawsExactlyClipped(const Texture* texture, const Vertex* v, int vertexCount, const int* indices,
+                                   int indexCount) const {
+    // An upright quad as drawQuad sends it, unmirrored: a picture copied texel for
+    // pixel (placed on whole pixels before any clip), or a plain colour on whole pixels.
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (!v || !indices || vertexCount != 4 || indexCount != 6 || !std::equal(indices, indices + 6, kQuad)) return false;
+    const Viewport& vp = viewport_;
+    float px[4], py[4];
+    bool whole = true;
+    for (int i = 0; i < 4; ++i) {
+        px[i] = vp.offsetX + v[i].pos.x * vp.scaleX;
+        py[i] = float(vp.pixelHeight) - (vp.offsetY + v[i].pos.y * vp.scaleY);
+        whole = whole && px[i] == std::round(px[i]) && py[i] == std::round(py[i]);
+    }
+    // Bottom-left, bottom-right, top-right, top-left; pixel rows run down.
+    if (!(px[0] == px[3] && px[1] == px[2] && py[0] == py[1] && py[2] == py[3] && px[1] > px[0] && py[0] > py[3]))
+        return false;
+    if (!texture) return whole;
+    float w = float(texture->width()), h = float(texture->height());
+    float texelsX = (v[1].uv.x - v[0].uv.x) * w, texelsY = (v[0].uv.y - v[3].uv.y) * h;
+    return std::fabs(texelsX - (px[1] - px[0])) < 1e-3f && std::fabs(texelsY - (py[0] - py[3])) < 1e-3f &&
+           v[0].uv.x == v[3].uv.x && v[1].uv.x == v[2].uv.x && v[0].uv.y == v[1].uv.y && v[2].uv.y == v[3].uv.y;
 }
 
 std::unique_ptr<Renderer> Renderer::createWindow(const std::string& title, int width, int height) {

@@ -77,6 +77,13 @@ public:
     // Whether stretched pictures are filtered smoothly (plates are composed alike).
     virtual bool smoothScaling() const { return false; }
 
+    // Whether a call, clipped to any rectangle, draws inside it exactly what it draws
+    // unclipped, so that a redraw of part of the surface may cut it. By default only
+    // what no stretching can shift: an upright picture copied texel for pixel (placed on
+    // whole pixels), a plain colour on whole pixels; a backend may know more of its own.
+    virtual bool drawsExactlyClipped(const Texture* texture, const Vertex* vertices, int vertexCount,
+                                     const int* indices, int indexCount) const;
+
     int drawCalls() const { return drawCalls_; }
 
     // Helper for nodes: one textured quad from four corners (bottom-left, bottom-right,

@@ -219,21 +219,37 @@ bool Resources::addSpriteFrames(const std::string& atlasName) {
     if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
     auto tex = doc.find("texture");
     auto frames = doc.find("frames");
-    if (tex == doc.end() || !tex->is_string() || tex->get<std::string>().empty()) return fail("no texture name");
+    auto named = [](const nlohmann::json& v) { return v.is_string() && !v.get<std::string>().empty(); };
+    bool atlasSheet = tex != doc.end() && named(*tex);
+    if (tex != doc.end() && !atlasSheet) return fail("no texture name");
     if (frames == doc.end() || !frames->is_object()) return fail("no frame list");
+    if (!atlasSheet && std::none_of(frames->begin(), frames->end(), [&](const nlohmann::json& e) {
+            return e.is_object() && e.contains("texture") && named(e["texture"]);
+        }))
+        return fail("no texture name");
 
-    std::string sheet = (fs::path(atlasName).parent_path() / tex->get<std::string>()).lexically_normal().generic_string();
-    bool sheetMissing = !resolve(sheet);
-    if (sheetMissing)
-        logOnce("image:" + sheet,
-                "engine: missing sheet " + sheet + " of atlas " + atlasName + "; its frames draw as placeholders");
+    // The sheets by name, each looked for once: the atlas's own, and any a frame names.
+    std::map<std::string, std::pair<std::string, bool>> sheets;
+    auto sheetOf = [&](const std::string& texture) -> const std::pair<std::string, bool>& {
+        auto found = sheets.find(texture);
+        if (found != sheets.end()) return found->second;
+        std::string sheet = (fs::path(atlasName).parent_path() / texture).lexically_normal().generic_string();
+        bool missing = !resolve(sheet);
+        if (missing)
+            logOnce("image:" + sheet,
+                    "engine: missing sheet " + sheet + " of atlas " + atlasName + "; its frames draw as placeholders");
+        return sheets.emplace(texture, std::make_pair(sheet, missing)).first->second;
+    };
 
     int skipped = 0;
     for (auto it = frames->begin(); it != frames->end(); ++it) {
         const auto& entry = it.value();
         auto rect = entry.is_object() ? entry.find("rect") : entry.end();
+        auto own = entry.is_object() ? entry.find("texture") : entry.end();
+        bool ownSheet = own != entry.end() && named(*own);
         bool ok = entry.is_object() && rect != entry.end() && rect->is_array() && rect->size() == 4 &&
-                  std::all_of(rect->begin(), rect->end(), [](const nlohmann::json& v) { return v.is_number(); });
+                  std::all_of(rect->begin(), rect->end(), [](const nlohmann::json& v) { return v.is_number(); }) &&
+                  (own == entry.end() ? atlasSheet : ownSheet);
         Rect r;
         if (ok) {
             r = Rect((*rect)[0].get<float>(), (*rect)[1].get<float>(), (*rect)[2].get<float>(), (*rect)[3].get<float>());
@@ -244,11 +260,12 @@ bool Resources::addSpriteFrames(const std::string& atlasName) {
             ++skipped;
             continue;
         }
-        frames_[it.key()] = FrameEntry{sheet, r, sheetMissing};
+        const auto& [sheet, missing] = sheetOf(ownSheet ? own->get<std::string>() : tex->get<std::string>());
+        frames_[it.key()] = FrameEntry{sheet, r, missing};
     }
     if (skipped > 0)
         logOnce("atlas-entries:" + atlasName, "engine: atlas " + atlasName + ": " + std::to_string(skipped) +
-                                                  " frame entries without a usable rect skipped");
+                                                  " frame entries without a usable rect or sheet skipped");
     atlases_.insert(atlasName);
     return true;
 }

@@ -13,8 +13,11 @@
 // Atlas files end in ".plist" but hold this JSON frame list:
 //     {"texture": "<sheet>.png",
 //      "frames": {"<frame name>": {"rect": [x, y, w, h]}, ...}}
-// The sheet path is relative to the atlas file's folder; rects are in sheet pixels
-// with the origin at the top left. When the sheet image is missing, each frame of the
+// A frame may name a sheet of its own ({"texture": "<sheet>.png", "rect": ...}), and the
+// atlas's "texture" may then be left out. The frames of one effect on a sheet of their
+// own are decoded when that effect first shows and go with the other idle pictures once
+// nothing draws them, where one sheet of every effect would be held whole. Sheet paths are relative to the atlas file's folder; rects
+// are in sheet pixels with the origin at the top left. When the sheet image is missing, each frame of the
 // atlas still resolves, as a placeholder of its rect's size.
 //
 // Placeholder sizes: a frame or image that is missing altogether gets the size listed

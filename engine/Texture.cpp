@@ -101,4 +101,39 @@ std::shared_ptr<Texture> Texture::greyCopy() const {
     return grey_;
 }
 
+Color4B Texture::pixel(int x, int y) const {
+    SDL_Surface* pixels = surface();
+    if (!pixels || x < 0 || y < 0 || x >= pixels->w || y >= pixels->h) return Color4B(0, 0, 0, 0);
+    const uint8_t* p = static_cast<const uint8_t*>(pixels->pixels) + size_t(y) * size_t(pixels->pitch) + size_t(x) * 4;
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+std::shared_ptr<Texture> Texture::shadedCopy(Color4B shade) const {
+    if (shaded_ && shadedBy_ == shade) return shaded_;
+    SDL_Surface* pixels = surface();
+    if (!pixels) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pixels->w, pixels->h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    // Source-over of the shade on each pixel, rounded to the nearest level.
+    const unsigned a = shade.a, keep = 255 - a;
+    for (int y = 0; y < pixels->h; ++y) {
+        const uint8_t* src = static_cast<const uint8_t*>(pixels->pixels) + size_t(y) * size_t(pixels->pitch);
+        uint8_t* dst = static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch);
+        for (int x = 0; x < pixels->w; ++x, src += 4, dst += 4) {
+            unsigned alpha = a * 255 + src[3] * keep;  // times 255
+            if (alpha == 0) {
+                dst[0] = dst[1] = dst[2] = dst[3] = 0;
+                continue;
+            }
+            const uint8_t tint[3] = {shade.r, shade.g, shade.b};
+            for (int k = 0; k < 3; ++k)
+                dst[k] = uint8_t((tint[k] * a * 255 + src[k] * src[3] * keep + alpha / 2) / alpha);
+            dst[3] = uint8_t((alpha + 127) / 255);
+        }
+    }
+    shaded_ = std::make_shared<Texture>(out, name_ + "#shaded", placeholder_);
+    shadedBy_ = shade;
+    return shaded_;
+}
+
 }  // namespace engine

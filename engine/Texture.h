@@ -45,12 +45,20 @@ public:
     // Unique to this texture for the life of the program (an address can be reused).
     uint64_t serial() const { return serial_; }
 
+    // One pixel (transparent black outside the picture or without pixels).
+    Color4B pixel(int x, int y) const;
+
     // Whether every pixel has full alpha (worked out once): drawn untinted in alpha, it
     // hides whatever lies beneath it.
     bool isOpaque() const;
 
     // A grey copy of the same size, made once and cached (luminance, alpha kept).
     std::shared_ptr<Texture> greyCopy() const;
+    // The picture as it shows through `shade` laid over the whole of it, as one picture:
+    // where the two were drawn one over the other, this one copy draws the same pixels
+    // (an opaque picture stays opaque, so it hides what lies beneath as it did). Cached
+    // for the last shade asked for.
+    std::shared_ptr<Texture> shadedCopy(Color4B shade) const;
 
     // Backend-owned per-texture data (an SDL_Texture for one renderer, say).
     struct BackendData {
@@ -68,6 +76,8 @@ private:
     uint32_t generation_ = 1;
     uint64_t serial_;
     mutable std::shared_ptr<Texture> grey_;
+    mutable std::shared_ptr<Texture> shaded_;
+    mutable Color4B shadedBy_;
     mutable int8_t opaque_ = -1;  // -1 not yet known
 };
 

@@ -131,9 +131,17 @@ bool FrameLink::isIdle() const {
     return !connected_ || socket_.available(ec) == 0;
 }
 
+void FrameLink::setReading(bool on) {
+    readPaused_ = !on;
+    if (on && !reading_ && !closed_ && connected_) readMore();
+}
+
 void FrameLink::readMore() {
+    if (readPaused_ || reading_) return;
+    reading_ = true;
     auto self = shared_from_this();
     socket_.async_read_some(asio::buffer(readBuffer_), [self](const std::error_code& ec, size_t n) {
+        self->reading_ = false;
         if (self->closed_) return;
         if (ec) {
             self->fail(ec == asio::error::eof ? "closed by the peer" : "read failed: " + ec.message());

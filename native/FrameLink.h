@@ -44,6 +44,9 @@ public:
     // Queues one message; false (and nothing queued) when it is over the frame limit or
     // the link is closed.
     bool send(int id, const std::vector<engine::Value>& values);
+    // Off: no more is read once the frames already read have been delivered (the
+    // owner's queue of them is full); on again: reading goes on. A link starts on.
+    void setReading(bool on);
     // Closes at once, dropping unsent frames; no callback follows.
     void close();
     // Closes once every queued frame has been written (a refusal that must reach the
@@ -91,6 +94,8 @@ private:
     bool connecting_ = false;
     bool connected_ = false;
     bool writing_ = false;
+    bool reading_ = false;  // a read is on its way
+    bool readPaused_ = false;
     bool closed_ = false;
     bool closeWhenSent_ = false;
     bool silenced_ = false;  // close() by the owner: no callback from now on

@@ -1,6 +1,7 @@
 #include "arenaprotocol.h"
 #include "native/FrameLink.h"
 #include "native/LinkProtocol.h"
+#include "rules/Campaign.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
 #include "server/World.h"
@@ -82,13 +83,7 @@ void Context::gainLiveness(int64_t amount) {
 
 int64_t Context::gainLeaderExp(int64_t amount) {
     if (amount <= 0) return 0;
-    int64_t level = player.level(), exp = num(player.record, "mExp") + amount, gained = 0;
-    while (level < rules::kMaxLevel && exp >= rules::expToNextLevel(level)) {
-        exp -= rules::expToNextLevel(level);
-        ++level;
-        ++gained;
-    }
-    if (level >= rules::kMaxLevel) exp = std::min(exp, rules::expToNextLevel(level) - 1);
+    auto [level, exp, gained] = campaign::settleLevels(player.level(), num(player.record, "mExp") + amount, campaign::kMaxLevel);
     at(player.record, "mExp") = exp;
     push(MSG_ID::protoObtainExp, {Value(exp)});
     if (gained) {
@@ -101,15 +96,9 @@ int64_t Context::gainLeaderExp(int64_t amount) {
 
 int64_t Context::gainHeroExp(Value& hero, int64_t amount) {
     if (amount <= 0) return 0;
-    int64_t level = num(hero, "Level", 1), exp = num(hero, "Exp") + amount, gained = 0;
     // A partner never passes its leader.
     int64_t cap = std::max<int64_t>(player.level(), 1);
-    while (level < cap && exp >= rules::expToNextLevel(level)) {
-        exp -= rules::expToNextLevel(level);
-        ++level;
-        ++gained;
-    }
-    if (level >= cap) exp = std::min(exp, rules::expToNextLevel(level) - 1);
+    auto [level, exp, gained] = campaign::settleLevels(num(hero, "Level", 1), num(hero, "Exp") + amount, cap);
     at(hero, "Level") = level;
     at(hero, "Exp") = exp;
     changed();
@@ -171,20 +160,20 @@ bool Context::takeItems(int64_t kind, int64_t itemId, int64_t count, bool pushCh
 }
 
 void Context::completeTask(int64_t taskId) {
-    Value* t = player.tasks.map().count(Value::Key(taskId)) ? &atKey(player.tasks, taskId) : nullptr;
-    if (!t || num(*t, "mTaskState") != 1) return;
-    at(*t, "mTaskState") = 2;
-    push(MSG_ID::protoUpdateTaskState, {Value(taskId), Value(2)});
+    TaskRecord* t = player.task(taskId);
+    if (!t || t->mTaskState != TaskRecord::kInProgress) return;
+    t->mTaskState = TaskRecord::kClaimable;
+    push(MSG_ID::protoUpdateTaskState, {Value(taskId), Value(t->mTaskState)});
     changed();
 }
 
 void Context::countDaily(rules::DailyAction action, int64_t count) {
     if (count <= 0) return;
     for (const auto& [taskId, needed] : dailyTasksCounting(design(), action)) {
-        auto it = player.tasks.map().find(Value::Key(taskId));
-        if (it == player.tasks.map().end() || num(it->second, "mTaskState") != 1) continue;
-        int64_t done = std::min(num(it->second, "mProgress") + count, needed);
-        at(it->second, "mProgress") = done;
+        TaskRecord* t = player.task(taskId);
+        if (!t || t->mTaskState != TaskRecord::kInProgress) continue;
+        int64_t done = std::min(t->mProgress.value_or(0) + count, needed);
+        t->mProgress = done;
         changed();
         if (done >= needed) completeTask(taskId);
     }

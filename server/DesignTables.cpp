@@ -1,6 +1,7 @@
 #include "server/DesignTables.h"
 
 #include "engine/Log.h"
+#include "rules/LineupRules.h"
 #include "server/Rules.h"
 
 #include <algorithm>
@@ -26,12 +27,13 @@ std::vector<int64_t> heroesOfType(const HeroInfoTable& table, int type) {
 
 }  // namespace
 
-bool DesignTables::load(const std::filesystem::path& dataFolder) {
+bool DesignTables::load(const std::filesystem::path& dataFolder, std::string* errorOut) {
     CombatInfo combat;
     SignInInfo signIn;
     std::string error;
     if (!combat.load(dataFolder, &error) || !signIn.load(dataFolder, &error)) {
         engine::log("server: the design tables are unreadable (", error, "); rules use their own figures");
+        if (errorOut) *errorOut = error;
         return false;
     }
     combat_ = std::move(combat);
@@ -106,9 +108,9 @@ std::string DesignTables::nextSkillKey(const std::string& key, int64_t level) co
 
 std::string DesignTables::nextTalentKey(const std::string& key) const {
     if (const TalentInfoRow* r = combat_.TalentInfo.find(key))
-        return r->NEXT_ID == NO_ROW || r->LEVEL >= rules::kTalentTopLevel ? std::string() : r->NEXT_ID;
+        return r->NEXT_ID == NO_ROW || r->LEVEL >= lineup::kTalentTopLevel ? std::string() : r->NEXT_ID;
     int64_t level = talentLevel(key);
-    if (level >= rules::kTalentTopLevel) return {};
+    if (level >= lineup::kTalentTopLevel) return {};
     if (level == 1) return key + "001";
     return key.substr(0, key.size() - 3) + "00" + std::to_string(level);
 }

@@ -21,7 +21,8 @@ public:
     // Reads the catalogue and the sign-in calendar from `dataFolder`, all or nothing: on
     // the first fault (logged with file, row and column) the server keeps no table and
     // the rules fall back to their own figures, so a broken folder never half-applies.
-    bool load(const std::filesystem::path& dataFolder);
+    // The fault is also handed to `error` when one is given.
+    bool load(const std::filesystem::path& dataFolder, std::string* error = nullptr);
 
     const CombatInfo& combat() const { return combat_; }
     const SignInInfo& signIn() const { return signIn_; }

@@ -2,11 +2,13 @@
 // prestige exchange.
 
 #include "arenaprotocol.h"
+#include "rules/Arena.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
 #include "server/Store.h"
+#include "server/Texts.h"
 #include "server/World.h"
 
 #include <algorithm>
@@ -40,12 +42,18 @@ const Value::List& seats(Context& c) {
     return bots;
 }
 
-int64_t rankOf(Context& c, int64_t userId) {
-    int64_t rank = 0;
-    for (const auto& v : seats(c)) {
-        ++rank;
-        if (v.asInt() == userId) return rank;
+// The rank an occupant holds now, found without walking the board; 0 when it is not on it.
+int64_t placeOf(Context& c, int64_t who) {
+    const Value& b = c.world.store().readShared("arena");
+    if (b.isList() && b.size() > 0) {
+        auto place = c.world.store().placeIn("arena", who);
+        return place ? int64_t(*place) + 1 : 0;
     }
+    return who < 0 && -who <= rules::kArenaBots ? -who : 0;
+}
+
+int64_t rankOf(Context& c, int64_t userId) {
+    if (int64_t rank = placeOf(c, userId)) return rank;
     Value& b = board(c);
     b.push(Value(userId));
     c.changed();
@@ -53,18 +61,11 @@ int64_t rankOf(Context& c, int64_t userId) {
 }
 
 // The rank a bot holds now; 0 when it is not on the board.
-int64_t rankOfBot(Context& c, int64_t bot) {
-    int64_t rank = 0;
-    for (const auto& v : seats(c)) {
-        ++rank;
-        if (v.asInt() == -bot) return rank;
-    }
-    return 0;
-}
+int64_t rankOfBot(Context& c, int64_t bot) { return placeOf(c, -bot); }
 
 int64_t botLevel(int64_t rank) { return std::max<int64_t>(1, 30 - rank / 2); }
 int64_t botHero(int64_t bot) { return (bot - 1) % 4 + 1; }
-std::string botName(int64_t bot) { return "挑战者" + std::to_string(bot); }
+std::string botName(int64_t bot) { return servertexts::kArenaBotName + std::to_string(bot); }
 
 Value attributes(int64_t level) {
     Value a = Value(Value::List{});
@@ -111,22 +112,25 @@ Occupant occupant(Context& c, int64_t rank) {
 // The five opponents a player is offered: every other account on the board first (the
 // nearest ranks), so players on one server meet each other, then the bots just above the
 // player's rank, then those below, so a lone player still has five.
+// The board is read outward from the player's rank, the rank above before the one below
+// at each distance, and only until five players are found: a list costs the ranks near
+// the player, however many are seated.
 std::vector<int64_t> opponents(Context& c, int64_t own) {
     const Value::List& b = seats(c);
-    int64_t size = int64_t(b.size());
-    auto distance = [own](int64_t rank) { return rank < own ? 2 * (own - rank) - 1 : 2 * (rank - own); };
+    const int64_t size = int64_t(b.size());
+    const size_t wanted = size_t(rules::kArenaOpponents);
     std::vector<int64_t> players, bots;
-    for (int64_t rank = 1; rank <= size; ++rank) {
-        if (rank == own) continue;
-        int64_t who = b[size_t(rank - 1)].asInt();
-        if (who < 0) bots.push_back(rank);
-        else if (const PlayerSummary* p = c.world.store().summary(who); p && p->hasRole) players.push_back(rank);
+    for (int64_t d = 1; players.size() < wanted && (own - d >= 1 || own + d <= size); ++d) {
+        for (int64_t rank : {own - d, own + d}) {
+            if (rank < 1 || rank > size) continue;
+            int64_t who = b[size_t(rank - 1)].asInt();
+            if (who < 0) {
+                if (bots.size() < wanted) bots.push_back(rank);
+            } else if (const PlayerSummary* p = c.world.store().summary(who); p && p->hasRole) {
+                players.push_back(rank);
+            }
+        }
     }
-    auto nearest = [&](std::vector<int64_t>& ranks) {
-        std::stable_sort(ranks.begin(), ranks.end(), [&](int64_t a, int64_t b) { return distance(a) < distance(b); });
-    };
-    nearest(players);
-    nearest(bots);
     std::vector<int64_t> chosen;
     for (auto* group : {&players, &bots})
         for (int64_t rank : *group)
@@ -237,11 +241,7 @@ void result(Context& c) {
     ArenaAward paid = arenaWinAward(c.design(), own, *rank);
     // A win over a better-ranked opponent takes the place that opponent holds now (a
     // fight elsewhere may have moved it since this one was handed out).
-    int64_t foeRank = 0, place = 0;
-    for (const auto& v : seats(c)) {
-        ++place;
-        if (v.asInt() == foe) foeRank = place;
-    }
+    int64_t foeRank = placeOf(c, foe);
     if (foeRank > 0 && foeRank < own) {
         Value& b = board(c);
         std::swap(at(b, foeRank), at(b, own));
@@ -259,7 +259,7 @@ void result(Context& c) {
 
 void buyChallenge(Context& c) {
     Value& r = c.player.record;
-    if (num(r, "mPvpDekaronCount") <= 0 || !c.pay("mDiamond", rules::kArenaChallengePrice))
+    if (num(r, "mPvpDekaronCount") <= 0 || !c.pay("mDiamond", arena::kChallengePrice))
         return c.reply({r["mPvpDekaronNum"], Value(0)});
     add(r, "mPvpDekaronCount", -1);
     add(r, "mPvpDekaronNum", 1);

@@ -2,6 +2,7 @@
 // to one piece of equipment or one gem stack is HandlersEquip.cpp's.
 
 #include "arenaprotocol.h"
+#include "rules/Bag.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
@@ -64,11 +65,11 @@ void sell(Context& c) {
 }
 
 void expandBag(Context& c) {
-    auto capacity = c.intArg(0, 0, rules::kBagCapacityMax);
-    if (!capacity || *capacity != c.player.capacity || c.player.capacity >= rules::kBagCapacityMax ||
-        !c.pay("mDiamond", rules::kBagExpandDiamonds))
+    auto capacity = c.intArg(0, 0, bag::kMaxCapacity);
+    if (!capacity || *capacity != c.player.capacity || c.player.capacity >= bag::kMaxCapacity ||
+        !c.pay("mDiamond", bag::kExpandDiamonds))
         return c.refuse();
-    c.player.capacity = std::min(rules::kBagCapacityMax, c.player.capacity + rules::kBagCapacityStep);
+    c.player.capacity = std::min(bag::kMaxCapacity, c.player.capacity + bag::kCapacityStep);
     c.changed();
     c.reply({Value(c.player.capacity)});
 }

@@ -1,6 +1,8 @@
 // The campaign (stage wins, sweeps, star chests) and the special challenge climb.
 
 #include "arenaprotocol.h"
+#include "rules/Campaign.h"
+#include "rules/Tasks.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rewards.h"
@@ -9,8 +11,8 @@
 namespace herogrid::server {
 namespace {
 
-using rules::kChapters;
-using rules::kStagesPerChapter;
+using campaign::kChapters;
+using campaign::kStagesPerChapter;
 
 Value& campaign(Player& p) { return at(p.record, "mMapData"); }
 
@@ -98,7 +100,7 @@ void sweep(Context& c) {
     if (!index || !chapter || !stage || *index != (*chapter - 1) * kStagesPerChapter + *stage) return c.refuse();
     Value& r = c.player.record;
     int64_t made = num(r, "mSaoDang");
-    int64_t price = rules::sweepPrice(made);
+    int64_t price = campaign::sweepPrice(made);
     if (num(campaign(c.player)["star"][*chapter], *stage) <= 0 || made >= num(r, "mMaxSaoDang") ||
         !c.canPay("mDiamond", price))
         return c.refuse();
@@ -107,7 +109,7 @@ void sweep(Context& c) {
     if (!figures) return c.refuse();
     c.pay("mDiamond", price);
     at(r, "mSaoDang") = made + 1;
-    int64_t battles = rules::kSweepBattles;
+    int64_t battles = campaign::kSweepBattles;
     Value result = battleRewards(c, figures->gold * battles, figures->exp * battles);
     at(result, "time") = "0";
     at(result, "win") = battles;
@@ -134,10 +136,10 @@ void openStarChest(Context& c) {
     int64_t total = 0;
     for (int64_t s = 1; s <= kStagesPerChapter; ++s) total += num(m["star"][*chapter], s);
     Value& box = at(at(m, "box"), *chapter);
-    if (box[*chest].asBool() || total < rules::kStarChestThreshold * *chest) return c.reply({Value(0)});
+    if (box[*chest].asBool() || total < campaign::kStarsPerChest * *chest) return c.reply({Value(0)});
     at(box, *chest) = true;
     c.gain("mDiamond", rules::kStarChestDiamonds * *chest);
-    c.giveItem(2, rules::kSkillPotion, *chest);
+    c.giveItem(2, tasks::kSkillPotion, *chest);
     c.changed();
     c.reply({Value(1)});
 }
@@ -161,7 +163,7 @@ Value challengeReward(Context& c, const ChallengeFigures& figures) {
 }
 
 void challengeWon(Context& c) {
-    auto level = c.intArg(0, 1, rules::kChallengeLevels);
+    auto level = c.intArg(0, 1, campaign::kChallengeLevels);
     Value& r = c.player.record;
     if (!level || *level != num(r, "mCurTiaoZhanID", 1)) return c.refuse();
     auto figures = challengeFigures(c.design(), *level);
@@ -190,7 +192,7 @@ void challengeSweep(Context& c) {
     Value& r = c.player.record;
     int64_t current = num(r, "mCurTiaoZhanID", 1), best = num(r, "mCurMaxTiaoZhanID", 1);
     if (best <= 1 || current >= best) return c.refuse();
-    for (int64_t level = current; level < best && level <= rules::kChallengeLevels; ++level)
+    for (int64_t level = current; level < best && level <= campaign::kChallengeLevels; ++level)
         if (auto figures = challengeFigures(c.design(), level)) challengeReward(c, *figures);
     at(r, "mCurTiaoZhanID") = best;
     c.changed();

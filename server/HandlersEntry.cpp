@@ -1,6 +1,7 @@
 // Sign-in, task and liveness-chest claims, and the mail box.
 
 #include "arenaprotocol.h"
+#include "rules/Tasks.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
@@ -27,12 +28,6 @@ void sign(Context& c) {
     c.reply({Value(date), Value(count)});
 }
 
-Value* findTask(Player& p, int64_t id) {
-    auto& m = p.tasks.map();
-    auto it = m.find(Value::Key(id));
-    return it == m.end() ? nullptr : &it->second;
-}
-
 // A claimed leader-level achievement hands on to the next of its chain, claimable at
 // once when the leader is there already. (The other chains wait for the counts of their
 // own kinds, which this server does not keep.)
@@ -46,19 +41,19 @@ void openNextLevelAchievement(Context& c, int64_t claimed) {
     if (!level(claimed)) return;
     auto next = nextAchievement(c.design(), claimed);
     auto needed = next ? level(*next) : std::nullopt;
-    if (!needed || findTask(c.player, *next)) return;
-    Value t;
-    at(t, "mTaskState") = c.player.level() >= *needed ? 2 : 1;
-    atKey(c.player.tasks, *next) = t;
-    c.push(MSG_ID::protoCreateTask, {Value(*next), t});
+    if (!needed || c.player.task(*next)) return;
+    TaskRecord t;
+    t.mTaskState = c.player.level() >= *needed ? TaskRecord::kClaimable : TaskRecord::kInProgress;
+    c.player.tasks[*next] = t;
+    c.push(MSG_ID::protoCreateTask, {Value(*next), records::encode(t)});
 }
 
 void claimTask(Context& c) {
     auto id = c.intArg(0, 1, 100000);
-    Value* t = id ? findTask(c.player, *id) : nullptr;
-    if (!t || num(*t, "mTaskState") != 2) return c.reply({id ? Value(*id) : Value(0), Value(0)});
-    at(*t, "mTaskState") = 3;
-    c.push(MSG_ID::protoUpdateTaskState, {Value(*id), Value(3)});
+    TaskRecord* t = id ? c.player.task(*id) : nullptr;
+    if (!t || t->mTaskState != TaskRecord::kClaimable) return c.reply({id ? Value(*id) : Value(0), Value(0)});
+    t->mTaskState = TaskRecord::kClaimed;
+    c.push(MSG_ID::protoUpdateTaskState, {Value(*id), Value(t->mTaskState)});
     c.gain("mGold", rules::kTaskGold);
     if (*id < 100) c.gainLiveness(dailyTaskLiveness(c.design(), *id));
     openNextLevelAchievement(c, *id);
@@ -70,7 +65,7 @@ void claimLivenessChest(Context& c) {
     auto chest = c.intArg(0, 1, 4);
     Value& r = c.player.record;
     if (!chest || r["mTaskBox"][*chest].asBool() ||
-        num(r, "mLiveness") < rules::kLivenessThresholds[size_t(*chest - 1)])
+        num(r, "mLiveness") < tasks::kLivenessThresholds[size_t(*chest - 1)])
         return c.reply({chest ? Value(*chest) : Value(0), Value(0)});
     at(at(r, "mTaskBox"), *chest) = true;
     c.push(MSG_ID::protoUpdateBoxState, {Value(*chest), Value(true)});

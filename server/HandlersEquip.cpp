@@ -1,13 +1,14 @@
 // What is done to one piece of equipment or one gem stack: enhancement, sub-attribute
 // refining and its save, hole opening, socketing and unsocketing gems, gem upgrades and
-// decomposition. Prices and bounds are the client's own (src/commonData/EquipPrices.h),
+// decomposition. Prices and bounds are the rules library's (src/rules/EquipPrices.h),
 // so the server charges exactly what the popups show. Every refusal changes nothing.
 
 #include "arenaprotocol.h"
-#include "commonData/EquipPrices.h"
+#include "rules/EquipPrices.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
+#include "server/Texts.h"
 #include "server/World.h"
 
 #include <string>
@@ -148,13 +149,13 @@ void detachGem(Context& c) {
     Value* item = equipmentArg(c, 0, &key);
     auto hole = c.intArg(1, 1, ep::kHoles);
     const Value* socketed = item && hole ? (*item)["mEmbedGem"].find(*hole) : nullptr;
-    if (!socketed) return c.reply({item ? *item : Value(), Value(false), Value("该孔没有宝石")});
+    if (!socketed) return c.reply({item ? *item : Value(), Value(false), Value(servertexts::kNoGemInHole)});
     int64_t gemId = num(*socketed, "mItemID");
     at(*item, "mEmbedGem").map().erase(Value::Key(*hole));
     c.pushItem(key);
     if (knownGem(c, gemId)) c.giveItem(3, gemId, 1);
     c.changed();
-    c.reply({*item, Value(true), Value("宝石已卸下")});
+    c.reply({*item, Value(true), Value(servertexts::kGemDetached)});
 }
 
 Value* gemArg(Context& c, int64_t* key) {
@@ -175,19 +176,19 @@ void upgradeGem(Context& c) {
     int64_t gemId = num(*gem, "mItemID"), level = c.design().gemLevel(gemId), count = num(*gem, "mItemNum");
     int64_t next = c.design().gemStep(gemId, 1);
     if (!next || count < 2 || !c.pay("mGold", ep::gemUpgradePrice(level)))
-        return c.reply({Value(key), Value(count), r["mLuckyValue"], Value("升级失败")});
+        return c.reply({Value(key), Value(count), r["mLuckyValue"], Value(servertexts::kGemUpgradeFailed)});
     int64_t luck = num(r, "mLuckyValue");
     if (level >= 5 && luck == 0) {
         at(r, "mLuckyValue") = 10;
         c.changed();
-        return c.reply({Value(key), Value(count), r["mLuckyValue"], Value("升级失败，幸运值增加")});
+        return c.reply({Value(key), Value(count), r["mLuckyValue"], Value(servertexts::kGemUpgradeFailedLuckRaised)});
     }
     at(r, "mLuckyValue") = 0;
     // The client sets this stack's count from the reply, so it is not pushed.
     at(*gem, "mItemNum") = count - 2;
     c.giveItem(3, next, 1);
     c.changed();
-    c.reply({Value(key), Value(count - 2), r["mLuckyValue"], Value("升级成功")});
+    c.reply({Value(key), Value(count - 2), r["mLuckyValue"], Value(servertexts::kGemUpgraded)});
 }
 
 void decomposeGem(Context& c) {

@@ -2,6 +2,8 @@
 // hero wears.
 
 #include "arenaprotocol.h"
+#include "rules/Campaign.h"
+#include "rules/Tasks.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
@@ -86,7 +88,7 @@ void train(Context& c) {
     auto place = c.intArg(1, 1, kMaxPlace);
     Value* hero = place ? c.player.heroByPlace(*place) : nullptr;
     int64_t level = hero ? num(*hero, "Level", 1) : 0;
-    if (!potion || !hero || level >= c.player.level() || level >= rules::kMaxLevel) return c.refuse();
+    if (!potion || !hero || level >= c.player.level() || level >= campaign::kMaxLevel) return c.refuse();
     // The client lowers its potion count itself on the reply.
     if (!c.takeItems(2, *potion, 1, false)) return c.refuse();
     c.gainHeroExp(*hero, rules::kExpPotionAmounts[size_t(*potion - 1)]);
@@ -110,7 +112,7 @@ constexpr int64_t kLeaderReference = 1;
 void skillUp(Context& c) {
     auto who = c.intArg(0, 1, kMaxPlace);
     auto key = c.textArg(1);
-    auto potion = c.intArg(2, rules::kSkillPotion, rules::kSkillPotion);
+    auto potion = c.intArg(2, tasks::kSkillPotion, tasks::kSkillPotion);
     if (!who || !key || !potion) return c.refuse();
     Value* skill = nullptr;
     bool leader = false;
@@ -129,10 +131,10 @@ void skillUp(Context& c) {
     int64_t rowLevel = c.design().skillRowLevel(*key);
     int64_t level = rowLevel > 0 ? rowLevel : skillLevel(exp);
     if (level >= 5 || c.design().nextSkillKey(*key, level).empty()) return c.refuse();
-    if (!c.canPay("mGold", rules::kSkillGoldPerPotion) || c.player.countOf(2, rules::kSkillPotion) < 1)
+    if (!c.canPay("mGold", rules::kSkillGoldPerPotion) || c.player.countOf(2, tasks::kSkillPotion) < 1)
         return c.refuse();
     c.pay("mGold", rules::kSkillGoldPerPotion);
-    c.takeItems(2, rules::kSkillPotion, 1, false);  // the client lowers its count itself
+    c.takeItems(2, tasks::kSkillPotion, 1, false);  // the client lowers its count itself
     exp += rules::kSkillPotionExp;
     std::string newKey = *key;
     bool levelled = false;

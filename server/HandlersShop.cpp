@@ -1,8 +1,10 @@
 // Smelting and forging, and the shops (gold, diamond, discount; the black market only
-// loads). A forge costs what the client's forge view shows (src/commonData/EquipPrices.h).
+// loads). A forge costs what the client's forge view shows (the rules library's EquipPrices.h).
 
 #include "arenaprotocol.h"
-#include "commonData/EquipPrices.h"
+#include "rules/EquipPrices.h"
+#include "rules/ShopRules.h"
+#include "rules/Tasks.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
@@ -68,7 +70,7 @@ Value forgeOffer(Context& c, int64_t type) {
     Value o;
     if (type == 3) {
         at(o, "mType") = 2;
-        at(o, "mItemID") = rules::kSkillPotion;
+        at(o, "mItemID") = tasks::kSkillPotion;
         at(o, "mColor") = 4;
         at(o, "mItemNum") = 1 + roll % 3;
     } else {
@@ -138,12 +140,13 @@ Value shopOffers(Context& c, int64_t type) {
     Value offers = Value(Value::List{});
     for (size_t i = 0; i < kShopOffers && i < goods.size(); ++i) {
         const ShopInfoRow& row = *goods[size_t(roll * 5 + int64_t(i)) % goods.size()];
-        int64_t money = type == 2 ? 2 : 1;
+        int64_t money = type == store::kDiamondShop ? store::kDiamonds : store::kGold;
         // The discount shop alternates its currencies, keeping to one the entry has a price in.
-        if (type == 3) money = (i % 2 == 1 && row.DIAMOND > 0) || row.GLOD <= 0 ? 2 : 1;
+        if (type == store::kDiscountShop)
+            money = (i % 2 == 1 && row.DIAMOND > 0) || row.GLOD <= 0 ? store::kDiamonds : store::kGold;
         Value o;
         at(o, "ItemId") = rowKey(row.ID);
-        at(o, "State") = type == 1 ? 1 : 5;
+        at(o, "State") = type == store::kGoldShop ? 1 : 5;
         at(o, "MoneyType") = money;
         offers.push(std::move(o));
     }
@@ -170,9 +173,9 @@ Value& shop(Context& c, int64_t type) {
 }
 
 void loadShop(Context& c) {
-    auto type = c.intArg(0, 1, 4);
+    auto type = c.intArg(0, store::kGoldShop, store::kBlackMarket);
     if (!type) return c.refuse();
-    if (*type == 4) return c.reply({Value(Value::List{})});
+    if (*type == store::kBlackMarket) return c.reply({Value(Value::List{})});
     c.reply({shop(c, *type)});
 }
 
@@ -188,31 +191,32 @@ void refreshShop(Context& c, int64_t type) {
     c.reply({shop(c, type)});
 }
 
-void refreshGoldShop(Context& c) { refreshShop(c, 1); }
-void refreshDiscountShop(Context& c) { refreshShop(c, 3); }
+void refreshGoldShop(Context& c) { refreshShop(c, store::kGoldShop); }
+void refreshDiscountShop(Context& c) { refreshShop(c, store::kDiscountShop); }
 
 // A purchase costs the entry's price in the offer's currency (GLOD or DIAMOND) and gives
 // the entry's goods, the very figures the shop showed.
 void buy(Context& c) {
-    auto type = c.intArg(0, 1, 3);
+    auto type = c.intArg(0, store::kGoldShop, store::kDiscountShop);
     auto position = c.intArg(1, 1, int64_t(kShopOffers));
     auto kind = c.intArg(2, 1, 2);
     auto itemKey = c.textArg(3, 16);
-    auto currency = c.intArg(4, 1, 2);
+    auto currency = c.intArg(4, store::kGold, store::kDiamonds);
     if (!type || !position || !kind || !itemKey || !currency) return c.reply({Value(0)});
     Value& offers = shop(c, *type);
     if (*position > int64_t(offers.size())) return c.reply({Value(0)});
     Value& offer = at(offers, *position);
-    int64_t expectedKind = *type == 2 ? 2 : 1;
-    int64_t expectedCurrency = *type == 3 ? num(offer, "MoneyType", 1) : (*type == 2 ? 2 : 1);
+    int64_t expectedKind = *type == store::kDiamondShop ? 2 : 1;
+    int64_t expectedCurrency = *type == store::kDiscountShop ? num(offer, "MoneyType", store::kGold)
+                               : int64_t(*type == store::kDiamondShop ? store::kDiamonds : store::kGold);
     const ShopInfoRow* row = c.design().combat().ShopInfo.find(*itemKey);
     if (!row || offer["ItemId"].asText() != *itemKey || *kind != expectedKind || *currency != expectedCurrency ||
         num(offer, "State") <= 0)
         return c.reply({Value(0)});
     int64_t goods = *kind == 1 ? c.design().equipId(row->EQUIP_ID) : c.design().propId(row->ITEM_ID);
-    int64_t price = *currency == 2 ? row->DIAMOND : row->GLOD;
-    if (goods <= 0 || !c.pay(*currency == 2 ? "mDiamond" : "mGold", price)) return c.reply({Value(0)});
-    at(offer, "State") = *type == 1 ? 0 : num(offer, "State") - 1;
+    int64_t price = *currency == store::kDiamonds ? row->DIAMOND : row->GLOD;
+    if (goods <= 0 || !c.pay(*currency == store::kDiamonds ? "mDiamond" : "mGold", price)) return c.reply({Value(0)});
+    at(offer, "State") = *type == store::kGoldShop ? 0 : num(offer, "State") - 1;
     c.giveItem(*kind, goods);
     c.changed();
     c.reply({Value(1)});

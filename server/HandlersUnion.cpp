@@ -57,16 +57,20 @@ Value* ownGuild(Context& c, size_t argIndex) {
 
 bool isMaster(Context& c, const Value& g) { return num(g, "mMasterID") == c.player.userId; }
 
+// The guild's entry of the list, written from the client's own record; a dissolved
+// guild's place keeps an entry of no guild, so the later ones keep their positions.
 Value summary(const Value& g) {
-    Value s;
-    if (isHole(g)) {
-        at(s, "mUnionID") = 0;
-        at(s, "mUnionName") = "";
-        return s;
+    UnionSummary s;
+    if (!isHole(g)) {
+        s.mUnionID = num(g, "mUnionID");
+        s.mUnionName = g["mUnionName"].toText().value_or("");
+        s.mExp = num(g, "mExp");
+        s.mCurMemberCount = int64_t(g["members"].size());
+        s.mMaxMemberCount = num(g, "mMaxMemberCount");
+        s.mAutoJoin = g["mAutoJoin"].isBool() && g["mAutoJoin"].asBool();
+        s.mAnnounce = g["mAnnounce"].toText().value_or("");
     }
-    for (const char* f : {"mUnionID", "mUnionName", "mExp", "mMaxMemberCount", "mAutoJoin", "mAnnounce"}) at(s, f) = g[f];
-    at(s, "mCurMemberCount") = Value(int64_t(g["members"].size()));
-    return s;
+    return records::encode(s);
 }
 
 void joinGuild(Context& c, Value& g, Player& p) {

@@ -1,7 +1,10 @@
 #include "server/Player.h"
 
+#include "rules/Campaign.h"
+#include "rules/Tasks.h"
 #include "server/DesignTables.h"
 #include "server/Rules.h"
+#include "server/Texts.h"
 
 #include <algorithm>
 #include <array>
@@ -16,10 +19,10 @@ Value campaignStart() {
     at(m, "bigMapId") = 1;
     at(m, "smallMapId") = 1;
     Value star, box, times;
-    for (int64_t c = 1; c <= rules::kChapters; ++c) {
-        at(star, c) = listOf(size_t(rules::kStagesPerChapter), Value(0));
+    for (int64_t c = 1; c <= campaign::kChapters; ++c) {
+        at(star, c) = listOf(size_t(campaign::kStagesPerChapter), Value(0));
         at(box, c) = listOf(3, Value(false));
-        at(times, c) = listOf(size_t(rules::kStagesPerChapter), Value(rules::kStageAttemptsPerDay));
+        at(times, c) = listOf(size_t(campaign::kStagesPerChapter), Value(rules::kStageAttemptsPerDay));
     }
     at(m, "star") = std::move(star);
     at(m, "box") = std::move(box);
@@ -41,12 +44,6 @@ Value heroRecord(int64_t place, int64_t heroId, const DesignTables& design) {
     for (const auto& key : design.heroTalents(heroId)) talents.push(Value(Value::List{Value(key)}));
     at(h, "talent") = std::move(talents);
     return h;
-}
-
-Value task(int64_t state) {
-    Value t;
-    at(t, "mTaskState") = state;
-    return t;
 }
 
 // A mail in its full form; `gift` is its `mOtherData` (nil for none), `attachment` whether
@@ -87,9 +84,11 @@ Value gift(int64_t gold, int64_t diamond, int64_t prestige, std::initializer_lis
 // Arena rewards and reports come from arena fights, which a new role has not had.
 Value newRoleMails(int64_t& nextIndex, int64_t now) {
     Value mails = Value(Value::List{});
-    mails.push(mailRecord(nextIndex, "欢迎", "系统", now, 0, "亲爱的", "欢迎来到游戏，请收下这份礼物。",
-                          gift(5000, 100, 0, {{rules::kSkillPotion, 2, 2}}), true));
-    mails.push(mailRecord(nextIndex, "新手补给", "系统", now, 0, "亲爱的", "一份新手补给，助你踏上征程。",
+    mails.push(mailRecord(nextIndex, servertexts::kWelcomeMailTitle, servertexts::kSystemSender, now, 0,
+                          servertexts::kNewRoleSalutation, servertexts::kWelcomeMailBody,
+                          gift(5000, 100, 0, {{tasks::kSkillPotion, 2, 2}}), true));
+    mails.push(mailRecord(nextIndex, servertexts::kStarterMailTitle, servertexts::kSystemSender, now, 0,
+                          servertexts::kNewRoleSalutation, servertexts::kStarterMailBody,
                           gift(0, 50, 0, {{rules::kSmallExpPotion, 2, 3}, {1, 3, 2}, {4, 1, 1}}), true));
     return mails;
 }
@@ -155,8 +154,19 @@ void Player::eachField(F&& f) const {
     f("shop", shop);
     f("skills", skills);
     f("talents", talents);
-    f("tasks", tasks);
+    f("tasks", taskMap());
     f("userId", Value(userId));
+}
+
+TaskRecord* Player::task(int64_t id) {
+    auto it = tasks.find(id);
+    return it == tasks.end() ? nullptr : &it->second;
+}
+
+Value Player::taskMap() const {
+    Value m = Value(Value::Map{});
+    for (const auto& [id, t] : tasks) m.set(id, records::encode(t));
+    return m;
 }
 
 Value Player::toDocument() const {
@@ -193,7 +203,8 @@ std::optional<Player> Player::fromDocument(const Value& d) {
     p.bag = d["bag"].isMap() ? d["bag"] : Value(Value::Map{});
     p.capacity = num(d, "capacity", rules::kStartBagCapacity);
     p.nextBagKey = num(d, "nextBagKey", 1);
-    p.tasks = d["tasks"].isMap() ? d["tasks"] : Value(Value::Map{});
+    // Read by the client's own checked reader: a task it would drop is dropped here too.
+    if (d["tasks"].isMap() && d["tasks"].size() > 0) p.tasks = records::decodeTaskMap(d["tasks"]).value_or(decltype(p.tasks){});
     p.mails = d["mails"].isList() ? d["mails"] : Value(Value::List{});
     p.nextMailIndex = num(d, "nextMailIndex", 1);
     p.pendingIdle = d["pendingIdle"];
@@ -330,18 +341,18 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     // The first piece has a second star, so a new player can try refining it too.
     at(p.bag.map().begin()->second, "mStar") = rules::kStartRefinableStars;
     put(itemStack(2, rules::kSmallExpPotion, 5));
-    put(itemStack(2, rules::kSkillPotion, 3));
+    put(itemStack(2, tasks::kSkillPotion, 3));
     put(itemStack(2, rules::kRuneStrength, 10));
     // Enough gems to socket one and still upgrade two.
     put(itemStack(3, 1, rules::kStartGems));
     put(itemStack(2, rules::kMysteryChest, 2));
 
-    p.tasks = Value(Value::Map{});
-    for (int64_t id = 1; id <= 7; ++id) atKey(p.tasks, id) = task(1);
-    atKey(p.tasks, 100) = task(1);
-    atKey(p.tasks, 101) = task(1);
+    p.tasks.clear();
+    for (int64_t id = 1; id <= 7; ++id) p.tasks[id] = TaskRecord{};
+    p.tasks[100] = TaskRecord{};
+    p.tasks[101] = TaskRecord{};
     // The first of the leader-level chain; its followers come as it is claimed.
-    if (auto chain = levelAchievements(design); !chain.empty()) atKey(p.tasks, chain.front().first) = task(1);
+    if (auto chain = levelAchievements(design); !chain.empty()) p.tasks[chain.front().first] = TaskRecord{};
 
     p.mails = newRoleMails(p.nextMailIndex, now);
     return p;
@@ -394,10 +405,9 @@ std::optional<int64_t> nextAchievement(const DesignTables& design, int64_t taskI
 std::vector<int64_t> completeLevelAchievements(Player& p, const DesignTables& design) {
     std::vector<int64_t> done;
     for (const auto& [id, level] : levelAchievements(design)) {
-        auto& tasks = p.tasks.map();
-        auto it = tasks.find(Value::Key(id));
-        if (it == tasks.end() || num(it->second, "mTaskState") != 1 || p.level() < level) continue;
-        at(it->second, "mTaskState") = 2;
+        TaskRecord* t = p.task(id);
+        if (!t || t->mTaskState != TaskRecord::kInProgress || p.level() < level) continue;
+        t->mTaskState = TaskRecord::kClaimable;
         done.push_back(id);
     }
     return done;
@@ -408,8 +418,8 @@ bool renewDay(Player& p, const std::string& today) {
     p.day = today;
     Value& r = p.record;
     Value& times = at(at(r, "mMapData"), "times");
-    for (int64_t c = 1; c <= rules::kChapters; ++c)
-        at(times, c) = listOf(size_t(rules::kStagesPerChapter), Value(rules::kStageAttemptsPerDay));
+    for (int64_t c = 1; c <= campaign::kChapters; ++c)
+        at(times, c) = listOf(size_t(campaign::kStagesPerChapter), Value(rules::kStageAttemptsPerDay));
     at(r, "mSaoDang") = 0;
     at(r, "mTiaoZhan") = rules::kChallengeResetsPerDay;
     at(r, "mPvpDekaronNum") = rules::kArenaChallengesPerDay;
@@ -419,11 +429,10 @@ bool renewDay(Player& p, const std::string& today) {
     at(r, "mEquipRefresh") = rules::kFreeForgeRefreshes;
     at(r, "mCleanShopDatetimes") = rules::kShopRefreshesPerDay;
     at(r, "mUnionFightMap") = Value(Value::List{});
-    for (auto& [k, v] : p.tasks.map()) {
-        const auto* id = std::get_if<int64_t>(&k);
-        if (!id || *id >= 100) continue;
-        at(v, "mTaskState") = 1;
-        at(v, "mProgress") = 0;
+    for (auto& [id, t] : p.tasks) {
+        if (id >= 100) continue;
+        t.mTaskState = TaskRecord::kInProgress;
+        t.mProgress = 0;
     }
     return true;
 }

@@ -1,12 +1,16 @@
 // One account's progress as the stand-in server keeps it: the player record and the
-// collections the login pushes carry, held in their wire shapes (see Doc.h), plus the
+// collections the login pushes carry, held in their wire shapes (see Doc.h) or, for the
+// records that have a field list, in the client's own typed records, plus the
 // few things only the server knows (bag-key and mail-index counters, the last day the
 // daily allowances were renewed, when the player was last seen). The same document is
 // what the server saves, so a saved game loads back into exactly what it sent.
 #pragma once
 
+#include "commonData/Records.h"
 #include "server/Doc.h"
 #include "server/Rules.h"
+
+#include <map>
 
 #include <optional>
 #include <string>
@@ -27,7 +31,7 @@ struct Player {
     Value bag;       // bag key -> ItemRecord
     int64_t capacity = 0;
     int64_t nextBagKey = 1;
-    Value tasks;     // task id -> TaskRecord
+    std::map<int64_t, TaskRecord> tasks;  // task id -> task
     Value mails;     // list of MailRecord (full form)
     int64_t nextMailIndex = 1;
     Value pendingIdle;  // nil, or [chapter, stage, IdleResult] for the next login
@@ -48,6 +52,11 @@ struct Player {
     int64_t leaderHero() const { return num(record, "mFraction"); }
     const std::string& roleName() const { return record["mRoleName"].asText(); }
     int64_t money(const char* field) const { return num(record, field); }
+
+    // A task by id, or nullptr.
+    TaskRecord* task(int64_t id);
+    // The tasks as the login push and the saved document carry them: task id -> record.
+    Value taskMap() const;
 
     // The first stack of a prop or gem in the bag, or nothing.
     std::optional<int64_t> findStack(int64_t kind, int64_t itemId) const;

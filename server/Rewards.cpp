@@ -1,5 +1,6 @@
 #include "server/Rewards.h"
 
+#include "rules/Campaign.h"
 #include "server/DesignTables.h"
 #include "server/Rules.h"
 
@@ -30,8 +31,8 @@ std::optional<StageFigures> stageFigures(const DesignTables& design, int64_t sta
     StageFigures f;
     const CombatInfo& tables = design.combat();
     if (tables.MapInfo.empty()) {
-        f.gold = rules::stageGold(stageIndex);
-        f.exp = rules::stageExp(stageIndex);
+        f.gold = campaign::stageGold(stageIndex);
+        f.exp = campaign::stageExp(stageIndex);
         f.firstDrop = (stageIndex - 1) % 30 + 1;
         return f;
     }
@@ -50,9 +51,9 @@ std::optional<StageFigures> stageFigures(const DesignTables& design, int64_t sta
 std::optional<ChallengeFigures> challengeFigures(const DesignTables& design, int64_t level) {
     const CombatInfo& tables = design.combat();
     if (tables.SpPveInfo.empty()) {
-        if (level < 1 || level > rules::kChallengeLevels) return std::nullopt;
+        if (level < 1 || level > campaign::kChallengeLevels) return std::nullopt;
         // Strength, agility and intelligence runes in turn.
-        return ChallengeFigures{rules::challengeGold(level), rules::challengeExp(level), 0,
+        return ChallengeFigures{campaign::challengeGold(level), campaign::challengeExp(level), 0,
                                 {{rules::kRuneStrength + (level - 1) % 3, 1}}};
     }
     const SpPveInfoRow* row = tables.SpPveInfo.find(level);

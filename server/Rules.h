@@ -1,8 +1,11 @@
 // The stand-in server's own rules in one place: the leader heroes, the starting state of
-// a new role, prices, rewards and limits. The real servers decide these for themselves;
-// ours are simple and deterministic so that tests and play-throughs come out the same
-// every time. Where a figure belongs to the design tables, it is copied here until the
-// server reads those tables itself.
+// a new role, prices, rewards and limits that the client never sees or computes. The
+// real servers decide these for themselves; ours are simple and deterministic so that
+// tests and play-throughs come out the same every time. Every figure and rule the client
+// knows as well (the campaign's shape, rewards and levelling, the arena price, equipment
+// prices, the liveness chests) comes from the rules library under src/rules/, never
+// from here. Where a figure belongs to the design tables, it is copied here for a server
+// started without them.
 #pragma once
 
 #include <array>
@@ -10,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-#include "commonData/UpgradeExp.h"
+#include "rules/LineupRules.h"
 
 namespace herogrid::server::rules {
 
@@ -24,7 +27,7 @@ inline constexpr std::array<int64_t, 8> kPartnerHeroIds{5, 6, 7, 8, 9, 10, 11, 1
 inline constexpr int64_t kStartPartnerSlot = 1;  // GridSlot of the fielded starting partner
 inline constexpr int64_t kStartPartners = 2;     // owned from the start, fielded or not
 inline constexpr int64_t kLeaderStartSlot = 4;   // middle of the grid
-inline constexpr int64_t kFirstReserveId = 101;  // reserve ids are above 100
+inline constexpr int64_t kFirstReserveId = lineup::kReserveFloor + 1;
 // A bot's two partners stand in front of and behind its leader.
 inline constexpr int64_t kArenaBotPartnerSlots[] = {1, 7};
 
@@ -33,9 +36,6 @@ inline constexpr int64_t kArenaBotPartnerSlots[] = {1, 7};
 inline constexpr int64_t kStartGold = 200000;
 inline constexpr int64_t kStartDiamond = 600;
 inline constexpr int64_t kStartBagCapacity = 40;
-inline constexpr int64_t kBagCapacityStep = 10;    // one bag expansion
-inline constexpr int64_t kBagCapacityMax = 200;
-inline constexpr int64_t kBagExpandDiamonds = 100; // per expansion
 inline constexpr int64_t kStartRefinableStars = 2; // the first starting piece's stars
 inline constexpr int64_t kStartGems = 4;           // level-1 strength gems
 
@@ -45,49 +45,21 @@ inline constexpr int64_t kMaxSweepsPerDay = 5;
 inline constexpr int64_t kChallengeResetsPerDay = 2;
 inline constexpr int64_t kArenaChallengesPerDay = 5;
 inline constexpr int64_t kArenaPurchasesPerDay = 5;
-inline constexpr int64_t kArenaChallengePrice = 50;  // diamonds per bought challenge, as the client asks
 inline constexpr int64_t kShopRefreshesPerDay = 10;
 inline constexpr int64_t kFreeForgeRefreshes = 3;
 // The black market comes back at a login once its last visit is this long past.
 inline constexpr int64_t kBlackMarketEvery = 4 * 3600;
 
-// Campaign: five chapters of ten stages; the special challenge climbs fifteen levels.
-inline constexpr int64_t kChapters = 5;
-inline constexpr int64_t kStagesPerChapter = 10;
-inline constexpr int64_t kChallengeLevels = 15;
-inline constexpr int64_t kStarChestThreshold = 10;  // chest k opens at 10·k stars
-
-// Sweep price in diamonds: 30 + 20 per sweep made today, at most 150.
-inline int64_t sweepPrice(int64_t sweepsToday) {
-    int64_t p = 30 + 20 * sweepsToday;
-    return p > 150 ? 150 : p;
-}
-
-// Rewards of a won stage and of a sweep, by stage index 1 to 50.
-inline int64_t stageGold(int64_t stageIndex) { return 100 + 20 * stageIndex; }
-inline int64_t stageExp(int64_t stageIndex) { return 50 + 10 * stageIndex; }
-inline constexpr int64_t kSweepBattles = 10;  // battles one sweep fights
-
 // A guild dungeon's enemy level without the design tables: 32 for the first, 2 more
 // for each next one, as the table has it.
 inline int64_t dungeonLevel(int64_t dungeon) { return 30 + 2 * dungeon; }
-
-// Special challenge rewards by level.
-inline int64_t challengeGold(int64_t level) { return 500 + 100 * level; }
-inline int64_t challengeExp(int64_t level) { return 200 + 50 * level; }
-
-// Experience needed to pass a level, and the level cap. The client fills its bars from
-// the same table, so a level is passed exactly when the bar it shows is full.
-inline constexpr int64_t kMaxLevel = 60;
-inline int64_t expToNextLevel(int64_t level) { return UPGRADE_EXP[level]; }
 
 // Sign-in cycle: day d grants gold, and every seventh day diamonds.
 inline constexpr int64_t kSignInDays = 28;
 inline int64_t signInGold(int64_t day) { return 1000 * day; }
 inline int64_t signInDiamonds(int64_t day) { return day % 7 == 0 ? 50 : 0; }
 
-// Liveness chests open at these points.
-inline constexpr std::array<int64_t, 4> kLivenessThresholds{20, 40, 70, 100};
+// What liveness chest k (opening at tasks::kLivenessThresholds) pays.
 inline int64_t livenessChestGold(int64_t chest) { return 2000 * chest; }
 // Task rewards.
 inline constexpr int64_t kTaskGold = 1000;
@@ -121,14 +93,13 @@ inline constexpr int64_t kStarChestDiamonds = 20;
 // Props with a fixed meaning (PropInfo ids).
 inline constexpr int64_t kSmallExpPotion = 1;  // partner training potions 1 to 3
 inline constexpr std::array<int64_t, 3> kExpPotionAmounts{5000, 25000, 250000};
-inline constexpr int64_t kSkillPotion = 4;
+// The skill potion itself is tasks::kSkillPotion.
 inline constexpr int64_t kSkillPotionExp = 10000;
 inline constexpr int64_t kSkillGoldPerPotion = 5 * kSkillPotionExp;
 inline constexpr std::array<int64_t, 5> kSkillLevelExp{0, 10000, 50000, 150000, 500000};  // EXP to reach level 1..5
 inline constexpr int64_t kRuneStrength = 5;  // talent runes 5, 6, 7 by RowClass
 inline constexpr int64_t kMysteryChest = 11;  // a new role starts with two
 inline constexpr int64_t kRuneIntelligence = 7;
-inline constexpr int64_t kTalentTopLevel = 10;
 
 // Arena: bots fill the board below the real players.
 inline constexpr int64_t kArenaBots = 50;
@@ -170,5 +141,8 @@ inline constexpr int kDroppedFramesMax = 20;
 // Messages a session sends out of place or without a handler: the first few are logged,
 // the rest counted when the session ends.
 inline constexpr int kIgnoredLogLines = 5;
+// Messages of one link waiting for their turn; at this many the link is read no further
+// until half of them are handled.
+inline constexpr size_t kLinkQueueMax = 64;
 
 }  // namespace herogrid::server::rules

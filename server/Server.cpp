@@ -76,8 +76,11 @@ private:
 constexpr size_t kHashWorkers = 2;
 constexpr size_t kHashQueue = 8;
 
-// One turn of the loop handles what is ready, up to this many handlers or this long, and
-// then commits it all at once: one sync for the lot, and no answer waits long for it.
+// One turn of the loop takes in what is ready on the links, up to this many events or
+// this long, then handles one message of each link with messages waiting, within the
+// same bounds, and stages its changes for the next commit. Commits sync on a thread of
+// their own while later turns are handled; what syncs in one commit is everything staged
+// while the one before synced.
 constexpr int kTurnHandlers = 256;
 constexpr auto kTurnTime = std::chrono::milliseconds(4);
 
@@ -223,14 +226,12 @@ struct Server::Impl {
     // bounds; true if anything ran.
     bool turn(bool wait) {
         auto begun = std::chrono::steady_clock::now();
-        int ran = wait ? int(io.run_one_for(200ms)) : int(io.poll_one());
-        if (ran == 0) {
-            if (io.stopped()) io.restart();
-            return false;
-        }
-        while (ran < kTurnHandlers && std::chrono::steady_clock::now() - begun < kTurnTime && io.poll_one()) ++ran;
+        int ran = wait && !world->hasInput() ? int(io.run_one_for(200ms)) : int(io.poll_one());
+        if (ran > 0)
+            while (ran < kTurnHandlers && std::chrono::steady_clock::now() - begun < kTurnTime && io.poll_one()) ++ran;
         if (io.stopped()) io.restart();
-        return true;
+        int handled = world->handlePass(kTurnHandlers, std::chrono::steady_clock::now() + kTurnTime);
+        return ran + handled > 0;
     }
 
     void acceptNext(asio::ip::tcp::acceptor& acceptor, bool center) {
@@ -263,6 +264,9 @@ Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>()) {
                                                    : std::make_unique<Store>(impl_->options.dataFile);
     impl_->world = std::make_unique<World>(*impl_->store, impl_->design, impl_->options.clock);
     impl_->world->setUnsentOutputMax(impl_->options.unsentOutputMaxBytes);
+    // A commit that ends on the commit thread wakes the loop, whose turn then sends the
+    // answers that waited for it.
+    impl_->store->setCommitEnded([io = &impl_->io] { asio::post(*io, [] {}); });
 }
 
 Server::~Server() { stop(); }
@@ -338,13 +342,12 @@ bool Server::poll() {
         d.world->endTurn();
         any |= ran;
     }
-    d.store->saveIfDirty();
     return any;
 }
 
 bool Server::isIdle() const {
     const Impl& d = *impl_;
-    if (d.store->isDirty()) return false;
+    if (d.store->isDirty() || d.world->hasInput() || d.world->holdsAnswers()) return false;
     if ((d.loginHttp && !d.loginHttp->isIdle()) || (d.registerHttp && !d.registerHttp->isIdle())) return false;
     for (const auto& l : d.world->links())
         if (!l->isIdle()) return false;
@@ -363,7 +366,6 @@ void Server::run() {
         d.world->beginTurn();
         d.turn(true);
         d.world->endTurn();
-        d.store->saveIfDirty();
     }
     signals.cancel();
     stop();

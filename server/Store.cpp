@@ -188,6 +188,12 @@ Store::Store(std::filesystem::path file) : file_(std::move(file)) {
 
 Store::~Store() {
     saveIfDirty();
+    {
+        std::lock_guard lock(handMutex_);
+        quit_ = true;
+        handCv_.notify_all();
+    }
+    if (committer_.joinable()) committer_.join();
     close();
 }
 
@@ -217,6 +223,7 @@ void Store::close() {
     roleNames_.clear();
     unsettled_.clear();
     shared_ = Value();
+    places_.clear();
     savedPlayers_.clear();
     savedShared_.clear();
     touchedPlayers_.clear();
@@ -530,11 +537,17 @@ void Store::settle() {
 Player* Store::load(int64_t userId) {
     if (auto it = players_.find(userId); it != players_.end()) return &it->second;
     if (!db_ || unreadablePlayers_.count(userId) || !accountNames_.count(userId)) return nullptr;
-    sqlite3_bind_int64(getPlayer_, 1, userId);
-    int rc = sqlite3_step(getPlayer_);
     std::optional<std::string> text;
-    if (rc == SQLITE_ROW) text = sqlite3_column_type(getPlayer_, 0) == SQLITE_TEXT ? columnText(getPlayer_, 0) : "";
-    sqlite3_reset(getPlayer_);
+    int rc = SQLITE_OK;
+    {
+        // The row of a player not in memory is in no commit on its way; reading it waits
+        // only for the connection.
+        std::lock_guard lock(dbMutex_);
+        sqlite3_bind_int64(getPlayer_, 1, userId);
+        rc = sqlite3_step(getPlayer_);
+        if (rc == SQLITE_ROW) text = sqlite3_column_type(getPlayer_, 0) == SQLITE_TEXT ? columnText(getPlayer_, 0) : "";
+        sqlite3_reset(getPlayer_);
+    }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         engine::log("server: the player row ", userId, " could not be read: ", sqlite3_errstr(rc));
         return nullptr;
@@ -692,6 +705,9 @@ std::optional<int64_t> Store::createAccount(const std::string& name, const std::
     std::string text = fresh.documentText();
     Digest digest = digestOf(text);
     std::string summary = summaryText(summaryOf(fresh), digest);
+    // Committed here, on the game thread, once the commit thread has let go of the
+    // connection: the registration is answered only after it.
+    std::lock_guard lock(dbMutex_);
     bool ok = exec("BEGIN IMMEDIATE");
     auto run = [this](sqlite3_stmt* s) {
         int rc = sqlite3_step(s);
@@ -750,27 +766,47 @@ void Store::markChanged(int64_t userId) {
 Value& Store::shared(const std::string& key) {
     if (!shared_.isMap()) shared_ = Value(Value::Map{});
     touchedShared_.insert(key);
+    places_.erase(key);
     return at(shared_, key);
 }
 
-bool Store::saveIfDirty() {
+std::optional<size_t> Store::placeIn(const std::string& key, int64_t occupant) {
+    auto [places, made] = places_.try_emplace(key);
+    if (made) {
+        const Value& list = readShared(key);
+        if (list.isList()) {
+            size_t place = 0;
+            for (const auto& v : list.asList()) {
+                if (auto n = v.toInt()) places->second.try_emplace(*n, place);
+                ++place;
+            }
+        }
+    }
+    auto it = places->second.find(occupant);
+    if (it == places->second.end()) return std::nullopt;
+    return it->second;
+}
+
+void Store::setCommitEnded(std::function<void()> ended) {
+    std::lock_guard lock(handMutex_);
+    onEnded_ = std::move(ended);
+}
+
+uint64_t Store::stage() {
     settle();
-    if (touchedPlayers_.empty() && touchedShared_.empty()) return true;
+    if (touchedPlayers_.empty() && touchedShared_.empty()) return staged_;
     if (!stillAtItsName()) {
         // Nothing more is written into a file no start will find; the changes are undone
         // so that memory holds what the file held.
-        restore();
-        touchedPlayers_.clear();
-        touchedShared_.clear();
-        return false;
+        undoUnsettled();
+        return staged_;
     }
-    struct Write {
-        sqlite3_stmt* stmt;
-        int64_t id;
-        std::string key, text, summary;
-        Digest digest;
+    auto put = [this](Write w) {
+        if (!next_) next_ = Batch{++staged_, {}, {}, {}};
+        next_->put(std::move(w));
     };
-    std::vector<Write> writes;
+    // A row is compared with what was last staged: what the disk holds once the commits
+    // on their way have ended.
     for (int64_t id : touchedPlayers_) {
         auto it = players_.find(id);
         if (it == players_.end()) continue;
@@ -778,8 +814,9 @@ bool Store::saveIfDirty() {
         std::string text = it->second.documentText();
         Digest d = digestOf(text);
         auto saved = savedPlayers_.find(id);
-        if (saved == savedPlayers_.end() || saved->second != d)
-            writes.push_back({putPlayer_, id, {}, std::move(text), summaryText(summaryOf(it->second), d), d});
+        if (saved != savedPlayers_.end() && saved->second == d) continue;
+        savedPlayers_[id] = d;
+        put(Write{true, id, {}, std::move(text), summaryText(summaryOf(it->second), d), d});
     }
     for (const auto& key : touchedShared_) {
         if (unreadableShared_.count(key)) {
@@ -791,57 +828,195 @@ bool Store::saveIfDirty() {
         appendJson(text, shared_[key]);
         Digest d = digestOf(text);
         auto saved = savedShared_.find(key);
-        if (saved == savedShared_.end() || saved->second != d) writes.push_back({putShared_, 0, key, std::move(text), {}, d});
-    }
-    if (writes.empty()) {
-        touchedPlayers_.clear();
-        touchedShared_.clear();
-        return true;
-    }
-    bool ok = db_ && exec("BEGIN IMMEDIATE");
-    for (const auto& w : writes) {
-        if (!ok) break;
-        if (w.stmt == putPlayer_) sqlite3_bind_int64(w.stmt, 1, w.id);
-        else sqlite3_bind_text(w.stmt, 1, w.key.c_str(), int(w.key.size()), SQLITE_STATIC);
-        sqlite3_bind_text(w.stmt, 2, w.text.c_str(), int(w.text.size()), SQLITE_STATIC);
-        if (w.stmt == putPlayer_) sqlite3_bind_text(w.stmt, 3, w.summary.c_str(), int(w.summary.size()), SQLITE_STATIC);
-        ok = sqlite3_step(w.stmt) == SQLITE_DONE;
-        sqlite3_reset(w.stmt);
-        sqlite3_clear_bindings(w.stmt);
-    }
-    if (!ok || !exec("COMMIT")) {
-        engine::log("server: a change could not be saved: ", db_ ? sqlite3_errmsg(db_) : "no database",
-                    "; it is undone");
-        if (db_) exec("ROLLBACK");
-        restore();
-        touchedPlayers_.clear();
-        touchedShared_.clear();
-        return false;
-    }
-    ++counts_.commits;
-    for (auto& w : writes) {
-        if (w.stmt == putPlayer_) savedPlayers_[w.id] = w.digest;
-        else savedShared_[w.key] = w.digest;
+        if (saved != savedShared_.end() && saved->second == d) continue;
+        savedShared_[key] = d;
+        put(Write{false, 0, key, std::move(text), {}, d});
     }
     touchedPlayers_.clear();
     touchedShared_.clear();
-    return true;
+    return staged_;
 }
 
-void Store::restore() {
+bool Store::write(const Batch& batch, std::string* error) {
+    std::lock_guard lock(dbMutex_);
+    if (!db_) {
+        *error = "no database";
+        return false;
+    }
+    auto run = [this, error](const char* sql) {
+        char* message = nullptr;
+        int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK && error->empty()) *error = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        return rc == SQLITE_OK;
+    };
+    bool ok = run("BEGIN IMMEDIATE");
+    for (const auto& w : batch.writes) {
+        if (!ok) break;
+        sqlite3_stmt* s = w.player ? putPlayer_ : putShared_;
+        if (w.player) sqlite3_bind_int64(s, 1, w.id);
+        else sqlite3_bind_text(s, 1, w.key.c_str(), int(w.key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(s, 2, w.text.c_str(), int(w.text.size()), SQLITE_STATIC);
+        if (w.player) sqlite3_bind_text(s, 3, w.summary.c_str(), int(w.summary.size()), SQLITE_STATIC);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+        if (!ok) *error = sqlite3_errmsg(db_);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+    if (ok) ok = run("COMMIT");
+    if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+// A row staged again before its commit is taken is written once, as it is now.
+void Store::Batch::put(Write w) {
+    size_t end = writes.size();
+    size_t slot = w.player ? players.try_emplace(w.id, end).first->second : shared.try_emplace(w.key, end).first->second;
+    if (slot == end) writes.push_back(std::move(w));
+    else writes[slot] = std::move(w);
+}
+
+void Store::commitLoop() {
+    std::unique_lock lock(handMutex_);
+    for (;;) {
+        handCv_.wait(lock, [this] { return quit_ || (queued_ && !halted_); });
+        if (!queued_ || halted_) return;
+        Batch batch = std::move(*queued_);
+        queued_.reset();
+        busy_ = true;
+        lock.unlock();
+        Outcome o{batch.number, false, {}, {}, {}};
+        o.ok = write(batch, &o.error);
+        if (!o.ok) {
+            for (const auto& [id, at] : batch.players) o.players.insert(id);
+            for (const auto& [key, at] : batch.shared) o.shared.insert(key);
+        }
+        lock.lock();
+        busy_ = false;
+        halted_ = !o.ok;
+        outcomes_.push_back(std::move(o));
+        handCv_.notify_all();
+        if (onEnded_) onEnded_();
+    }
+}
+
+void Store::awaitCommits() {
+    std::unique_lock lock(handMutex_);
+    handCv_.wait(lock, [this] { return !busy_ && (!queued_ || halted_); });
+}
+
+void Store::pump() {
+    if (next_) {
+        if (file_.empty()) {
+            // In memory there is no sync to wait for: the commit is made here.
+            Outcome o{next_->number, false, {}, {}, {}};
+            o.ok = write(*next_, &o.error);
+            for (const auto& [id, at] : next_->players) o.players.insert(id);
+            for (const auto& [key, at] : next_->shared) o.shared.insert(key);
+            next_.reset();
+            std::lock_guard lock(handMutex_);
+            outcomes_.push_back(std::move(o));
+        } else {
+            if (!committer_.joinable()) committer_ = std::thread([this] { commitLoop(); });
+            std::lock_guard lock(handMutex_);
+            if (queued_) {
+                queued_->number = next_->number;
+                for (auto& w : next_->writes) queued_->put(std::move(w));
+            } else {
+                queued_ = std::move(next_);
+            }
+            next_.reset();
+            handCv_.notify_all();
+        }
+    }
+    std::vector<Outcome> ended;
+    {
+        std::lock_guard lock(handMutex_);
+        ended.swap(outcomes_);
+    }
+    for (const auto& o : ended) {
+        if (!o.ok) {
+            // The commit thread stopped there: nothing after it was tried. A disk that
+            // stays full fails every commit; that is said once, until one is saved again.
+            if (failedInARow_++ == 0)
+                engine::log("server: a change could not be saved: ", o.error,
+                            "; it is undone with every change handled after it, and their answers are withheld (their "
+                            "links are closed); further failures are not logged until a change is saved again");
+            return undoUnsettled(&o);
+        }
+        if (failedInARow_ > 0)
+            engine::log("server: changes are saved again, after ", failedInARow_, " commits that failed");
+        failedInARow_ = 0;
+        ++counts_.commits;
+        settled_ = std::max(settled_, o.number);
+    }
+}
+
+bool Store::saveIfDirty() {
+    uint64_t failed = counts_.failedCommits;
+    stage();
+    pump();
+    while (committing()) {
+        awaitCommits();
+        pump();
+    }
+    return counts_.failedCommits == failed;
+}
+
+void Store::undoUnsettled(const Outcome* failed) {
+    std::set<int64_t> players = touchedPlayers_;
+    std::set<std::string> shared = touchedShared_;
+    auto add = [&](const Batch& b) {
+        for (const auto& [id, at] : b.players) players.insert(id);
+        for (const auto& [key, at] : b.shared) shared.insert(key);
+    };
+    if (next_) add(*next_);
+    if (failed) {
+        players.insert(failed->players.begin(), failed->players.end());
+        shared.insert(failed->shared.begin(), failed->shared.end());
+    }
+    {
+        // Nothing more is taken; what is being written is waited for.
+        std::unique_lock lock(handMutex_);
+        halted_ = true;
+        handCv_.wait(lock, [this] { return !busy_; });
+        if (queued_) add(*queued_);
+        queued_.reset();
+        for (const auto& o : outcomes_) {
+            players.insert(o.players.begin(), o.players.end());
+            shared.insert(o.shared.begin(), o.shared.end());
+        }
+        outcomes_.clear();
+        halted_ = false;
+    }
+    next_.reset();
+    touchedPlayers_.clear();
+    touchedShared_.clear();
+    restore(players, shared);
+    settled_ = staged_;
+    ++counts_.failedCommits;
+    if (onFailed_) onFailed_();
+}
+
+void Store::restore(const std::set<int64_t>& players, const std::set<std::string>& shared) {
+    std::lock_guard lock(dbMutex_);
     sqlite3_stmt* s = nullptr;
     if (db_ && sqlite3_prepare_v2(db_, "SELECT doc FROM players WHERE user_id = ?1", -1, &s, nullptr) == SQLITE_OK) {
-        for (int64_t id : touchedPlayers_) {
+        for (int64_t id : players) {
             auto it = players_.find(id);
             if (it == players_.end()) continue;
             std::optional<Player> p;
             sqlite3_bind_int64(s, 1, id);
-            if (sqlite3_step(s) == SQLITE_ROW)
-                if (auto doc = Value::fromJson(columnText(s, 0), nullptr, true)) p = Player::fromDocument(*doc);
+            if (sqlite3_step(s) == SQLITE_ROW) {
+                std::string text = columnText(s, 0);
+                if (auto doc = Value::fromJson(text, nullptr, true)) p = Player::fromDocument(*doc);
+                if (p) savedPlayers_[id] = digestOf(text);
+            }
             sqlite3_reset(s);
             if (!p) {
                 p.emplace();
                 p->userId = id;
+                savedPlayers_.erase(id);
             }
             it->second = std::move(*p);
             setSummary(id, summaryOf(it->second));
@@ -850,13 +1025,21 @@ void Store::restore() {
     sqlite3_finalize(s);
     s = nullptr;
     if (db_ && sqlite3_prepare_v2(db_, "SELECT doc FROM shared WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
-        for (const auto& key : touchedShared_) {
+        for (const auto& key : shared) {
             if (unreadableShared_.count(key)) continue;
             std::optional<Value> doc;
             sqlite3_bind_text(s, 1, key.c_str(), int(key.size()), SQLITE_STATIC);
             if (sqlite3_step(s) == SQLITE_ROW) doc = Value::fromJson(columnText(s, 0), nullptr, true);
             sqlite3_reset(s);
             at(shared_, key) = doc ? std::move(*doc) : Value();
+            places_.erase(key);
+            if (doc) {
+                std::string text;
+                appendJson(text, shared_[key]);
+                savedShared_[key] = digestOf(text);
+            } else {
+                savedShared_.erase(key);
+            }
         }
     }
     sqlite3_finalize(s);

@@ -5,9 +5,13 @@
 // every player (what the ranking boards show); a player's whole progress is read when it
 // is first reached, at its login or when another player's request needs it. Rows are
 // reached for reading or for writing: only the rows reached for writing, or marked as
-// changed, since the last commit are compared with what was last committed, and only
-// the rows that differ are written, in one transaction; the game thread commits before
-// any answer to the change leaves, so what a peer has been told is on disk. Before each
+// changed, since the last commit are compared with what was last staged, and only the
+// rows that differ are written, in one transaction. A file database is written and
+// synced on a commit thread of the store's own, so the game thread goes on with the
+// next turn while one commit syncs; the changes staged meanwhile wait and go in the
+// next commit together. The one SQLite connection is handed between the two threads,
+// never used by both at once. The server sends no answer before the commit that holds
+// its turn's changes has ended, so what a peer has been told is on disk. Before each
 // commit the store makes sure the file at its name is still the one it has open: a
 // database deleted or replaced under the server takes no more changes.
 #pragma once
@@ -15,12 +19,16 @@
 #include "server/Player.h"
 
 #include <array>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -102,13 +110,39 @@ public:
     // rows the next commit compares. A shared document read only is nil when absent.
     Value& shared(const std::string& key);
     const Value& readShared(const std::string& key) const { return shared_[key]; }
+    // Where `occupant` first stands in the shared list `key` (counted from 0), without
+    // walking the list: the places are kept until the list is next reached for writing
+    // (or put back after a failed commit), and made again at the next question.
+    std::optional<size_t> placeIn(const std::string& key, int64_t occupant);
 
-    // Commits every marked row that changed, in one transaction. True when committed or
-    // when nothing changed; on failure (logged) the marked rows go back to what was last
-    // committed, so memory never holds what the disk does not. Fails, changing nothing on
-    // disk, once the database is no longer the file at its name.
+    // Commits every marked row that changed, with everything staged before, and waits
+    // until it is on disk. True when committed or when nothing changed; on failure
+    // (logged) the rows go back to what was last committed, so memory never holds what
+    // the disk does not. Fails, changing nothing on disk, once the database is no longer
+    // the file at its name.
     bool saveIfDirty();
-    bool isDirty() const { return !touchedPlayers_.empty() || !touchedShared_.empty(); }
+    bool isDirty() const { return !touchedPlayers_.empty() || !touchedShared_.empty() || committing(); }
+
+    // Commits in the background, for the server's turns. stage() compares the marked
+    // rows with what was last staged and puts those that differ into the next commit;
+    // it returns the number of the commit that holds every change made so far, which is
+    // what the answers of the turn wait for. pump() takes in the outcome of a commit
+    // that has ended and hands the next one to the commit thread when that is free (an
+    // in-memory database commits it there and then). settled() is the number of the last
+    // commit whose outcome is in: every change staged up to it is on disk, or undone. A
+    // commit that fails (or finds the database gone from its name) is logged, puts its
+    // rows and every row changed after it back to what the disk holds, and calls the
+    // failure hook: nothing told since that commit was staged may leave.
+    uint64_t stage();
+    void pump();
+    uint64_t settled() const { return settled_; }
+    // A commit staged and not yet handed over, or on its way to the disk.
+    bool committing() const { return next_.has_value() || settled_ < staged_; }
+    // Runs on the commit thread whenever a commit there ends (to wake the game thread).
+    void setCommitEnded(std::function<void()> ended);
+    // Runs on the game thread when a commit fails, inside pump(), stage() or saveIfDirty().
+    void setCommitFailed(std::function<void()> failed) { onFailed_ = std::move(failed); }
+
     // False once the file at the database's name is not the database this store has
     // open (deleted, or another file put in its place); said once in the log, and from
     // then on nothing is committed. Checked again on each call while it holds.
@@ -118,6 +152,7 @@ public:
     struct Counts {
         uint64_t commits = 0;
         uint64_t playersCompared = 0;
+        uint64_t failedCommits = 0;
     };
     const Counts& counts() const { return counts_; }
 
@@ -132,7 +167,40 @@ private:
     void importJson(const std::filesystem::path& json);
     void close();
     bool exec(const char* sql);
-    void restore();
+    // The rows of one commit: what each row's text is to be, and its digest.
+    struct Write {
+        bool player = true;
+        int64_t id = 0;
+        std::string key, text, summary;
+        Digest digest{};
+    };
+    struct Batch {
+        uint64_t number = 0;
+        std::vector<Write> writes;
+        std::map<int64_t, size_t> players;      // user id -> its write
+        std::map<std::string, size_t> shared;  // key -> its write
+        // Puts `w` in, in place of what the batch held for its row.
+        void put(Write w);
+    };
+    // A commit that has ended, with the rows it held when it failed.
+    struct Outcome {
+        uint64_t number = 0;
+        bool ok = false;
+        std::string error;
+        std::set<int64_t> players;
+        std::set<std::string> shared;
+    };
+    // Writes and commits a batch, on the thread that holds the database; the reason when
+    // it fails (the game thread logs it).
+    bool write(const Batch& batch, std::string* error);
+    void commitLoop();
+    // Waits until the commit thread has nothing left to write (or has stopped at a
+    // failure).
+    void awaitCommits();
+    // A commit failed (`failed`, taken in) or the database is gone: every row not known
+    // to be on disk goes back to what the disk holds, and nothing staged is committed.
+    void undoUnsettled(const Outcome* failed = nullptr);
+    void restore(const std::set<int64_t>& players, const std::set<std::string>& shared);
     // Reads a player's row into memory; nullptr when it cannot be read (logged once).
     Player* load(int64_t userId);
     void setSummary(int64_t userId, const PlayerSummary& summary);
@@ -154,6 +222,7 @@ private:
     std::unordered_set<std::string> roleNames_;
     std::set<int64_t> unsettled_;
     Value shared_;
+    std::unordered_map<std::string, std::unordered_map<int64_t, size_t>> places_;
     int64_t nextUserId_ = 10001;
 
     // What each row held when last committed, as a digest of its text.
@@ -161,6 +230,22 @@ private:
     std::map<std::string, Digest> savedShared_;
     std::set<int64_t> touchedPlayers_;
     std::set<std::string> touchedShared_;
+    // The commit being staged (game thread only), and under handMutex_ the one handed
+    // over and not yet taken by the commit thread (a later one handed before it is taken
+    // joins it), and the outcomes of those that ended. The commit thread takes the next
+    // commit as soon as it is done with one, and takes none after a failure until the
+    // game thread has taken that failure in.
+    std::optional<Batch> next_;
+    uint64_t staged_ = 0, settled_ = 0;
+    uint64_t failedInARow_ = 0;
+    std::thread committer_;
+    std::mutex dbMutex_;  // held by whichever thread uses the connection
+    std::mutex handMutex_;
+    std::condition_variable handCv_;
+    std::optional<Batch> queued_;   // under handMutex_
+    std::vector<Outcome> outcomes_;  // under handMutex_
+    bool busy_ = false, halted_ = false, quit_ = false;  // under handMutex_
+    std::function<void()> onEnded_, onFailed_;
     // The database file as opened: its device and inode, and a descriptor of it that
     // shows whether it still has a name.
     dev_t device_ = 0;

@@ -4,9 +4,12 @@
 #include "engine/Log.h"
 #include "native/FrameLink.h"
 #include "native/LinkProtocol.h"
+#include "rules/Campaign.h"
+#include "rules/Tasks.h"
 #include "server/PeerText.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
+#include "server/Texts.h"
 
 #include <sodium.h>
 
@@ -56,9 +59,13 @@ World::World(Store& store, const DesignTables& design, Clock clock)
     addEquipHandlers(handlers_);
     addShopHandlers(handlers_);
     addUnionHandlers(handlers_);
+    store_.setCommitFailed([this] { withhold(); });
 }
 
-World::~World() { closeAll(); }
+World::~World() {
+    store_.setCommitFailed(nullptr);
+    closeAll();
+}
 
 std::string World::today() const {
     std::time_t t = std::time_t(now());
@@ -115,8 +122,68 @@ void World::closeWaiting(kz::FrameLink* l, const std::string& why) {
     link->close();
 }
 
+void World::queue(kz::FrameLink* l, Input in) {
+    Inbox& box = inboxes_[l];
+    if (box.link.lock().get() != l) box = Inbox{l->weak_from_this(), {}, false};
+    if (box.queue.empty()) ready_.push_back(l);
+    box.queue.push_back(std::move(in));
+    // A peer that sends faster than its turns come is read no further until its queue
+    // has gone down: what waits stays bounded.
+    if (!box.paused && box.queue.size() >= rules::kLinkQueueMax) {
+        box.paused = true;
+        l->setReading(false);
+    }
+}
+
+void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values) {
+    queue(l, Input{Input::Kind::Message, messageId, std::move(values), {}, 0});
+}
+
 void World::onDropped(kz::FrameLink* l, const std::string& why, int count) {
+    queue(l, Input{Input::Kind::Dropped, 0, {}, why, count});
+}
+
+void World::onClosed(kz::FrameLink* l, const std::string& why, int dropped) {
+    queue(l, Input{Input::Kind::Closed, 0, {}, why, dropped});
+}
+
+int World::handlePass(int maxHandled, std::chrono::steady_clock::time_point until) {
+    int handled = 0;
+    for (size_t links = ready_.size(); links > 0 && handled < maxHandled; --links) {
+        if (handled > 0 && std::chrono::steady_clock::now() >= until) break;
+        kz::FrameLink* raw = ready_.front();
+        ready_.pop_front();
+        auto box = inboxes_.find(raw);
+        if (box == inboxes_.end()) continue;
+        auto link = box->second.link.lock();
+        if (!link || box->second.queue.empty()) {
+            inboxes_.erase(box);
+            continue;
+        }
+        Input in = std::move(box->second.queue.front());
+        box->second.queue.pop_front();
+        if (box->second.queue.empty()) {
+            if (box->second.paused) link->setReading(true);
+            inboxes_.erase(box);
+        } else {
+            if (box->second.paused && box->second.queue.size() <= rules::kLinkQueueMax / 2) {
+                box->second.paused = false;
+                link->setReading(true);
+            }
+            ready_.push_back(raw);
+        }
+        ++handled;
+        if (in.kind == Input::Kind::Message) handleMessage(raw, in.messageId, std::move(in.values));
+        else if (in.kind == Input::Kind::Dropped) handleDropped(raw, in.why, in.count);
+        else handleClosed(raw, in.why, in.count);
+    }
+    return handled;
+}
+
+void World::handleDropped(kz::FrameLink* l, const std::string& why, int count) {
     Hold hold(*this);
+    int linkId = 0;
+    if (!waiting_.count(l) && !sessionOf(l, &linkId)) return;  // closed here since
     if (waiting_.count(l)) return closeWaiting(l, "an unusable first frame (" + why + ")");
     if (count <= rules::kDroppedFrameLogLines) engine::log("server: ", l->name(), ": dropped a frame (", why, ")");
     if (count >= rules::kDroppedFramesMax) closeForDrops(l, count);
@@ -153,27 +220,43 @@ void World::closeAll() {
 }
 
 void World::release() {
-    std::vector<Outgoing> out;
-    out.swap(outbox_);
+    uint64_t commit = store_.stage();
+    if (!outbox_.empty()) {
+        held_.push_back({commit, std::move(outbox_)});
+        outbox_.clear();
+    }
+    store_.pump();
+    deliver();
+}
+
+void World::deliver() {
     // Nothing is answered from a database no start would find at its name: not even an
     // answer that changed nothing, since it would show what no start will have.
-    bool gone = !store_.stillAtItsName();
-    if (gone || !store_.saveIfDirty()) {
-        // The change was undone; answering it would tell the peer something untrue.
-        if (!gone)
-            engine::log("server: the answers to a change that could not be saved are withheld; the links are closed");
-        for (auto& o : out)
-            if (o.link) o.link->close();
-        if (gone) store_.saveIfDirty();  // undoes what was changed meanwhile
-        return;
+    bool gone = !held_.empty() && !store_.stillAtItsName();
+    while (!held_.empty() && (gone || held_.front().commit <= store_.settled())) {
+        std::vector<Outgoing> out = std::move(held_.front().out);
+        held_.pop_front();
+        for (auto& o : out) {
+            if (!o.link->isOpen()) continue;
+            if (gone || o.what == Outgoing::Then::Close) o.link->close();
+            else if (o.what == Outgoing::Then::CloseAfterSending) o.link->closeAfterSending();
+            else if (!o.link->send(o.messageId, o.values) && o.link->isOpen())
+                engine::log("server: message ", o.messageId, " is over the frame limit; not sent");
+        }
     }
-    for (auto& o : out) {
-        if (!o.link->isOpen()) continue;
-        if (o.what == Outgoing::Then::Close) o.link->close();
-        else if (o.what == Outgoing::Then::CloseAfterSending) o.link->closeAfterSending();
-        else if (!o.link->send(o.messageId, o.values) && o.link->isOpen())
-            engine::log("server: message ", o.messageId, " is over the frame limit; not sent");
-    }
+}
+
+void World::withhold() {
+    // The change was undone, and what was answered after it may show it: answering would
+    // tell the peer something untrue.
+    std::vector<Outgoing> out;
+    out.swap(outbox_);
+    for (auto& h : held_)
+        for (auto& o : h.out) out.push_back(std::move(o));
+    held_.clear();
+    // The store's line of the failure says so.
+    for (auto& o : out)
+        if (o.link) o.link->close();
 }
 
 void World::sendOn(const std::shared_ptr<kz::FrameLink>& l, int messageId, std::vector<Value> values) {
@@ -223,7 +306,7 @@ Session* World::sessionOf(kz::FrameLink* l, int* linkId) {
     return nullptr;
 }
 
-void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values) {
+void World::handleMessage(kz::FrameLink* l, int messageId, std::vector<Value> values) {
     Hold hold(*this);
     if (auto w = waiting_.find(l); w != waiting_.end()) {
         if (messageId != link::kHello) return closeWaiting(l, "it spoke before its hello");
@@ -278,25 +361,24 @@ void World::onMessage(kz::FrameLink* l, int messageId, std::vector<Value> values
 // A day that turns while the role plays renews its daily tasks, liveness and chests here;
 // the client hears of every change, so it never offers a claim this server would refuse.
 void World::renewDayInPlay(Session& s, Player& p, const std::string& day) {
-    const Value tasks = p.tasks;
+    const auto tasks = p.tasks;
     const int64_t liveness = num(p.record, "mLiveness");
     const Value boxes = p.record["mTaskBox"];
     if (!renewDay(p, day)) return;
     store_.markChanged(p.userId);
-    for (const auto& [key, task] : p.tasks.map()) {
-        const auto* id = std::get_if<int64_t>(&key);
-        if (!id || *id >= 100) continue;
-        const Value* before = tasks.find(*id);
-        if (before && num(*before, "mTaskState") == num(task, "mTaskState")) continue;
-        sendOn(s.game, MSG_ID::protoUpdateTaskState, {Value(*id), task["mTaskState"]});
+    for (const auto& [id, task] : p.tasks) {
+        if (id >= 100) continue;
+        auto before = tasks.find(id);
+        if (before != tasks.end() && before->second.mTaskState == task.mTaskState) continue;
+        sendOn(s.game, MSG_ID::protoUpdateTaskState, {Value(id), Value(task.mTaskState)});
     }
     if (liveness > 0) sendOn(s.game, MSG_ID::protoRemoveLiveness, {Value(liveness)});
-    for (int64_t chest = 1; chest <= int64_t(rules::kLivenessThresholds.size()); ++chest)
+    for (int64_t chest = 1; chest <= int64_t(tasks::kLivenessThresholds.size()); ++chest)
         if (boxes[chest].isBool() && boxes[chest].asBool())
             sendOn(s.game, MSG_ID::protoUpdateBoxState, {Value(chest), Value(false)});
 }
 
-void World::onClosed(kz::FrameLink* l, const std::string& why, int dropped) {
+void World::handleClosed(kz::FrameLink* l, const std::string& why, int dropped) {
     Hold hold(*this);
     if (auto w = waiting_.find(l); w != waiting_.end()) {
         logWaiting(std::string(w->second.center ? "center" : "game") + " link closed before its hello: " + why);
@@ -388,13 +470,13 @@ void World::grantIdleResult(Player& p) {
     // The idle battles are fought on the highest stage won so far.
     const Value& star = p.record["mMapData"]["star"];
     int64_t chapter = 0, stage = 0;
-    for (int64_t c = 1; c <= rules::kChapters; ++c)
-        for (int64_t st = 1; st <= rules::kStagesPerChapter; ++st)
+    for (int64_t c = 1; c <= campaign::kChapters; ++c)
+        for (int64_t st = 1; st <= campaign::kStagesPerChapter; ++st)
             if (num(star[c], st) > 0) chapter = c, stage = st;
     if (!chapter) return;
     int64_t seconds = std::min(away, rules::kIdleMaximumSeconds);
     int64_t battles = seconds * rules::kIdleBattlesPerHour / 3600;
-    int64_t index = (chapter - 1) * rules::kStagesPerChapter + stage;
+    int64_t index = (chapter - 1) * campaign::kStagesPerChapter + stage;
     // An idle battle pays a quarter of what its stage row pays a won one.
     auto figures = stageFigures(design_, index);
     if (!figures) return;
@@ -402,12 +484,12 @@ void World::grantIdleResult(Player& p) {
     int64_t exp = figures->exp * battles / 4;
     add(p.record, "mGold", gold);
     // Levels are settled into the record before it is sent, so no level pushes.
-    int64_t level = p.level(), e = num(p.record, "mExp") + exp, gained = 0;
-    while (level < rules::kMaxLevel && e >= rules::expToNextLevel(level)) e -= rules::expToNextLevel(level), ++level, ++gained;
+    auto [level, e, gained] = campaign::passLevels(p.level(), num(p.record, "mExp") + exp, campaign::kMaxLevel);
     at(p.record, "mLevel") = level;
     at(p.record, "mExp") = e;
     Value result;
-    at(result, "time") = std::to_string(seconds / 3600) + "小时" + std::to_string(seconds % 3600 / 60) + "分钟";
+    at(result, "time") = std::to_string(seconds / 3600) + servertexts::kHours + std::to_string(seconds % 3600 / 60) +
+                         servertexts::kMinutes;
     at(result, "win") = battles;
     at(result, "fail") = 0;
     at(result, "gold") = gold;
@@ -442,7 +524,7 @@ void World::enterRoad(Session& s, Player& p) {
     sendOn(s.game, MSG_ID::protoLoginTalentData, {p.talents});
     sendOn(s.game, MSG_ID::protoLoadGeneral, {std::move(roster)});
     sendOn(s.game, MSG_ID::protoLoginItemData, {Value(p.capacity), std::move(bag)});
-    sendOn(s.game, MSG_ID::protoLoginTaskData, {p.tasks});
+    sendOn(s.game, MSG_ID::protoLoginTaskData, {p.taskMap()});
     sendOn(s.game, MSG_ID::protoRefreshUnionID, {Value(num(p.record, "mUnionID") != 0)});
     if (unread) sendOn(s.game, MSG_ID::protoIshaveMail, {});
     if (p.pendingIdle.isList() && p.pendingIdle.size() == 3) {
@@ -463,7 +545,7 @@ void World::endSession(int64_t userId, bool kicked) {
     sessions_.erase(it);
     tickets_.erase(s.ticket);
     if (kicked && s.game) {
-        sendOn(s.game, link::kLogout, {Value("另一处登录")});
+        sendOn(s.game, link::kLogout, {Value(servertexts::kLoggedInElsewhere)});
         closeAfterSending(s.game);
     } else if (s.game) {
         closeLink(s.game);

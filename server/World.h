@@ -9,11 +9,14 @@
 #include "server/Handlers.h"
 #include "server/Store.h"
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 namespace kz {
 class FrameLink;
@@ -49,13 +52,22 @@ public:
 
     // A link accepted on the game (`centerLink` false) or center listener.
     void adopt(std::shared_ptr<kz::FrameLink> link, bool centerLink);
-    // The handlers a link needs; its owner builds the link with them.
+    // The handlers a link needs; its owner builds the link with them. What a link
+    // brings waits in its own queue, in order, until a pass of handlePass() reaches it.
     void onMessage(kz::FrameLink* link, int messageId, std::vector<Value> values);
     // A frame the link could not decode; `count` is the link's total so far. A link
     // that has not said hello is closed at once, a session's links after a few.
     void onDropped(kz::FrameLink* link, const std::string& why, int count);
     // The link ended by itself (`why` says how); `dropped` frames it had.
     void onClosed(kz::FrameLink* link, const std::string& why, int dropped);
+    // One pass over the links with something waiting: the next message (or end) of
+    // each, link after link, so that no link's pipelined requests hold another's; a pass
+    // stops early after `maxHandled` or at `until`, and the next one goes on from there.
+    // How many were handled.
+    int handlePass(int maxHandled, std::chrono::steady_clock::time_point until);
+    bool hasInput() const { return !ready_.empty(); }
+    // Answers made and waiting for the commit of their turn.
+    bool holdsAnswers() const { return !held_.empty(); }
 
     // A push to a player who is online (on the game link); false when offline.
     bool pushTo(int64_t userId, int messageId, std::vector<Value> values);
@@ -69,9 +81,11 @@ public:
     // first, in order.
     void closeLink(const std::shared_ptr<kz::FrameLink>& link);
 
-    // A turn of the server's loop: every answer made between the two calls waits for one
-    // commit of everything changed meanwhile, then leaves (turns may nest; the outermost
-    // end commits).
+    // A turn of the server's loop: every answer made between the two calls waits until
+    // everything changed so far is on disk (the turn's changes are staged for the next
+    // commit at the outermost end), then leaves, turn after turn in order. An answer that
+    // changed nothing waits too while changes made before it are on their way: it may
+    // show them. A commit that fails withholds every answer still held.
     void beginTurn() { ++holding_; }
     void endTurn() {
         if (--holding_ == 0) release();
@@ -97,6 +111,28 @@ private:
     };
     class Hold;
     void release();
+    // Sends the held answers whose commit has ended (closes their links instead once
+    // the database is gone from its name).
+    void deliver();
+    // A commit failed: nothing held may leave; its links are closed.
+    void withhold();
+    // What a link brought, waiting for its turn.
+    struct Input {
+        enum class Kind { Message, Dropped, Closed } kind = Kind::Message;
+        int messageId = 0;
+        std::vector<Value> values;
+        std::string why;
+        int count = 0;
+    };
+    struct Inbox {
+        std::weak_ptr<kz::FrameLink> link;
+        std::deque<Input> queue;
+        bool paused = false;
+    };
+    void queue(kz::FrameLink* link, Input in);
+    void handleMessage(kz::FrameLink* link, int messageId, std::vector<Value> values);
+    void handleDropped(kz::FrameLink* link, const std::string& why, int count);
+    void handleClosed(kz::FrameLink* link, const std::string& why, int dropped);
 
     struct Ticket {
         int64_t userId = 0;
@@ -138,6 +174,14 @@ private:
     std::map<int64_t, Session> sessions_;
     std::vector<Outgoing> outbox_;
     int holding_ = 0;
+    // The answers of past turns, each with the number of the commit it waits for.
+    struct Held {
+        uint64_t commit = 0;
+        std::vector<Outgoing> out;
+    };
+    std::deque<Held> held_;
+    std::unordered_map<kz::FrameLink*, Inbox> inboxes_;
+    std::deque<kz::FrameLink*> ready_;  // links with input, in the order of the passes
 };
 
 }  // namespace herogrid::server

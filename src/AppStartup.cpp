@@ -15,7 +15,7 @@
 #include "manager/ScreenAdapterManager.h"
 #include "manager/UIManager.h"
 #include "native/kz.h"
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "manager/CallManger.h"
 #include "manager/DataManager.h"
 #include "manager/LocalDataManager.h"
+#include "rules/RuleEvents.h"
 #include "tools/LuaTool.h"
 
 namespace {
@@ -100,6 +101,8 @@ Global& Global::instance() {
 
 Global::Global() {
     LuaManager.init();
+    // The rules tell of mirror changes by name; here they reach the event dispatcher.
+    ruleevents::setSink([](std::string_view name) { Global::instance().applyEvent(name); });
 }
 
 bool Global::loadChannel() {
@@ -120,6 +123,8 @@ const TextEntry& Global::getStr(std::string_view key) const {
     static const TextEntry fallback(std::string("default"));
     if (!STRINGS) return fallback;
     if (const TextEntry* entry = STRINGS->find(key)) return *entry;
+    engine::logOnce("texts." + std::string(key),
+                    "texts: the text table has no text under " + std::string(key) + "; the screen shows \"default\"");
     if (const TextEntry* entry = STRINGS->find("default")) return *entry;
     return fallback;
 }

@@ -117,7 +117,8 @@ public:
     // a handler is registered under the name. The one way code tells of an event.
     void applyEvent(std::string_view name, const engine::Value::List& args = {}) const;
 
-    // The text table entry under `key`, or the one under "default" (the text "default").
+    // The text table entry under `key`, or the one under "default" (the text "default")
+    // and one log line per key the table lacks.
     const TextEntry& getStr(std::string_view key) const;
     // The image file name of an image-catalogue row ("ID_1" -> "hero_1.png"); an empty
     // text (and one log line per key) for a row the catalogue lacks.

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Circles in the include graph of the client's sources.
+"""Circles in the include graph of the client's or the engine's sources.
 
 Each source counts as one unit with its header (src/a/B.cpp and src/a/B.h are the unit
 a/B). A unit depends on every unit whose header one of its files includes. The strongly
@@ -9,8 +9,10 @@ when such a circle exists, so CI can hold the line.
 
     tools/include_cycles.py [--root src] [--verbose] [--allow-circle "unit unit ..."]...
 
-`--allow-circle` names a circle still being cut, unit for unit: it is reported but does
-not fail, and any other circle, or that one grown or changed, still fails.
+`--allow-circle` names a circle that is allowed, unit for unit (the engine's scene graph,
+whose node, scene, director, scheduler, actions and touch dispatch know each other by
+design): it is reported but does not fail, and any other circle, or that one grown or
+changed, still fails.
 """
 import argparse
 import os
@@ -41,7 +43,9 @@ def edges_of(root, units):
             for inc in INCLUDE.findall(text):
                 stem = os.path.splitext(inc)[0]
                 here = os.path.relpath(os.path.join(os.path.dirname(path), stem), root)
-                for candidate in (stem[len("src/"):] if stem.startswith("src/") else stem, here):
+                # Includes name the folder of the tree they point into ("src/a/B.h", "engine/Node.h").
+                prefix = os.path.basename(os.path.normpath(root)) + "/"
+                for candidate in (stem[len(prefix):] if stem.startswith(prefix) else stem, here):
                     if candidate in units and candidate != unit:
                         edges[unit].add(candidate)
                         break
@@ -112,13 +116,13 @@ def main():
         if args.verbose or not same_folder_pair:
             print(("allowed pair: " if same_folder_pair else "circle of %d: " % len(part)) + " ".join(part))
         if not same_folder_pair and part in allowed:
-            print("  (still being cut; allowed for now)")
+            print("  (allowed by name)")
         elif not same_folder_pair:
             bad.append(part)
     if bad:
         print("include circles larger than a same-folder pair: %d" % len(bad))
         return 1
-    print("no include circle larger than a same-folder pair" + (" besides those still being cut" if allowed else ""))
+    print("no include circle larger than a same-folder pair" + (" besides those allowed by name" if allowed else ""))
     return 0
 
 

@@ -3,9 +3,12 @@
 
 The layers point one way: the engine knows nothing of the game; the native module knows
 the engine's core values and nothing of the game; the design tables stand on the engine's
-core alone; the battle model adds the tables and the game's random source, and never a
-scene node or SDL; the stand-in server shares the wire codec, the design tables and the
-message catalogue, never screen code; the client never includes the server.
+core alone; the rules library (the battle model in src/battle/, every other shared rule
+in src/rules/, over the tables and the records) never includes a scene node, a screen or
+SDL, and the battle model inside it adds only the tables and the game's random source;
+the stand-in server shares the wire codec, the design tables, the message catalogue and
+the rules library, never screen code, and declares none of the library's figures again
+in its own rules; the client never includes the server.
 
 Every quoted include is resolved (beside the including file, then from the project root,
 then from src/) to a path under the project root and checked against the rule of the
@@ -27,9 +30,18 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
 # alone.
 ENGINE_CORE = ["engine/Value.h", "engine/Log.h", "engine/Time.h", "engine/Random.h", "engine/Unicode.h",
                "engine/Geometry.h"]
-# Design data and rules that the client and the server must compute alike.
-TABLES = ["src/commonData/combatInfo/", "src/commonData/ImageInfo.h", "src/commonData/UpgradeExp.h",
-          "src/commonData/EquipPrices.h"]
+# The design tables.
+TABLES = ["src/commonData/combatInfo/", "src/commonData/ImageInfo.h", "src/commonData/UpgradeExp.h"]
+# The rules library: the rules the client and the server must compute alike.
+RULES_LIB = ["src/battle/", "src/rules/"]
+# The records the rules read (the player mirror and the battle settings), and the plain
+# number and text helpers they use; compiled into the rules library.
+RECORDS = ["src/commonData/Records.h", "src/commonData/Records.cpp", "src/commonData/GameData.h",
+           "src/commonData/GameData.cpp", "src/commonData/CombatData.h", "src/commonData/CombatData.cpp",
+           "src/commonData/CombatKinds.h", "src/tools/LuaTool.h", "src/tools/LuaTool.cpp",
+           "src/tools/Saturating.h"]
+# Header-only pieces of the wire the rules read replies with.
+WIRE = ["src/arenaprotocol.h", "src/net/Refusal.h"]
 NO_SDL = ["SDL"]
 
 # (files the rule covers, what they may include, angle includes they may not make, why)
@@ -39,15 +51,18 @@ RULES = [
     (["native/"], ["native/"] + ENGINE_CORE, NO_SDL,
      "the native module uses the engine's values only"),
     (["server/"],
-     ["server/", "native/", "src/arenaprotocol.h"] + TABLES + ENGINE_CORE
+     ["server/", "native/", "src/arenaprotocol.h"] + RULES_LIB + TABLES + ENGINE_CORE
+     # The records' field lists, from which the client decodes and the server encodes.
+     + ["src/commonData/Records.h"]
      # The accounts file lives in the user's data folder, which the store names.
      + ["engine/UserDefault.h"],
      NO_SDL,
-     "the server shares the codec, the design tables and the message catalogue, never screen code"),
+     "the server shares the codec, the design tables, the message catalogue, the records and the rules library, never screen code"),
     (TABLES + ["src/commonData/ImageInfo.cpp", "src/commonData/UpgradeExp.cpp"], TABLES + ENGINE_CORE, NO_SDL,
      "the design tables stand on the engine's core alone"),
-    (["src/battle/", "src/tools/GameRandom.h", "src/tools/GameRandom.cpp"],
-     ["src/battle/", "src/tools/GameRandom.h"] + TABLES + ENGINE_CORE, NO_SDL,
+    (["src/rules/"] + RECORDS, RULES_LIB + RECORDS + TABLES + ENGINE_CORE + WIRE, NO_SDL,
+     "the rules library draws no node, shows no screen and opens no window"),
+    (["src/battle/"], ["src/battle/", "src/rules/GameRandom.h"] + TABLES + ENGINE_CORE, NO_SDL,
      "the battle model draws no node and opens no window"),
     (["src/"], ["src/", "engine/", "native/"], [],
      "the client uses the engine and the native module, never the server"),
@@ -74,6 +89,32 @@ def resolve(root, path, inc):
 
 def allowed(rel, prefixes):
     return any(rel == p or (p.endswith("/") and rel.startswith(p)) for p in prefixes)
+
+
+# The constants and inline functions a header declares, so that none of the rules
+# library's is written a second time in the server's own rules.
+DECLARED = re.compile(r'^\s*(?:(?:inline|constexpr)\s+)+[\w:<>, ]+?\s\**(\w+)\s*(?:=|\{|\(|\[)', re.M)
+SERVER_OWN_RULES = "server/Rules.h"
+
+
+def declared(text):
+    return set(DECLARED.findall(text))
+
+
+def twice_declared(root):
+    """Names the server's own rules declare that the rules library declares as well."""
+    library = set()
+    for top in RULES_LIB:
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for name in files:
+                if name.endswith(".h"):
+                    with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+                        library |= declared(f.read())
+    path = os.path.join(root, SERVER_OWN_RULES)
+    if not os.path.isfile(path):
+        return []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return sorted(declared(f.read()) & library)
 
 
 def main():
@@ -110,8 +151,11 @@ def main():
                     elif not allowed(target, may):
                         print('%s: "%s" (%s): %s' % (rel, inc, target, why))
                         bad += 1
+    for name in twice_declared(root):
+        print("%s: %s is the rules library's; the server takes it from there" % (SERVER_OWN_RULES, name))
+        bad += 1
     if bad:
-        print("includes across a layer's line: %d" % bad)
+        print("includes across a layer's line or rules written twice: %d" % bad)
         return 1
     print("every include keeps to its layer (%d files)" % checked)
     return 0

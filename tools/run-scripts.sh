@@ -17,7 +17,7 @@ if [ ! -x "$runner" ]; then
   exit 1
 fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-missing_art='engine: (missing|unreadable) (image|atlas|sheet|digit sheet|sprite frame|font)|engine: malformed atlas|engine: no res/ folder|engine: sprite frame .* reaches outside|engine: no usable font|audio: (sound file missing|cannot decode)'
+missing_art='engine: (missing|unreadable) (image|atlas|sheet|digit sheet|sprite frame|font)|engine: malformed atlas|engine: no res/ folder|engine: sprite frame .* reaches outside|engine: no usable font|audio: (sound file missing|cannot decode)|texts: the text table has no text under'
 shopt -s nullglob
 scripts=("$root"/tests/scripts/*.txt)
 if [ ${#scripts[@]} -eq 0 ]; then
@@ -32,11 +32,12 @@ for script in "${scripts[@]}"; do
     echo "script $name: FAILED (log: $out/log.txt)" >&2
     exit 1
   fi
-  # Every screen a script reaches draws its real art: a missing image, frame, sheet,
-  # font or sound is a failure of the run, not a placeholder to live with. Music built
-  # without its package ("audio: music not installed") is no missing file.
+  # Every screen a script reaches draws its real art and its own words: a missing image,
+  # frame, sheet, font or sound, or a text key the text table lacks, is a failure of the
+  # run, not a placeholder to live with. Music built without its package ("audio: music
+  # not installed") is no missing file.
   if missing="$(grep -E "$missing_art" "$out/log.txt")"; then
-    echo "script $name: FAILED, art missing (log: $out/log.txt):" >&2
+    echo "script $name: FAILED, art or text missing (log: $out/log.txt):" >&2
     echo "$missing" | sort -u | head -20 >&2
     exit 1
   fi

@@ -8,9 +8,14 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # python is first on PATH.
 python=/usr/bin/python3
 # The client's include graph keeps no circle larger than a same-folder pair, each folder
-# includes only what its layer may use, and the design tables match their generator.
+# includes only what its layer may use, every word a player reads comes from the text
+# tables, and the design tables match their generator.
 "$python" "$root/tools/include_cycles.py"
+# The engine holds to the same rule, but for its scene graph, whose parts know each other.
+"$python" "$root/tools/include_cycles.py" --root "$root/engine" \
+  --allow-circle "Action Director Node Scene Scheduler Touch"
 "$python" "$root/tools/layering.py"
+"$python" "$root/tools/chinese_texts.py"
 "$python" "$root/tools/tables/gen_tables.py" --check
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHEROGRID_SANITIZE=ON >/dev/null

@@ -138,6 +138,27 @@ bool SdlBackend::quadAsCopy(const SDL_Vertex* v, const int* k, int textureW, int
     return true;
 }
 
+bool SdlBackend::drawsExactlyClipped(const Texture* texture, const Vertex* vertices, int vertexCount,
+                                     const int* indices, int indexCount) const {
+    if (Renderer::drawsExactlyClipped(texture, vertices, vertexCount, indices, indexCount)) return true;
+    if (!software_ || !texture || !vertices || !indices || vertexCount != 4 || indexCount != 6) return false;
+    for (int i = 0; i < 6; ++i)
+        if (indices[i] < 0 || indices[i] >= 4) return false;
+    // The same test drawTriangles makes before it sends the quad as one copy.
+    const Viewport& v = viewport_;
+    SDL_Vertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        quad[i].position.x = clampCoord(v.offsetX + vertices[i].pos.x * v.scaleX);
+        quad[i].position.y = clampCoord(v.pixelHeight - (v.offsetY + vertices[i].pos.y * v.scaleY));
+        quad[i].color = SDL_Color{vertices[i].color.r, vertices[i].color.g, vertices[i].color.b, vertices[i].color.a};
+        quad[i].tex_coord.x = vertices[i].uv.x;
+        quad[i].tex_coord.y = vertices[i].uv.y;
+    }
+    QuadCopy copy;
+    SDL_Rect place;
+    return quadAsCopy(quad, indices, texture->width(), texture->height(), copy) && stretchesUpright(copy, place);
+}
+
 SdlBackend::SdlBackend(SDL_Renderer* renderer, bool linearFiltering)
     : renderer_(renderer), life_(std::make_shared<Life>()), linear_(linearFiltering) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -149,6 +170,7 @@ SdlBackend::~SdlBackend() { destroyRenderer(); }
 
 void SdlBackend::destroyRenderer() {
     life_.reset();
+    stretched_.clear();  // the renderer frees its textures
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
 }
@@ -233,6 +255,58 @@ SDL_Texture* SdlBackend::textureFor(const Texture& texture) {
     return result;
 }
 
+bool SdlBackend::stretchesUpright(const QuadCopy& copy, SDL_Rect& place) {
+    // Where SDL puts the copy: it cuts the rectangle to whole pixels by truncation.
+    place = SDL_Rect{int(copy.destination.x), int(copy.destination.y), std::max(int(copy.destination.w), 1),
+                     std::max(int(copy.destination.h), 1)};
+    if (copy.degrees != 0 || copy.mirrored) return false;
+    if (place.w == copy.source.w && place.h == copy.source.h) return false;
+    return size_t(place.w) * size_t(place.h) * 4 <= kStretchedPictureBytes;
+}
+
+SDL_Texture* SdlBackend::stretchedCopy(const Texture& texture, SDL_Texture* source, const SDL_Rect& part, int w, int h) {
+    uint64_t serial = texture.serial();
+    for (Stretched& s : stretched_)
+        if (s.serial == serial && s.generation == texture.generation() && s.w == w && s.h == h &&
+            SDL_RectEquals(&s.part, &part)) {
+            s.lastUse = ++stretchClock_;
+            return s.texture;
+        }
+    // Kept while they fit a budget of pixels and of entries (each draw looks through
+    // them), the least recently used going first.
+    constexpr size_t kBudgetBytes = size_t(12) << 20;
+    constexpr size_t kBudgetEntries = 256;
+    size_t bytes = size_t(w) * size_t(h) * 4;
+    size_t held = 0;
+    for (const Stretched& s : stretched_) held += size_t(s.w) * size_t(s.h) * 4;
+    while (!stretched_.empty() && (held + bytes > kBudgetBytes || stretched_.size() >= kBudgetEntries)) {
+        auto oldest = std::min_element(stretched_.begin(), stretched_.end(),
+                                       [](const Stretched& a, const Stretched& b) { return a.lastUse < b.lastUse; });
+        held -= size_t(oldest->w) * size_t(oldest->h) * 4;
+        SDL_DestroyTexture(oldest->texture);
+        stretched_.erase(oldest);
+    }
+    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!made) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_SetRenderTarget(renderer_, made);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_RenderCopy(renderer_, source, &part, nullptr);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made, linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    stretched_.push_back({serial, texture.generation(), part, w, h, made, ++stretchClock_});
+    return made;
+}
+
 void SdlBackend::forgetTexture(const Texture* texture) {
     if (!texture || texture->backendOwner != this) return;
     texture->backendData.reset();
@@ -286,12 +360,23 @@ void SdlBackend::drawTriangles(const Texture* texture, const Vertex* vertices, i
     QuadCopy copy;
     if (software_ && sdlTexture && nv == 4 && count == 6 &&
         quadAsCopy(scratch_.data(), indices, texture->width(), texture->height(), copy)) {
-        SDL_SetTextureColorMod(sdlTexture, copy.color.r, copy.color.g, copy.color.b);
-        SDL_SetTextureAlphaMod(sdlTexture, copy.color.a);
         runs_.clear();
+        // SDL cuts an upright stretched copy by stretching the cut part of the source,
+        // whose edges it rounds anew: inside a clip the texels could land a pixel off
+        // from where the whole copy puts them. Such a picture is stretched whole once,
+        // kept, and copied texel for pixel, whole or cut: the same pixels either way,
+        // and a cheaper copy frame after frame.
+        SDL_Rect place;
+        SDL_Texture* stretched = nullptr;
+        if (stretchesUpright(copy, place)) stretched = stretchedCopy(*texture, sdlTexture, copy.source, place.w, place.h);
+        SDL_Texture* drawn = stretched ? stretched : sdlTexture;
+        SDL_SetTextureColorMod(drawn, copy.color.r, copy.color.g, copy.color.b);
+        SDL_SetTextureAlphaMod(drawn, copy.color.a);
         auto copyOut = [&] {
-            SDL_RenderCopyExF(renderer_, sdlTexture, &copy.source, &copy.destination, copy.degrees, nullptr,
-                              copy.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+            if (stretched) SDL_RenderCopy(renderer_, stretched, nullptr, &place);
+            else
+                SDL_RenderCopyExF(renderer_, sdlTexture, &copy.source, &copy.destination, copy.degrees, nullptr,
+                                  copy.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         };
         if (clips_.empty()) {
             copyOut();

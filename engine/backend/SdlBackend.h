@@ -34,6 +34,10 @@ public:
     void pushClip(const Rect& canvasRect, bool inverted) override;
     void popClip() override;
     void forgetTexture(const Texture* texture) override;
+    // On the software renderer an upright stretched picture is stretched whole and
+    // kept, and that copy is cut: the same pixels cut or whole.
+    bool drawsExactlyClipped(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                             int indexCount) const override;
     bool drawsCachedPlates() const override { return true; }
     bool smoothScaling() const override { return linear_; }
 
@@ -50,6 +54,7 @@ protected:
     // from their destructor, before freeing that).
     void destroyRenderer();
     SDL_Renderer* sdl() const { return renderer_; }
+    bool software() const { return software_; }
 
 private:
     // A textured quad as one copy of a texture rectangle: where it lands (before the
@@ -65,6 +70,12 @@ private:
     static bool solidRect(const SDL_Vertex* vertices, const int* indices, SDL_Rect& out);
     static bool quadAsCopy(const SDL_Vertex* vertices, const int* indices, int textureW, int textureH, QuadCopy& out);
     SDL_Texture* textureFor(const Texture& texture);
+    // Whether a copy is an upright stretched one drawn through a kept stretched copy
+    // (not larger than kStretchedPictureBytes), and where SDL puts it.
+    static bool stretchesUpright(const QuadCopy& copy, SDL_Rect& place);
+    static constexpr size_t kStretchedPictureBytes = size_t(4) << 20;
+    // `part` of the texture stretched to w x h pixels once; null when it cannot be made.
+    SDL_Texture* stretchedCopy(const Texture& texture, SDL_Texture* source, const SDL_Rect& part, int w, int h);
     void splitRuns(const int* indices, int count, bool textured);
     void resetClip();
 
@@ -80,6 +91,16 @@ private:
         int first, count;
     };
     std::vector<Run> runs_;
+    struct Stretched {
+        uint64_t serial;
+        uint32_t generation;
+        SDL_Rect part;
+        int w, h;
+        SDL_Texture* texture;
+        uint64_t lastUse;
+    };
+    std::vector<Stretched> stretched_;
+    uint64_t stretchClock_ = 0;
 };
 
 }  // namespace engine

@@ -3,11 +3,19 @@
 // the window's pixel size (its drawable, which on a high-density screen is larger
 // than the window's points) and copied to the screen at the end, so the finished
 // frame can still be read back for a screenshot after it was shown.
+//
+// A software renderer draws into the window's own pixels, which stay between frames:
+// after a frame that redrew a part only, only that part is copied over. On X11 those
+// pixels are sent to the display as they are rather than through an OpenGL texture:
+// a machine that runs the software renderer has no GPU worth the name, and there that
+// texture is drawn by a software OpenGL at several times the cost of the frame itself.
 #include "engine/Log.h"
 #include "engine/backend/Backends.h"
 #include "engine/backend/SdlBackend.h"
 
 #include <SDL.h>
+#include <cstring>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -50,6 +58,7 @@ public:
         if (targetFailed_ || !target_ || !shown_ || targetW_ != width_ || targetH_ != height_) return false;
         SDL_SetRenderTarget(sdl(), target_);
         inFrame_ = true;
+        part_ = toPixels(canvasRect);
         return SdlBackend::beginFrameWithin(clear, canvasRect);
     }
 
@@ -58,7 +67,14 @@ public:
         if (target_) {
             SDL_SetRenderTarget(sdl(), nullptr);
             SDL_RenderSetClipRect(sdl(), nullptr);
-            SDL_RenderCopy(sdl(), target_, nullptr, nullptr);
+            // An accelerated renderer's back buffer holds nothing after a present.
+            if (part_ && software()) {
+                SDL_Rect r{part_->x, part_->y, part_->w, part_->h};
+                SDL_RenderCopy(sdl(), target_, &r, &r);
+            } else {
+                SDL_RenderCopy(sdl(), target_, nullptr, nullptr);
+            }
+            part_.reset();
         }
         SDL_RenderPresent(sdl());
         shown_ = true;
@@ -107,6 +123,7 @@ private:
     bool targetFailed_ = false;
     bool inFrame_ = false;
     bool shown_ = false;
+    std::optional<PixelRect> part_;  // the pixels this frame redrew, when not all
     int width_ = 1, height_ = 1;
 };
 
@@ -124,6 +141,11 @@ std::unique_ptr<Renderer> makeWindowBackend(const std::string& title, int width,
         log("engine: cannot open a window: ", SDL_GetError());
         return nullptr;
     }
+    // Only the software renderer draws into the window's pixels; the environment's own
+    // setting of the same name wins over this one.
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (video && std::strcmp(video, "x11") == 0)
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     bool accelerated = true;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {

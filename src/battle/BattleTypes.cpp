@@ -1,6 +1,6 @@
 #include "battle/BattleTypes.h"
 
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 
 engine::Value cellsToValue(const std::vector<CellRef>& cells) {
     engine::Value::List list;

@@ -27,7 +27,7 @@ void CombatBgLayer::eff(double) {}
 void CombatBgLayer::onEnter() {
     engine::Layer::onEnter();
     if (auto calls = Global::instance().CallManger) {
-        std::weak_ptr<CombatBgLayer> weak = std::static_pointer_cast<CombatBgLayer>(shared_from_this());
+        auto weak = weakSelf<CombatBgLayer>();
         calls->registerFn("updataCombatBackGround", std::weak_ptr<void>(weak), [weak](const CallManger::Args&) {
             if (auto self = weak.lock()) self->drawBackground();
         });

@@ -14,6 +14,7 @@
 #include "manager/ScreenAdapterManager.h"
 #include "tools/GameTool.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -116,7 +117,7 @@ void CombatMenuLayer::buildPvpLayout() {
 }
 
 void CombatMenuLayer::addLeaveButton() {
-    std::weak_ptr<CombatMenuLayer> weak = std::static_pointer_cast<CombatMenuLayer>(shared_from_this());
+    auto weak = weakSelf<CombatMenuLayer>();
     leave_ = UITool::createBut("res/image/combat_back_btu_0.png", "res/image/combat_back_btu_1.png", 0,
                                [weak](engine::Button&, engine::TouchPhase phase) {
                                    if (phase != engine::TouchPhase::Ended) return;
@@ -137,7 +138,7 @@ void CombatMenuLayer::onLeave() {
     if (COMBAT_DATA.combat_type != CombatType::Pvp) return;
     Node* container = getParent();
     if (!container || container->getChildByTag(kLeaveConfirmTag)) return;
-    auto box = ConfirmDialog::create(std::string("你确定要提前结束战斗吗？"), engine::Color3B(255, 0, 0));
+    auto box = ConfirmDialog::create(texts::get("combat_quit_confirm"), engine::Color3B(255, 0, 0));
     box->setYesbtn([](engine::Button&, engine::TouchPhase phase) {
         if (phase == engine::TouchPhase::Ended) leaveBattle();
     });
@@ -160,7 +161,7 @@ void CombatMenuLayer::updateSwopItem() {
 void CombatMenuLayer::addGold(engine::Vec2 from, int count) {
     using namespace engine;
     if (!goldLabel_) return;
-    std::weak_ptr<CombatMenuLayer> weak = std::static_pointer_cast<CombatMenuLayer>(shared_from_this());
+    auto weak = weakSelf<CombatMenuLayer>();
     for (int i = 0; i < std::max(0, count); ++i) {
         auto coin = centred("res/image/conmmon_jinbiicon.png", from);
         addChild(coin);
@@ -200,7 +201,7 @@ void CombatMenuLayer::update() {
 void CombatMenuLayer::onEnter() {
     engine::Layer::onEnter();
     if (auto calls = Global::instance().CallManger) {
-        std::weak_ptr<CombatMenuLayer> weak = std::static_pointer_cast<CombatMenuLayer>(shared_from_this());
+        auto weak = weakSelf<CombatMenuLayer>();
         std::weak_ptr<void> owner = weak;
         calls->registerFn("updateSwopItem", owner, [weak](const CallManger::Args&) {
             if (auto self = weak.lock()) self->updateSwopItem();

@@ -1,44 +1,9 @@
 #include "combat/HeadlessBattle.h"
 
-#include "commonData/combatInfo/CombatInfo.h"
-#include "tools/AttributeTool.h"
-#include "tools/GameRandom.h"
 #include "tools/GameTool.h"
 
-namespace {
-
-std::shared_ptr<Combatant> derived(int64_t heroId, const BuildAttri& attri, bool benemy) {
-    auto unit = std::make_shared<Combatant>();
-    if (!unit->setUp(heroId, attri, benemy, COMBAT_INFO.HeroInfo.find(heroId))) return nullptr;
-    AttributeTool::shared().initAttri(*unit);
-    return unit;
-}
-
-}  // namespace
-
-HeadlessBattle::HeadlessBattle() : field_(state_) { field_.setSpawn(derived); }
-
-int HeadlessBattle::loadSide(const Lineup& lineup, bool benemy) {
-    field_.clearSide(benemy);
-    int placed = 0;
-    for (int slot = 1; slot <= 9; ++slot) {
-        auto it = lineup.find(slot);
-        if (it == lineup.end()) continue;
-        auto unit = derived(it->second.heroId, it->second.attri, benemy);
-        if (!unit) continue;
-        field_.place(unit, slot, benemy);
-        if (!benemy && it->second.attri.leader.value_or(false)) state_.leader_tag = slot;
-        ++placed;
-    }
-    return placed;
-}
-
 void HeadlessBattle::load() {
-    state_ = battle::BattleState{};
-    state_.hero_sum = state_.all_hero_sum = loadSide(GameTool::shared().getOurCombatArray(), false);
-    state_.enemy_sum = loadSide(GameTool::shared().getEnemyMsg(), true);
-    field_.start();
-    GameRandom::instance().seedFromClock();
+    const Lineup own = GameTool::shared().getOurCombatArray();
+    const Lineup enemy = GameTool::shared().getEnemyMsg();
+    battle::HeadlessBattle::load(own, enemy);
 }
-
-int HeadlessBattle::fight(float dt, int maxFrames) { return field_.fightFrames(dt, maxFrames); }

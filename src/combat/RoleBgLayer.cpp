@@ -91,7 +91,7 @@ void RoleBgLayer::onEnter() {
     engine::Layer::onEnter();
     auto calls = Global::instance().CallManger;
     if (!calls) return;
-    std::weak_ptr<RoleBgLayer> weak = std::static_pointer_cast<RoleBgLayer>(shared_from_this());
+    auto weak = weakSelf<RoleBgLayer>();
     std::weak_ptr<void> owner = weak;
     calls->registerFn("showRoleBg", owner, [weak](const CallManger::Args& args) {
         auto self = weak.lock();

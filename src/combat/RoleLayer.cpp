@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Global.h"
-#include "combat/BattleResult.h"
+#include "rules/BattleResult.h"
 #include "commonData/Errors.h"
 #include "combat/RoleSprite.h"
 #include "commonData/CombatData.h"
@@ -15,7 +15,7 @@
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 #include "tools/GameTool.h"
 #include "tools/LuaTool.h"
 #include "tools/EffectTool.h"
@@ -366,7 +366,7 @@ void RoleLayer::left(Combatant& unit) {
 void RoleLayer::onEnter() {
     engine::Layer::onEnter();
     if (CallManger* c = calls()) {
-        std::weak_ptr<RoleLayer> weak = std::static_pointer_cast<RoleLayer>(shared_from_this());
+        auto weak = weakSelf<RoleLayer>();
         c->registerFn("initHeroAndEnemy", std::weak_ptr<void>(weak), [weak](const CallManger::Args&) {
             if (auto self = weak.lock()) self->initHeroAndEnemy();
         });
@@ -376,7 +376,7 @@ void RoleLayer::onEnter() {
     GameRandom::instance().seedFromClock();
     if (!listener_) {
         auto listener = std::make_shared<engine::TouchListener>();
-        std::weak_ptr<RoleLayer> weak = std::static_pointer_cast<RoleLayer>(shared_from_this());
+        auto weak = weakSelf<RoleLayer>();
         listener->onBegan = [weak](engine::Touch& t) {
             if (auto self = weak.lock()) self->onTouchBegan(t.location);
             return engine::TouchBegan::claimOnly();

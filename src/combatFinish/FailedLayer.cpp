@@ -7,6 +7,7 @@
 #include "commonData/GameData.h"
 #include "manager/ScreenClass.h"
 #include "native/kz.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -36,7 +37,7 @@ void FailedLayer::init() {
     band->setAnchorPoint(Vec2(0.5f, 0.5f));
     band->setPosition(384, 570);
     addChild(band);
-    auto advice = UITool::createLabel("您可以通过以下途径提高战斗力", 30);
+    auto advice = UITool::createLabel(texts::get("finish_failed_advice"), 30);
     advice->setAnchorPoint(Vec2(0.5f, 0.5f));
     advice->setPosition(384, 570);
     addChild(advice);

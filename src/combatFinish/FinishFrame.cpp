@@ -4,10 +4,11 @@
 
 #include "Global.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "tools/Texts.h"
 
 namespace finishframe {
 namespace {
@@ -23,11 +24,7 @@ void popBattleScene() {
 
 void build(engine::Layer& panel, bool victory, int fullStars) {
     using namespace engine;
-    panel.addChild(KillMessageDialog::create(kGuardAlpha));
-    auto box = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 560, 650);
-    box->setAnchorPoint(Vec2(0.5f, 0.5f));
-    box->setPosition(384, 568);
-    panel.addChild(box);
+    kit::addWindowFrame(panel.shared_from_this(), 560, 650);
     auto banner = Sprite::create(victory ? "res/image/combat/zhandoujiesuan_shengli.png"
                                          : "res/image/combat/zhandoujiesuan_shibai.png");
     banner->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -87,7 +84,7 @@ void addHeading(engine::Layer& panel, const std::string& text, float y) {
 
 void addLevelUps(engine::Layer& panel, const engine::Value& upgrade) {
     using namespace engine;
-    addHeading(panel, "角色升级", 630);
+    addHeading(panel, texts::get("finish_level_up"), 630);
     const Value::List& entries = upgrade.asList();
     size_t n = std::min<size_t>(entries.size(), 5);
     std::vector<float> xs = rowPositions(n);

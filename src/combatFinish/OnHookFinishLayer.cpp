@@ -2,12 +2,12 @@
 
 #include "Global.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -28,12 +28,7 @@ constexpr float kPictureWidth = 467;
 constexpr float kPictureHeight = 142;
 constexpr const char* kSmallStar = "res/image/backpack/zhuangbei_suoluexing.png";
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 engine::Scale9SpritePtr band(engine::Layer& panel, const char* image, float w, float h, float y) {
     auto b = UITool::create9Sprite(image, w, h);
@@ -85,21 +80,14 @@ std::vector<float> OnHookFinishLayer::headPositions(size_t n) {
 
 void OnHookFinishLayer::build() {
     using namespace engine;
-    addChild(KillMessageDialog::create(0x88));
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 534, 654);
-    frame->setPosition(384, 568);
-    addChild(frame);
+    auto weak = weakSelf<OnHookFinishLayer>();
+    kit::addWindow(shared_from_this(), {.width = 534, .height = 654, .onClose = kit::removeWhenAlive(weak),
+                                        .closeInset = {13, 17}, .closeZ = 2});
 
     auto title = Sprite::create("res/image/conmmon_biaotibantoudiban.png");
     title->setPosition(384, 920);
     addChild(title);
-    addChild(label("战斗结算", 25, 384, 920));
-    std::weak_ptr<OnHookFinishLayer> weak = std::static_pointer_cast<OnHookFinishLayer>(shared_from_this());
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
-    close->setPosition(638, 878);
-    addChild(close, 2);
+    addChild(label(texts::get("onhook_title"), 25, 384, 920));
 
     const MapInfoRow* stage = COMBAT_INFO.MapInfo.find((bMapId_ - 1) * 10 + mapId_);
     if (!stage) engine::logOnce("idle-stage", "idle result: the stage has no row; shown without picture and name");
@@ -116,14 +104,14 @@ void OnHookFinishLayer::build() {
     }
     band(*this, kBand, 467, 144, 790);
     if (stage) addChild(label(stage->NAME, 20, 167, 842, 0));
-    addChild(label("离线时间：" + msg_.time, 16, 384, 842));
+    addChild(label(texts::get("onhook_offline_time") + msg_.time, 16, 384, 842));
 
-    addChild(label("胜利", 30, 270, 800));
-    auto wins = label(std::to_string(msg_.win) + "场", 24, 270, 770);
+    addChild(label(texts::get("onhook_wins"), 30, 270, 800));
+    auto wins = label(texts::format("onhook_battles", {engine::Value(int64_t(msg_.win))}), 24, 270, 770);
     wins->setName("win");
     addChild(wins);
-    addChild(label("战败", 30, 498, 800));
-    auto fails = label(std::to_string(msg_.fail) + "场", 24, 498, 770);
+    addChild(label(texts::get("onhook_fails"), 30, 498, 800));
+    auto fails = label(texts::format("onhook_battles", {engine::Value(int64_t(msg_.fail))}), 24, 498, 770);
     fails->setName("fail");
     addChild(fails);
 
@@ -135,7 +123,7 @@ void OnHookFinishLayer::build() {
     addChild(label("EXP", 20, 453, 740));
     addChild(label(std::to_string(msg_.exp), 20, 475, 740, 0));
 
-    addChild(label("角色升级", 26, 384, 703));
+    addChild(label(texts::get("finish_level_up"), 26, 384, 703));
     band(*this, kBand3, 474, 94, 643);
     size_t heads = std::min<size_t>(msg_.upgrade.size(), 5);
     std::vector<float> xs = headPositions(heads);
@@ -168,7 +156,7 @@ void OnHookFinishLayer::build() {
         addChild(box, 1);
     }
 
-    addChild(label("装备掉落", 26, 384, 584));
+    addChild(label(texts::get("finish_equip_drops"), 26, 384, 584));
     band(*this, kBand, 474, 158, 495);
     std::array<int64_t, 5> counts = starCounts(msg_.equip);
     auto starLine = [this, &counts](int stars, float x, float y) {
@@ -199,7 +187,7 @@ void OnHookFinishLayer::build() {
     starLine(2, 170, 367);
     starLine(1, 500, 367);
 
-    addChild(label("获得其它", 26, 384, 338));
+    addChild(label(texts::get("onhook_other_gains"), 26, 384, 338));
     band(*this, kBand, 474, 64, 297);
 }
 

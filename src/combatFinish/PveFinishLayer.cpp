@@ -9,6 +9,7 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "manager/ScreenClass.h"
 #include "native/kz.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -28,7 +29,7 @@ void PveFinishLayer::init(const engine::Value& reward) {
     // An id naming no equipment row (0 among them) means nothing dropped.
     auto equip = reward["equip"].toInt();
     if (const EquipInfoRow* row = equip ? COMBAT_INFO.EquipInfo.find(*equip) : nullptr) {
-        finishframe::addHeading(*this, "装备掉落", 470);
+        finishframe::addHeading(*this, texts::get("finish_equip_drops"), 470);
         ItemRecord item;
         item.mType = 1;
         item.mItemID = row->ID;

@@ -5,6 +5,7 @@
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "manager/ScreenClass.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::shared_ptr<SpPveFinishLayer> SpPveFinishLayer::create(const engine::Value& 
 
 void SpPveFinishLayer::init(const engine::Value& reward) {
     finishframe::buildRewardTop(*this, reward);
-    finishframe::addHeading(*this, "掉落物品", 470);
+    finishframe::addHeading(*this, texts::get("finish_item_drops"), 470);
     const engine::Value::List& drops = reward["equip"].asList();
     std::vector<float> xs = finishframe::rowPositions(std::min<size_t>(drops.size(), 5));
     for (size_t i = 0; i < xs.size(); ++i) {

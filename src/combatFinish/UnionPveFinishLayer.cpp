@@ -6,6 +6,7 @@
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "manager/ScreenClass.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -29,7 +30,7 @@ void UnionPveFinishLayer::init() {
     }
     finishframe::addAmount(*this, "res/image/conmmon_jinbiicon.png", 1, row->GLOD, 300, 670);
     finishframe::addAmount(*this, "res/image/conmmon_weiwangicon.png", 1.5f, row->C_VALUE, 500, 670);
-    finishframe::addHeading(*this, "掉落物品", 470);
+    finishframe::addHeading(*this, texts::get("finish_item_drops"), 470);
     std::vector<float> xs = finishframe::rowPositions(std::min<size_t>(row->GOODS_ID.size(), 5));
     for (size_t i = 0; i < xs.size(); ++i) {
         const PropInfoRow* prop = COMBAT_INFO.PropInfo.find(row->GOODS_ID[i]);

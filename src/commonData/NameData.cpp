@@ -1,6 +1,6 @@
 #include "commonData/NameData.h"
 
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 
 NameData::NameData()
     : man_name_first{

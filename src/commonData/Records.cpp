@@ -1,6 +1,6 @@
 #include "commonData/Records.h"
 
-#include "commonData/EquipPrices.h"
+#include "rules/EquipPrices.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,11 +13,7 @@ using engine::Value;
 
 namespace {
 
-// The values a whole-number field can mean; one outside them is unusable.
-struct Range {
-    int64_t lo;
-    int64_t hi;
-};
+using records::Range;
 constexpr Range kAnyWhole{INT64_MIN, INT64_MAX};
 // Amounts, counts, experience and ids: never below 0.
 constexpr Range kAmount{0, INT64_MAX};
@@ -227,6 +223,39 @@ void readList(Reader& r, const Value& v, std::vector<T>& out, void (*read)(Reade
     });
 }
 
+// A record by its field list: each field read by the reader its type takes, required or
+// optional as the list says.
+void readField(Reader& r, const Value& e, int64_t& out, Range range, const char* outOfRange, unsigned) {
+    if (!outOfRange) return r.integer(e, out, range);
+    int64_t n = out;
+    r.integer(e, n);
+    if (!r.ok()) return;
+    if (n < range.lo || n > range.hi) return r.fail(outOfRange);
+    out = n;
+}
+void readField(Reader& r, const Value& e, std::optional<int64_t>& out, Range range, const char* outOfRange,
+               unsigned flags) {
+    int64_t n = 0;
+    readField(r, e, n, range, outOfRange, flags);
+    if (r.ok()) out = n;
+}
+void readField(Reader& r, const Value& e, std::string& out, Range, const char*, unsigned flags) {
+    if (flags & records::kLooseText) r.looseText(e, out);
+    else r.text(e, out);
+}
+void readField(Reader& r, const Value& e, bool& out, Range, const char*, unsigned) { r.flag(e, out); }
+
+template <class Record>
+void readFields(Reader& r, const Value& v, Record& out) {
+    r.requireMap(v);
+    auto one = [&](const auto& f) {
+        auto read = [&](const Value& e) { readField(r, e, out.*(f.member), f.range, f.outOfRange, f.flags); };
+        if (f.required) r.req(v, f.name, read);
+        else r.opt(v, f.name, read);
+    };
+    std::apply([&](const auto&... f) { (one(f), ...); }, Record::fields());
+}
+
 void readSkill(Reader& r, const Value& v, SkillRecord& out) {
     if (!v.isList() && !v.isMap()) return r.fail(std::string("expected a skill entry, got ") + v.typeName());
     r.req(v, 1, r.text(out.key));
@@ -424,23 +453,9 @@ void readItem(Reader& r, const Value& v, ItemRecord& it) {
     else r.req(v, "mItemNum", r.integer(it.mItemNum, kAmount));
 }
 
-void readTask(Reader& r, const Value& v, TaskRecord& t) {
-    r.requireMap(v);
-    r.req(v, "mTaskState", r.integer(t.mTaskState));
-    if (r.ok() && (t.mTaskState < 1 || t.mTaskState > 3)) r.in("mTaskState", [&] { r.fail("not a task state 1 to 3"); });
-}
+void readTask(Reader& r, const Value& v, TaskRecord& t) { readFields(r, v, t); }
 
-void readUnionSummary(Reader& r, const Value& v, UnionSummary& u) {
-    r.requireMap(v);
-    r.req(v, "mUnionID", r.integer(u.mUnionID, kAmount));
-    r.req(v, "mUnionName", r.looseText(u.mUnionName));
-    r.opt(v, "mExp", r.integer(u.mExp, kAmount));
-    r.opt(v, "mCurMemberCount", r.integer(u.mCurMemberCount, kAmount));
-    r.opt(v, "mMaxMemberCount", r.integer(u.mMaxMemberCount, kAmount));
-    r.opt(v, "mAutoJoin", r.flag(u.mAutoJoin));
-    r.opt(v, "mAnnounce", r.looseText(u.mAnnounce));
-    r.opt(v, "gonghuiindex", r.integer(u.gonghuiindex, kAmount));
-}
+void readUnionSummary(Reader& r, const Value& v, UnionSummary& u) { readFields(r, v, u); }
 
 // The values of the push itself, by position.
 void readApplicant(Reader& r, const Value& values, UnionApplicant& a) {

@@ -14,11 +14,13 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Value.h"
@@ -30,6 +32,81 @@ inline constexpr int64_t kMaxChapter = 1000;
 inline constexpr int64_t kStagesPerChapter = 10;
 // The largest magnitude of a combat attribute, item attribute included.
 inline constexpr double kMaxAttribute = 1e12;
+
+// The values a whole-number field can mean; one outside them is unusable.
+struct Range {
+    int64_t lo = INT64_MIN;
+    int64_t hi = INT64_MAX;
+};
+
+// How a field is read and written beyond its type.
+enum FieldFlags : unsigned {
+    kPlain = 0,
+    // A text that may come as a number, taken as its decimal text.
+    kLooseText = 1,
+    // Filled by the client itself; read when the wire carries it, never written.
+    kClientOwn = 2,
+};
+
+// One field of a record's field list: its wire name, the member it fills, whether it must
+// be there, and for a whole number the values it may take (`outOfRange`, when given, is
+// the log's words for one outside them). A record with a field list is read by the one
+// checked reader (`decode`) and written by `records::encode`, so the client and the
+// server name its fields once, and a misspelt or retyped field fails to compile on both.
+template <class Record, class T>
+struct Field {
+    const char* name;
+    T Record::*member;
+    bool required;
+    Range range{};
+    const char* outOfRange = nullptr;
+    unsigned flags = kPlain;
+};
+template <class Record, class T>
+constexpr Field<Record, T> required(const char* name, T Record::*member, Range range = {}, const char* outOfRange = nullptr) {
+    return {name, member, true, range, outOfRange};
+}
+template <class Record, class T>
+constexpr Field<Record, T> optional(const char* name, T Record::*member, Range range = {}, const char* outOfRange = nullptr) {
+    return {name, member, false, range, outOfRange};
+}
+// Text fields, required or optional, with their flags.
+template <class Record>
+constexpr Field<Record, std::string> requiredText(const char* name, std::string Record::*member, unsigned flags = kPlain) {
+    return {name, member, true, {}, nullptr, flags};
+}
+template <class Record>
+constexpr Field<Record, std::string> optionalText(const char* name, std::string Record::*member, unsigned flags = kPlain) {
+    return {name, member, false, {}, nullptr, flags};
+}
+// A field the client fills itself (see kClientOwn).
+template <class Record, class T>
+constexpr Field<Record, T> clientOwn(const char* name, T Record::*member, Range range = {}) {
+    return {name, member, false, range, nullptr, kClientOwn};
+}
+
+namespace detail {
+template <class T>
+void put(engine::Value& out, const char* name, const T& v) {
+    out.set(name, engine::Value(v));
+}
+template <class T>
+void put(engine::Value& out, const char* name, const std::optional<T>& v) {
+    if (v) out.set(name, engine::Value(*v));
+}
+}  // namespace detail
+
+// A record with a field list as the wire carries it: a map of its fields, an optional
+// one that holds nothing and the client's own left out.
+template <class Record>
+engine::Value encode(const Record& record) {
+    engine::Value out(engine::Value::Map{});
+    auto one = [&](const auto& f) {
+        if (!(f.flags & kClientOwn)) detail::put(out, f.name, record.*(f.member));
+    };
+    std::apply([&](const auto&... f) { (one(f), ...); }, Record::fields());
+    return out;
+}
 }  // namespace records
 
 // One of the leader's skills, or a partner's one skill: [key, experience, equipped].
@@ -180,17 +257,27 @@ struct ItemRecord {
 };
 
 // A daily task (id below 100) or an achievement. Required: mTaskState, 1 in progress,
-// 2 claimable, 3 claimed.
+// 2 claimable, 3 claimed. Optional: mProgress, the server's count of the actions done
+// toward a daily task, which the client reads nothing of. The server keeps its tasks in
+// this record too.
 struct TaskRecord {
-    int64_t mTaskState = 1;
+    static constexpr int64_t kInProgress = 1, kClaimable = 2, kClaimed = 3;
+    int64_t mTaskState = kInProgress;
+    std::optional<int64_t> mProgress;
 
+    static constexpr auto fields() {
+        return std::tuple{records::required("mTaskState", &TaskRecord::mTaskState, {kInProgress, kClaimed},
+                                            "not a task state 1 to 3"),
+                          records::optional("mProgress", &TaskRecord::mProgress)};
+    }
     static std::optional<TaskRecord> decode(const engine::Value& v);
     bool operator==(const TaskRecord&) const = default;
 };
 
 // One entry of the guild list. Required: mUnionID, mUnionName (a number is taken as its
 // text). Optional: mExp, the member counts, gonghuiindex (0), mAutoJoin (false),
-// mAnnounce (empty).
+// mAnnounce (empty). The server writes every entry of its list from this record;
+// gonghuiindex, the entry's place in the client's list, is the client's own.
 struct UnionSummary {
     int64_t mUnionID = 0;
     std::string mUnionName;
@@ -200,6 +287,19 @@ struct UnionSummary {
     bool mAutoJoin = false;
     std::string mAnnounce;
     int64_t gonghuiindex = 0;
+
+    static constexpr auto fields() {
+        using R = UnionSummary;
+        constexpr records::Range kAmount{0, INT64_MAX};
+        return std::tuple{records::required("mUnionID", &R::mUnionID, kAmount),
+                          records::requiredText("mUnionName", &R::mUnionName, records::kLooseText),
+                          records::optional("mExp", &R::mExp, kAmount),
+                          records::optional("mCurMemberCount", &R::mCurMemberCount, kAmount),
+                          records::optional("mMaxMemberCount", &R::mMaxMemberCount, kAmount),
+                          records::optional("mAutoJoin", &R::mAutoJoin),
+                          records::optionalText("mAnnounce", &R::mAnnounce, records::kLooseText),
+                          records::clientOwn("gonghuiindex", &R::gonghuiindex, kAmount)};
+    }
 
     static std::optional<UnionSummary> decode(const engine::Value& v);
     bool operator==(const UnionSummary&) const = default;

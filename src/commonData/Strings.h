@@ -1,8 +1,8 @@
-// The text table `STRINGS`: the font every label uses, the texts of the entry forms, the
-// sweep prompt and the battle countdown format, and (as its member `errors`) the hint
-// texts by code. Most entries are one text; a few are an ordered list of fragments.
-// Read-only once loaded; screens read it through `Global::getStr` or, for the font,
-// straight from `TYPE`.
+// The text table `STRINGS`: the font every label uses, every word a screen shows (titles,
+// captions, field names, prompts, formats), and (as its member `errors`) the hint texts
+// by code. Most entries are one text; a few are an ordered list of fragments. Read-only
+// once loaded; screens read it through `texts::get` (tools/Texts.h) or `Global::getStr`,
+// and the font straight from `TYPE`. Keys are named by the screen, then the meaning.
 #pragma once
 
 #include <map>
@@ -43,6 +43,9 @@ public:
 
     // The entry under `key`; null when the table lacks it.
     const TextEntry* find(std::string_view key) const;
+    // The text under `key`; the text under "default" and one log line per key when the
+    // table lacks the key or holds a list there, so a lost key is never an empty label.
+    const std::string& text(std::string_view key) const;
     const std::map<std::string, TextEntry, std::less<>>& entries() const { return entries_; }
 
 private:

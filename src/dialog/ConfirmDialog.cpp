@@ -2,9 +2,9 @@
 
 #include "Global.h"
 #include "dialog/DialogClass.h"
-#include "dialog/KillMessageDialog.h"
 #include "guide/GuideInfo.h"
 #include "guide/GuideManager.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -18,12 +18,7 @@ std::shared_ptr<ConfirmDialog> ConfirmDialog::create(Content content, std::optio
 }
 
 bool ConfirmDialog::init(Content content, std::optional<engine::Color3B> color) {
-    addChild(KillMessageDialog::create(0x88));
-
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 402, 226);
-    frame->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    frame->setPosition(384, 568);
-    addChild(frame);
+    kit::addWindowFrame(shared_from_this(), 402, 226);
     auto inner = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", 370, 195);
     inner->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     inner->setPosition(384, 568);
@@ -51,7 +46,7 @@ bool ConfirmDialog::init(Content content, std::optional<engine::Color3B> color) 
 }
 
 ConfirmDialog::ButtonCallback ConfirmDialog::closing() {
-    std::weak_ptr<ConfirmDialog> weak = std::static_pointer_cast<ConfirmDialog>(shared_from_this());
+    auto weak = weakSelf<ConfirmDialog>();
     return [weak](engine::Button&, engine::TouchPhase phase) {
         if (phase != engine::TouchPhase::Ended) return;
         if (auto self = weak.lock()) self->close();

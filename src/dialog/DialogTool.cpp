@@ -5,32 +5,20 @@
 #include "commonData/GameData.h"
 #include "commonData/Strings.h"
 #include "dialog/HintLabelDialog.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "menu/EntryWidgets.h"
-#include "tools/UITool.h"
+#include "tools/ScreenKit.h"
+#include "tools/Texts.h"
 
+// The window is the screen kit's; these are its names for the screens that call it here.
 engine::Scale9SpritePtr DialogTool::addWindowFrame(const engine::NodePtr& parent, float width, float height) {
-    parent->addChild(KillMessageDialog::create(0x88));
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", width, height);
-    frame->setPosition(384, 568);
-    parent->addChild(frame);
-    return frame;
+    return kit::addWindowFrame(parent, width, height);
 }
 
 float DialogTool::addWindow(const engine::NodePtr& parent, float width, float height, const std::string& title,
                             std::function<void()> onClose, float titleSize, const std::string& closeName) {
-    addWindowFrame(parent, width, height);
-    float top = UITool::windowTop(height);
-    if (!title.empty()) UITool::addWindowTitle(parent, top, title, titleSize);
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   entry::onTap(std::move(onClose)));
-    close->setName(closeName);
-    close->setPosition(384 + width / 2 - 20, top - 20);
-    parent->addChild(close, 10);
-    return top;
+    return kit::addWindow(parent, width, height, title, std::move(onClose), titleSize, closeName);
 }
 
 bool DialogTool::hint(std::optional<int64_t> code) {
@@ -43,7 +31,7 @@ bool DialogTool::hint(std::optional<int64_t> code) {
     } else {
         // The table should hold every code a screen shows; a gap still tells the player
         // something happened, and says which code to add.
-        text = "提示(" + std::to_string(*code) + ")";
+        text = texts::format("hint_unknown_code", {engine::Value(int64_t(*code))});
         engine::logOnce("hint.missing." + std::to_string(*code),
                         "hint: no text for code " + std::to_string(*code));
     }

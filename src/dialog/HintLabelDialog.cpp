@@ -74,7 +74,7 @@ void HintLabelDialog::showText(const std::string& text, std::optional<engine::Co
     auto rise = Sequence::create({MoveBy::create(0.4f, Vec2(0, 80)), DelayTime::create(0.2f),
                                   MoveBy::create(0.2f, Vec2(0, 20))});
     auto fade = Sequence::create({FadeTo::create(0.4f, 255), DelayTime::create(0.2f), FadeOut::create(0.2f)});
-    std::weak_ptr<HintLabelDialog> weak = std::static_pointer_cast<HintLabelDialog>(shared_from_this());
+    auto weak = weakSelf<HintLabelDialog>();
     label->runAction(Sequence::create({Spawn::create({rise, fade}), CallFunc::create([weak] {
                                            if (auto self = weak.lock()) self->labelDone();
                                        }),

@@ -6,6 +6,7 @@
 #include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -22,7 +23,7 @@ bool WaitNetDialog::init() {
     float width = float(APP_DATA.APP_WIDTH), height = float(APP_DATA.APP_HEIGHT);
     setContentSize(engine::Size(width, height));
     addChild(engine::LayerColor::create(engine::Color4B(1, 1, 1, 0x88), width, height));
-    auto text = UITool::createLabel("通信中。。。", 20);
+    auto text = UITool::createLabel(texts::get("wait_cover_text"), 20);
     text->setTextColor(engine::Color4B(255, 0, 0, 255));
     text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     text->setPosition(384, 568);

@@ -2,6 +2,7 @@
 
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ std::string DialogueLine::text() const {
     if (namedHero == 0) return str;
     int64_t hero = namedHero;
     if (hero == kPlayersLeader) hero = gameData.USER_MSG ? gameData.USER_MSG->heroid : 0;
-    std::string name = "英雄";
+    std::string name = texts::get("guide_hero_fallback");
     if (const HeroInfoRow* row = COMBAT_INFO.HeroInfo.find(hero)) name = row->NAME;
     std::string out = str;
     if (size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, name);

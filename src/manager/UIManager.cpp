@@ -17,6 +17,7 @@
 #include "net/Refusal.h"
 #include "splash/SplashModes.h"
 #include "tools/AttributeTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -203,7 +204,7 @@ UIManager::UIManager() {
     };
     keys_["juanxian"] = [](const ScreenArgs& args) {
         if (playerUnionId() == 0) {
-            DialogTool::hintByStr("请先加入公会");
+            DialogTool::hintByStr(texts::get("router_join_guild_first"));
             return;
         }
         if (auto cls = classOfKey("juanxian")) addToRunningScene(cls->create(args), kPanelZ);
@@ -359,7 +360,7 @@ void UIManager::openDisconnectDialog() {
     // The splash scene keeps its login form usable; every other scene (the main scene, a
     // battle over it, leader creation) gets the way back to the login.
     if (!scene || std::string_view(scene->kindName()) == splash::kSceneKind) return;
-    auto box = ConfirmDialog::create(std::string("网络连接断开！！！"), engine::Color3B(255, 0, 0));
+    auto box = ConfirmDialog::create(texts::get("router_link_lost"), engine::Color3B(255, 0, 0));
     box->removeBackBtn();
     std::weak_ptr<ConfirmDialog> weak = box;
     box->setYesbtn([weak](engine::Button&, engine::TouchPhase phase) {

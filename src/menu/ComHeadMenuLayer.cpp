@@ -14,10 +14,11 @@
 #include "manager/ScreenAdapterManager.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/AttributeTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -53,10 +54,6 @@ engine::LabelPtr addLabel(engine::Node& parent, const std::string& text, float s
     return label;
 }
 
-void openKey(std::string_view key) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key);
-}
-
 // A point of the two rows: kept at its distance from the top edge and, on a window that
 // crops the sides, moved in from the side it lies on, so the level and VIP at the far
 // ends and everything beside them stay on screen. The rows' frames keep the canvas x.
@@ -78,7 +75,7 @@ bool ComHeadMenuLayer::init() {
     const PlayerRecord* p = player();
 
     // Experience bar along the top edge.
-    engine::Vec2 trough = entry::fitTop(384, kExpY);
+    engine::Vec2 trough = kit::fitTop(384, kExpY);
     addSprite(*this, "res/image/home_jingyancao.png", trough);
     expFill_ = addSprite(*this, "res/image/home_jingyanjindutiao.png", engine::Vec2(trough.x - kFillFromCentre, trough.y));
     expFill_->setAnchorPoint(engine::Vec2(0, 0.5f));
@@ -87,8 +84,8 @@ bool ComHeadMenuLayer::init() {
 
     // The frames of both rows first, so nothing of a row's content hides under the
     // other row's frames.
-    engine::Vec2 nameRow = entry::fitTop(384, kNameRowY);
-    engine::Vec2 countRow = entry::fitTop(384, kCountRowY);
+    engine::Vec2 nameRow = kit::fitTop(384, kNameRowY);
+    engine::Vec2 countRow = kit::fitTop(384, kCountRowY);
     addSprite(*this, "res/image/home_xingmingkuang.png", engine::Vec2(192, nameRow.y))->setFlippedX(true);
     addSprite(*this, "res/image/home_xingmingkuang.png", engine::Vec2(576, nameRow.y));
     addSprite(*this, "res/image/conmmon_shuliangkuang.png", engine::Vec2(192, countRow.y))->setFlippedX(true);
@@ -118,7 +115,7 @@ bool ComHeadMenuLayer::init() {
     // Count row, 48 points lower: class icon and combat power, gold with its buy button.
     addSprite(*this, "res/image/home_zhiyetubiao1.png", rowPoint(56, countRow), 0.8f);
     int64_t power = AttributeTool::shared().getSumCombatNumber();
-    power_ = addLabel(*this, "战力:" + std::to_string(power), 18, rowPoint(96, countRow));
+    power_ = addLabel(*this, texts::get("head_power") + std::to_string(power), 18, rowPoint(96, countRow));
     power_->setTextColor(kYellow);
     addSprite(*this, "res/image/conmmon_jinbiicon.png", rowPoint(450, countRow), 0.8f);
     gold_ = addLabel(*this, "", 18, rowPoint(482, countRow));
@@ -129,8 +126,8 @@ bool ComHeadMenuLayer::init() {
     addChild(buyGold);
 
     battle_ = UITool::createBut("res/image/home_zhandouanniu.png", "res/image/home_zhandouanniu_2.png", 0,
-                                entry::onTap(replayBattle));
-    battle_->setPosition(entry::fitTop(384, kBattleY));
+                                kit::onTap(replayBattle));
+    battle_->setPosition(kit::fitTop(384, kBattleY));
     addChild(battle_);
     return true;
 }
@@ -197,11 +194,11 @@ void ComHeadMenuLayer::replayBattle() {
         // would be refused by the server, so the replay fights the current one.
         int64_t level = p->mCurTiaoZhanID;
         if (!COMBAT_INFO.SpPveInfo.find(level)) {
-            DialogTool::hintByStr("挑战关卡已全部通关");
+            DialogTool::hintByStr(texts::get("head_all_stages_cleared"));
             return;
         }
         COMBAT_DATA.tiaozhan_id = level;
-        openKey("combat");
+        kit::open("combat");
         return;
     }
     case CombatType::Pvp: replayArena(); return;
@@ -211,7 +208,7 @@ void ComHeadMenuLayer::replayBattle() {
             DialogTool::hint(284);
             return;
         }
-        openKey("combat");
+        kit::open("combat");
         return;
     }
     default:
@@ -224,13 +221,13 @@ void ComHeadMenuLayer::replayBattle() {
 void ComHeadMenuLayer::replayStage(int64_t chapter, int64_t stage) {
     const PlayerRecord* p = player();
     if (!p || p->mMapData.timesAt(chapter, stage) <= 0) {
-        DialogTool::hintByStr("剩余挑战次数不足");
+        DialogTool::hintByStr(texts::get("common_no_attempts_left"));
         return;
     }
     COMBAT_DATA.combat_type = CombatType::Pve;
     COMBAT_DATA.bMap_id = chapter;
     COMBAT_DATA.map_id = stage;
-    openKey("combat");
+    kit::open("combat");
 }
 
 void ComHeadMenuLayer::replayArena() {
@@ -257,7 +254,7 @@ void ComHeadMenuLayer::replayArena() {
             }
             COMBAT_DATA.pvpMsg = std::move(*record);
             COMBAT_DATA.combat_type = CombatType::Pvp;
-            if (gameData.BMAIN_SCENE) openKey("combat");
+            if (gameData.BMAIN_SCENE) kit::open("combat");
         },
         MSG_ID::protoFight, {engine::Value(COMBAT_DATA.pvp_rank), engine::Value(1)});
 }

@@ -4,7 +4,7 @@
 #include "commonData/GameData.h"
 #include "engine/Log.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -44,18 +44,18 @@ bool ComMenuLayer::init(std::optional<int> tab) {
     tab_ = tab;
 
     auto strip = UITool::create9Sprite("res/image/conmmon_tonglandiban.png", 768, 90);
-    strip->setPosition(entry::fitBottom(384, 45));
+    strip->setPosition(kit::fitBottom(384, 45));
     addChild(strip);
 
     for (int i = 1; i <= kTabs; ++i) {
         const Tab& t = kTabTable[i - 1];
-        std::weak_ptr<ComMenuLayer> weak = std::static_pointer_cast<ComMenuLayer>(shared_from_this());
-        auto button = UITool::createBut(t.image, entry::pressedImage(t.image), 0, entry::onTap([weak, i] {
+        auto weak = weakSelf<ComMenuLayer>();
+        auto button = UITool::createBut(t.image, kit::pressedImage(t.image), 0, kit::onTap([weak, i] {
             if (auto menu = weak.lock())
                 if (auto owner = menu->owner_.lock()) owner->removeFromParent();
             openTab(i);
         }));
-        button->setPosition(entry::fitBottom(tabX(i), kTabY));
+        button->setPosition(kit::fitBottom(tabX(i), kTabY));
         button->setName(t.key);
         addChild(button);
         if (t.redDot != 0) UITool::AddredPoint(button, gameData.NEW_HONGDIAN.get(t.redDot));

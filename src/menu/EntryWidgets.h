@@ -1,33 +1,16 @@
-// Small helpers the entry-flow and main-scene screens share, so each rule lives once: the
-// edge anchors of the screen fitting (with the unfitted point before start-up has set the
-// fitting up), the pressed-image name of a button image, a button callback that acts only
-// when the touch ends on the button, and the text-table lookups the forms use.
+// What the entry-flow and main-scene screens share beyond the screen kit
+// (tools/ScreenKit.h): the text-table lookups the forms use and the channel test.
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "engine/Geometry.h"
-#include "engine/ui/Button.h"
+#include "tools/ScreenKit.h"
 
 namespace entry {
 
-// A point kept at its distance from the visible bottom (top) edge.
-engine::Vec2 fitBottom(float x, float y);
-engine::Vec2 fitTop(float x, float y);
-
-// "res/image/home_renwuanniu.png" -> "res/image/home_renwuanniu_2.png".
-std::string pressedImage(const std::string& normal);
-
-// A button callback that runs `action` once the touch ends on the button; the click
-// sound of the touch's beginning is the button hook's.
-engine::Button::Callback onTap(std::function<void()> action);
-
-// A tap action that takes the node off its parent, if the node is still alive: the close
-// button of most panels and popups.
-std::function<void()> removeWhenAlive(std::weak_ptr<engine::Node> node);
+// The kit's close action under its former name here, for the calls that still use it.
+using kit::removeWhenAlive;
 
 // The text of a text-table key.
 std::string text(std::string_view key);

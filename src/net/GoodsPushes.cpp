@@ -7,7 +7,7 @@
 
 #include "Global.h"
 #include "arenaprotocol.h"
-#include "commonData/EquipRules.h"
+#include "rules/EquipRules.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
@@ -15,6 +15,8 @@
 #include "net/EquipLookup.h"
 #include "net/NetManager.h"
 #include "net/PushHandlers.h"
+#include "rules/Tasks.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -25,9 +27,9 @@ enum RedDot { LineUp = 1, Bag = 4, Skill = 5, Task = 7, DailyTask = 8, Achieveme
 
 constexpr int64_t kEquipment = 1;
 // The prop that upgrades skills; holding one is worth a dot on the skill button.
-constexpr int64_t kSkillPotionId = 4;
+constexpr int64_t kSkillPotionId = tasks::kSkillPotion;
 constexpr int64_t kFirstAchievementId = 100;
-constexpr std::array<int64_t, 4> kLivenessChestThresholds = {20, 40, 70, 100};
+constexpr std::array<int64_t, 4> kLivenessChestThresholds = tasks::kLivenessThresholds;
 
 bool isSkillPotion(const ItemRecord& item) { return item.mType == 2 && item.mItemID == kSkillPotionId; }
 bool isDaily(int64_t taskId) { return taskId < kFirstAchievementId; }
@@ -224,7 +226,7 @@ void onJoinUnion(int id, const Values& v) {
     PlayerRecord* p = push::player(id);
     if (!p) return;
     p->mUnionID = *guild;
-    push::hint("恭喜公会加入公会：" + *name);
+    push::hint(texts::get("push_guild_joined") + *name);
 }
 
 // An application to the player's guild reaches its leader; the same id also answers the

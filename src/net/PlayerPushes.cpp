@@ -12,6 +12,7 @@
 #include "engine/Time.h"
 #include "net/NetManager.h"
 #include "net/PushHandlers.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ void onMoney(int id, const Values& v, bool gained) {
     figure = gained ? push::saturatingAdd(figure, *amount) : push::saturatingSub(figure, *amount);
     engine::log("net: ", name, gained ? " +" : " -", *amount);
     Global::instance().applyEvent(diamond ? "updataDiamond" : "updataGold");
-    const char* label =
-        diamond ? (gained ? "恭喜获得钻石：" : "消耗钻石：") : (gained ? "恭喜获得金钱：" : "消耗金币：");
+    const std::string& label = diamond ? (gained ? texts::get("push_diamond_gained") : texts::get("push_diamond_spent"))
+                                       : (gained ? texts::get("push_gold_gained") : texts::get("push_gold_spent"));
     push::hint(label + std::to_string(*amount));
 }
 
@@ -75,7 +76,8 @@ void onPrestige(int id, const Values& v, bool gained) {
     PlayerRecord* p = push::player(id);
     if (!p) return;
     p->mPrestige = gained ? push::saturatingAdd(p->mPrestige, *amount) : push::saturatingSub(p->mPrestige, *amount);
-    push::hint((gained ? "恭喜获得声望：" : "消耗声望：") + std::to_string(*amount));
+    push::hint((gained ? texts::get("push_prestige_gained") : texts::get("push_prestige_spent")) +
+               std::to_string(*amount));
 }
 
 // The leader's experience within the level, as a new total.
@@ -95,7 +97,7 @@ void onLevelUp(int id, const Values& v) {
     if (!p) return;
     p->mLevel = *level;
     Global::instance().applyEvent("updataLv");
-    push::hint("恭喜您等级提升");
+    push::hint(texts::get("push_level_up"));
 }
 
 std::shared_ptr<HeroRecord> heroByPlace(int64_t place) {

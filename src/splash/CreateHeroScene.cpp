@@ -8,6 +8,7 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "tools/LuaTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -39,11 +40,11 @@ bool CreateHeroScene::init() {
     background->setScale(1.2f);
     addChild(background, kBackgroundZ);
 
-    std::weak_ptr<CreateHeroScene> weak = std::static_pointer_cast<CreateHeroScene>(shared_from_this());
+    auto weak = weakSelf<CreateHeroScene>();
     for (int hero = 1; hero <= kHeroes; ++hero) {
-        engine::Vec2 at = entry::fitTop(headX(hero), kHeadsY);
+        engine::Vec2 at = kit::fitTop(headX(hero), kHeadsY);
         std::string head = LuaTool::format("res/image/hero/hero_head_%d.png", {engine::Value(hero)});
-        auto button = UITool::createBut(head, head, 0, entry::onTap([weak, hero] {
+        auto button = UITool::createBut(head, head, 0, kit::onTap([weak, hero] {
             if (auto self = weak.lock()) self->clickRole(hero);
         }));
         button->setPosition(at);
@@ -56,7 +57,7 @@ bool CreateHeroScene::init() {
     }
     showFigure();
 
-    engine::Vec2 row = entry::fitBottom(384, kNameRowY);
+    engine::Vec2 row = kit::fitBottom(384, kNameRowY);
     auto plate = engine::Sprite::create("res/image/chuangjianjuese_nichengtupian.png");
     plate->setPosition(184, row.y);
     addChild(plate);
@@ -70,14 +71,14 @@ bool CreateHeroScene::init() {
     nameField_->setString(getName());
     addChild(nameField_);
     auto dice = UITool::createBut("res/image/chuangjianjuese_shaizi.png", "res/image/chuangjianjuese_shaizi_2.png", 0,
-                                  entry::onTap([weak] {
+                                  kit::onTap([weak] {
                                       if (auto self = weak.lock()) self->nameField_->setString(self->getName());
                                   }));
     dice->setPosition(584, row.y);
     addChild(dice);
 
     auto enter = UITool::createBut("res/image/home_qianwanganniu.png", "res/image/home_qianwanganniu_2.png", 0,
-                                   entry::onTap([weak] {
+                                   kit::onTap([weak] {
                                        if (auto self = weak.lock()) self->createRole(self->nameField_->getString());
                                    }));
     enter->setTitleFontName(UITool::fontFile());

@@ -7,6 +7,7 @@
 #include "net/NetManager.h"
 #include "net/WaitDialog.h"
 #include "splash/RegisterLayer.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -37,7 +38,7 @@ bool LogInLayer::init() {
         password_->setString(settings->getStringForKey(LocalDataManager::kUserPassword));
     }
 
-    std::weak_ptr<LogInLayer> weak = std::static_pointer_cast<LogInLayer>(shared_from_this());
+    auto weak = weakSelf<LogInLayer>();
     addFormButton(*this, "register_str", kLeftButtonX, kButtonsY, [weak] {
         if (auto self = weak.lock()) self->openRegister();
     });
@@ -68,7 +69,7 @@ engine::TextFieldPtr LogInLayer::addFieldRow(engine::Node& parent, const char* l
 engine::ButtonPtr LogInLayer::addFormButton(engine::Node& parent, const char* captionKey, float x, float y,
                                             std::function<void()> action) {
     auto button = UITool::createBut("res/image/home_qianwanganniu.png", "res/image/home_qianwanganniu_2.png", 0,
-                                    entry::onTap(std::move(action)));
+                                    kit::onTap(std::move(action)));
     button->setTitleFontName(UITool::fontFile());
     button->setTitleFontSize(20);
     button->setTitleText(entry::text(captionKey));

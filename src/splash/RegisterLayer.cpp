@@ -28,7 +28,7 @@ bool RegisterLayer::init() {
     confirmation_ = LogInLayer::addFieldRow(*this, "password_affirm", "please_input_password_again",
                                             top - 2 * LogInLayer::kRowGap, true);
 
-    std::weak_ptr<RegisterLayer> weak = std::static_pointer_cast<RegisterLayer>(shared_from_this());
+    auto weak = weakSelf<RegisterLayer>();
     LogInLayer::addFormButton(*this, "reset", LogInLayer::kLeftButtonX, LogInLayer::kButtonsY, [weak] {
         if (auto self = weak.lock()) self->reset();
     });

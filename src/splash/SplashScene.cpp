@@ -3,8 +3,9 @@
 #include "Global.h"
 #include "engine/Resources.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "splash/LogInLayer.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -55,11 +56,11 @@ std::vector<const char*> SplashScene::atlasesOfStep(int step) {
 
 void SplashScene::loading() {
     loadingLayer_ = engine::Layer::create();
-    engine::Vec2 trough = entry::fitBottom(384, kTroughY);
+    engine::Vec2 trough = kit::fitBottom(384, kTroughY);
     auto troughSprite = engine::Sprite::create("res/image/home_jingyancao.png");
     troughSprite->setPosition(trough);
     loadingLayer_->addChild(troughSprite);
-    auto text = UITool::createLabel("玩命加载中...", 30);
+    auto text = UITool::createLabel(texts::get("splash_loading"), 30);
     text->setPosition(trough.x, trough.y - 30);
     loadingLayer_->addChild(text);
     fill_ = engine::Sprite::create("res/image/home_jingyanjindutiao.png");
@@ -70,7 +71,7 @@ void SplashScene::loading() {
     addChild(loadingLayer_);
 
     step_ = 1;
-    std::weak_ptr<SplashScene> weak = std::static_pointer_cast<SplashScene>(shared_from_this());
+    auto weak = weakSelf<SplashScene>();
     task_ = [weak] {
         if (auto self = weak.lock()) self->loadingStepTask();
     };
@@ -98,7 +99,7 @@ void SplashScene::initGame() {
 
 void SplashScene::onEnter() {
     engine::Scene::onEnter();
-    std::weak_ptr<SplashScene> weak = std::static_pointer_cast<SplashScene>(shared_from_this());
+    auto weak = weakSelf<SplashScene>();
     schedule(
         [weak](float) {
             auto self = weak.lock();

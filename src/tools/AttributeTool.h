@@ -1,9 +1,6 @@
-// Attribute derivation and combat power (`AttributeTool` of the registry). A combatant's
-// stored attributes are derived once from its hero row, its level, its worn equipment (own
-// side) or its stage's additions (enemies of a stage battle), and, in the arena only, the
-// values the server sent; battle values add the buff modifiers at the moment of reading.
-// Everything works on the plain `CombatantAttributes` record, so the home screen, the
-// router and the line-up screens get combat power without building anything on screen.
+// Attribute derivation and combat power (`AttributeTool` of the registry): the registry's
+// name for the rules library's derivation (rules/Derivation.h), which says how a
+// combatant's attributes are derived; every member forwards there.
 #pragma once
 
 #include <array>

@@ -11,6 +11,7 @@
 #include "engine/LabelAtlas.h"
 #include "manager/MusicManager.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -200,8 +201,8 @@ void EffectTool::floatLabel(const char* text, float x, float y) const {
     label->runAction(Sequence::create({MoveBy::create(0.5f, Vec2(0, 50)), RemoveSelf::create()}));
 }
 
-void EffectTool::addBreakEff(float x, float y) const { floatLabel("打断", x, y); }
-void EffectTool::addFanTanEff(float x, float y) const { floatLabel("反弹", x, y); }
+void EffectTool::addBreakEff(float x, float y) const { floatLabel(texts::get("combat_effect_break").c_str(), x, y); }
+void EffectTool::addFanTanEff(float x, float y) const { floatLabel(texts::get("combat_effect_rebound").c_str(), x, y); }
 
 void EffectTool::addRoleMoveEff(engine::Node& unit) const {
     using namespace engine;

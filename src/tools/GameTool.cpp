@@ -4,7 +4,6 @@
 #include "battle/Battlefield.h"
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
-#include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "tools/LuaTool.h"
 
@@ -13,65 +12,7 @@ namespace {
 const ModuleRegistrar<GameTool> registrar("src.tools.GameTool");
 
 constexpr const char* kGuideTablePath = "src.guide.GuideCombatInfo";
-constexpr const char* kArenaBackdrop = "ID_50201";
 constexpr double kNearestCellLimit = 180;
-
-bool validSlot(int64_t slot) { return slot >= 1 && slot <= 9; }
-
-// A level from the server below 1 would derive attributes below the hero's base values.
-int64_t checkedLevel(int64_t lv) { return lv < 1 ? 1 : lv; }
-
-bool heroExists(int64_t heroId, const char* where) {
-    if (COMBAT_INFO.HeroInfo.find(heroId)) return true;
-    engine::logOnce(std::string("battle-hero-") + where + std::to_string(heroId),
-                    std::string("battle: ") + where + ": hero " + std::to_string(heroId) +
-                        " has no design row; left out of the line-up");
-    return false;
-}
-
-// Puts a server-sent entry on its slot unless the slot is outside the grid or already
-// taken: a record that names one cell twice cannot field both units.
-void placeChecked(Lineup& lineup, int64_t slot, LineupRecord record, const char* where) {
-    if (!validSlot(slot)) {
-        engine::log("battle: ", where, ": slot ", slot, " is outside the grid; entry left out");
-        return;
-    }
-    if (lineup.count(int(slot))) {
-        engine::log("battle: ", where, ": slot ", slot, " named twice; later entry left out");
-        return;
-    }
-    if (!heroExists(record.heroId, where)) return;
-    lineup[int(slot)] = std::move(record);
-}
-
-std::vector<std::string> firstSkill(const std::vector<std::string>& skills) {
-    if (skills.empty() || skills.front().empty()) return {};
-    return {skills.front()};
-}
-
-// The enemies of a design line-up, all at the battle row's level.
-Lineup designEnemies(const std::string& arrayKey, int64_t level) {
-    Lineup lineup;
-    const BattleArrayInfoRow* row = COMBAT_INFO.BattleArrayInfo.find(arrayKey);
-    if (!row) {
-        engine::logOnce("battle-array-" + arrayKey, "battle: enemy line-up " + arrayKey + " has no design row");
-        return lineup;
-    }
-    for (int slot = 1; slot <= 9; ++slot) {
-        const std::string& key = row->enemy(slot);
-        if (key == NO_ROW) continue;
-        const HeroInfoRow* hero = COMBAT_INFO.HeroInfo.find(key);
-        if (!hero) {
-            engine::logOnce("battle-array-hero-" + key, "battle: enemy " + key + " has no hero row; cell left empty");
-            continue;
-        }
-        LineupRecord record;
-        record.heroId = hero->ID;
-        record.attri.lv = level;
-        lineup[slot] = std::move(record);
-    }
-    return lineup;
-}
 
 }  // namespace
 
@@ -82,6 +23,7 @@ GameTool& GameTool::shared() {
 }
 
 const GuideCombatTable* GameTool::guideTable() const {
+    if (COMBAT_DATA.combat_type != CombatType::GuideBattle) return nullptr;
     if (!LuaManager::hasModule(kGuideTablePath)) {
         engine::logOnce("battle-guide-table", "battle: the guided first battle's table is not there yet");
         return nullptr;
@@ -90,174 +32,18 @@ const GuideCombatTable* GameTool::guideTable() const {
 }
 
 std::vector<std::string> GameTool::unlockedTalents(const std::vector<TalentRecord>& list, int64_t level) {
-    std::vector<std::string> keys;
-    for (const TalentRecord& t : list) {
-        const TalentInfoRow* row = COMBAT_INFO.TalentInfo.find(t.key);
-        if (row && row->UNLOCK_LV <= level) keys.push_back(t.key);
-    }
-    return keys;
+    return lineup::unlockedTalents(list, level);
 }
 
-std::optional<LineupRecord> GameTool::leaderRecord() const {
-    if (!gameData.USER_MSG) return std::nullopt;
-    const PlayerRecord& user = *gameData.USER_MSG;
-    if (!heroExists(user.mFraction, "leader")) return std::nullopt;
-    LineupRecord leader;
-    leader.heroId = user.mFraction;
-    leader.attri.lv = checkedLevel(user.mLevel);
-    leader.attri.leader = true;
-    std::vector<std::string> skills;
-    for (const SkillRecord& s : gameData.USER_SKILL_MSG)
-        if (s.equipped) skills.push_back(s.key);
-    leader.attri.skills = std::move(skills);
-    leader.attri.talent = unlockedTalents(gameData.USER_TALENT_MSG, user.mLevel);
-    return leader;
-}
-
-Lineup GameTool::getPlayerLineup() const {
-    Lineup lineup;
-    if (!gameData.USER_MSG) return lineup;
-    if (auto leader = leaderRecord(); leader && validSlot(gameData.USER_MSG->mPos))
-        lineup[int(gameData.USER_MSG->mPos)] = std::move(*leader);
-    for (const auto& hero : gameData.HEROS_MSG) {
-        if (!hero || !validSlot(hero->id)) continue;
-        if (!heroExists(hero->heroid, "partner")) continue;
-        LineupRecord partner;
-        partner.heroId = hero->heroid;
-        partner.attri.lv = checkedLevel(hero->Level);
-        partner.attri.skills = firstSkill({hero->skills.key});
-        partner.attri.talent = unlockedTalents(hero->talent, hero->Level);
-        // A partner recorded on the leader's slot takes it: the leader was placed first.
-        lineup[int(hero->id)] = std::move(partner);
-    }
-    return lineup;
-}
-
-Lineup GameTool::getOurCombatArray() const {
-    if (COMBAT_DATA.combat_type == CombatType::GuideBattle) {
-        const GuideCombatTable* table = guideTable();
-        return table ? table->OUR : Lineup{};
-    }
-    if (COMBAT_DATA.combat_type != CombatType::UnionPve) return getPlayerLineup();
-
-    // The guild dungeon team: the leader on the slot of its own entry (slot 1 when the
-    // team names it nowhere) and the guild members' mercenaries; the partners stay home.
-    Lineup lineup;
-    if (!gameData.USER_MSG) return lineup;
-    const int64_t leaderHero = gameData.USER_MSG->mFraction;
-    int leaderSlot = 1;
-    for (int slot = 1; slot <= 9; ++slot) {
-        auto it = COMBAT_DATA.union_heros_msg.find(slot);
-        if (it != COMBAT_DATA.union_heros_msg.end() && it->second.mHeroid == leaderHero) {
-            leaderSlot = slot;
-            break;
-        }
-    }
-    if (auto leader = leaderRecord()) lineup[leaderSlot] = std::move(*leader);
-    for (const auto& [slot, entry] : COMBAT_DATA.union_heros_msg) {
-        if (!validSlot(slot)) {
-            engine::log("battle: guild team: slot ", slot, " is outside the grid; entry left out");
-            continue;
-        }
-        if (entry.mHeroid == leaderHero) continue;
-        if (!heroExists(entry.mHeroid, "guild team")) continue;
-        LineupRecord mercenary;
-        mercenary.heroId = entry.mHeroid;
-        mercenary.attri.lv = checkedLevel(entry.mLevel);
-        mercenary.attri.skills = firstSkill(entry.mSkills);
-        mercenary.attri.pro = entry.mAttribute;
-        lineup[int(slot)] = std::move(mercenary);
-    }
-    return lineup;
-}
-
-Lineup GameTool::getEnemyMsg() const {
-    switch (COMBAT_DATA.combat_type) {
-    case CombatType::Pvp: return getEnemyMsgType3();
-    case CombatType::GuideBattle: {
-        const GuideCombatTable* table = guideTable();
-        return table ? table->ENEMY : Lineup{};
-    }
-    case CombatType::Pve: {
-        std::string key = rowKey(stageIndex(int(COMBAT_DATA.bMap_id), int(COMBAT_DATA.map_id)));
-        const MapInfoRow* row = COMBAT_INFO.MapInfo.find(key);
-        if (!row) break;
-        return designEnemies(row->ENEMY_ID, row->LEVEL);
-    }
-    case CombatType::SpecialPve: {
-        const SpPveInfoRow* row = COMBAT_INFO.SpPveInfo.find(COMBAT_DATA.tiaozhan_id);
-        if (!row) break;
-        return designEnemies(row->ENEMY_ID, row->LEVEL);
-    }
-    case CombatType::UnionPve: {
-        const UnionPveInfoRow* row = COMBAT_INFO.UnionPveInfo.find(COMBAT_DATA.union_map_id);
-        if (!row) break;
-        return designEnemies(row->ENEMY_ID, row->LEVEL);
-    }
-    default: break;
-    }
-    engine::log("battle: no enemy line-up for combat type ", COMBAT_DATA.combat_type);
-    return {};
-}
-
-Lineup GameTool::getEnemyMsgType3() const {
-    Lineup lineup;
-    if (!COMBAT_DATA.pvpMsg) return lineup;
-    const ArenaFightRecord& record = *COMBAT_DATA.pvpMsg;
-    const ArenaFightRecord::Leader& l = record.mHeroData;
-    LineupRecord leader;
-    leader.heroId = l.mFraction;
-    leader.attri.lv = checkedLevel(l.mLevel);
-    leader.attri.skills = l.mSkill;
-    leader.attri.pro = l.mAttribute;
-    placeChecked(lineup, l.mPos, std::move(leader), "arena opponent");
-    for (const ArenaFightRecord::Partner& p : record.mGeneralData) {
-        LineupRecord partner;
-        partner.heroId = p.mHeroid;
-        partner.attri.lv = checkedLevel(p.mLevel);
-        partner.attri.skills = firstSkill(p.mSkills);
-        partner.attri.pro = p.mAttribute;
-        placeChecked(lineup, p.mId, std::move(partner), "arena opponent");
-    }
-    return lineup;
-}
-
-GameTool::CombatMapInfo GameTool::getCombatMapInfo() const {
-    switch (COMBAT_DATA.combat_type) {
-    case CombatType::Pve:
-        if (const MapInfoRow* row =
-                COMBAT_INFO.MapInfo.find(stageIndex(int(COMBAT_DATA.bMap_id), int(COMBAT_DATA.map_id))))
-            return {row->NAME, row->MAP_ID};
-        break;
-    case CombatType::SpecialPve:
-        if (const SpPveInfoRow* row = COMBAT_INFO.SpPveInfo.find(COMBAT_DATA.tiaozhan_id))
-            return {row->NAME, row->MAP_ID};
-        break;
-    case CombatType::Pvp: return {COMBAT_DATA.pvpMsg ? COMBAT_DATA.pvpMsg->mHeroData.mName : std::string(), kArenaBackdrop};
-    case CombatType::UnionPve:
-        if (const UnionPveInfoRow* row = COMBAT_INFO.UnionPveInfo.find(COMBAT_DATA.union_map_id))
-            return {row->NAME, row->MAP_ID};
-        break;
-    case CombatType::GuideBattle:
-        if (const GuideCombatTable* table = guideTable()) return {table->NAME, table->MAP_ID};
-        break;
-    default: break;
-    }
-    return {};
-}
+Lineup GameTool::getPlayerLineup() const { return lineup::playerLineup(); }
+Lineup GameTool::getOurCombatArray() const { return lineup::ourLineup(guideTable()); }
+Lineup GameTool::getEnemyMsg() const { return lineup::enemyLineup(guideTable()); }
+Lineup GameTool::getEnemyMsgType3() const { return lineup::arenaEnemyLineup(); }
+GameTool::CombatMapInfo GameTool::getCombatMapInfo() const { return lineup::combatMapInfo(guideTable()); }
 
 int GameTool::getAtkRoleTag(const battle::Battlefield& field) const { return field.nextToken(); }
 
-std::array<int64_t, 6> GameTool::getEquipByHero(int64_t heroId) const {
-    std::array<int64_t, 6> worn{};
-    for (const auto& [key, item] : gameData.EQUIPS_MSG) {
-        if (!item || item->mType != 1 || item->mID != heroId) continue;
-        const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(item->mItemID);
-        if (!row || row->TYPE < 1 || row->TYPE > 6) continue;
-        worn[size_t(row->TYPE - 1)] = key;
-    }
-    return worn;
-}
+std::array<int64_t, 6> GameTool::getEquipByHero(int64_t heroId) const { return lineup::equipByHero(heroId); }
 
 std::optional<GameTool::GridPoint> GameTool::getRecentlyCp(engine::Vec2 point) const {
     double best = 65535;
@@ -276,13 +62,7 @@ std::optional<GameTool::GridPoint> GameTool::getRecentlyCp(engine::Vec2 point) c
 }
 
 ArenaAward GameTool::getAwardByRank(int64_t ownRank, std::optional<int64_t> opponentRank) const {
-    return COMBAT_INFO.PvpAwardInfo.awardByRank(ownRank, opponentRank);
+    return lineup::awardByRank(ownRank, opponentRank);
 }
 
-std::optional<GameTool::HeroTalents> GameTool::getTalent(int64_t heroId) const {
-    if (gameData.USER_MSG && heroId == gameData.USER_MSG->mFraction)
-        return HeroTalents{gameData.USER_TALENT_MSG, gameData.USER_MSG->mLevel};
-    for (const auto& hero : gameData.HEROS_MSG)
-        if (hero && hero->heroid == heroId) return HeroTalents{hero->talent, hero->Level};
-    return std::nullopt;
-}
+std::optional<GameTool::HeroTalents> GameTool::getTalent(int64_t heroId) const { return lineup::talentsOf(heroId); }

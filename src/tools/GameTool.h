@@ -2,10 +2,9 @@
 // line-ups of the battle the settings in `COMBAT_DATA` describe, the battle's backdrop and
 // title, the choice of the combatant that gets the turn token, the own cell nearest to a
 // touch, and three look-ups screens use outside battles (worn equipment, a hero's
-// talents, the arena award of a rank). It keeps no state: every call reads the player
-// mirror, the battle settings and the design tables as they are at that moment.
-// Server values (opponent records, guild teams) are checked here: an entry whose hero has
-// no design row, whose slot is outside 1 to 9 or repeats an earlier one is left out.
+// talents, the arena award of a rank). The line-ups and look-ups are the rules library's
+// (rules/BattleLineups.h); this tool forwards to them, hands them the guided first
+// battle's table, and keeps the touch geometry of the own grid.
 #pragma once
 
 #include <array>
@@ -17,6 +16,7 @@
 #include "combat/CombatTypes.h"
 #include "commonData/combatInfo/PvpAwardInfo.h"
 #include "engine/Geometry.h"
+#include "rules/BattleLineups.h"
 
 struct TalentRecord;
 namespace battle {
@@ -28,10 +28,7 @@ public:
     static GameTool& shared();
 
     // The battle's map record: at least its title and its backdrop's image key.
-    struct CombatMapInfo {
-        std::string NAME;
-        std::string MAP_ID;
-    };
+    using CombatMapInfo = lineup::CombatMapInfo;
     // A cell of the own grid by column and row.
     struct GridPoint {
         int x = 1;
@@ -39,10 +36,7 @@ public:
         bool operator==(const GridPoint&) const = default;
     };
     // A hero's talent list and level, as the talent screen reads them.
-    struct HeroTalents {
-        std::vector<TalentRecord> talent;
-        int64_t level = 1;
-    };
+    using HeroTalents = lineup::HeroTalents;
 
     // The own line-up of the current combat type.
     Lineup getOurCombatArray() const;
@@ -67,8 +61,6 @@ public:
     static std::vector<std::string> unlockedTalents(const std::vector<TalentRecord>& list, int64_t level);
 
 private:
+    // The guided first battle's table when the battle is that one; null otherwise.
     const GuideCombatTable* guideTable() const;
-    // The leader's own record (equipped skills, unlocked talents); nothing without a
-    // player record or a design row for its hero.
-    std::optional<LineupRecord> leaderRecord() const;
 };

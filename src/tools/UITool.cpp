@@ -3,7 +3,7 @@
 #include "Global.h"
 #include "commonData/AppData.h"
 #include "commonData/ComTag.h"
-#include "commonData/EquipRules.h"
+#include "rules/EquipRules.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/ImageInfo.h"
@@ -18,7 +18,8 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
+#include "tools/Texts.h"
 
 namespace {
 const ModuleRegistrar<UITool> registrar("src.tools.UITool");
@@ -177,11 +178,19 @@ void UITool::addComMenu(const engine::NodePtr& parent, std::optional<int> tab) {
     if (auto menu = menuClass->create(args)) parent->addChild(menu, 100, COM_TAG.COM_MENU_TAG);
 }
 
-engine::NodePtr UITool::createRoleBackground(int64_t heroId) {
+namespace {
+
+std::string roleFigurePath(int64_t heroId) {
     std::string key = rowKey(heroId);
     const HeroInfoRow* row = COMBAT_INFO.HeroInfo.find(key);
     if (!row) engine::logOnce("roleBackground." + key, "hero backdrop: no hero row " + key);
-    auto figure = engine::Sprite::create("res/image/hero/" + (row ? Global::instance().getImg(row->IMAGE) : key));
+    return "res/image/hero/" + (row ? Global::instance().getImg(row->IMAGE) : key);
+}
+
+}  // namespace
+
+engine::NodePtr UITool::createRoleBackground(int64_t heroId) {
+    auto figure = engine::Sprite::create(roleFigurePath(heroId));
     std::vector<std::string> frames;
     for (int i = 10001; i <= 10016; ++i) frames.push_back(std::to_string(i) + ".png");
     for (engine::Vec2 at : {engine::Vec2(655, 680), engine::Vec2(105, 680)}) {
@@ -192,6 +201,20 @@ engine::NodePtr UITool::createRoleBackground(int64_t heroId) {
         figure->addChild(sparkle);
     }
     return figure;
+}
+
+void UITool::addShadedRoleBackground(const engine::NodePtr& parent, int64_t heroId) {
+    if (!parent) return;
+    auto& res = engine::Resources::instance();
+    // The backdrop's colour is read from its own picture, so the two stay one.
+    engine::TexturePtr backdrop = res.texture(kScreenBackdrop);
+    engine::Color4B shade = backdrop->isPlaceholder() ? engine::Color4B(12, 8, 4, 208)
+                                                      : backdrop->pixel(backdrop->width() / 2, backdrop->height() / 2);
+    engine::TexturePtr figure = res.texture(roleFigurePath(heroId));
+    engine::TexturePtr shaded = figure->shadedCopy(shade);
+    auto picture = engine::Sprite::createWithTexture(shaded ? shaded : figure);
+    picture->setPosition(384, 568);
+    parent->addChild(picture);
 }
 
 void UITool::setGray(const engine::NodePtr& node) {
@@ -214,7 +237,7 @@ void UITool::removeredPoint(const engine::NodePtr& widget, std::optional<int> fl
 }
 
 
-// The equipment and guild rules are the shared data layer's (commonData/EquipRules.h);
+// The equipment and guild rules are the rules library's (rules/EquipRules.h);
 // the toolset's names reach them there.
 int64_t UITool::qiangHuaHundredths(int64_t level) { return equiprules::qiangHuaHundredths(level); }
 double UITool::EquipQiangHua(int64_t level, double value) { return equiprules::qiangHua(level, value); }
@@ -224,8 +247,14 @@ engine::Value UITool::EquipMainAttribute(const std::string& key) { return equipr
 engine::Value UITool::EquipMainAttributeQiangHua(const ItemRecord& item, int64_t level) {
     return equiprules::mainAttributeQiangHua(item, level);
 }
-std::string UITool::EquipType(const ItemRecord& item) { return equiprules::slotName(item); }
-std::string UITool::EquipAttributeType(const ItemRecord& item) { return equiprules::attributeName(item); }
+std::string UITool::EquipType(const ItemRecord& item) {
+    std::string key = equiprules::slotKey(item);
+    return key.empty() ? std::string() : texts::get(key);
+}
+std::string UITool::EquipAttributeType(const ItemRecord& item) {
+    std::string key = equiprules::attributeKey(item);
+    return key.empty() ? std::string() : texts::get(key);
+}
 int UITool::GetUnionLevel(int64_t exp) { return equiprules::unionLevel(exp); }
 
 engine::NodePtr UITool::addCanvasClip(const engine::NodePtr& parent) {
@@ -240,10 +269,10 @@ engine::LabelPtr UITool::addChallengeBackdrop(const engine::NodePtr& parent, con
     ground->setPosition(384, 568);
     addCanvasClip(parent)->addChild(ground);
     auto band = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    band->setPosition(entry::fitTop(384, 1105));
+    band->setPosition(kit::fitTop(384, 1105));
     parent->addChild(band, 1);
     auto label = createLabel(title, 26);
-    label->setPosition(entry::fitTop(384, 1105));
+    label->setPosition(kit::fitTop(384, 1105));
     parent->addChild(label, 1);
     return label;
 }

@@ -32,6 +32,8 @@ public:
     static constexpr int kRedPointTag = 1001;
     static constexpr int kRedPointZ = 10;
     static constexpr const char* kRedPointImage = "res/image/conmmon_new.png";
+    // The dark plate the screens opened over the home lay over the whole canvas.
+    static constexpr const char* kScreenBackdrop = "res/image/conmmon_dian9bantoudiban.png";
 
     // --- widgets ---------------------------------------------------------------------
     // The game's font unless one is given.
@@ -75,6 +77,11 @@ public:
     static void addComMenu(const engine::NodePtr& parent, std::optional<int> tab = std::nullopt);
     // The hero's full figure with two looping sparkles; the caller places it.
     static engine::NodePtr createRoleBackground(int64_t heroId);
+    // The hero's figure under the full-screen dark backdrop, as the screens opened over
+    // the home show it, added to `parent` over the whole canvas. The two are one opaque
+    // picture, without the sparkles: the backdrop all but hid them, and they alone kept
+    // a still screen drawing new frames.
+    static void addShadedRoleBackground(const engine::NodePtr& parent, int64_t heroId);
     // Draws the node (a sprite, a nine-slice or a button) in grey; its children keep
     // their colours.
     static void setGray(const engine::NodePtr& node);

@@ -2,10 +2,9 @@
 
 #include "Global.h"
 #include "commonData/AppData.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
 #include "menu/ComMenuLayer.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
 std::shared_ptr<StandInLayer> StandInLayer::create(const std::string& screenName, Kind kind, const ScreenArgs& args,
@@ -21,30 +20,20 @@ bool StandInLayer::init(const std::string& screenName, Kind kind, const ScreenAr
     setName(screenName);
     float width = float(APP_DATA.APP_WIDTH), height = float(APP_DATA.APP_HEIGHT);
     setContentSize(engine::Size(width, height));
-    if (kind == Kind::Closable) addChild(KillMessageDialog::create(0x88));
-    else addChild(engine::LayerColor::create(engine::Color4B(24, 28, 40, 255), width, height));
-
-    auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 402, 226);
-    panel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    panel->setPosition(384, 568);
-    addChild(panel);
+    // A stand-in in the main slot or a scene of its own covers what is behind it wholly.
+    if (kind != Kind::Closable) addChild(engine::LayerColor::create(engine::Color4B(24, 28, 40, 255), width, height));
+    std::function<void()> close;
+    if (kind == Kind::Scene) close = [] { engine::Director::instance().popScene(); };
+    else if (kind == Kind::Closable) close = kit::removeWhenAlive(weakSelf<StandInLayer>());
+    kit::addWindow(shared_from_this(), {.width = 402, .height = 226, .guard = kind == Kind::Closable,
+                                        .onClose = close, .closeInset = {15, 11}, .closeZ = 0});
     auto title = UITool::createLabel(screenName, 28);
     title->setTextColor(engine::Color4B(255, 255, 255, 255));
     title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     title->setPosition(384, 568);
     addChild(title);
 
-    if (kind == Kind::MainSlot) {
-        UITool::addComMenu(shared_from_this(), menuTab);
-        return true;
-    }
-    std::weak_ptr<StandInLayer> weak = std::static_pointer_cast<StandInLayer>(shared_from_this());
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   entry::onTap(kind == Kind::Scene ? std::function<void()>([] {
-                                       engine::Director::instance().popScene();
-                                   }) : entry::removeWhenAlive(weak)));
-    close->setPosition(570, 670);
-    addChild(close);
+    if (kind == Kind::MainSlot) UITool::addComMenu(shared_from_this(), menuTab);
     return true;
 }
 

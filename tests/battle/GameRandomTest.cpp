@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/Time.h"
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 
 namespace {
 

@@ -318,7 +318,7 @@ TEST_F(Redraw, TheNormalModeDrawsNineSlicePlatesAndThePicturesOfEveryFrameMode) 
 }
 
 // A screen opened over another with an opaque picture of the whole surface: what runs
-// beneath it draws no frames and reaches no pixels; a cover that may let anything
+// beneath it draws no frames and reaches no pixels, in either mode; a cover that may let anything
 // through (a translucent pixel, a faded or turned picture, one a point short, a clipped
 // one) hides nothing.
 TEST_F(Redraw, WhatAnOpaqueCoverOfTheWholeSurfaceHidesDrawsNothing) {
@@ -378,14 +378,17 @@ TEST_F(Redraw, WhatAnOpaqueCoverOfTheWholeSurfaceHidesDrawsNothing) {
         drawnOver(1);
         label->setString("34");
         EXPECT_EQ(drawnOver(20), c.hides ? 0u : 20u);
-        // Drawn every frame, the picture is the same.
+        // Drawn every frame, the picture is the same, and what the cover hides is left
+        // out there too.
         sprite->stopAllActions();
         d.requestRedraw();
         drawnOver(1);
         Image normal = frame();
+        int normalCalls = d.renderer()->drawCalls();
         d.setRedrawPolicy(Director::RedrawPolicy::Always);
         drawnOver(1);
         EXPECT_EQ(normal.rgba, frame().rgba);
+        EXPECT_EQ(d.renderer()->drawCalls(), normalCalls);
         // A cover taken away shows what is beneath at once.
         d.setRedrawPolicy(Director::RedrawPolicy::WhenChanged);
         drawnOver(1);
@@ -414,9 +417,8 @@ TexturePtr patterned(int w, int h, uint8_t alpha, const char* name) {
 
 // Small animations on a still screen (beneath a translucent cover, inside a clip,
 // between nine-slice pictures and texts, stretched or turned) redraw their part of the
-// screen only, and every such frame has the pixels of the same frame drawn whole. A
-// part that reaches a stretched picture takes it in whole: reaching the stretched
-// backdrop, it is the whole screen.
+// screen only, and every such frame has the pixels of the same frame drawn whole, also
+// when the backdrop under them is stretched.
 TEST(RedrawInPart, ASmallChangeRedrawsItsPartWithThePixelsOfAWholeFrame) {
     setConsoleLogging(false);
     auto& d = Director::instance();
@@ -489,10 +491,101 @@ TEST(RedrawInPart, ASmallChangeRedrawsItsPartWithThePixelsOfAWholeFrame) {
     stepAndCompare(10, [&](int f) { twinkle->setScale(1.1f + float(f) * 0.1f); });
     EXPECT_EQ(d.framesDrawnInPart() - inPart, 20u);
 
+    // The software backend stretches an upright picture whole before it cuts it: the
+    // part need not take the stretched backdrop in (the first frame, with the backdrop
+    // grown, is drawn whole).
     inPart = d.framesDrawnInPart();
     backdrop->setScale(1.01f);
     stepAndCompare(10, [&](int f) { twinkle->setTextureRect(frames[f % 3]); });
-    EXPECT_EQ(d.framesDrawnInPart(), inPart);
+    EXPECT_EQ(d.framesDrawnInPart() - inPart, 9u);
+    d.reset();
+    d.setRenderer(nullptr);
+    d.setFrameSize(Size(768, 1136));
+    d.setDesignResolutionSize(Size(768, 1136), ResolutionPolicy::NoBorder);
+    setConsoleLogging(true);
+}
+
+// A window smaller than the canvas (the client's own 512 x 757 window shows 768 x 1136):
+// every picture is stretched, and a small animation (an upright one, then a turning one
+// beside it) still redraws only its own part, mapped through the scale with a pixel to
+// spare, with the pixels of a whole frame.
+TEST(RedrawInPart, InAScaledSurfaceAPartIsTheChangeMappedThroughTheScale) {
+    setConsoleLogging(false);
+    auto& d = Director::instance();
+    d.reset();
+    d.setRenderer(Renderer::createOffscreen(134, 134));
+    d.setDesignResolutionSize(Size(200, 200), ResolutionPolicy::ExactFit);
+    d.setDrawEnabled(true);
+    d.setRedrawPolicy(Director::RedrawPolicy::WhenChanged);
+    auto scene = Scene::create();
+    auto backdrop = Sprite::createWithTexture(patterned(200, 200, 255, "backdrop"));
+    backdrop->setPosition(100, 100);
+    scene->addChild(backdrop);
+    auto shade = Sprite::createWithTexture(solid(200, 200, Color4B(12, 8, 4, 120), "shade"));
+    shade->setPosition(100, 100);
+    scene->addChild(shade);
+    auto twinkle = Sprite::createWithTexture(patterned(16, 16, 255, "twinkle"));
+    twinkle->setPosition(61, 47);
+    scene->addChild(twinkle);
+    auto turning = Sprite::createWithTexture(patterned(12, 12, 200, "turning"));
+    turning->setPosition(150, 140);
+    scene->addChild(turning);
+    d.runWithScene(scene);
+    d.step(1.0f / 60);
+
+    const Rect frames[] = {Rect(0, 0, 16, 16), Rect(2, 3, 12, 9), Rect(0, 0, 8, 16)};
+    uint64_t inPart = d.framesDrawnInPart();
+    for (int f = 1; f <= 12; ++f) {
+        SCOPED_TRACE(f);
+        twinkle->setTextureRect(frames[f % 3]);
+        if (f >= 6) turning->setRotation(float(f * 11));
+        d.step(1.0f / 60);
+        Image part, whole;
+        ASSERT_TRUE(d.renderer()->readPixels(part));
+        d.drawScene();
+        ASSERT_TRUE(d.renderer()->readPixels(whole));
+        int differ = 0, fx = -1, fy = -1;
+        for (int y = 0; y < part.height; ++y)
+            for (int x = 0; x < part.width; ++x)
+                if (part.pixel(x, y) != whole.pixel(x, y) && differ++ == 0) fx = x, fy = y;
+        ASSERT_EQ(differ, 0) << "first at " << fx << "," << fy << std::hex << ": " << part.pixel(fx, fy)
+                             << " drawn in part, " << whole.pixel(fx, fy) << " drawn whole";
+    }
+    EXPECT_EQ(d.framesDrawnInPart() - inPart, 12u);
+
+    // The part itself: the twinkle's box, old and new, in surface pixels and one more
+    // on every side; not the stretched backdrop and shade it lies on.
+    FrameRecorder shown, next;
+    auto recordFor = [&](FrameRecorder& into, Renderer& target) {
+        into.startFor(target);
+        into.beginFrame(Color4B(0, 0, 0, 255));
+        scene->visit(into, Affine::identity(), DrawState{});
+        into.endFrame();
+    };
+    twinkle->setTextureRect(frames[0]);
+    recordFor(shown, *d.renderer());
+    twinkle->setTextureRect(frames[1]);
+    recordFor(next, *d.renderer());
+    auto area = next.changedArea(shown);
+    ASSERT_TRUE(area.has_value());
+    const float k = 134.0f / 200;
+    // The twinkle spans canvas 53..69 x 39..55: pixels 35.5..46.2 across, rows 98.5..109.3 down.
+    EXPECT_NEAR(area->minX() * k, std::floor(53 * k) - 1, 1e-3);
+    EXPECT_NEAR(area->maxX() * k, std::ceil(69 * k) + 1, 1e-3);
+    EXPECT_NEAR(area->minY() * k, 134 - (std::ceil(134 - 39 * k) + 1), 1e-3);
+    EXPECT_NEAR(area->maxY() * k, 134 - (std::floor(134 - 55 * k) - 1), 1e-3);
+
+    // A backend that knows nothing of its own (the base rule: only what is copied texel
+    // for pixel) takes every stretched picture the part reaches in whole: here the whole
+    // surface, which is no part at all.
+    auto plain = Renderer::createNull(134, 134);
+    plain->setViewport(d.renderer()->viewport());
+    twinkle->setTextureRect(frames[0]);
+    recordFor(shown, *plain);
+    twinkle->setTextureRect(frames[1]);
+    recordFor(next, *plain);
+    EXPECT_FALSE(next.changedArea(shown).has_value());
+
     d.reset();
     d.setRenderer(nullptr);
     d.setFrameSize(Size(768, 1136));

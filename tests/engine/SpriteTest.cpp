@@ -206,6 +206,42 @@ TEST(RenderSprite, GreyCopyIsCachedKeepsAlphaAndWeighsChannelsByLuminance) {
     EXPECT_EQ(std::vector<uint8_t>(g, g + 12), (std::vector<uint8_t>{150, 150, 150, 255, 29, 29, 29, 100, 255, 255, 255, 0}));
 }
 
+// A picture and a translucent shade over the whole of it, drawn one over the other,
+// against the one shaded copy drawn alone: the same pixels (within rounding), over
+// opaque, translucent and empty texels; an opaque picture stays opaque (it still hides
+// what lies beneath), and the copy is made once per shade.
+TEST(RenderSprite, AShadedCopyDrawsWhatThePictureAndItsShadeDrew) {
+    std::vector<uint8_t> px;
+    const int w = 16, h = 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t alpha[4] = {255, 180, 60, 0};
+            px.insert(px.end(), {uint8_t(x * 16), uint8_t(255 - x * 9), uint8_t(x * 7 + y * 40), alpha[y]});
+        }
+    auto picture = Texture::fromRgba(w, h, px.data(), "picture");
+    const Color4B shade(12, 8, 4, 208);
+    for (Color4B under : {Color4B(0, 0, 0, 255), Color4B(200, 240, 90, 255)}) {
+        SCOPED_TRACE(int(under.g));
+        auto layered = Node::create();
+        auto place = [](const SpritePtr& s) {
+            s->setAnchorPoint(Vec2(0, 0));
+            return s;
+        };
+        layered->addChild(place(Sprite::createWithTexture(picture)));
+        layered->addChild(place(Sprite::createWithTexture(solid(w, h, shade))));
+        auto single = Node::create();
+        single->addChild(place(Sprite::createWithTexture(picture->shadedCopy(shade))));
+        Image a = renderToImage(*layered, w, h, under), b = renderToImage(*single, w, h, under);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) EXPECT_TRUE(near(pixelAt(b, x, y), pixelAt(a, x, y), 1)) << x << "," << y;
+    }
+    auto opaque = solid(4, 4, Color4B(90, 30, 200, 255));
+    EXPECT_TRUE(opaque->shadedCopy(shade)->isOpaque());
+    EXPECT_FALSE(picture->shadedCopy(shade)->isOpaque());
+    EXPECT_EQ(picture->shadedCopy(shade), picture->shadedCopy(shade));
+    EXPECT_NE(picture->shadedCopy(shade), picture->shadedCopy(Color4B(0, 0, 0, 100)));
+}
+
 TEST(RenderSprite, OpacityCascadesToChildren) {
     auto root = Node::create();
     root->setOpacity(128);
@@ -310,6 +346,38 @@ TEST_F(RenderAtlas, AMissingSheetStillGivesEveryFrameAtItsOwnSize) {
     EXPECT_TRUE(x->getTexture()->isPlaceholder());
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.count("res/image/eff/lost.png"), 1u);
+}
+
+// Frames on sheets of their own: each frame draws from the sheet it names, a sheet is
+// decoded only when one of its frames is asked for, a frame naming no sheet where the
+// atlas names none is skipped (counted in the one line), and a missing sheet of one
+// frame leaves the others whole.
+TEST_F(RenderAtlas, FramesMayEachNameTheirOwnSheet) {
+    ASSERT_TRUE(writeImage(root_.path("res/image/eff/blue.png"), 10, 10, [](int, int) { return kBlue; }));
+    root_.writeText("res/image/eff/own.plist", R"({"frames": {
+        "red.png": {"texture": "cells.png", "rect": [0, 0, 20, 20]},
+        "blue.png": {"texture": "blue.png", "rect": [0, 0, 10, 10]},
+        "gone.png": {"texture": "gone.png", "rect": [0, 0, 6, 6]},
+        "nowhere.png": {"rect": [0, 0, 4, 4]}}})");
+    LogCapture log;
+    auto& res = Resources::instance();
+    ASSERT_TRUE(res.addSpriteFrames("res/image/eff/own.plist"));
+    EXPECT_FALSE(res.hasSpriteFrame("nowhere.png"));
+    EXPECT_EQ(log.count("1 frame entries"), 1u);
+    EXPECT_EQ(log.count("res/image/eff/gone.png"), 1u);
+
+    size_t before = res.textureCount();
+    auto blue = Sprite::createWithSpriteFrameName("blue.png");
+    EXPECT_EQ(res.textureCount(), before + 1);
+    blue->setAnchorPoint(Vec2(0, 0));
+    EXPECT_TRUE(near(canvasPixel(renderToImage(*blue, 10, 10), 5, 5), kBlue));
+    auto red = Sprite::createWithSpriteFrameName("red.png");
+    red->setAnchorPoint(Vec2(0, 0));
+    EXPECT_TRUE(near(canvasPixel(renderToImage(*red, 20, 20), 10, 10), kRed));
+    EXPECT_NE(red->getTexture(), blue->getTexture());
+    auto gone = Sprite::createWithSpriteFrameName("gone.png");
+    EXPECT_TRUE(gone->getTexture()->isPlaceholder());
+    EXPECT_EQ(gone->getContentSize(), Size(6, 6));
 }
 
 TEST_F(RenderAtlas, MissingOrMalformedAtlasesAreRefusedWithOneLineEach) {

@@ -13,6 +13,7 @@
 #include "engine/UserDefault.h"
 #include "native/kz.h"
 #include "support/GameBoot.h"
+#include "support/MessageShapes.h"
 
 namespace apptest {
 
@@ -44,12 +45,19 @@ public:
     void SdkLogin(const std::string&, const std::string&) override {}
     void CreateRole(const std::string&, int64_t) override {}
     void EnterConfirm() override {}
-    void Send(int64_t, int id, const kz::Args& values) override { journal_->sent.push_back({false, id, values}); }
-    void Send2Center(int64_t, int id, const kz::Args& values) override { journal_->sent.push_back({true, id, values}); }
+    void Send(int64_t, int id, const kz::Args& values) override { record(false, id, values); }
+    void Send2Center(int64_t, int id, const kz::Args& values) override { record(true, id, values); }
     bool poll() override { return false; }
     bool isIdle() const override { return true; }
 
 private:
+    // Every request is held to the catalogue: the client sends only what it declares.
+    void record(bool center, int id, const kz::Args& values) {
+        journal_->sent.push_back({center, id, values});
+        if (std::string why = herogrid::test::requestMismatch(center, id, values); !why.empty())
+            ADD_FAILURE() << "the client sent " << why;
+    }
+
     std::shared_ptr<Journal> journal_;
 };
 

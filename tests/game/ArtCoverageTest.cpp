@@ -195,23 +195,32 @@ TEST_F(ArtCoverage, AtlasFramesLieInsideTheirSheetAndDoNotOverlap) {
         ++atlases;
         SCOPED_TRACE(e.path().filename().string());
         json atlas = json::parse(readText(e.path()));
-        int w = 0, h = 0;
-        ASSERT_TRUE(isImage(e.path().parent_path() / atlas["texture"].get<std::string>(), &w, &h));
         struct R {
-            std::string name;
+            std::string name, sheet;
             int x, y, w, h;
         };
         std::vector<R> rects;
+        // A frame lies on the sheet it names, or else on the atlas's.
+        std::map<std::string, std::pair<int, int>> sheets;
         for (const auto& [name, frame] : atlas["frames"].items()) {
+            std::string sheet = frame.contains("texture") ? frame["texture"].get<std::string>()
+                                                          : atlas.value("texture", std::string());
+            if (!sheets.count(sheet)) {
+                int w = 0, h = 0;
+                ASSERT_TRUE(isImage(e.path().parent_path() / sheet, &w, &h)) << name << " on " << sheet;
+                sheets[sheet] = {w, h};
+            }
+            auto [w, h] = sheets[sheet];
             const auto& r = frame["rect"];
-            rects.push_back({name, r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()});
+            rects.push_back({name, sheet, r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()});
             const R& f = rects.back();
             EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= w && f.y + f.h <= h) << name << " outside the sheet";
         }
         for (size_t i = 0; i < rects.size(); ++i)
             for (size_t j = i + 1; j < rects.size(); ++j) {
                 const R &a = rects[i], &b = rects[j];
-                bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                bool apart = a.sheet != b.sheet || a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y ||
+                             b.y + b.h <= a.y;
                 EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
             }
     }

@@ -170,14 +170,17 @@ TEST(ArtFit, TravellingEffectFramesStandUprightAndDifferFromEachOther) {
         const json& row = effects[key];
         std::string plist = row["PLIST"].get<std::string>();
         json atlas = readJson(staged() / plist);
-        fs::path texture = (staged() / plist).parent_path() / atlas["texture"].get<std::string>();
-        auto& sheet = sheets[texture.string()];
-        if (!sheet) sheet = loadPicture(texture);
-        ASSERT_NE(sheet, nullptr) << texture;
         std::vector<Picture> frames;
         for (const auto& name : row["SELF_F_NAMES"]) {
             SCOPED_TRACE(name.get<std::string>());
-            const json& rect = atlas["frames"][name.get<std::string>()]["rect"];
+            const json& frame = atlas["frames"][name.get<std::string>()];
+            // The sheet the frame names, or else the atlas's.
+            fs::path texture = (staged() / plist).parent_path() /
+                               (frame.contains("texture") ? frame["texture"] : atlas["texture"]).get<std::string>();
+            auto& sheet = sheets[texture.string()];
+            if (!sheet) sheet = loadPicture(texture);
+            ASSERT_NE(sheet, nullptr) << texture;
+            const json& rect = frame["rect"];
             ASSERT_TRUE(rect.is_array());
             frames.push_back(cut(*sheet, rect[0], rect[1], rect[2], rect[3]));
             Shape shape = shapeOf(frames.back());

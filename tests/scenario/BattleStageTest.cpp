@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Global.h"
-#include "combat/BattleResult.h"
+#include "rules/BattleResult.h"
 #include "combat/CombatLayer.h"
 #include "combat/CombatScene.h"
 #include "combat/RoleLayer.h"

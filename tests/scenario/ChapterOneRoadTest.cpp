@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "arenaprotocol.h"
-#include "combat/BattleResult.h"
+#include "rules/BattleResult.h"
 #include "combat/HeadlessBattle.h"
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
@@ -28,7 +28,7 @@
 #include "manager/LocalDataManager.h"
 #include "net/WaitDialog.h"
 #include "tools/GameTool.h"
-#include "ui/combatArray/LineupRules.h"
+#include "ui/combatArray/LineupActions.h"
 
 #include "LocalServerFixture.h"
 

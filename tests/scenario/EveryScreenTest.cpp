@@ -4,7 +4,8 @@
 // three window shapes (640x960, 768x1136 and 1080x2340) and opens every screen the
 // router's keys reach, the popups those screens open, the hint layer with several hints,
 // and a window that changes its shape. Each view fails when:
-//  - the log names a missing image, frame, sheet, font or sound;
+//  - the log names a missing image, frame, sheet, font or sound, or a text key the text
+//    table lacks;
 //  - a text's glyphs leave the visible canvas, or the plate they sit on;
 //  - two texts' glyphs overlap;
 //  - a text is drawn under 8 points high;
@@ -278,7 +279,8 @@ protected:
         }
         static const std::regex missingArt(
             "engine: (missing|unreadable) (image|atlas|sheet|digit sheet|sprite frame|font)|engine: malformed atlas|"
-            "engine: sprite frame .* reaches outside|engine: no usable font|audio: cannot decode");
+            "engine: sprite frame .* reaches outside|engine: no usable font|audio: cannot decode|"
+            "texts: the text table has no text under");
         const auto& lines = boot->log().lines();
         for (size_t i = logSeen_; i < lines.size(); ++i)
             if (std::regex_search(lines[i], missingArt)) ADD_FAILURE() << view << ": " << lines[i];

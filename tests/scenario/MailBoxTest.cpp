@@ -195,7 +195,7 @@ TEST_F(MailBox, ARevengeOnAnAttackerWhoIsGoneStartsNothing) {
     ASSERT_NE(detail(), nullptr);
     ASSERT_TRUE(tap(detail()->button("revenge")));
     boot->step();
-    EXPECT_TRUE(hinted(MailMsgLayer::kNoOpponent));
+    EXPECT_TRUE(hinted("对手阵容获取失败，无法复仇"));
     EXPECT_EQ(engine::Director::instance().sceneStackSize(), 1u);
     EXPECT_EQ(COMBAT_DATA.combat_type, 1);
     EXPECT_NE(detail(), nullptr) << "the mail stays open";

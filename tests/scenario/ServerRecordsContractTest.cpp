@@ -1,5 +1,6 @@
-// The contract between the local server and the client: every record and push the server
-// sends, over a role that has done a bit of everything (stages won and swept, shopping,
+// The contract between the local server and the client: every message the server sends
+// is one the catalogue says it sends, on the link and in the shape declared there, and
+// every record and push it sends, over a role that has done a bit of everything (stages won and swept, shopping,
 // equipment work, heroes recruited and trained, skills and talents raised, tasks and
 // chests claimed, mail opened, an arena fight, a guild founded, joined by a second player,
 // donated to and shopped in, a guild dungeon), is decoded by the client's own decoders
@@ -16,7 +17,9 @@
 #include "arenaprotocol.h"
 #include "commonData/GameData.h"
 #include "commonData/Records.h"
+#include "native/LinkProtocol.h"
 #include "support/GameBoot.h"
+#include "support/MessageShapes.h"
 #include "ui/mail/MailRecord.h"
 #include "ui/union/UnionRecords.h"
 
@@ -72,6 +75,24 @@ TEST(ServerRecordsContract, EverythingTheServerSendsTheClientDecodesWithoutADrop
                        MSG_ID::protoUnionExp, MSG_ID::protoLoadGeneral, MSG_ID::protoLoginItemData,
                        MSG_ID::protoGetUnionInfo, MSG_ID::protoContribute})
         EXPECT_EQ(ids.count(pushed), 1u) << MSG_ID::describe(pushed) << " never came; the session missed a road";
+
+    // Each message as the catalogue declares it: a reply to a request the server answers,
+    // on the request's link, or a push of a message the server pushes, on the game link.
+    for (const scenario::ReceivedMessage& m : got) {
+        const MSG_ID::Entry* entry = MSG_ID::find(m.id);
+        ASSERT_NE(entry, nullptr) << m.id << " is in no catalogue entry";
+        const std::string values = Value(m.values).toString();
+        if (m.reply) {
+            EXPECT_EQ(m.link, entry->link == MSG_ID::Link::Center ? kz::link::kCenterLink : kz::link::kGameLink)
+                << MSG_ID::describe(m.id) << ": the reply came on the other link";
+            EXPECT_EQ(herogrid::test::replyMismatch(*entry, m.values), "") << MSG_ID::describe(m.id) << " reply " << values;
+        } else {
+            EXPECT_TRUE(entry->serverPushes()) << MSG_ID::describe(m.id) << " is no push of the server";
+            EXPECT_EQ(m.link, kz::link::kGameLink) << MSG_ID::describe(m.id) << ": a push off the game link";
+            EXPECT_EQ(herogrid::test::shapeMismatch(entry->push, m.values), "")
+                << MSG_ID::describe(m.id) << " push " << values;
+        }
+    }
 
     herogrid::test::GameBoot boot;
     ASSERT_TRUE(boot.booted());

@@ -25,7 +25,8 @@ public:
 
     void keep(const std::vector<Event>& events, int requestId = 0) {
         for (const Event& e : events)
-            if (e.name == "OnProtocol") got.push_back({e.messageId(), e.values(), e.messageId() == requestId});
+            if (e.name == "OnProtocol")
+                got.push_back({e.messageId(), e.values(), e.messageId() == requestId, int(e.args[0].asInt())});
     }
     std::vector<Event> send(int id, kz::Args values, bool center = false) {
         auto events = h_.request(id, std::move(values), center);

@@ -15,6 +15,8 @@ struct ReceivedMessage {
     engine::Value::List values;
     // The answer to a request of the client (same id), not a push.
     bool reply = false;
+    // The link it came on (kz::link ids: 1 the game server, 2 the center server).
+    int link = 0;
 };
 
 struct PlayedSession {

@@ -205,9 +205,9 @@ TEST_F(Tasks, EachDailyTaskIsClaimableOnceItsActionsAreDoneAndNotBefore) {
             SCOPED_TRACE(id);
             int64_t expected = claimed.contains(id) ? 3 : id == step.finishes ? 2 : 1;
             EXPECT_EQ(state(id), expected);
-            auto task = sp.tasks.map().find(Value::Key(id));
-            ASSERT_NE(task, sp.tasks.map().end());
-            EXPECT_EQ(server::num(task->second, "mTaskState"), expected) << "the server counts it the same";
+            const TaskRecord* task = sp.task(id);
+            ASSERT_NE(task, nullptr);
+            EXPECT_EQ(task->mTaskState, expected) << "the server counts it the same";
             if (expected != 3) {
                 EXPECT_EQ(screen->rowButton(id, "claim") != nullptr, expected == 2);
             }

@@ -9,6 +9,7 @@
 
 #include "Harness.h"
 #include "arenaprotocol.h"
+#include "rules/Arena.h"
 #include "server/Rules.h"
 
 namespace {
@@ -114,13 +115,12 @@ TEST_F(ArenaTower, AWinOverAnotherAccountSwapsTheirRanksAndTheFightCarriesItsLin
     EXPECT_EQ(arena()["rank"], Value(bobRank));
 }
 
-TEST_F(ArenaTower, BoughtChallengesCostFiftyDiamondsWithinTheDaysPurchases) {
+TEST_F(ArenaTower, BoughtChallengesCostTheArenaPriceWithinTheDaysPurchases) {
     int64_t ann = newPlayer("ann", "安");
-    record(ann).set("mDiamond", Value(rules::kArenaChallengePrice + 10));
+    record(ann).set("mDiamond", Value(arena::kChallengePrice + 10));
     int64_t left = record(ann)["mPvpDekaronNum"].asInt();
     auto es = game(MSG_ID::protoPvpDekaronCountBuy);
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoPvpDekaronCountBuy), (kz::Args{Value(left + 1), Value(1)}));
-    EXPECT_EQ(rules::kArenaChallengePrice, 50);
     EXPECT_EQ(record(ann)["mDiamond"].asInt(), 10);
     EXPECT_TRUE(Harness::find(es, MSG_ID::protoSetPvpDekaronCountBuy));
     // Too few diamonds: refused with the count as it was.

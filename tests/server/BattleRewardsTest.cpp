@@ -6,6 +6,7 @@
 #include "ClientFixture.h"
 
 #include "arenaprotocol.h"
+#include "rules/Campaign.h"
 #include "server/Player.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
@@ -111,14 +112,14 @@ TEST_F(BattleRewards, AWinListsEveryHeroOfTheBattleWithTheLevelsItGained) {
         at(hero, "Exp") = 0;
     }
     ASSERT_EQ(player().level(), level);
-    ASSERT_LT(row->EXP, herogrid::server::rules::expToNextLevel(level)) << "one win raises nobody at this level";
+    ASSERT_LT(row->EXP, campaign::expToNextLevel(level)) << "one win raises nobody at this level";
 
     auto es = send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(3)});
     EXPECT_EQ(listed(Harness::value(es, MSG_ID::protoCombatFinish, 0)["upgrade"]), expected(0));
     EXPECT_FALSE(Harness::find(es, MSG_ID::protoLevelUp));
 
     // The leader one point short of its next level, the partners with no experience.
-    at(player().record, "mExp") = herogrid::server::rules::expToNextLevel(level) - 1;
+    at(player().record, "mExp") = campaign::expToNextLevel(level) - 1;
     for (auto& hero : player().heroes.list()) at(hero, "Exp") = 0;
     es = send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(3)});
     EXPECT_EQ(listed(Harness::value(es, MSG_ID::protoCombatFinish, 0)["upgrade"]), expected(1));
@@ -152,7 +153,7 @@ TEST_F(BattleRewards, ASweepPaysItsStageRowForEveryBattle) {
     const Event* pushed = Harness::find(es, MSG_ID::protoSaoDangResult);
     ASSERT_TRUE(pushed);
     Value result = pushed->values().at(2);
-    int64_t battles = herogrid::server::rules::kSweepBattles;
+    int64_t battles = campaign::kSweepBattles;
     EXPECT_EQ(result["gold"], Value(int64_t(row->GLOD) * battles));
     EXPECT_EQ(result["exp"], Value(int64_t(row->EXP) * battles));
     ASSERT_EQ(result["equip"].size(), 1u);

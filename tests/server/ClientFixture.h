@@ -1,6 +1,7 @@
 // The fixture of the suites that check the server against the client's shipped design
 // tables: a harness on the shipped tables with its clock held by the test, and one new
-// role already in the game. A tree without the tables skips the suite instead of failing.
+// role already in the game. The tree ships the tables: a suite whose tables are missing or
+// unreadable fails, naming the fault, rather than passing with nothing checked.
 #pragma once
 
 #include "Harness.h"
@@ -22,12 +23,13 @@ protected:
         const char* roleName;
     };
 
-    // `needed` tells whether the tables the suite reads are in this tree.
+    // `needed` tells whether the tables the suite reads were loaded.
     ShippedDesignClient(bool (*needed)(const herogrid::server::DesignTables&), NewRole role)
         : needed_(needed), role_(role) {}
 
     void SetUp() override {
-        if (!needed_(design())) GTEST_SKIP() << "no design tables in this tree";
+        ASSERT_EQ(Harness::shippedDesignProblem(), "") << "the shipped design tables";
+        ASSERT_TRUE(needed_(design())) << "a design table this suite reads is empty";
         auto options = Harness::ephemeral(&clock_);
         options.designFolder = Harness::shippedDesignFolder();
         h_ = std::make_unique<Harness>(options);

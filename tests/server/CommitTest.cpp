@@ -8,12 +8,15 @@
 #include "TempFolder.h"
 
 #include "arenaprotocol.h"
+#include "server/Rules.h"
 #include "server/Store.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -62,6 +65,8 @@ TEST(Commits, AReadComparesNoRowAndCommitsNothing) {
     EXPECT_EQ(h.server.store().counts().commits, before.commits);
 }
 
+// Each turn takes one message of every link with messages waiting: two players' changes
+// arriving together are one turn, and share one commit.
 TEST(Commits, TheChangesOfOneTurnShareOneCommit) {
     TempFolder dir;
     int64_t clock = 1717243200;
@@ -70,21 +75,134 @@ TEST(Commits, TheChangesOfOneTurnShareOneCommit) {
     {
         Harness h(options);
         h.enterNewRole("ann", "pw-ann", "安", 1);
+        auto ann = std::move(h.net);
+        h.net = h.makeClient();
+        h.enterNewRole("bob", "pw-bob", "博", 2);
         h.take();
-        auto before = h.server.store().counts();
-        // Two mails opened at once arrive together and are handled in one turn.
-        for (int64_t mail : {1, 2}) h.net->Send(0, MSG_ID::protoOpenMail, {Value(mail)});
-        h.pump();
-        auto es = h.take();
-        int answers = 0;
-        for (const auto& e : es) answers += e.messageId() == MSG_ID::protoOpenMail;
-        EXPECT_EQ(answers, 2);
-        EXPECT_EQ(h.server.store().counts().commits, before.commits + 1);
+        // Both opens are written out before the server looks, so it finds them together;
+        // a turn cut short by a busy machine may still split them, so the pair is sent
+        // twice (mail 1, then mail 2) and one of the two must share a commit.
+        int shared = 0;
+        for (int64_t mail : {1, 2}) {
+            auto before = h.server.store().counts();
+            for (auto* client : {ann.get(), h.net.get()}) client->Send(0, MSG_ID::protoOpenMail, {Value(mail)});
+            for (int i = 0; i < 2000 && !(ann->isIdle() && h.net->isIdle()); ++i) {
+                ann->poll();
+                h.net->poll();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            for (int i = 0; i < 20000; ++i) {
+                bool any = ann->poll() | h.net->poll() | h.server.poll();
+                if (!any && ann->isIdle() && h.net->isIdle() && h.server.isIdle()) break;
+                if (!any) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            int answers = 0;
+            for (const auto& e : h.take()) answers += e.messageId() == MSG_ID::protoOpenMail;
+            EXPECT_EQ(answers, 2) << mail;
+            uint64_t commits = h.server.store().counts().commits - before.commits;
+            EXPECT_GE(commits, 1u) << mail;
+            EXPECT_LE(commits, 2u) << mail;
+            shared += commits == 1;
+        }
+        EXPECT_GE(shared, 1);
     }
     herogrid::server::Store again(options.dataFile);
-    const auto* p = again.readPlayer(again.findAccount("ann")->userId);
-    ASSERT_NE(p, nullptr);
-    for (int64_t mail : {1, 2}) EXPECT_EQ(num(p->mails[mail], "mIsOpen"), 1) << mail;
+    for (const char* account : {"ann", "bob"}) {
+        const auto* p = again.readPlayer(again.findAccount(account)->userId);
+        ASSERT_NE(p, nullptr);
+        for (int64_t mail : {1, 2}) EXPECT_EQ(num(p->mails[mail], "mIsOpen"), 1) << account << " " << mail;
+    }
+}
+
+// One link's requests are handled one a turn, in the order sent, and all are answered,
+// also when more are waiting than a link may queue (its reading pauses and resumes).
+TEST(Commits, ALinksPipelinedRequestsAreAllAnsweredInOrder) {
+    TempFolder dir;
+    int64_t clock = 1717243200;
+    auto options = Harness::ephemeral(&clock);
+    options.dataFile = dir / "server.db";
+    Harness h(options);
+    h.enterNewRole("ann", "pw-ann", "安", 1);
+    h.take();
+    const int requests = 3 * int(herogrid::server::rules::kLinkQueueMax);
+    for (int i = 0; i < requests; ++i) h.net->Send(0, MSG_ID::protoLoadRankingList, {Value(1 + i % 4)});
+    // A change among them, then a read that shows it.
+    h.net->Send(0, MSG_ID::protoOpenMail, {Value(1)});
+    h.net->Send(0, MSG_ID::protoLoadMail, {});
+    h.pump();
+    std::vector<int64_t> types;
+    Value mails;
+    for (const auto& e : h.take()) {
+        if (e.messageId() == MSG_ID::protoLoadRankingList) types.push_back(e.values().at(1).asInt());
+        if (e.messageId() == MSG_ID::protoLoadMail) mails = e.values().at(0);
+    }
+    ASSERT_EQ(types.size(), size_t(requests));
+    for (int i = 0; i < requests; ++i) EXPECT_EQ(types[size_t(i)], 1 + i % 4) << i;
+    ASSERT_TRUE(mails.isList());
+    int opened = 0;
+    for (const auto& m : mails.asList()) opened += num(m, "mIndex") == 1 && num(m, "mIsOpen") == 1;
+    EXPECT_EQ(opened, 1) << mails.toString();
+}
+
+// The game thread goes on while a commit syncs; when that commit fails, nothing handled
+// after it was staged is answered either: not the changes staged behind it (never
+// tried), and not a read that could show them. The failure is said once, however many
+// commits fail while the disk stays full, and a saved change after it says so.
+TEST(Commits, AFailedCommitAnswersNothingHandledAfterItAndIsSaidOnce) {
+    TempFolder dir;
+    int64_t clock = 1717243200;
+    auto options = Harness::ephemeral(&clock);
+    options.dataFile = dir / "server.db";
+    Harness h(options);
+    h.enterNewRole("ann", "pw-ann", "安", 1);
+    auto wal = options.dataFile;
+    wal += "-wal";
+    ASSERT_TRUE(std::filesystem::exists(wal));
+    h.take();
+    size_t linesBefore = h.log.size();
+    {
+        herogrid::test::FullJournal full(wal);
+        ASSERT_TRUE(full.holds());
+        // One turn each, all there before the server looks: the sign-in is committed
+        // first, the mail opened and the mail list read while that commit is on its way.
+        h.net->Send(0, MSG_ID::protoSign, {});
+        h.net->Send(0, MSG_ID::protoOpenMail, {Value(1)});
+        h.net->Send(0, MSG_ID::protoLoadMail, {});
+        for (int i = 0; i < 2000 && !h.net->isIdle(); ++i) {
+            h.net->poll();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        h.pump();
+    }
+    auto es = h.take();
+    for (int id : {int(MSG_ID::protoSign), int(MSG_ID::protoObtainMoney), int(MSG_ID::protoOpenMail)})
+        EXPECT_EQ(Harness::find(es, id), nullptr) << id;
+    // The read is answered only if it was handled after the failure was taken in, and
+    // then it shows what the disk holds: the mail still unopened.
+    if (const auto* list = Harness::find(es, MSG_ID::protoLoadMail)) {
+        ASSERT_TRUE(list->values().at(0).isList());
+        for (const auto& m : list->values().at(0).asList())
+            if (num(m, "mIndex") == 1) {
+                EXPECT_EQ(num(m, "mIsOpen"), 0) << "the read showed an undone change";
+            }
+    }
+    int failures = 0;
+    for (size_t i = linesBefore; i < h.log.size(); ++i) failures += h.log[i].find("could not be saved") != std::string::npos &&
+                                                                     h.log[i].find("is undone") != std::string::npos;
+    EXPECT_EQ(failures, 1) << h.logCapture.all();
+    const auto& p = h.server.store().players().begin()->second;
+    EXPECT_EQ(p.record["mSignCount"], Value(0));
+    EXPECT_EQ(num(p.mails[1], "mIsOpen"), 0);
+    // Once the disk takes writes again, the same changes are made and answered.
+    h.net->Login("ann", "pw-ann");
+    h.pump();
+    h.net->EnterConfirm();
+    h.pump();
+    EXPECT_EQ(Harness::value(h.request(MSG_ID::protoSign, {}), MSG_ID::protoSign, 1), Value(1));
+    EXPECT_NE(Harness::find(h.request(MSG_ID::protoOpenMail, {Value(1)}), MSG_ID::protoOpenMail), nullptr);
+    EXPECT_TRUE(h.logContains("changes are saved again")) << h.logCapture.all();
 }
 
 // A board lists players whose progress this start never read, and reading it reads none.

@@ -259,7 +259,7 @@ protected:
     }
     void SetUp() override {
         DesignRules::SetUp();
-        if (!IsSkipped()) start_ = player();
+        if (!HasFatalFailure()) start_ = player();
     }
     herogrid::server::Player start_;
 };

@@ -68,10 +68,16 @@ private:
     fs::path path_;
 };
 
-bool haveShippedTables() { return !Harness::shippedDesign().combat().HeroInfo.empty(); }
+// The tree ships the tables; a missing or unreadable one fails the test that reads them.
+::testing::AssertionResult haveShippedTables() {
+    if (!Harness::shippedDesignProblem().empty())
+        return ::testing::AssertionFailure() << "the shipped design tables: " << Harness::shippedDesignProblem();
+    if (Harness::shippedDesign().combat().HeroInfo.empty()) return ::testing::AssertionFailure() << "the hero table is empty";
+    return ::testing::AssertionSuccess();
+}
 
 TEST(DesignTables, ReadsTheTypedRowsOfAFixtureTable) {
-    if (!fs::exists(Harness::shippedDesignFolder() / "HeroInfo.json")) GTEST_SKIP() << "no design tables in this tree";
+    ASSERT_TRUE(fs::exists(Harness::shippedDesignFolder() / "HeroInfo.json")) << "the shipped hero table is missing";
     Fixture f;
     f.table("HeroInfo", {{{"ID", Value(7)}, {"HERO_TYPE", Value(1)}, {"GLOD", Value(0)}, {"OCCUPATION_TYPE", Value(1)}},
                          {{"ID", Value(9)}, {"HERO_TYPE", Value(2)}, {"GLOD", Value(1234)}, {"OCCUPATION_TYPE", Value(3)},
@@ -118,7 +124,7 @@ TEST(DesignTables, FallsBackToTheKeyPatternsWithoutTables) {
 
 // With the table, the rows say what smelting may give (DROP), and no orange row may.
 TEST(DesignTables, SmeltingGivesNoOrangePieceAndNothingWithoutARow) {
-    if (!haveShippedTables()) GTEST_SKIP() << "no design tables in this tree";
+    ASSERT_TRUE(haveShippedTables());
     const DesignTables& d = Harness::shippedDesign();
     int orange = 0, others = 0;
     for (int64_t id = 1; id <= 1000; ++id) {
@@ -141,7 +147,7 @@ TEST(DesignTables, SmeltingGivesNoOrangePieceAndNothingWithoutARow) {
 
 // All or nothing: one bad file, or one missing, and the server holds no table at all.
 TEST(DesignTables, AFolderWithOneFaultLeavesEveryTableEmpty) {
-    if (!haveShippedTables()) GTEST_SKIP() << "no design tables in this tree";
+    ASSERT_TRUE(haveShippedTables());
     for (const char* fault : {"broken ShopInfo", "no SignInInfo"}) {
         SCOPED_TRACE(fault);
         Fixture f;
@@ -158,7 +164,7 @@ TEST(DesignTables, AFolderWithOneFaultLeavesEveryTableEmpty) {
 }
 
 TEST(DesignTables, TheShippedTablesGiveARoleItsRealHeroesAndSkills) {
-    if (!haveShippedTables()) GTEST_SKIP() << "no design tables in this tree";
+    ASSERT_TRUE(haveShippedTables());
     const DesignTables& tables = Harness::shippedDesign();
     int64_t clock = 1717243200;
     auto options = Harness::ephemeral(&clock);
@@ -183,7 +189,7 @@ TEST(DesignTables, TheShippedTablesGiveARoleItsRealHeroesAndSkills) {
 // the bag; without the equipment table, pieces 1 to 3.
 TEST(DesignTables, ANewRolesStartingPiecesSuitItsLeader) {
     EXPECT_EQ(DesignTables{}.startingPieces(3), (std::vector<int64_t>{1, 2, 3}));
-    if (!haveShippedTables()) GTEST_SKIP() << "no design tables in this tree";
+    ASSERT_TRUE(haveShippedTables());
     const DesignTables& tables = Harness::shippedDesign();
     for (int64_t leader : tables.leaderHeroes()) {
         SCOPED_TRACE("leader " + std::to_string(leader));
@@ -207,7 +213,7 @@ TEST(DesignTables, ANewRolesStartingPiecesSuitItsLeader) {
 
 // Each sign-in day pays its row's one reward, the one the popup draws.
 TEST(DesignTables, ASignInDayPaysItsCalendarRow) {
-    if (!haveShippedTables()) GTEST_SKIP() << "no design tables in this tree";
+    ASSERT_TRUE(haveShippedTables());
     const DesignTables& d = Harness::shippedDesign();
     EXPECT_EQ(d.signInDays(), 28);
     struct Day {
@@ -228,7 +234,7 @@ TEST(DesignTables, ASignInDayPaysItsCalendarRow) {
 }
 
 TEST(DesignTables, ASignInDayBeyondTheCalendarOrWithAnUnknownPropPaysNothing) {
-    if (!haveShippedTables()) GTEST_SKIP() << "no design tables in this tree";
+    ASSERT_TRUE(haveShippedTables());
     Fixture f;
     // Days 1 and 2, then a gap: day 4 is not part of the cycle the popup counts up.
     f.table("SignInInfo", {{{"ID", Value(1)}, {"GOLD", Value(5)}, {"DIAMOND", Value()}, {"PROP", Value()}, {"NUM", Value()}},
@@ -247,7 +253,7 @@ TEST(DesignTables, ASignInDayBeyondTheCalendarOrWithAnUnknownPropPaysNothing) {
 }
 
 TEST(DesignTables, ShopGoodsAreTheShopsOwnEntriesForTheLeadersLevel) {
-    if (!haveShippedTables()) GTEST_SKIP() << "no design tables in this tree";
+    ASSERT_TRUE(haveShippedTables());
     const DesignTables& d = Harness::shippedDesign();
     struct Case {
         int64_t type, level;
@@ -268,7 +274,7 @@ TEST(DesignTables, ShopGoodsAreTheShopsOwnEntriesForTheLeadersLevel) {
 }
 
 TEST(DesignTables, AShopEntryWhoseGoodsHaveNoRowIsNeverOffered) {
-    if (!haveShippedTables()) GTEST_SKIP() << "no design tables in this tree";
+    ASSERT_TRUE(haveShippedTables());
     Fixture f;
     f.table("ShopInfo", {{{"ID", Value(1)}, {"TYPE", Value(1)}, {"EQUIP_ID", Value("ID_1")}},
                          {{"ID", Value(2)}, {"TYPE", Value(1)}, {"EQUIP_ID", Value("ID_77777")}},
@@ -285,7 +291,7 @@ TEST(DesignTables, AShopEntryWhoseGoodsHaveNoRowIsNeverOffered) {
 }
 
 TEST(DesignTables, TheGuildStockOffersEveryEntryWithGoods) {
-    if (!haveShippedTables()) GTEST_SKIP() << "no design tables in this tree";
+    ASSERT_TRUE(haveShippedTables());
     Value stock = Harness::shippedDesign().unionStock();
     EXPECT_EQ(stock.size(), 18u);
     EXPECT_EQ(stock["ID_1"]["itemid"], Value("ID_1"));

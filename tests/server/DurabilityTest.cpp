@@ -8,6 +8,7 @@
 #include "arenaprotocol.h"
 #include "native/LinkProtocol.h"
 #include "native/kz.h"
+#include "server/Doc.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,29 @@ TEST(KilledOnTheAnswer, EveryAcknowledgedChangeIsThereAfterARestart) {
              auto shop = p.request(MSG_ID::protoLoadShopInfo, {Value(1)}, false);
              ASSERT_TRUE(shop && !shop->empty());
              EXPECT_EQ((*shop)[0][1]["State"], Value(0));  // sold
+         }},
+        {"changes sent together, killed on the read after them",
+         [&](Player& p, Value& remembered) {
+             ASSERT_TRUE(p.enter(account, password));
+             // A stack to sell from, one unit a sale, each sale a turn of its own.
+             Value bag = p.seen(MSG_ID::protoLoginItemData).size() > 1 ? p.seen(MSG_ID::protoLoginItemData)[1] : Value();
+             ASSERT_TRUE(bag.isMap());
+             for (const auto& [key, item] : bag.asMap())
+                 if (herogrid::server::num(item, "mType") != 1 && herogrid::server::num(item, "mItemNum") >= 5)
+                     remembered = Value(Value::List{Value(*std::get_if<int64_t>(&key)), item["mItemNum"], record(p)["mGold"]});
+             ASSERT_TRUE(remembered.isList());
+             for (int sale = 0; sale < 5; ++sale)
+                 p.net().Send(0, MSG_ID::protoSellItem, {Value(Value::List{remembered.asList()[0]})});
+             // The read answers after the sales only once all of them are on disk.
+             p.net().Send(0, MSG_ID::protoLoadMail, {});
+             ASSERT_TRUE(p.await("OnProtocol", MSG_ID::protoLoadMail, true));
+         },
+         [&](Player& p, const Value& remembered) {
+             ASSERT_TRUE(p.enter(account, password));
+             const auto& r = remembered.asList();
+             Value bag = p.seen(MSG_ID::protoLoginItemData).size() > 1 ? p.seen(MSG_ID::protoLoginItemData)[1] : Value();
+             EXPECT_EQ(herogrid::server::num(bag[r[0].asInt()], "mItemNum"), r[1].asInt() - 5);
+             EXPECT_EQ(record(p)["mGold"].asInt(), r[2].asInt() + 5 * 50);
          }},
         {"stage win",
          [&](Player& p, Value&) {

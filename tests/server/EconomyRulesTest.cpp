@@ -93,7 +93,7 @@ protected:
     // 2500, a diamond price the client rounds to 0), with strength 10 only.
     void SetUp() override {
         EconomyRules::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         auto rows = design().combat().EquipInfo.scan([](const auto& r) { return r.COLOR == 1 && r.STAR == 1; });
         ASSERT_FALSE(rows.empty());
         key_ = unwornPiece();

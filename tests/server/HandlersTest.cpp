@@ -4,6 +4,8 @@
 #include "Harness.h"
 
 #include "arenaprotocol.h"
+#include "rules/Bag.h"
+#include "rules/Campaign.h"
 #include "server/Rules.h"
 
 #include <array>
@@ -34,16 +36,17 @@ protected:
     std::vector<Event> login_;
 };
 
-TEST_F(Handlers, EveryMessageTheClientSendsHasAHandler) {
-    const int sent[] = {2006, 2014, 3000, 3010, 4007, 4012, 4013, 4015, 4016, 4017, 4018, 4019, 5001, 5002, 5011,
-                        5200, 5201, 5202, 8000, 8003, 8004, 8005, 8006, 8007, 8008, 9000, 9001, 9002, 9003, 15013,
-                        15015, 15017, 15018, 15020, 18000, 18002, 18013, 18020, 18024, 18025, 18027, 18028, 18031,
-                        18033, 18036, 18037, 18038, 18042, 18043, 19001, 25001, 25003, 25004, 25005, 25006, 26001,
-                        26002, 26019, 26024, 26026, 28003, 28008, 28009, 28010, 35001};
-    for (int id : sent) {
-        EXPECT_FALSE(MSG_ID::nameOf(id).empty()) << id;
-        EXPECT_NE(h_.server.world().handlers().find(id), nullptr) << MSG_ID::describe(id);
+// The catalogue says who sends what: every message the client sends is handled, and the
+// server handles nothing else (a handler filed under a push's or an unused id is one the
+// client's request never reaches).
+TEST_F(Handlers, EveryMessageTheClientSendsHasAHandlerAndNoOtherHas) {
+    size_t sent = 0;
+    for (const MSG_ID::Entry& e : MSG_ID::all()) {
+        const bool handled = h_.server.world().handlers().find(e.id) != nullptr;
+        EXPECT_EQ(handled, e.clientSends()) << MSG_ID::describe(e.id);
+        sent += e.clientSends();
     }
+    EXPECT_EQ(h_.server.world().handlers().size(), sent) << "a handler under an id outside the catalogue";
 }
 
 int64_t localDate(int64_t seconds) {
@@ -70,9 +73,9 @@ TEST_F(Handlers, AStageWinPaysAndOpensTheNextStage) {
     auto es = send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(3)});
     Value reward = Harness::value(es, MSG_ID::protoCombatFinish, 0);
     for (const char* f : {"gold", "exp", "upgrade", "equip"}) EXPECT_NE(reward.find(f), nullptr) << f;
-    EXPECT_EQ(reward["gold"], Value(rules::stageGold(1)));
+    EXPECT_EQ(reward["gold"], Value(campaign::stageGold(1)));
     EXPECT_GT(reward["equip"].asInt(), 0);  // the first clear drops a piece
-    EXPECT_EQ(record()["mGold"].asInt(), gold + rules::stageGold(1));
+    EXPECT_EQ(record()["mGold"].asInt(), gold + campaign::stageGold(1));
     EXPECT_TRUE(Harness::find(es, MSG_ID::protoObtainItem));
     EXPECT_TRUE(Harness::find(es, MSG_ID::protoUpdateTaskState));  // the stage task became claimable
     Value map = record()["mMapData"];
@@ -119,7 +122,7 @@ TEST_F(Handlers, ASweepIsPaidRepliedAndThenPushed) {
     EXPECT_EQ(record()["mDiamond"].asInt(), diamonds - 30);
     auto idle = Harness::find(es, MSG_ID::protoSaoDangResult)->values();
     EXPECT_EQ(idle[0], Value(1));
-    EXPECT_EQ(idle[2]["win"], Value(rules::kSweepBattles));
+    EXPECT_EQ(idle[2]["win"], Value(campaign::kSweepBattles));
 }
 
 TEST_F(Handlers, TasksAndChestsAreClaimedOnce) {
@@ -328,8 +331,8 @@ TEST_F(Handlers, ArenaFightAndResult) {
 TEST_F(Handlers, BagExpansionChecksTheCapacityItIsTold) {
     Value bag = Harness::value(login_, MSG_ID::protoLoginItemData, 0);
     auto es = send(MSG_ID::protoExpandBaggage, {bag});
-    EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoExpandBaggage), (kz::Args{Value(bag.asInt() + rules::kBagCapacityStep)}));
-    EXPECT_EQ(Harness::find(es, MSG_ID::protoRemoveMoney)->values(), (kz::Args{Value("mDiamond"), Value(rules::kBagExpandDiamonds)}));
+    EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoExpandBaggage), (kz::Args{Value(bag.asInt() + bag::kCapacityStep)}));
+    EXPECT_EQ(Harness::find(es, MSG_ID::protoRemoveMoney)->values(), (kz::Args{Value("mDiamond"), Value(bag::kExpandDiamonds)}));
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoExpandBaggage, {bag}), MSG_ID::protoExpandBaggage), (kz::Args{Value(false)}));
 }
 

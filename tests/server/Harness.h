@@ -58,18 +58,14 @@ public:
     Harness() : Harness(ephemeral(&clock)) {}
 
     // The client's shipped design tables, and one copy of them loaded for tests to read
-    // their expectations from; empty (and `load` false) in a tree without them.
+    // their expectations from; empty (and `load` false) when a table is missing.
     static std::filesystem::path shippedDesignFolder() {
         return std::filesystem::path(HEROGRID_SOURCE_DIR) / "res" / "data";
     }
-    static const server::DesignTables& shippedDesign() {
-        static const server::DesignTables tables = [] {
-            server::DesignTables t;
-            t.load(shippedDesignFolder());
-            return t;
-        }();
-        return tables;
-    }
+    static const server::DesignTables& shippedDesign() { return shipped().tables; }
+    // Why the shipped tables did not load (the loader's own words), or empty. The tree
+    // ships them, so a suite that reads them fails with this instead of passing unchecked.
+    static const std::string& shippedDesignProblem() { return shipped().problem; }
 
     ~Harness() {
         net.reset();
@@ -169,6 +165,21 @@ public:
     std::vector<Event> events;
     server::Server server;
     std::unique_ptr<kz::NewNetManager> net;
+
+private:
+    struct Shipped {
+        server::DesignTables tables;
+        std::string problem;
+    };
+    static const Shipped& shipped() {
+        static const Shipped s = [] {
+            Shipped out;
+            if (!out.tables.load(shippedDesignFolder(), &out.problem) && out.problem.empty())
+                out.problem = "the design tables did not load";
+            return out;
+        }();
+        return s;
+    }
 };
 
 }  // namespace herogrid::test

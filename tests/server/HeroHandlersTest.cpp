@@ -6,6 +6,7 @@
 #include "Harness.h"
 
 #include "arenaprotocol.h"
+#include "rules/Campaign.h"
 #include "server/Doc.h"
 #include "server/Rules.h"
 
@@ -86,8 +87,8 @@ TEST_F(HeroHandlers, TrainingStopsAtTheLeadersLevelAndAtTheTop) {
     } cases[] = {
         {"BelowTheLeader", 30, 10, true},
         {"AtTheLeadersLevel", 30, 30, false},
-        {"AtTheTop", rules::kMaxLevel, rules::kMaxLevel, false},
-        {"OneBelowTheTop", rules::kMaxLevel, rules::kMaxLevel - 1, true},
+        {"AtTheTop", campaign::kMaxLevel, campaign::kMaxLevel, false},
+        {"OneBelowTheTop", campaign::kMaxLevel, campaign::kMaxLevel - 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +99,7 @@ TEST_F(HeroHandlers, TrainingStopsAtTheLeadersLevelAndAtTheTop) {
         if (c.trains) {
             ASSERT_EQ(reply.size(), 3u);
             EXPECT_GT(reply[1].asInt() + 100 * reply[2].asInt(), 100 * c.level);
-            EXPECT_LE(reply[2].asInt(), rules::kMaxLevel);
+            EXPECT_LE(reply[2].asInt(), campaign::kMaxLevel);
         } else {
             EXPECT_EQ(reply, (kz::Args{Value(false)}));
         }

@@ -31,6 +31,18 @@ public:
     }
     void send(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
     void sendFrame(int id, const std::vector<Value>& values) { send(*kz::wire::encodeFrame(id, values)); }
+    // Writes what of `pending` the socket takes now, without waiting, and drops that from
+    // it: a server that reads no more from a busy link cannot stall the test's one
+    // thread. False once the link is closed.
+    bool sendSome(std::string& pending) {
+        socket_.non_blocking(true);
+        std::error_code ec;
+        size_t n = socket_.write_some(asio::buffer(pending), ec);
+        socket_.non_blocking(false);
+        if (ec && ec != asio::error::would_block) return false;
+        pending.erase(0, n);
+        return true;
+    }
     // Reads what is there without waiting; true once the server has closed its end.
     bool closed() {
         if (eof_) return true;
@@ -343,15 +355,15 @@ TEST_F(RawSession, APeerThatNeverReadsIsClosedAtTheOutputCap) {
     std::string asks;
     for (int i = 0; i < 100; ++i) asks += *kz::wire::encodeFrame(MSG_ID::protoLoadRankingList, {Value(2)});
     auto over = [&] { return h_.logContains("unsent output"); };
+    std::string pending;
     for (int round = 0; round < 400 && !over(); ++round) {
-        try {
-            center->send(asks);
-        } catch (const std::exception&) {
-            break;  // closed meanwhile
-        }
+        if (pending.size() < asks.size()) pending += asks;
+        if (!center->sendSome(pending)) break;  // closed meanwhile
         pumpUntil(h_, 5ms, over);
     }
-    EXPECT_TRUE(pumpUntil(h_, 5s, over));
+    // The server takes one request of the link a turn: on a busy machine what it has
+    // been sent still waits to be answered here, and those answers reach the cap.
+    EXPECT_TRUE(pumpUntil(h_, 60s, over));
     size_t lines = 0;
     for (const auto& l : h_.log) lines += l.find("unsent output") != std::string::npos;
     EXPECT_EQ(lines, 1u);

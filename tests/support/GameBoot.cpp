@@ -1,5 +1,7 @@
 #include "GameBoot.h"
 
+#include "support/MessageShapes.h"
+
 namespace herogrid::test {
 
 void ScriptedNet::init(const std::string& loginAddress, const std::string& registerAddress,
@@ -31,11 +33,15 @@ void ScriptedNet::EnterConfirm() { calls.push_back({"EnterConfirm", 0, {}}); }
 
 void ScriptedNet::Send(int64_t, int messageId, const kz::Args& values) {
     calls.push_back({"Send", messageId, values});
+    if (std::string why = requestMismatch(false, messageId, values); holdToCatalogue && !why.empty())
+        ADD_FAILURE() << "the client sent " << why;
     if (onSend) onSend(false, messageId, values);
 }
 
 void ScriptedNet::Send2Center(int64_t, int messageId, const kz::Args& values) {
     calls.push_back({"Send2Center", messageId, values});
+    if (std::string why = requestMismatch(true, messageId, values); holdToCatalogue && !why.empty())
+        ADD_FAILURE() << "the client sent " << why;
     if (onSend) onSend(true, messageId, values);
 }
 

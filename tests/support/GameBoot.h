@@ -91,6 +91,10 @@ public:
     std::function<void(bool center, int messageId, const kz::Args& values)> onSend;
 
     std::vector<Call> calls;
+    // Every request is held to the message catalogue (arenaprotocol.h): a message the
+    // client does not send, the wrong link or values out of their declared shape fail the
+    // test. The tests of the dispatch itself, which send made-up values, turn it off.
+    bool holdToCatalogue = true;
 
 private:
     std::deque<std::pair<std::string, kz::Args>> queue_;

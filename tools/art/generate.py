@@ -669,9 +669,14 @@ class Generator:
             atlas_path = os.path.join(self.src_res, "image", "eff", name + ".plist")
             atlas = json.load(open(atlas_path))
             frames = atlas["frames"]
-            width = max(v["rect"][0] + v["rect"][2] for v in frames.values())
-            height = max(v["rect"][1] + v["rect"][3] for v in frames.values())
-            sheet = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+            # A frame may name a sheet of its own; the others lie on the atlas's.
+            sheet_of = {f: v.get("texture", atlas.get("texture")) for f, v in frames.items()}
+            sheets = {}
+            for texture in sorted(set(sheet_of.values())):
+                rects = [v["rect"] for f, v in frames.items() if sheet_of[f] == texture]
+                width = max(r[0] + r[2] for r in rects)
+                height = max(r[1] + r[3] for r in rects)
+                sheets[texture] = Image.new("RGBA", (width, height), (0, 0, 0, 0))
             groups = {}
             for frame, v in frames.items():
                 m = re.match(r"^(.*?)_?(\d+)\.png$", frame)
@@ -709,8 +714,9 @@ class Generator:
                     cell = Image.new("RGBA", (rect[2], rect[3]), (0, 0, 0, 0))
                     cell.alpha_composite(pic, (pl, pt))
                     cell = self.vary_frame(cell, vary[(index - items[0][0]) % len(vary)])
-                    sheet.alpha_composite(cell, (rect[0], rect[1]))
-            self.save(sheet, "res/image/eff/" + atlas["texture"])
+                    sheets[sheet_of[frame]].alpha_composite(cell, (rect[0], rect[1]))
+            for texture, sheet in sheets.items():
+                self.save(sheet, "res/image/eff/" + texture)
 
     def vary_frame(self, cell, v):
         """One frame's own touch, so frames cut from one source picture still differ:

@@ -31,7 +31,7 @@
 #include "native/kz.h"
 #include "server/Player.h"
 #include "server/Server.h"
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 
 namespace script {
 namespace {

@@ -77,9 +77,14 @@ ATLASES = {
 }
 
 
-def frames(atlas, names, size):
+# Atlases whose effects each get a sheet of their own: a battle loads the sheets of the
+# effects it shows and no more (one sheet of them all is some 36 MB once drawable).
+SHEET_PER_EFFECT = {"xhSkillEff"}
+
+
+def frames(atlas, names, size, sheet=None):
     for n in names:
-        ATLASES[atlas].append((n, size))
+        ATLASES[atlas].append((n, size, sheet or atlas))
     return list(names)
 
 
@@ -95,7 +100,8 @@ def effect(n, name, atlas, frame_names, size, fps=24, loops=1, scale=1, dx=0, dy
     EFFECTS.append({
         "key": key(n), "ID": n, "FRAME_DATA": fps, "LOOPS": loops, "SCALE": scale, "DX": dx, "DY": dy,
         "DZ": dz, "TYPE": kind, "DATA": data if data is not None else [0], "SOUND": sound,
-        "SELF_F_NAMES": frames(atlas, frame_names, size), "NAME": name,
+        "SELF_F_NAMES": frames(atlas, frame_names, size, "%s_%d" % (atlas, n) if atlas in SHEET_PER_EFFECT else None),
+        "NAME": name,
         "PLIST": "res/image/eff/%s.plist" % atlas, "B_MOVE": 0, "V": 0, "T": 0, "PARTICLE": "nil",
         "P_DX": 0, "P_DY": 0, "DT_PLAY": 0,
     })
@@ -158,15 +164,22 @@ def build_effects():
 
 
 def atlas_text(name):
-    x = y = row_h = 0
+    # Frames in rows, each sheet its own: a whole atlas up to 2048 pixels across, an
+    # effect's own sheet up to 1024.
+    split = name in SHEET_PER_EFFECT
+    places = {}
     frames_out = {}
-    for frame, (w, h) in ATLASES[name]:
-        if x + w > 2048:
+    for frame, (w, h), sheet in ATLASES[name]:
+        x, y, row_h = places.get(sheet, (0, 0, 0))
+        if x + w > (1024 if split else 2048):
             x, y, row_h = 0, y + row_h, 0
-        frames_out[frame] = [x, y, w, h]
-        x += w
-        row_h = max(row_h, h)
-    lines = ['  %s: {"rect": %s}' % (json.dumps(f), json.dumps(r)) for f, r in frames_out.items()]
+        frames_out[frame] = (sheet, [x, y, w, h])
+        places[sheet] = (x + w, y, max(row_h, h))
+    if split:
+        lines = ['  %s: {"texture": %s, "rect": %s}' % (json.dumps(f), json.dumps(sheet + ".png"), json.dumps(r))
+                 for f, (sheet, r) in frames_out.items()]
+        return '{\n "frames": {\n%s\n }\n}\n' % ",\n".join(lines)
+    lines = ['  %s: {"rect": %s}' % (json.dumps(f), json.dumps(r)) for f, (_, r) in frames_out.items()]
     return '{\n "texture": %s,\n "frames": {\n%s\n }\n}\n' % (json.dumps(name + ".png"), ",\n".join(lines))
 
 

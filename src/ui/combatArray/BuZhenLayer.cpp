@@ -18,11 +18,12 @@
 #include "guide/GuideManager.h"
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
-#include "ui/combatArray/LineupRules.h"
+#include "ui/combatArray/LineupActions.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ const ScreenRegistrar registrar("src.ui.combatArray.BuZhenLayer", createScreen<B
 constexpr engine::Vec2 kCentre{384, 568};
 constexpr float kPanelWidth = 630;
 constexpr float kPanelHeight = 700;
-constexpr engine::Vec2 kClose{690, 910};
+// The close button stands at (690, 910), in from the panel's upper-right corner.
+constexpr engine::Vec2 kCloseInset{9, 8};
 constexpr engine::Vec2 kTitle{384, 875};
 constexpr engine::Vec2 kGrid{384, 670};
 constexpr engine::Vec2 kWithdraw{620, 530};
@@ -105,16 +107,12 @@ void BuZhenLayer::build() {
     auto cover = engine::DrawNode::create();
     cover->drawSolidRect({0, 0}, {768, 1136}, engine::Color4B(0, 0, 0, 0x88));
     addChild(cover);
-    auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kPanelWidth, kPanelHeight);
-    panel->setPosition(kCentre);
-    addChild(panel);
-    std::weak_ptr<BuZhenLayer> weak = std::static_pointer_cast<BuZhenLayer>(shared_from_this());
-    close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                               entry::onTap(entry::removeWhenAlive(weak)));
-    close_->setName("close");
-    close_->setPosition(kClose);
-    addChild(close_, 5);
-    auto title = UITool::createLabel("拖动头像 自由布阵", 30);
+    auto weak = weakSelf<BuZhenLayer>();
+    close_ = kit::addWindow(shared_from_this(), {.width = kPanelWidth, .height = kPanelHeight, .centre = kCentre,
+                                                 .guard = false, .onClose = kit::removeWhenAlive(weak),
+                                                 .closeInset = kCloseInset, .closeZ = 5})
+                 .close;
+    auto title = UITool::createLabel(texts::get("lineup_formation_title"), 30);
     title->enableOutline(engine::Color4B(0, 0, 0, 255));
     title->setPosition(kTitle);
     addChild(title, 1);
@@ -125,7 +123,7 @@ void BuZhenLayer::build() {
     rim->setPosition(kGrid);
     addChild(rim, 1);
     withdraw_ = UITool::createBut("res/image/skill/jineng_xiexiaanniu.png", "res/image/skill/jineng_xiexiaanniu_2.png", 0,
-                                  entry::onTap([weak] {
+                                  kit::onTap([weak] {
                                       if (auto self = weak.lock()) self->removeHero();
                                   }));
     withdraw_->setName("withdraw");
@@ -316,7 +314,7 @@ void BuZhenLayer::swopHero(const Cell& selected, const Cell& pressed) {
 }
 
 void BuZhenLayer::buyHero(int64_t heroId) {
-    std::weak_ptr<BuZhenLayer> weak = std::static_pointer_cast<BuZhenLayer>(shared_from_this());
+    auto weak = weakSelf<BuZhenLayer>();
     lineup::buyHero(heroId, [weak](int64_t) {
         if (auto self = weak.lock(); self && self->getParent()) self->redraw();
         applyUpdate();
@@ -334,7 +332,7 @@ void BuZhenLayer::removeHero() {
     auto hero = lineup::partner(sel->heroId);
     auto net = Global::instance().netManager;
     if (!hero || !net) return;
-    std::weak_ptr<BuZhenLayer> weak = std::static_pointer_cast<BuZhenLayer>(shared_from_this());
+    auto weak = weakSelf<BuZhenLayer>();
     net->send(
         [hero, weak](int, const engine::Value::List& values) {
             auto id = values.empty() || isRefusal(values) ? std::nullopt : values[0].toInt();
@@ -359,7 +357,7 @@ void BuZhenLayer::onEnter() {
     engine::Layer::onEnter();
     if (!listener_) {
         auto listener = std::make_shared<engine::TouchListener>();
-        std::weak_ptr<BuZhenLayer> weak = std::static_pointer_cast<BuZhenLayer>(shared_from_this());
+        auto weak = weakSelf<BuZhenLayer>();
         // Whatever the two buttons leave stops here: nothing beneath reacts while the editor is open.
         listener->onBegan = [weak](engine::Touch& t) {
             if (auto self = weak.lock()) self->begin_ = t.location;

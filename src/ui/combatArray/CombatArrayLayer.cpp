@@ -14,12 +14,13 @@
 #include "guide/GuideManager.h"
 #include "manager/ScreenClass.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/AttributeTool.h"
 #include "tools/GameTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/combatArray/HeroDetailMsgLayer.h"
-#include "ui/combatArray/LineupRules.h"
+#include "ui/combatArray/LineupActions.h"
 
 namespace {
 
@@ -63,10 +64,6 @@ const char* const kSlotNames[lineup::kSlots] = {
     "res/image/zhenrong/zhenrong_zhuangbeiyifu.png",        "res/image/zhenrong/zhenrong_zhuangbeikuzi.png",
     "res/image/zhenrong/zhenrong_zhuangbeijiezhi.png",      "res/image/zhenrong/zhenrong_zhuangbeixianglian.png"};
 
-void openKey(const char* key, const ScreenArgs& args = {}) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key, args);
-}
-
 engine::NodePtr headImage(int64_t heroId) {
     const HeroInfoRow* row = lineup::heroRow(heroId);
     if (!row) return nullptr;
@@ -102,7 +99,7 @@ bool CombatArrayLayer::init() {
 // --- hero strip -------------------------------------------------------------------------
 
 void CombatArrayLayer::buildStrip() {
-    engine::Vec2 at = entry::fitTop(384, kStripY);
+    engine::Vec2 at = kit::fitTop(384, kStripY);
     auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kStripWidth, kStripHeight);
     panel->setPosition(at);
     addChild(panel, 1);
@@ -133,8 +130,8 @@ void CombatArrayLayer::buildStrip() {
     }
 
     formation_ = UITool::createBut("res/image/zhenrong/zhenrong_buzhenanniu.png",
-                                   "res/image/zhenrong/zhenrong_buzhenanniu_2.png", 0, entry::onTap([] {
-                                       openKey("buZhen");
+                                   "res/image/zhenrong/zhenrong_buzhenanniu_2.png", 0, kit::onTap([] {
+                                       kit::open("buZhen");
                                        gameData.NEW_HONGDIAN.set(3, 0);
                                    }));
     formation_->setName("formation");
@@ -147,8 +144,8 @@ engine::ButtonPtr CombatArrayLayer::makeHead(size_t index) {
     Head& head = heads_[index];
     bool plain = head.kind == HeadKind::Fielded;
     const char* frame = plain ? "res/image/hero/hero_head_box_1.png" : "res/image/zhenrong/zhenrong_touxiangkuang.png";
-    std::weak_ptr<CombatArrayLayer> weak = std::static_pointer_cast<CombatArrayLayer>(shared_from_this());
-    auto button = UITool::createBut(frame, frame, 0, entry::onTap([weak, index] {
+    auto weak = weakSelf<CombatArrayLayer>();
+    auto button = UITool::createBut(frame, frame, 0, kit::onTap([weak, index] {
                                         if (auto self = weak.lock()) self->pressHead(index);
                                     }));
     button->setName("head" + std::to_string(head.heroId));
@@ -182,7 +179,7 @@ void CombatArrayLayer::pressHead(size_t index) {
         return;
     }
     int64_t heroId = heads_[index].heroId;
-    std::weak_ptr<CombatArrayLayer> weak = std::static_pointer_cast<CombatArrayLayer>(shared_from_this());
+    auto weak = weakSelf<CombatArrayLayer>();
     lineup::buyHero(heroId, [weak, index, heroId](int64_t newId) {
         auto self = weak.lock();
         if (!self || !self->getParent() || index >= self->heads_.size() || self->heads_[index].heroId != heroId) return;
@@ -235,7 +232,7 @@ void CombatArrayLayer::drawPage() {
     // Under the strip's panel: the figure covers the whole canvas.
     addChild(page_, 0);
     const int64_t heroId = shown_->heroid;
-    std::weak_ptr<CombatArrayLayer> weak = std::static_pointer_cast<CombatArrayLayer>(shared_from_this());
+    auto weak = weakSelf<CombatArrayLayer>();
 
     if (auto figure = UITool::createRoleBackground(heroId)) {
         figure->setPosition(kFigure);
@@ -248,14 +245,14 @@ void CombatArrayLayer::drawPage() {
         auto found = key ? gameData.EQUIPS_MSG.find(key) : gameData.EQUIPS_MSG.end();
         std::shared_ptr<ItemRecord> item = found != gameData.EQUIPS_MSG.end() ? found->second : nullptr;
         auto slot = UITool::createBut("res/image/conmmon_wupinkuang.png", "res/image/conmmon_wupinkuang.png", 0,
-                                      entry::onTap([k, key, item, heroId] {
+                                      kit::onTap([k, key, item, heroId] {
                                           gameData.NEW_HONGDIAN.setEquipSlot(k, 0);
-                                          if (!item) openKey("selectEquip", {heroId, int64_t(k)});
-                                          else openKey("equipsx", {key, item});
+                                          if (!item) kit::open("selectEquip", {heroId, int64_t(k)});
+                                          else kit::open("equipsx", {key, item});
                                       }));
         slot->setName("slot" + std::to_string(k));
         float x = k % 2 == 1 ? kSlotLeftX : kSlotRightX;
-        slot->setPosition(entry::fitTop(x, kSlotFirstY + kSlotStep * float((k - 1) / 2)));
+        slot->setPosition(kit::fitTop(x, kSlotFirstY + kSlotStep * float((k - 1) / 2)));
         engine::Size box = slot->getContentSize();
         auto name = engine::Sprite::create(kSlotNames[k - 1]);
         name->setPosition(box.width / 2, box.height / 2);
@@ -273,18 +270,17 @@ void CombatArrayLayer::drawPage() {
     }
 
     auto rowButton = [&](const char* image, int n, const char* name, std::function<void()> action) {
-        auto b = UITool::createBut(image, entry::pressedImage(image), 0, entry::onTap(std::move(action)));
-        b->setName(name);
-        b->setPosition(entry::fitBottom(kButtonRowX + kButtonRowStep * float(n), kButtonRowY));
+        auto b = kit::imageButton(image, name, std::move(action));
+        b->setPosition(kit::fitBottom(kButtonRowX + kButtonRowStep * float(n), kButtonRowY));
         page_->addChild(b, 2);
         return b;
     };
-    talent_ = rowButton("res/image/zhenrong/zhenrong_tianfu.png", 0, "talent", [heroId] { openKey("talent_ui", {heroId}); });
+    talent_ = rowButton("res/image/zhenrong/zhenrong_tianfu.png", 0, "talent", [heroId] { kit::open("talent_ui", {heroId}); });
     train_.reset();
     if (!lineup::isLeader(heroId)) {
         auto record = shown_;
         train_ = rowButton("res/image/zhenrong/zhenrong_peiyangyingxionganniu.png", 1, "train",
-                           [record] { openKey("train", {record}); });
+                           [record] { kit::open("train", {record}); });
     }
     rapid_ = rowButton("res/image/zhenrong/zhenrong_yijianhuanzhuanganniu.png", 2, "rapid", [weak] {
         if (auto self = weak.lock()) self->rapidChangeEquips();
@@ -295,20 +291,20 @@ void CombatArrayLayer::drawPage() {
     auto calc = AttributeTool::shared().derive(heroId, attri, false);
     power_ = calc ? AttributeTool::shared().getCombatNumber(*calc) : 0;
     const HeroInfoRow* row = lineup::heroRow(heroId);
-    engine::Vec2 nameAt = entry::fitTop(384, kNameY);
+    engine::Vec2 nameAt = kit::fitTop(384, kNameY);
     auto name = UITool::createLabel(row ? row->NAME : std::string(), 30);
     name->setTextColor(engine::Color4B(255, 60, 40, 255));
     name->enableOutline(engine::Color4B(0, 0, 0, 255));
     name->setPosition(nameAt);
     page_->addChild(name, 2);
-    auto power = UITool::createLabel("个人战力：" + std::to_string(power_), 24);
+    auto power = UITool::createLabel(texts::get("lineup_own_power") + std::to_string(power_), 24);
     power->setTextColor(engine::Color4B(255, 226, 122, 255));
     power->enableOutline(engine::Color4B(0, 0, 0, 255));
     power->setAnchorPoint(engine::Vec2(1, 0.5f));
     power->setPosition(kPowerRightX, nameAt.y);
     page_->addChild(power, 2);
 
-    engine::Vec2 boardAt = entry::fitBottom(384, kBoardY);
+    engine::Vec2 boardAt = kit::fitBottom(384, kBoardY);
     auto board = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kBoardWidth, kBoardHeight);
     board->setPosition(boardAt);
     page_->addChild(board, 2);
@@ -316,16 +312,17 @@ void CombatArrayLayer::drawPage() {
         auto back = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban3.png", kCellWidth, kCellHeight);
         back->setPosition(x, y);
         page_->addChild(back, 3);
-        auto text = UITool::createLabel(std::string(label) + "：" + std::to_string(value), 22);
+        auto text = UITool::createLabel(
+            texts::format("lineup_board_cell", {engine::Value(std::string(label)), engine::Value(value)}), 22);
         text->setPosition(x, y);
         page_->addChild(text, 4);
     };
     double hp = calc ? calc->mAllHp : 0, atk = calc ? calc->m_maxHurt : 0;
     double wl = calc ? calc->wlDef : 0, fs = calc ? calc->fsDef : 0;
-    cell("生命", int64_t(hp), kCellLeftX, boardAt.y + kCellRowDy);
-    cell("物防", int64_t(wl), kCellRightX, boardAt.y + kCellRowDy);
-    cell("攻击", int64_t(atk), kCellLeftX, boardAt.y - kCellRowDy);
-    cell("法防", int64_t(fs), kCellRightX, boardAt.y - kCellRowDy);
+    cell(texts::get("lineup_board_hp").c_str(), int64_t(hp), kCellLeftX, boardAt.y + kCellRowDy);
+    cell(texts::get("lineup_board_physical_defence").c_str(), int64_t(wl), kCellRightX, boardAt.y + kCellRowDy);
+    cell(texts::get("lineup_board_attack").c_str(), int64_t(atk), kCellLeftX, boardAt.y - kCellRowDy);
+    cell(texts::get("lineup_board_magic_defence").c_str(), int64_t(fs), kCellRightX, boardAt.y - kCellRowDy);
     auto divider = engine::Sprite::create("res/image/backpack/beibao_shaixuanfengexian.png");
     divider->setRotation(90);
     divider->setScaleX((kBoardHeight - 22) / std::max(1.0f, divider->getContentSize().width));
@@ -373,7 +370,7 @@ void CombatArrayLayer::onEnter() {
     listener->onBegan = [](engine::Touch&) { return engine::TouchBegan::claimOnly(); };
     listener->onEnded = [weak](engine::Touch& t) {
         auto s = weak.lock();
-        if (s && t.location.y < entry::fitTop(0, kStripLineY).y) s->openSheet();
+        if (s && t.location.y < kit::fitTop(0, kStripLineY).y) s->openSheet();
         return false;
     };
     listener_ = engine::Director::instance().getTouchDispatcher().addListener(listener, this);

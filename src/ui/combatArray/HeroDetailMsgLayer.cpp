@@ -13,11 +13,12 @@
 #include "engine/Sprite.h"
 #include "engine/ui/LoadingBar.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/AttributeTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/combatArray/CombatArrayLayer.h"
-#include "ui/combatArray/LineupRules.h"
+#include "rules/LineupRules.h"
 #include "ui/skill/SkillRow.h"
 
 namespace {
@@ -39,9 +40,9 @@ constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban3.png";
 
 const char* classWord(int rowClass) {
     switch (rowClass) {
-        case 1: return "力量";
-        case 2: return "敏捷";
-        case 3: return "智力";
+        case 1: return texts::get("attr_word_strength").c_str();
+        case 2: return texts::get("attr_word_agility").c_str();
+        case 3: return texts::get("attr_word_intellect").c_str();
         default: return "";
     }
 }
@@ -103,7 +104,7 @@ bool HeroDetailMsgLayer::init(std::shared_ptr<HeroRecord> record) {
 
 void HeroDetailMsgLayer::updataUI() { build(); }
 
-float HeroDetailMsgLayer::swallowLineY() { return entry::fitTop(0, CombatArrayLayer::kStripLineY).y; }
+float HeroDetailMsgLayer::swallowLineY() { return kit::fitTop(0, CombatArrayLayer::kStripLineY).y; }
 
 float HeroDetailMsgLayer::contentHeight() const {
     return scroll_ ? scroll_->getInnerContainerSize().height : 0;
@@ -123,21 +124,19 @@ void HeroDetailMsgLayer::build() {
     int64_t level = leader_ ? (player ? player->mLevel : 1) : hero->Level;
     int64_t exp = leader_ ? (player ? player->mExp : 0) : hero->Exp;
 
-    engine::Vec2 centre = entry::fitBottom(384, kPanelY);
-    auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kPanelWidth, kPanelHeight);
-    panel->setPosition(centre);
-    addChild(panel);
-    std::weak_ptr<HeroDetailMsgLayer> weak = std::static_pointer_cast<HeroDetailMsgLayer>(shared_from_this());
-    close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                               entry::onTap([weak] {
-                                   auto self = weak.lock();
-                                   if (!self) return;
-                                   if (auto screen = dynamic_cast<CombatArrayLayer*>(self->getParent())) screen->forgetSheet();
-                                   self->removeFromParent();
-                               }));
-    close_->setName("close");
-    close_->setPosition(centre.x + kPanelWidth / 2 - 24, centre.y + kPanelHeight / 2 - 24);
-    addChild(close_, 3);
+    engine::Vec2 centre = kit::fitBottom(384, kPanelY);
+    auto weak = weakSelf<HeroDetailMsgLayer>();
+    close_ = kit::addWindow(shared_from_this(), {.width = kPanelWidth, .height = kPanelHeight, .centre = centre,
+                                                 .guard = false,
+                                                 .onClose = [weak] {
+                                                     auto self = weak.lock();
+                                                     if (!self) return;
+                                                     if (auto screen = dynamic_cast<CombatArrayLayer*>(self->getParent()))
+                                                         screen->forgetSheet();
+                                                     self->removeFromParent();
+                                                 },
+                                                 .closeInset = {24, 24}, .closeZ = 3})
+                 .close;
 
     BuildAttri attri;
     attri.lv = level;
@@ -157,22 +156,29 @@ void HeroDetailMsgLayer::build() {
     lines.push_back({Line::Name});
     lines.push_back({Line::Level});
     if (leader_) {
-        lines.push_back({Line::Pair, "类型：", classWord(row ? row->OCCUPATION_TYPE : 0), "声望：",
-                         std::to_string(player ? player->mPrestige : 0)});
-        lines.push_back({Line::Pair, "公会：", player ? player->mUnionName : "", "积分：",
+        lines.push_back({Line::Pair, texts::get("hero_sheet_class"), classWord(row ? row->OCCUPATION_TYPE : 0),
+                         texts::get("hero_sheet_prestige"), std::to_string(player ? player->mPrestige : 0)});
+        lines.push_back({Line::Pair, texts::get("hero_sheet_guild"), player ? player->mUnionName : "",
+                         texts::get("hero_sheet_contribution"),
                          std::to_string(player ? player->mUnionContribution : 0)});
     }
     lines.push_back({Line::Describe, row ? row->DESCRIBE : ""});
-    lines.push_back({Line::Header, "基础属性"});
-    lines.push_back({Line::Pair, "力量：", whole(c.m_power), "敏捷：", whole(c.m_agility)});
-    lines.push_back({Line::Pair, "智力：", whole(c.m_wit), "耐力：", whole(c.m_end)});
-    lines.push_back({Line::Header, "战斗属性"});
-    lines.push_back({Line::Pair, "生命：", whole(c.mHp), "攻击：", whole(c.m_minHurt) + "/" + whole(c.m_maxHurt)});
-    lines.push_back({Line::Pair, "物防：", whole(c.wlDef), "法防：", whole(c.fsDef)});
-    lines.push_back({Line::Pair, "命中：", whole(c.hit), "闪避：", whole(c.dodge)});
-    lines.push_back({Line::Pair, "暴击：", whole(c.cri), "韧性：", whole(c.tenacity)});
-    lines.push_back({Line::Pair, "魔力：", whole(c.mMp)});
-    lines.push_back({Line::Header, "天赋属性", leader_ ? "" : "train"});
+    lines.push_back({Line::Header, texts::get("hero_sheet_basic")});
+    lines.push_back(
+        {Line::Pair, texts::get("attr_strength"), whole(c.m_power), texts::get("attr_agility"), whole(c.m_agility)});
+    lines.push_back(
+        {Line::Pair, texts::get("attr_intellect"), whole(c.m_wit), texts::get("attr_stamina"), whole(c.m_end)});
+    lines.push_back({Line::Header, texts::get("hero_sheet_battle")});
+    lines.push_back({Line::Pair, texts::get("hero_sheet_hp"), whole(c.mHp), texts::get("hero_sheet_attack"),
+                     whole(c.m_minHurt) + "/" + whole(c.m_maxHurt)});
+    lines.push_back({Line::Pair, texts::get("hero_sheet_physical_defence"), whole(c.wlDef),
+                     texts::get("hero_sheet_magic_defence"), whole(c.fsDef)});
+    lines.push_back(
+        {Line::Pair, texts::get("hero_sheet_hit"), whole(c.hit), texts::get("hero_sheet_dodge"), whole(c.dodge)});
+    lines.push_back({Line::Pair, texts::get("hero_sheet_critical"), whole(c.cri), texts::get("hero_sheet_tenacity"),
+                     whole(c.tenacity)});
+    lines.push_back({Line::Pair, texts::get("hero_sheet_mana"), whole(c.mMp)});
+    lines.push_back({Line::Header, texts::get("hero_sheet_talents"), leader_ ? "" : "train"});
     for (const auto& t : talents) {
         const TalentInfoRow* info = COMBAT_INFO.TalentInfo.find(t.key);
         if (!info) {
@@ -181,7 +187,7 @@ void HeroDetailMsgLayer::build() {
         }
         lines.push_back({Line::Talent, info->NAME + ":", info->DESCRIBE});
     }
-    lines.push_back({Line::Header, "当前技能", leader_ ? "change" : ""});
+    lines.push_back({Line::Header, texts::get("hero_sheet_skills"), leader_ ? "change" : ""});
     for (const SkillInfoRow* s : skills) {
         if (!s) continue;
         Line l{Line::Skill};
@@ -211,12 +217,16 @@ void HeroDetailMsgLayer::build() {
             case Line::Name: {
                 std::string name = leader_ ? (player ? player->mRoleName : "") : (row ? row->NAME : "");
                 labelled(content, "", name, 0, mid, 220);
-                if (leader_) labelled(content, "", "VIP：" + std::to_string(player ? player->mVIPLevel : 0), kHalf, mid);
-                else labelled(content, "类型：", classWord(row ? row->OCCUPATION_TYPE : 0), kHalf, mid, 100);
+                if (leader_)
+                    labelled(content, "", texts::get("common_vip") + std::to_string(player ? player->mVIPLevel : 0),
+                             kHalf, mid);
+                else
+                    labelled(content, texts::get("hero_sheet_class"), classWord(row ? row->OCCUPATION_TYPE : 0), kHalf,
+                             mid, 100);
                 break;
             }
             case Line::Level: {
-                labelled(content, "等级：", std::to_string(level), 0, mid, 70);
+                labelled(content, texts::get("common_level"), std::to_string(level), 0, mid, 70);
                 bool top = level >= lineup::kTopLevel;
                 int64_t max = UPGRADE_EXP[level];
                 auto bar = engine::Sprite::create("res/image/home_jingyancao.png");
@@ -263,7 +273,7 @@ void HeroDetailMsgLayer::build() {
                 if (l.b == "train") {
                     train_ = UITool::createBut("res/image/zhenrongxinxi_peiyanganniu.png",
                                                "res/image/zhenrongxinxi_peiyanganniu_2.png", 0,
-                                               entry::onTap([hero] {
+                                               kit::onTap([hero] {
                                                    if (auto ui = Global::instance().UIManager) ui->openui("train", {hero});
                                                }));
                     train_->setName("train");
@@ -271,7 +281,7 @@ void HeroDetailMsgLayer::build() {
                     content->addChild(train_, 2);
                 } else if (l.b == "change") {
                     change_ = UITool::createBut("res/image/backpack/beibao_genghuananniu.png",
-                                                "res/image/backpack/beibao_genghuananniu_2.png", 0, entry::onTap([] {
+                                                "res/image/backpack/beibao_genghuananniu_2.png", 0, kit::onTap([] {
                                                     if (auto ui = Global::instance().UIManager) ui->openui("skill");
                                                 }));
                     change_->setName("change");

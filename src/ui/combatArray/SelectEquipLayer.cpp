@@ -7,13 +7,13 @@
 #include "Global.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
-#include "ui/combatArray/LineupRules.h"
+#include "ui/combatArray/LineupActions.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ constexpr engine::Vec2 kCentre{384, 568};
 constexpr float kPanelWidth = 534;
 constexpr float kPanelHeight = 704;
 constexpr engine::Vec2 kTitle{384, 941};
-constexpr engine::Vec2 kClose{638, 918};
+// The close button stands at (638, 918), in from the panel's upper-right corner.
+constexpr engine::Vec2 kCloseInset{13, 2};
 constexpr float kListWidth = 536;
 constexpr float kListHeight = 650;
 constexpr float kRowHeight = 150;
@@ -49,7 +50,9 @@ engine::Color4B rarityColour(int64_t rarity) {
     }
 }
 
-const char* const kSlotWords[lineup::kSlots] = {"主手", "副手", "衣服", "裤子", "戒指", "项链"};
+// Text keys of the slot words.
+const char* const kSlotWords[lineup::kSlots] = {"equip_slot_main_hand", "equip_slot_off_hand", "equip_slot_clothes",
+                                                "equip_slot_trousers",  "equip_slot_ring",     "equip_slot_necklace"};
 
 std::string mainAttribute(const EquipInfoRow& row) {
     switch (row.TYPE) {
@@ -138,23 +141,18 @@ bool SelectEquipLayer::init(Mode mode) {
     auto keys = mode_.heroId ? lineup::slotCandidates(*mode_.heroId, mode_.slot) : lineup::smeltCandidates(mode_.chosen);
     for (int64_t key : keys) entries_.push_back({key, gameData.EQUIPS_MSG[key], false});
 
-    addChild(KillMessageDialog::create(0x88));
-    auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kPanelWidth, kPanelHeight);
-    panel->setPosition(kCentre);
-    addChild(panel);
+    auto weak = weakSelf<SelectEquipLayer>();
+    close_ = kit::addWindow(shared_from_this(), {.width = kPanelWidth, .height = kPanelHeight, .centre = kCentre,
+                                                 .onClose = kit::removeWhenAlive(weak), .closeInset = kCloseInset,
+                                                 .closeZ = 3})
+                 .close;
     auto plate = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
     plate->setPosition(kTitle);
     addChild(plate, 1);
-    auto title = UITool::createLabel("装备选择", 22);
+    auto title = UITool::createLabel(texts::get("select_equip_title"), 22);
     title->setTextColor(engine::Color4B(255, 234, 165, 255));
     title->setPosition(kTitle);
     addChild(title, 2);
-    std::weak_ptr<SelectEquipLayer> weak = std::static_pointer_cast<SelectEquipLayer>(shared_from_this());
-    close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                               entry::onTap(entry::removeWhenAlive(weak)));
-    close_->setName("close");
-    close_->setPosition(kClose);
-    addChild(close_, 3);
 
     auto list = engine::ListView::create(engine::Size(kListWidth, kListHeight));
     list->setName("list");
@@ -191,24 +189,26 @@ engine::NodePtr SelectEquipLayer::makeRow(size_t index) {
     const engine::Color4B light(255, 240, 210, 255);
     row->addChild(text(info ? info->NAME : "?", 18, colour, kTextX, mid + 52), 1);
     if (info && info->TYPE >= 1 && info->TYPE <= lineup::kSlots)
-        row->addChild(text(kSlotWords[info->TYPE - 1], 18, light, kTextX + 150, mid + 52), 1);
+        row->addChild(text(texts::get(kSlotWords[info->TYPE - 1]), 18, light, kTextX + 150, mid + 52), 1);
     int64_t score = UITool::EquipMainCount(item);
     int64_t gain = UITool::EquipMaxMainCount(item) - score;
-    auto scoreText = text("评分：" + std::to_string(score), 18, light, kTextX, mid + 26);
+    auto scoreText = text(texts::get("equip_score") + std::to_string(score), 18, light, kTextX, mid + 26);
     row->addChild(scoreText, 1);
     row->addChild(text("(+" + std::to_string(gain) + ")", 18, engine::Color4B(145, 1, 181, 255),
                        kTextX + scoreText->getContentSize().width + 4, mid + 26),
                   1);
-    row->addChild(text("主属性：" + (info ? mainAttribute(*info) : std::string()), 18, light, kTextX, mid), 1);
+    row->addChild(text(texts::get("equip_main_attribute") + (info ? mainAttribute(*info) : std::string()), 18, light,
+                       kTextX, mid),
+                  1);
     auto pair = [&](const char* name, int64_t value, float x, float y) {
         auto n = text(name, 18, light, x, y);
         row->addChild(n, 1);
         row->addChild(text(std::to_string(value), 18, colour, x + n->getContentSize().width, y), 1);
     };
-    pair("力量：", item.mLiliang, kTextX, mid - 26);
-    pair("敏捷：", item.mMinjie, kTextX + 120, mid - 26);
-    pair("智力：", item.mZhili, kTextX, mid - 52);
-    pair("耐力：", item.mNaili, kTextX + 120, mid - 52);
+    pair(texts::get("attr_strength").c_str(), item.mLiliang, kTextX, mid - 26);
+    pair(texts::get("attr_agility").c_str(), item.mMinjie, kTextX + 120, mid - 26);
+    pair(texts::get("attr_intellect").c_str(), item.mZhili, kTextX, mid - 52);
+    pair(texts::get("attr_stamina").c_str(), item.mNaili, kTextX + 120, mid - 52);
 
     if (e.current) {
         auto badge = engine::Sprite::create("res/image/backpack/beibao_dangqianzhuangbei.png");
@@ -216,8 +216,8 @@ engine::NodePtr SelectEquipLayer::makeRow(size_t index) {
         row->addChild(badge, 1);
         return row;
     }
-    std::weak_ptr<SelectEquipLayer> weak = std::static_pointer_cast<SelectEquipLayer>(shared_from_this());
-    auto action = entry::onTap([weak, index] {
+    auto weak = weakSelf<SelectEquipLayer>();
+    auto action = kit::onTap([weak, index] {
         if (auto self = weak.lock()) self->choose(index);
     });
     auto button = smelting()

@@ -10,7 +10,6 @@
 #include "commonData/UpgradeExp.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "dialog/DialogTool.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
 #include "engine/LabelAtlas.h"
 #include "engine/Log.h"
@@ -18,11 +17,12 @@
 #include "engine/ui/LoadingBar.h"
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
-#include "ui/combatArray/LineupRules.h"
+#include "rules/LineupRules.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ constexpr const char* kRepeatKey = "trainRepeat";
 constexpr float kPanelWidth = 522;
 constexpr float kPanelHeight = 446;
 constexpr engine::Vec2 kCentre{384, 568};
-constexpr engine::Vec2 kClose{620, 766};
+// The close button stands at (620, 766), in from the panel's upper-right corner.
+constexpr engine::Vec2 kCloseInset{25, 25};
 constexpr engine::Vec2 kHead{216, 700};
 constexpr float kNameX = 286;
 constexpr float kNameY = 730;
@@ -109,16 +110,12 @@ void TrainLayer::build() {
     auto h = hero();
     const HeroInfoRow* row = lineup::heroRow(h->heroid);
 
-    addChild(KillMessageDialog::create(0x88));
-    auto panel = UITool::create9Sprite("res/image/map/ui_bg_9.png", kPanelWidth, kPanelHeight);
-    panel->setPosition(kCentre);
-    addChild(panel);
-    std::weak_ptr<TrainLayer> weak = std::static_pointer_cast<TrainLayer>(shared_from_this());
-    close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                               entry::onTap(entry::removeWhenAlive(weak)));
-    close_->setName("close");
-    close_->setPosition(kClose);
-    addChild(close_, 2);
+    auto weak = weakSelf<TrainLayer>();
+    close_ = kit::addWindow(shared_from_this(), {.width = kPanelWidth, .height = kPanelHeight, .centre = kCentre,
+                                                 .image = "res/image/map/ui_bg_9.png",
+                                                 .onClose = kit::removeWhenAlive(weak), .closeInset = kCloseInset,
+                                                 .closeZ = 2})
+                 .close;
 
     auto frame = engine::Sprite::create("res/image/hero/hero_head_box_1.png");
     frame->setPosition(kHead);
@@ -163,7 +160,7 @@ void TrainLayer::build() {
     auto barText = label(std::to_string(exp) + "/" + std::to_string(max), 18);
     barText->setPosition(kCentre.x, kBarY);
     addChild(barText, 3);
-    auto need = label("培养英雄需要消耗" + std::to_string(std::max<int64_t>(max - exp, 0)) + "经验道具", 22);
+    auto need = label(texts::format("train_need_exp", {engine::Value(std::max<int64_t>(max - exp, 0))}), 22);
     need->setPosition(kCentre.x, kNeedY);
     addChild(need, 1);
 
@@ -194,7 +191,7 @@ void TrainLayer::build() {
 
 void TrainLayer::startRepeat(int potion) {
     if (repeating()) return;
-    std::weak_ptr<TrainLayer> weak = std::static_pointer_cast<TrainLayer>(shared_from_this());
+    auto weak = weakSelf<TrainLayer>();
     schedule(
         [weak, potion](float) {
             if (auto self = weak.lock()) self->attempt(potion);
@@ -221,7 +218,7 @@ void TrainLayer::attempt(int potion) {
     auto net = Global::instance().netManager;
     if (!net) return;
     lastSentAt_ = engine::Director::instance().totalTime();
-    std::weak_ptr<TrainLayer> weak = std::static_pointer_cast<TrainLayer>(shared_from_this());
+    auto weak = weakSelf<TrainLayer>();
     net->send([h, potion, weak](int, const engine::Value::List& values) { applyReply(h, potion, weak, values); },
               MSG_ID::protoGeneralTrain, {engine::Value(int64_t(potion)), engine::Value(h->id)});
 }
@@ -250,7 +247,7 @@ void TrainLayer::onEnter() {
     engine::Layer::onEnter();
     if (listener_) return;
     auto listener = std::make_shared<engine::TouchListener>();
-    std::weak_ptr<TrainLayer> weak = std::static_pointer_cast<TrainLayer>(shared_from_this());
+    auto weak = weakSelf<TrainLayer>();
     listener->onBegan = [](engine::Touch&) { return engine::TouchBegan::claimOnly(); };
     // Runs before the button hears of the end, so a tap makes exactly its one attempt.
     listener->onEnded = [weak](engine::Touch&) {

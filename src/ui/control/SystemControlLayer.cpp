@@ -10,8 +10,10 @@
 #include "menu/EntryWidgets.h"
 #include "native/kz.h"
 #include "splash/SplashScene.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -36,8 +38,8 @@ std::shared_ptr<SystemControlLayer> SystemControlLayer::create() {
 
 bool SystemControlLayer::init() {
     setName("SystemControlLayer");
-    std::weak_ptr<SystemControlLayer> weak = std::static_pointer_cast<SystemControlLayer>(shared_from_this());
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "设置", entry::removeWhenAlive(weak), 24);
+    auto weak = weakSelf<SystemControlLayer>();
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("control_title"), entry::removeWhenAlive(weak), 24);
     close_ = std::dynamic_pointer_cast<engine::Button>(getChildByName("close"));
 
     auto music = Global::instance().MusicManager;
@@ -64,7 +66,7 @@ bool SystemControlLayer::init() {
         addChild(icon);
         auto toggle = row.toggle;
         // One button per switch: its pressed image is the off image, kept while off.
-        auto button = UITool::createBut(row.on, row.off, 0, entry::onTap([weak, toggle] {
+        auto button = UITool::createBut(row.on, row.off, 0, kit::onTap([weak, toggle] {
             if (auto self = weak.lock()) ((*self).*toggle)();
         }));
         button->setPosition(kSwitchX, row.y);
@@ -74,12 +76,12 @@ bool SystemControlLayer::init() {
     }
 
     switchAccount_ = UITool::createBut("res/image/home_qianwanganniu.png", "res/image/home_qianwanganniu_2.png", 0,
-                                       entry::onTap([weak] {
+                                       kit::onTap([weak] {
                                            if (auto self = weak.lock()) self->switchAccount();
                                        }));
     switchAccount_->setTitleFontName(UITool::fontFile());
     switchAccount_->setTitleFontSize(24);
-    switchAccount_->setTitleText("切换账号");
+    switchAccount_->setTitleText(texts::get("control_switch_account"));
     switchAccount_->setPosition(384, kSwitchAccountY);
     addChild(switchAccount_);
     return true;

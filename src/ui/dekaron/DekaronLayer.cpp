@@ -16,10 +16,11 @@
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -60,12 +61,7 @@ std::string plainImage(const std::string& normal) {
     return s;
 }
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 engine::LabelPtr wrapped(const std::string& text, float size, float x, float y, float width, float height) {
     auto l = UITool::createLabel(text, size);
@@ -151,11 +147,11 @@ void DekaronLayer::build() {
     next_.reset();
     previous_.reset();
     const Climb c = climb();
-    std::weak_ptr<DekaronLayer> weak = std::static_pointer_cast<DekaronLayer>(shared_from_this());
+    auto weak = weakSelf<DekaronLayer>();
 
     UITool::addComMenu(shared_from_this());
 
-    UITool::addChallengeBackdrop(shared_from_this(), "黑暗深渊");
+    UITool::addChallengeBackdrop(shared_from_this(), texts::get("dekaron_title"));
 
     pages_ = PageView::create(Size(kPageWidth, kPageHeight));
     pages_->setPosition(99, 318);
@@ -166,7 +162,7 @@ void DekaronLayer::build() {
     addChild(pages_, 1);
 
     // A turn past either end does nothing: the page view clamps it.
-    next_ = UITool::createBut(kArrowImage, kArrowPressed, 0, entry::onTap([weak] {
+    next_ = UITool::createBut(kArrowImage, kArrowPressed, 0, kit::onTap([weak] {
                                   auto self = weak.lock();
                                   if (!self || !self->pages_) return;
                                   size_t at = self->pages_->getCurrentPageIndex();
@@ -175,7 +171,7 @@ void DekaronLayer::build() {
     next_->setName("next");
     next_->setPosition(685, 658);
     addChild(next_, 2);
-    previous_ = UITool::createBut(kArrowImage, kArrowPressed, 0, entry::onTap([weak] {
+    previous_ = UITool::createBut(kArrowImage, kArrowPressed, 0, kit::onTap([weak] {
                                       auto self = weak.lock();
                                       if (!self || !self->pages_) return;
                                       size_t at = self->pages_->getCurrentPageIndex();
@@ -189,13 +185,13 @@ void DekaronLayer::build() {
     auto strip = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 82);
     strip->setPosition(384, kStripY);
     addChild(strip, 1);
-    auto resets = label(LuaTool::format("今天可以重置%d次", {Value(c.resetsLeft)}), 30, 120, kStripY, 0);
+    auto resets = label(texts::format("dekaron_resets_left", {Value(c.resetsLeft)}), 30, 120, kStripY, 0);
     resets->setName("resets");
     addChild(resets, 2);
 
     auto control = [&](const char* image, bool enabled, std::function<void()> action) -> NodePtr {
         if (!enabled) return Sprite::create(plainImage(image));
-        return UITool::createBut(image, entry::pressedImage(image), 0, entry::onTap(std::move(action)));
+        return kit::imageButton(image, "", std::move(action));
     };
     reset_ = control(kResetImage, resetEnabled(c.current, c.resetsLeft), [weak] {
         if (auto self = weak.lock()) self->reset();
@@ -249,13 +245,13 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
         engine::logOnce("challenge-no-boss-" + row->BOSS_ID, "challenge: a level names no boss row; its head is left out");
     }
 
-    page->addChild(label("关卡简介", 25, 285, 425));
+    page->addChild(label(texts::get("dekaron_stage_brief"), 25, 285, 425));
     auto aboutBox = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 536, 130);
     aboutBox->setPosition(285, 345);
     page->addChild(aboutBox);
     page->addChild(wrapped(row->GK_DES, 20, 30, 405, 510, 120));
 
-    page->addChild(label("挑战奖励", 25, 285, 265));
+    page->addChild(label(texts::get("dekaron_rewards"), 25, 285, 265));
     auto rewardBox = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 536, 170);
     rewardBox->setPosition(285, 165);
     page->addChild(rewardBox);
@@ -295,7 +291,7 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     switch (markOf(level, current)) {
     case Mark::Passed: mark = Sprite::create(plainImage(kChallengeImage)); break;
     case Mark::Challenge:
-        mark = UITool::createBut(kChallengeImage, entry::pressedImage(kChallengeImage), 0, entry::onTap([level] {
+        mark = UITool::createBut(kChallengeImage, kit::pressedImage(kChallengeImage), 0, kit::onTap([level] {
                                      COMBAT_DATA.combat_type = CombatType::SpecialPve;
                                      COMBAT_DATA.tiaozhan_id = level;
                                      if (auto ui = Global::instance().UIManager) ui->openui("combat");
@@ -328,7 +324,7 @@ void DekaronLayer::sweep() { askServer(MSG_ID::protoTiaoZhanSaoDang, kSweepHint)
 void DekaronLayer::askServer(int messageId, int hintCode) {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<DekaronLayer> weak = std::static_pointer_cast<DekaronLayer>(shared_from_this());
+    auto weak = weakSelf<DekaronLayer>();
     net->send(
         [weak, hintCode](int, const engine::Value::List& values) {
             if (isRefusal(values) || !storeClimb(values)) {
@@ -349,7 +345,7 @@ void DekaronLayer::onEnter() {
     engine::Layer::onEnter();
     auto calls = Global::instance().CallManger;
     if (!calls) return;
-    std::weak_ptr<DekaronLayer> weak = std::static_pointer_cast<DekaronLayer>(shared_from_this());
+    auto weak = weakSelf<DekaronLayer>();
     calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
         auto self = weak.lock();
         if (self && self->getParent()) self->updataUi(args);

@@ -13,13 +13,14 @@
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
+#include "rules/Campaign.h"
 
 class DekaronLayer : public engine::Layer {
 public:
     static constexpr const char* kEvent = "DekaronLayer_updataUi";
-    static constexpr int64_t kLastLevel = 15;
+    static constexpr int64_t kLastLevel = campaign::kChallengeLevels;
     // One past the last level: the climb is done.
-    static constexpr int64_t kTopPosition = kLastLevel + 1;
+    static constexpr int64_t kTopPosition = campaign::kTopClimbPosition;
     static constexpr int kResetHint = 473;
     static constexpr int kSweepHint = 474;
 

@@ -9,17 +9,14 @@
 #include "manager/UIManager.h"
 #include "menu/ComBgLayer.h"
 #include "menu/ComHeadMenuLayer.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 
 namespace {
 
 const ScreenRegistrar registrar("src.ui.home.HomeLayer", createScreen<HomeLayer>);
-
-void openKey(const char* key) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key);
-}
 
 struct HomeButton {
     const char* name;
@@ -27,18 +24,18 @@ struct HomeButton {
     engine::Vec2 (*place)(int index);
     int index;
     const char* key;     // the key opened, none for the buttons that only click
-    const char* refusal; // the hint below the gate level, none for ungated buttons
+    const char* refusal; // the text key of the hint below the gate level, none for ungated
     int redDot;          // RedDotSlot, 0 for none
 };
 
-engine::Vec2 bottomRow(int place) { return entry::fitBottom(HomeLayer::bottomRowX(place), HomeLayer::kBottomRowY); }
-engine::Vec2 leftColumn(int place) { return entry::fitTop(100, 1000.0f - 100.0f * float(place)); }
-engine::Vec2 rightColumn(int place) { return entry::fitTop(668, 1000.0f - 100.0f * float(place)); }
+engine::Vec2 bottomRow(int place) { return kit::fitBottom(HomeLayer::bottomRowX(place), HomeLayer::kBottomRowY); }
+engine::Vec2 leftColumn(int place) { return kit::fitTop(100, 1000.0f - 100.0f * float(place)); }
+engine::Vec2 rightColumn(int place) { return kit::fitTop(668, 1000.0f - 100.0f * float(place)); }
 
 const HomeButton kButtons[] = {
     {"activity", "res/image/home_huodonganniu.png", bottomRow, 1, nullptr, nullptr, 0},
-    {"guild", "res/image/home_juntuananniu.png", bottomRow, 2, "juntuan", "公会20级开放", 0},
-    {"arena", "res/image/home_jingjichanganniu.png", bottomRow, 3, "pvp_ui", "竞技场20级开放", 0},
+    {"guild", "res/image/home_juntuananniu.png", bottomRow, 2, "juntuan", "home_guild_gate", 0},
+    {"arena", "res/image/home_jingjichanganniu.png", bottomRow, 3, "pvp_ui", "home_arena_gate", 0},
     {"challenge", "res/image/home_tiaozhananniu.png", bottomRow, 4, "dekaron", nullptr, 0},
     {"smelt", "res/image/home_rongliananniu.png", bottomRow, 5, "smelt", nullptr, 0},
     {"rank", "res/image/home_paihangbanganniu.png", bottomRow, 6, "rank", nullptr, 0},
@@ -69,10 +66,10 @@ bool HomeLayer::init() {
     for (const HomeButton& b : kButtons) {
         const char* key = b.key;
         const char* refusal = b.refusal;
-        auto button = UITool::createBut(b.image, entry::pressedImage(b.image), 0, entry::onTap([key, refusal] {
+        auto button = UITool::createBut(b.image, kit::pressedImage(b.image), 0, kit::onTap([key, refusal] {
             if (!key) return;
             if (refusal) openGated(key, refusal);
-            else openKey(key);
+            else kit::open(key);
         }));
         button->setName(b.name);
         button->setPosition(b.place(b.index));
@@ -92,17 +89,17 @@ engine::ButtonPtr HomeLayer::button(const std::string& name) const {
 void HomeLayer::openGated(const char* key, const char* refusal) {
     int64_t level = gameData.USER_MSG ? gameData.USER_MSG->mLevel : 1;
     if (level < kGateLevel) {
-        DialogTool::hintByStr(refusal);
+        DialogTool::hintByStr(texts::get(refusal));
         return;
     }
-    openKey(key);
+    kit::open(key);
 }
 
 void HomeLayer::onEnter() {
     engine::Layer::onEnter();
     GuideManager::instance().pushWin(WinID::MainCity);
     if (auto calls = Global::instance().CallManger) {
-        std::weak_ptr<HomeLayer> weak = std::static_pointer_cast<HomeLayer>(shared_from_this());
+        auto weak = weakSelf<HomeLayer>();
         calls->registerFn("updataHome", std::weak_ptr<void>(weak.lock()), [weak](const CallManger::Args&) {
             if (auto self = weak.lock()) self->init();
         });

@@ -32,6 +32,6 @@ public:
     engine::ButtonPtr button(const std::string& name) const;
 
 private:
-    // Opens `key` at level 20 and above; below it shows `refusal`.
+    // Opens `key` at level 20 and above; below it shows the text under the key `refusal`.
     static void openGated(const char* key, const char* refusal);
 };

@@ -13,8 +13,10 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -84,22 +86,19 @@ void MailLayer::build() {
     gameData.NEW_HONGDIAN.set(kMailDot, getnoreadnum() > 0 ? 1 : 0);
     Global::instance().applyEvent("updataHome");
 
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "邮件", entry::removeWhenAlive(weak), 30,
+    auto weak = weakSelf<MailLayer>();
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("mail_title"), entry::removeWhenAlive(weak), 30,
                           "corner");
     UITool::addTextBand(shared_from_this(), kPlate, 574, 60, kCountBandY,
-                        "您有" + std::to_string(getnoreadnum()) + "封未读邮件", 26);
+                        texts::format("mail_unread", {engine::Value(int64_t(getnoreadnum()))}), 26);
 
     UITool::addBand(shared_from_this(), kPlate, 574, 100, kBottomBandY);
 
-    auto close = UITool::createBut("res/image/youjian/youjian_guanbianniu.png",
-                                   "res/image/youjian/youjian_guanbianniu_2.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
+    auto close = kit::imageButton("res/image/youjian/youjian_guanbianniu.png", "close", kit::removeWhenAlive(weak));
     close->setPosition(234, kBottomBandY);
     addChild(close);
     auto takeAll = UITool::createBut("res/image/renwu/renwu_yijianlingquanniu.png",
-                                     "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, entry::onTap([weak] {
+                                     "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, kit::onTap([weak] {
                                          if (auto self = weak.lock()) self->GetAllMailItem();
                                      }));
     takeAll->setName("takeAll");
@@ -120,14 +119,14 @@ void MailLayer::initList() {
 engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
     bool unread = mail.mIsOpen == 0;
     int64_t index = mail.mIndex;
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
+    auto weak = weakSelf<MailLayer>();
 
     auto slot = engine::Node::create();
     slot->setContentSize(engine::Size(kListWidth, kRowHeight));
     const char* ground = unread ? "res/image/youjian/youjian_weidudiban.png" : kPlate;
     // The row names its mail by index, never by a place in the array: the array is
     // reordered and shortened by every rebuild, the tapped row's own among them.
-    auto row = UITool::create9But(ground, ground, 0, engine::Size(kRowWidth, kRowButtonHeight), entry::onTap([weak, index] {
+    auto row = UITool::create9But(ground, ground, 0, engine::Size(kRowWidth, kRowButtonHeight), kit::onTap([weak, index] {
                                       if (auto self = weak.lock()) self->openMail(index, true);
                                   }));
     row->setName(rowName(index));
@@ -135,7 +134,7 @@ engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
     slot->addChild(row);
 
     row->addChild(line(mail.mTitle, kLineY[0]));
-    row->addChild(line("发件人：" + mail.mSenderName, kLineY[1]));
+    row->addChild(line(texts::get("mail_sender") + mail.mSenderName, kLineY[1]));
     row->addChild(line(mailDateText(mail.mDate), kLineY[2]));
     if (unread) {
         auto mark = engine::Sprite::create("res/image/youjian/youjian_weidubiaoshi.png");
@@ -146,13 +145,13 @@ engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
     engine::ButtonPtr action;
     if (mail.mIsHaveItem == 1 && mail.mGetItem == 0) {
         action = UITool::createBut("res/image/youjian/youjian_lingquanniu.png",
-                                   "res/image/youjian/youjian_lingquanniu_2.png", 0, entry::onTap([weak, index] {
+                                   "res/image/youjian/youjian_lingquanniu_2.png", 0, kit::onTap([weak, index] {
                                        if (auto self = weak.lock()) self->openMail(index, false);
                                    }));
         action->setName("take");
     } else {
         action = UITool::createBut("res/image/youjian/youjian_shanchuanniu.png",
-                                   "res/image/youjian/youjian_shanchuanniu_2.png", 0, entry::onTap([weak, index] {
+                                   "res/image/youjian/youjian_shanchuanniu_2.png", 0, kit::onTap([weak, index] {
                                        if (auto self = weak.lock()) self->delmail(index);
                                    }));
         action->setName("delete");
@@ -212,7 +211,7 @@ void MailLayer::close() { removeFromParent(); }
 void MailLayer::delmail(int64_t index) {
     NetManager* link = net();
     if (!link) return;
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
+    auto weak = weakSelf<MailLayer>();
     link->send2Center(
         [weak](int, const engine::Value::List& values) {
             auto deleted = values.empty() ? std::nullopt : values[0].toInt();
@@ -241,7 +240,7 @@ void MailLayer::GetAllMailItem() {
     }
     NetManager* link = net();
     if (!link) return;
-    std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
+    auto weak = weakSelf<MailLayer>();
     link->send2Center(
         [weak](int, const engine::Value::List& values) {
             const engine::Value* taken = values.empty() ? nullptr : &values[0];

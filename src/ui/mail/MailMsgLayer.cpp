@@ -9,9 +9,10 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -61,7 +62,7 @@ engine::LabelPtr text(const std::string& s, engine::Vec2 anchor, float x, float 
     return label;
 }
 
-std::string pressed(const std::string& image) { return entry::pressedImage(image); }
+std::string pressed(const std::string& image) { return kit::pressedImage(image); }
 
 }  // namespace
 
@@ -82,8 +83,8 @@ void MailMsgLayer::build() {
     removeAllChildren();
     strip_.reset();
     // The mail's own title sits in the first band, so the window has no title plate.
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak), 30,
+    auto weak = weakSelf<MailMsgLayer>();
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", kit::removeWhenAlive(weak), 30,
                           "corner");
     UITool::addBand(shared_from_this(), kPlate, 574, 70, kTitleBandY);
     UITool::addBand(shared_from_this(), kPlate, 574, 330, kContentY);
@@ -91,7 +92,8 @@ void MailMsgLayer::build() {
 
     addChild(text(mail_.mTitle, engine::Vec2(0.5f, 0.5f), 384, kTitleBandY));
     std::string roleName = gameData.USER_MSG ? gameData.USER_MSG->mRoleName : std::string();
-    addChild(text(mail_.mContentHead + roleName + "：", engine::Vec2(0, 0.5f), kTextLeft, kSalutationY));
+    addChild(text(texts::format("mail_salutation", {engine::Value(mail_.mContentHead), engine::Value(roleName)}),
+                  engine::Vec2(0, 0.5f), kTextLeft, kSalutationY));
     auto body = text("        " + mail_.mContent, engine::Vec2(0, 1), kBodyLeft, kBodyTop);
     body->setDimensions(kBodyWidth, kBodyHeight);
     body->setHorizontalAlignment(engine::TextHAlignment::Left);
@@ -116,8 +118,8 @@ void MailMsgLayer::build() {
 
 engine::ButtonPtr MailMsgLayer::addButton(const std::string& name, const std::string& image, float x,
                                           void (MailMsgLayer::*action)()) {
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
-    auto button = UITool::createBut(image, pressed(image), 0, entry::onTap([weak, action] {
+    auto weak = weakSelf<MailMsgLayer>();
+    auto button = UITool::createBut(image, pressed(image), 0, kit::onTap([weak, action] {
                                         if (auto self = weak.lock()) ((*self).*action)();
                                     }));
     button->setName(name);
@@ -130,7 +132,7 @@ void MailMsgLayer::mailfujian() {
     auto band = UITool::create9Sprite(kPlate, 574, 170);
     band->setPosition(384, kAttachmentY);
     addChild(band);
-    addChild(text("附件内容：", engine::Vec2(0, 0.5f), kTextLeft, kHeadingY));
+    addChild(text(texts::get("mail_attachments"), engine::Vec2(0, 0.5f), kTextLeft, kHeadingY));
 
     MailAttachment gift = mail_.mOtherData.value_or(MailAttachment{});
     const std::pair<const char*, int64_t> amounts[3] = {{"res/image/conmmon_jinbiicon.png", gift.mGold},
@@ -180,7 +182,7 @@ void MailMsgLayer::deleteMail() {
 void MailMsgLayer::lingqufujian() {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    auto weak = weakSelf<MailMsgLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
             auto taken = values.empty() ? std::nullopt : values[0].toInt();
@@ -199,12 +201,12 @@ void MailMsgLayer::lingqufujian() {
 void MailMsgLayer::fuchou() {
     int64_t challenges = gameData.USER_MSG ? gameData.USER_MSG->mPvpDekaronNum : 0;
     if (challenges <= 0) {
-        DialogTool::hintByStr(kNoChallengesLeft);
+        DialogTool::hintByStr(texts::get(kNoChallengesLeft));
         return;
     }
     auto net = Global::instance().netManager;
     if (!net || !mail_.mOtherData || !mail_.mOtherData->mUserID) return;
-    std::weak_ptr<MailMsgLayer> weak = std::static_pointer_cast<MailMsgLayer>(shared_from_this());
+    auto weak = weakSelf<MailMsgLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
             // The battle belongs to the mail it was asked from: once that is closed, or
@@ -222,7 +224,7 @@ void MailMsgLayer::fuchou() {
             }
             if (!opponent || !rank) {
                 engine::log("mail: revenge reply without an opponent line-up; no battle");
-                DialogTool::hintByStr(kNoOpponent);
+                DialogTool::hintByStr(texts::get(kNoOpponent));
                 return;
             }
             COMBAT_DATA.pvpMsg = std::move(*opponent);

@@ -23,10 +23,10 @@ public:
     static constexpr float kStripHeight = 88;
     static constexpr int kCellsInView = 6;
     static constexpr float kCellScale = 0.7f;
-    // What the revenge button shows when the player has no arena challenge left, and
-    // when the server's answer carries no opponent to fight.
-    static constexpr const char* kNoChallengesLeft = "挑战次数不足";
-    static constexpr const char* kNoOpponent = "对手阵容获取失败，无法复仇";
+    // The text keys of what the revenge button shows when the player has no arena
+    // challenge left, and when the server's answer carries no opponent to fight.
+    static constexpr const char* kNoChallengesLeft = "mail_no_challenges_left";
+    static constexpr const char* kNoOpponent = "mail_no_opponent";
 
     static std::shared_ptr<MailMsgLayer> create(MailRecord mail);
     bool init(MailRecord mail);

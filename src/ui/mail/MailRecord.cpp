@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "tools/Texts.h"
 
 using engine::Value;
 
@@ -167,5 +168,6 @@ bool MailRecord::isRevengeMail() const { return mType == 1 && mContentHead == kR
 
 std::string mailDateText(int64_t epochSeconds) {
     engine::LocalDate d = engine::Clock::localDateOf(epochSeconds);
-    return std::to_string(d.year) + "年" + std::to_string(d.month) + "月" + std::to_string(d.day) + "日";
+    return texts::format(
+        "mail_date", {engine::Value(int64_t(d.year)), engine::Value(int64_t(d.month)), engine::Value(int64_t(d.day))});
 }

@@ -7,8 +7,9 @@
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -49,10 +50,10 @@ void BigMapLayer::build() {
     UITool::addComMenu(shared_from_this(), kBattleTab);
 
     auto plate = Sprite::create("res/image/conmmon_taitoudiban.png");
-    plate->setPosition(entry::fitTop(384, kTitleY));
+    plate->setPosition(kit::fitTop(384, kTitleY));
     addChild(plate, 2);
-    auto title = UITool::createLabel("地图", 30);
-    title->setPosition(entry::fitTop(384, kTitleY));
+    auto title = UITool::createLabel(texts::get("big_map_title"), 30);
+    title->setPosition(kit::fitTop(384, kTitleY));
     addChild(title, 2);
 
     auto backdrop = Sprite::create("res/image/map/b_mapdiban.jpg");
@@ -77,7 +78,7 @@ void BigMapLayer::build() {
             continue;
         }
         std::string image = chapterImage(chapter, state == ChapterState::Current ? "anniu_2.png" : "anniu.png");
-        auto button = UITool::createBut(image, image, 0, entry::onTap([chapter] {
+        auto button = UITool::createBut(image, image, 0, kit::onTap([chapter] {
                                             if (auto ui = Global::instance().UIManager) ui->openui("map_small", {chapter});
                                         }));
         button->setPosition(at);
@@ -100,7 +101,7 @@ void BigMapLayer::onEnter() {
     engine::Layer::onEnter();
     auto calls = Global::instance().CallManger;
     if (!calls) return;
-    std::weak_ptr<BigMapLayer> weak = std::static_pointer_cast<BigMapLayer>(shared_from_this());
+    auto weak = weakSelf<BigMapLayer>();
     // Kept across the battle's cover: the map under the battle is still in its slot.
     calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
         auto self = weak.lock();

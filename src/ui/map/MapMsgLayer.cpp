@@ -11,7 +11,9 @@
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "native/kz.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -33,12 +35,7 @@ constexpr float kDropY = 400;
 constexpr float kDropScale = 0.8f;
 constexpr float kButtonY = 230;
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 int64_t attemptsLeft(int64_t chapter, int64_t stage) {
     return gameData.USER_MSG ? gameData.USER_MSG->mMapData.timesAt(chapter, stage) : 0;
@@ -68,10 +65,10 @@ std::vector<float> MapMsgLayer::dropPositions(size_t n) {
 
 void MapMsgLayer::build() {
     using namespace engine;
-    std::weak_ptr<MapMsgLayer> weak = std::static_pointer_cast<MapMsgLayer>(shared_from_this());
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "关卡信息", entry::removeWhenAlive(weak));
+    auto weak = weakSelf<MapMsgLayer>();
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("stage_info_title"), entry::removeWhenAlive(weak));
 
-    std::string attempts = "剩余次数：" + std::to_string(attemptsLeft(row_.BIG_ID, row_.SMALL_ID));
+    std::string attempts = texts::get("stage_info_attempts") + std::to_string(attemptsLeft(row_.BIG_ID, row_.SMALL_ID));
     auto attemptsLine = label(attempts, 24, 384, 905);
     attemptsLine->setName("attempts");
     addChild(attemptsLine, 1);
@@ -102,7 +99,7 @@ void MapMsgLayer::build() {
         }
     }
 
-    addChild(label("奖励", 26, 384, 640), 1);
+    addChild(label(texts::get("stage_info_rewards"), 26, 384, 640), 1);
     auto rewards = UITool::create9Sprite(kPlate1, 560, 60);
     rewards->setPosition(384, 590);
     addChild(rewards, 1);
@@ -116,7 +113,7 @@ void MapMsgLayer::build() {
     addChild(exp, 1);
     addChild(label(std::to_string(row_.EXP), 24, 460, 590, 0), 1);
 
-    addChild(label("概率获得", 26, 384, 520), 1);
+    addChild(label(texts::get("stage_info_chance"), 26, 384, 520), 1);
     auto dropBox = UITool::create9Sprite(kPlate1, 580, 150);
     dropBox->setPosition(384, 410);
     addChild(dropBox, 1);
@@ -142,7 +139,7 @@ void MapMsgLayer::build() {
     if (stars_ > 0) {
         int64_t chapter = row_.BIG_ID, stage = row_.SMALL_ID;
         auto sweep = UITool::createBut("res/image/tiaozhan/tiaozhan_saodanganniu.png",
-                                       "res/image/tiaozhan/tiaozhan_saodanganniu_2.png", 0, entry::onTap([chapter, stage] {
+                                       "res/image/tiaozhan/tiaozhan_saodanganniu_2.png", 0, kit::onTap([chapter, stage] {
                                            if (auto ui = Global::instance().UIManager) ui->openui("rapidCombat", {chapter, stage});
                                        }));
         sweep->setName("sweep");
@@ -150,7 +147,7 @@ void MapMsgLayer::build() {
         addChild(sweep, 2);
     }
     auto fight = UITool::createBut("res/image/tiaozhan/tiaozhan_tiaozhananniu.png",
-                                   "res/image/tiaozhan/tiaozhan_tiaozhananniu_2.png", 0, entry::onTap([weak] {
+                                   "res/image/tiaozhan/tiaozhan_tiaozhananniu_2.png", 0, kit::onTap([weak] {
                                        if (auto self = weak.lock()) self->challenge();
                                    }));
     fight->setName("challenge");
@@ -160,7 +157,7 @@ void MapMsgLayer::build() {
 
 void MapMsgLayer::challenge() {
     if (attemptsLeft(row_.BIG_ID, row_.SMALL_ID) <= 0) {
-        DialogTool::hintByStr("剩余挑战次数不足");
+        DialogTool::hintByStr(texts::get("common_no_attempts_left"));
         return;
     }
     COMBAT_DATA.combat_type = CombatType::Pve;

@@ -8,19 +8,19 @@
 #include "commonData/CombatData.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
 
-constexpr int64_t kChapters = 5;
-constexpr int64_t kStages = 10;
+constexpr int64_t kChapters = campaign::kChapters;
+constexpr int64_t kStages = campaign::kStagesPerChapter;
 
 const ScreenRegistrar registrar("src.ui.map.SmallMapLayer", [](const ScreenArgs& args) -> engine::NodePtr {
     auto chapter = argInt(args, 0);
@@ -55,12 +55,7 @@ const CampaignProgress& progress() {
     return gameData.USER_MSG ? gameData.USER_MSG->mMapData : none;
 }
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 }  // namespace
 
@@ -120,8 +115,8 @@ void SmallMapLayer::build() {
 
     std::string name;
     if (chapter_ >= 1 && size_t(chapter_) <= COMBAT_INFO.BigMapInfo.size()) name = COMBAT_INFO.BigMapInfo[size_t(chapter_ - 1)].name;
-    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, name, entry::removeWhenAlive(weak));
+    auto weak = weakSelf<SmallMapLayer>();
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, name, kit::removeWhenAlive(weak));
 
     initlist(p);
     initChest(p);
@@ -175,7 +170,7 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
             }
             x += 60;
         }
-        auto starText = label(std::to_string(stars) + "星", 24, 400, 124, 0);
+        auto starText = label(texts::format("small_map_stars", {engine::Value(int64_t(stars))}), 24, 400, 124, 0);
         // Over the stage's sky picture: outlined to read on light and dark alike.
         starText->enableOutline(engine::Color4B(40, 24, 8, 255), 2);
         starText->setName("stars");
@@ -183,7 +178,7 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
         if (stage <= limit) {
             const MapInfoRow copy = *row;
             auto button = UITool::createBut("res/image/map/map_tiaozhan_btn_0.png", "res/image/map/map_tiaozhan_btn_1.png", 0,
-                                            entry::onTap([copy, stars] {
+                                            kit::onTap([copy, stars] {
                                                 if (auto ui = Global::instance().UIManager) ui->openui("map_msg", {copy, stars});
                                             }));
             button->setName("challenge");
@@ -199,7 +194,7 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
     }
 
     if (limit > 1) {
-        std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+        auto weak = weakSelf<SmallMapLayer>();
         float percent = listPercent(limit);
         scheduleOnce([weak, percent](float) {
             auto self = weak.lock();
@@ -240,7 +235,7 @@ void SmallMapLayer::initChest(const CampaignProgress& p) {
     fill->setName("fill");
     strip->addChild(fill, 1);
 
-    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    auto weak = weakSelf<SmallMapLayer>();
     for (int k = 1; k <= kChests; ++k) {
         float x = 130 + 130.0f * float(k);
         auto icon = Sprite::create("res/image/backpack/beibao_xing.png");
@@ -254,7 +249,7 @@ void SmallMapLayer::initChest(const CampaignProgress& p) {
         case ChestState::Closed: chest = Sprite::create("res/image/map/b_map_box" + n + "_0.png"); break;
         case ChestState::Claimable: {
             std::string image = "res/image/map/b_map_box" + n + "_1.png";
-            chest = UITool::createBut(image, image, 0, entry::onTap([weak, k] {
+            chest = UITool::createBut(image, image, 0, kit::onTap([weak, k] {
                                           if (auto self = weak.lock()) self->getBoxAward(k);
                                       }));
             break;
@@ -270,12 +265,12 @@ void SmallMapLayer::getBoxAward(int chest) {
     if (chest < 1 || chest > kChests) return;
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    auto weak = weakSelf<SmallMapLayer>();
     int64_t chapter = chapter_;
     net->send(
         [weak, chapter, chest](int, const engine::Value::List& values) {
             if (values.empty() || values[0].toInt() != kClaimedHintStatus) return;
-            DialogTool::hintByStr("恭喜领取成功");
+            DialogTool::hintByStr(texts::get("small_map_claimed"));
             // The claim is the mirror's whether or not the panel is still up.
             if (gameData.USER_MSG) gameData.USER_MSG->mMapData.box[chapter][chest] = true;
             auto self = weak.lock();
@@ -310,7 +305,7 @@ void SmallMapLayer::onEnter() {
     engine::Layer::onEnter();
     auto calls = Global::instance().CallManger;
     if (!calls) return;
-    std::weak_ptr<SmallMapLayer> weak = std::static_pointer_cast<SmallMapLayer>(shared_from_this());
+    auto weak = weakSelf<SmallMapLayer>();
     calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
         auto self = weak.lock();
         if (self && self->getParent()) self->update(args);

@@ -16,6 +16,7 @@
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "rules/Campaign.h"
 
 struct MapInfoRow;
 struct CampaignProgress;
@@ -25,7 +26,7 @@ public:
     enum class ChestState { Closed, Claimable, Claimed };
     static constexpr const char* kEvent = "small_map_updata";
     static constexpr int kChests = 3;
-    static constexpr int kStarsPerChest = 10;
+    static constexpr int kStarsPerChest = int(campaign::kStarsPerChest);
     static constexpr int kMaxStars = 30;
 
     static std::shared_ptr<SmallMapLayer> create(int64_t chapter);

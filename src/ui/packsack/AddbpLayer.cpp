@@ -10,8 +10,10 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -33,21 +35,21 @@ std::shared_ptr<AddbpLayer> AddbpLayer::create() {
 bool AddbpLayer::init() {
     setName("AddbpLayer");
     diamonds_ = gameData.USER_MSG ? gameData.USER_MSG->mDiamond : 0;
-    std::weak_ptr<AddbpLayer> weak = std::static_pointer_cast<AddbpLayer>(shared_from_this());
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "扩充背包", entry::removeWhenAlive(weak));
-    const char* lines[] = {"扩充10格背包需要消耗100钻石", "点击确定按钮扩充背包"};
+    auto weak = weakSelf<AddbpLayer>();
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("pack_expand_title"), entry::removeWhenAlive(weak));
+    const std::string lines[] = {texts::get("pack_expand_cost"), texts::get("pack_expand_confirm")};
     for (int i = 0; i < 2; ++i) {
         auto label = UITool::createLabel(lines[i], 24);
         label->setPosition(384, kLineY[i]);
         addChild(label);
     }
-    auto have = UITool::createLabel("当前钻石： " + std::to_string(diamonds_), 24);
+    auto have = UITool::createLabel(texts::get("pack_expand_diamonds") + std::to_string(diamonds_), 24);
     have->setTextColor(engine::Color4B(255, 0, 0, 255));
     // Red alone is too faint on the tan plate.
     have->enableOutline(engine::Color4B(40, 0, 0, 255), 2);
     have->setPosition(384, kLineY[2]);
     addChild(have);
-    auto confirm = pack::imageButton("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
+    auto confirm = kit::imageButton("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
         if (auto self = weak.lock()) self->confirm();
     });
     confirm->setPosition(384, kConfirmY);
@@ -73,7 +75,7 @@ void AddbpLayer::confirm() {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<AddbpLayer> weak = std::static_pointer_cast<AddbpLayer>(shared_from_this());
+    auto weak = weakSelf<AddbpLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             auto capacity = replyCapacity(values);

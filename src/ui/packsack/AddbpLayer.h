@@ -11,11 +11,12 @@
 
 #include "engine/Scene.h"
 #include "engine/Value.h"
+#include "rules/Bag.h"
 
 class AddbpLayer : public engine::Layer {
 public:
-    static constexpr int64_t kMaxCapacity = 200;
-    static constexpr int64_t kPrice = 100;
+    static constexpr int64_t kMaxCapacity = bag::kMaxCapacity;
+    static constexpr int64_t kPrice = bag::kExpandDiamonds;
     static constexpr int kFullHint = 253;
     static constexpr int kFewDiamondsHint = 246;
 

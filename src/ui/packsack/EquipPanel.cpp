@@ -3,6 +3,7 @@
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace equippanel {
@@ -40,15 +41,17 @@ float addSummary(const engine::NodePtr& parent, const ItemRecord& item, const Su
     const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(item.mItemID);
     auto name = text(parent, row ? row->NAME : "", x, top, 26);
     name->setTextColor(kGold);
-    text(parent, "绑定属性", x + 230, top, 20);
+    text(parent, texts::get("equip_bound_attributes"), x + 230, top, 20);
 
     std::vector<std::pair<std::string, std::string>> rows = {
         {summary.slotLabel, summary.slotValue},
-        {"评分：", std::to_string(summary.score) + "(+" + std::to_string(summary.gain) + ")"},
-        {"主属性：", summary.mainAttribute},
+        {texts::get("equip_score"), std::to_string(summary.score) + "(+" + std::to_string(summary.gain) + ")"},
+        {texts::get("equip_main_attribute"), summary.mainAttribute},
     };
-    const std::pair<const char*, int64_t> subs[] = {
-        {"力量：", item.mLiliang}, {"敏捷：", item.mMinjie}, {"智力：", item.mZhili}, {"耐力：", item.mNaili}};
+    const std::pair<const char*, int64_t> subs[] = {{texts::get("attr_strength").c_str(), item.mLiliang},
+                                                    {texts::get("attr_agility").c_str(), item.mMinjie},
+                                                    {texts::get("attr_intellect").c_str(), item.mZhili},
+                                                    {texts::get("attr_stamina").c_str(), item.mNaili}};
     for (const auto& [label, value] : subs)
         if (value != 0) rows.emplace_back(label, std::to_string(value));
 
@@ -58,7 +61,7 @@ float addSummary(const engine::NodePtr& parent, const ItemRecord& item, const Su
         if (!value.empty()) text(parent, value, x + kValueOffset, y);
         y -= kRowStep;
     }
-    if (!summary.setLines.empty()) text(parent, "套装属性：", x, y);
+    if (!summary.setLines.empty()) text(parent, texts::get("equip_set_attributes"), x, y);
     for (const auto& line : summary.setLines) {
         text(parent, line, x + kValueOffset, y);
         y -= kRowStep;

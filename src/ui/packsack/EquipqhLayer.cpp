@@ -4,7 +4,7 @@
 
 #include "Global.h"
 #include "arenaprotocol.h"
-#include "commonData/EquipPrices.h"
+#include "rules/EquipPrices.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
@@ -14,8 +14,10 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/EquipPanel.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -65,8 +67,8 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
     setName("EquipqhLayer");
     table_ = table;
     const ItemRecord& item = *table_.data;
-    std::weak_ptr<EquipqhLayer> weak = std::static_pointer_cast<EquipqhLayer>(shared_from_this());
-    equippanel::addWindow(shared_from_this(), kWidth, kHeight, "强化",
+    auto weak = weakSelf<EquipqhLayer>();
+    equippanel::addWindow(shared_from_this(), kWidth, kHeight, texts::get("enhance_title"),
                           [weak] {
                               if (auto s = weak.lock()) s->removeFromParent();
                           },
@@ -92,11 +94,11 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
         label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         label->setTextColor(kGreen);
     }
-    equippanel::text(shared_from_this(), "强化装备可以提升装备", kNoteX, kBoxY + 18, 20);
-    equippanel::text(shared_from_this(), "的评分以及主属性", kNoteX, kBoxY - 14, 20);
+    equippanel::text(shared_from_this(), texts::get("enhance_note_1"), kNoteX, kBoxY + 18, 20);
+    equippanel::text(shared_from_this(), texts::get("enhance_note_2"), kNoteX, kBoxY - 14, 20);
 
-    equippanel::text(shared_from_this(), "本次强化主属性增长", kTextX, kGrowthY);
-    equippanel::text(shared_from_this(), "主属性", kTextX, kGrowthY - 64);
+    equippanel::text(shared_from_this(), texts::get("equip_growth_heading"), kTextX, kGrowthY);
+    equippanel::text(shared_from_this(), texts::get("enhance_main_attribute"), kTextX, kGrowthY - 64);
     auto up = engine::Sprite::create("res/image/backpack/beibao_shuxingshangshengbiaoshi.png");
     up->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     up->setPosition(kTextX + 100, kGrowthY - 64);
@@ -112,14 +114,14 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
     summary.gain = UITool::EquipMaxMainCount(item) - score;
     summary.mainAttribute = equippanel::valueText(UITool::EquipMainAttributeQiangHua(item, level));
     equippanel::addSummary(shared_from_this(), item, summary, kTextX, kSummaryTop);
-    equippanel::text(shared_from_this(), "套装属性：", kTextX, kSetY);
-    equippanel::text(shared_from_this(), "2件 物理防御+120", kTextX + 130, kSetY);
+    equippanel::text(shared_from_this(), texts::get("equip_set_attributes"), kTextX, kSetY);
+    equippanel::text(shared_from_this(), texts::get("enhance_set_line"), kTextX + 130, kSetY);
 
-    equippanel::text(shared_from_this(), "金币消耗：", kTextX, kCostY);
+    equippanel::text(shared_from_this(), texts::get("equip_gold_cost"), kTextX, kCostY);
     equippanel::text(shared_from_this(), std::to_string(EquipQiangHuaXiaoHao(item)) + "/" + std::to_string(gold()),
                      kTextX + 130, kCostY);
 
-    auto button = pack::imageButton("res/image/backpack/beibao_qianghuaanniu.png", "enhance", [weak] {
+    auto button = kit::imageButton("res/image/backpack/beibao_qianghuaanniu.png", "enhance", [weak] {
         if (auto s = weak.lock()) s->enhance();
     });
     button->setPosition(384, kButtonY);
@@ -152,7 +154,7 @@ void EquipqhLayer::enhance() {
     auto net = Global::instance().netManager;
     // One step at a time: a second request would take the first one's reply slot.
     if (!net || net->hasPendingCallback(MSG_ID::protoEquipStar)) return;
-    std::weak_ptr<EquipqhLayer> weak = std::static_pointer_cast<EquipqhLayer>(shared_from_this());
+    auto weak = weakSelf<EquipqhLayer>();
     const int64_t key = table_.index;
     std::shared_ptr<ItemRecord> data = table_.data;
     net->send(

@@ -14,8 +14,10 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -47,7 +49,9 @@ constexpr float kTakeOffY = 410;
 constexpr float kReplaceY = 310;
 constexpr float kSellY = 370;
 
-const char* const kSlotNames[] = {"主手", "副手", "衣服", "裤子", "戒指", "项链"};
+// Text keys of the slot names.
+const char* const kSlotNames[] = {"equip_slot_main_hand", "equip_slot_off_hand", "equip_slot_clothes",
+                                  "equip_slot_trousers",  "equip_slot_ring",     "equip_slot_necklace"};
 
 engine::LabelPtr text(const std::string& s, float x, float y, float size = 24) {
     auto label = UITool::createLabel(s, size);
@@ -86,13 +90,14 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     const ItemRecord& item = *data_;
     const EquipInfoRow& row = *COMBAT_INFO.EquipInfo.find(item.mItemID);
 
-    std::weak_ptr<EquipsxLayer> weak = std::static_pointer_cast<EquipsxLayer>(shared_from_this());
+    auto weak = weakSelf<EquipsxLayer>();
     auto act = [weak](void (EquipsxLayer::*method)()) {
         return [weak, method] {
             if (auto self = weak.lock()) ((*self).*method)();
         };
     };
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "装备详情", act(&EquipsxLayer::close));
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("equip_detail_title"),
+                        act(&EquipsxLayer::close));
 
     auto box = UITool::createGoods(item);
     box->setPosition(kBoxX, kBoxY);
@@ -121,15 +126,16 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     addChild(text(row.NAME + "+" + std::to_string(item.mQiangHua), kTextX, kNameY, 26));
     const int64_t score = UITool::EquipMainCount(item);
     const int64_t gain = UITool::EquipMaxMainCount(item) - score;
-    const std::string slotName = row.TYPE >= 1 && row.TYPE <= 6 ? kSlotNames[row.TYPE - 1] : "";
+    const std::string slotName = row.TYPE >= 1 && row.TYPE <= 6 ? texts::get(kSlotNames[row.TYPE - 1]) : "";
     const std::pair<std::string, std::string> rows[] = {
         {slotName, ""},
-        {"评分：", std::to_string(score) + "(+" + std::to_string(gain) + ")"},
-        {"主属性：", UITool::EquipMainAttributeQiangHua(item, item.mQiangHua).toText().value_or("")},
-        {"力量：", std::to_string(item.mLiliang)},
-        {"敏捷：", std::to_string(item.mMinjie)},
-        {"智力：", std::to_string(item.mZhili)},
-        {"耐力：", std::to_string(item.mNaili)},
+        {texts::get("equip_score"), std::to_string(score) + "(+" + std::to_string(gain) + ")"},
+        {texts::get("equip_main_attribute"),
+         UITool::EquipMainAttributeQiangHua(item, item.mQiangHua).toText().value_or("")},
+        {texts::get("attr_strength"), std::to_string(item.mLiliang)},
+        {texts::get("attr_agility"), std::to_string(item.mMinjie)},
+        {texts::get("attr_intellect"), std::to_string(item.mZhili)},
+        {texts::get("attr_stamina"), std::to_string(item.mNaili)},
     };
     float y = kFirstRowY;
     for (const auto& [label, value] : rows) {
@@ -162,7 +168,7 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     };
     for (const Action& a : actions) {
         if (!a.shown) continue;
-        auto button = pack::imageButton(a.image, a.name, a.press);
+        auto button = kit::imageButton(a.image, a.name, a.press);
         button->setPosition(a.x, a.y);
         addChild(button);
     }
@@ -185,7 +191,7 @@ void EquipsxLayer::followOn(const char* key) {
 void EquipsxLayer::sell() {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<EquipsxLayer> weak = std::static_pointer_cast<EquipsxLayer>(shared_from_this());
+    auto weak = weakSelf<EquipsxLayer>();
     const int64_t key = index_;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

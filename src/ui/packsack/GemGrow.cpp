@@ -2,7 +2,7 @@
 
 #include "Global.h"
 #include "arenaprotocol.h"
-#include "commonData/EquipPrices.h"
+#include "rules/EquipPrices.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
@@ -11,8 +11,10 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/ScreenKit.h"
 #include "ui/packsack/EquipPanel.h"
 #include "ui/packsack/GemSxLayer.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -41,15 +43,15 @@ bool GemGrow::init(const EquipFollowOn& table) {
     setName("GemGrow");
     table_ = table;
     auto self = std::static_pointer_cast<GemGrow>(shared_from_this());
-    gempopup::addFrame(self, kHeight, "宝石升级");
+    gempopup::addFrame(self, kHeight, texts::get("gem_upgrade_title"));
     gempopup::addBox(self, *table_.data, 190, 690);
-    equippanel::text(self, "升级失败会增加幸运值，幸运", kTextX, 715, 22);
-    equippanel::text(self, "值越高，成功几率越大", kTextX, 683, 22);
+    equippanel::text(self, texts::get("gem_upgrade_note_1"), kTextX, 715, 22);
+    equippanel::text(self, texts::get("gem_upgrade_note_2"), kTextX, 683, 22);
     auto p = price(table_.data->mItemID);
-    equippanel::text(self, "金币消耗：", 150, 560, 22);
+    equippanel::text(self, texts::get("equip_gold_cost"), 150, 560, 22);
     equippanel::text(self, (p ? std::to_string(*p) : std::string("--")) + "/" + std::to_string(gold()), 280, 560, 22);
     std::weak_ptr<GemGrow> weak = self;
-    auto button = pack::imageButton("res/image/backpack/beibao_shengjianniu.png", "upgrade", [weak] {
+    auto button = kit::imageButton("res/image/backpack/beibao_shengjianniu.png", "upgrade", [weak] {
         if (auto s = weak.lock()) s->upgrade();
     });
     button->setPosition(384, 440);
@@ -83,7 +85,7 @@ void GemGrow::upgrade() {
     }
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoRecruitOne)) return;
-    std::weak_ptr<GemGrow> weak = std::static_pointer_cast<GemGrow>(shared_from_this());
+    auto weak = weakSelf<GemGrow>();
     const int64_t key = table_.index;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

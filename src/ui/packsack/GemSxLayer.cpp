@@ -8,9 +8,10 @@
 #include "dialog/DialogTool.h"
 #include "engine/Log.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/packsack/EquipPanel.h"
 
@@ -56,7 +57,7 @@ void redrawGoods() {
 
 float addFrame(const std::shared_ptr<engine::Layer>& popup, float height, const std::string& title) {
     std::weak_ptr<engine::Node> weak = popup;
-    return pack::addPopupFrame(popup, 600, height, title, entry::removeWhenAlive(weak));
+    return pack::addPopupFrame(popup, 600, height, title, kit::removeWhenAlive(weak));
 }
 
 engine::NodePtr addBox(const engine::NodePtr& popup, const ItemRecord& gem, float x, float y) {
@@ -91,7 +92,7 @@ bool GemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
         engine::logOnce("gemsx.row." + std::to_string(data_->mItemID),
                         "gem detail: no gem row for " + std::to_string(data_->mItemID));
     auto self = std::static_pointer_cast<GemSxLayer>(shared_from_this());
-    gempopup::addFrame(self, kHeight, "宝石详情");
+    gempopup::addFrame(self, kHeight, texts::get("gem_detail_title"));
     gempopup::addBox(self, *data_, kBoxX, kBoxY);
 
     auto namePanel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 300, 50);
@@ -102,7 +103,7 @@ bool GemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     auto notePanel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 300, 50);
     notePanel->setPosition(440, 650);
     addChild(notePanel, 1);
-    auto note = equippanel::text(self, "分解宝石可以获得低级宝石2个", 440, 650, 20);
+    auto note = equippanel::text(self, texts::get("gem_split_note"), 440, 650, 20);
     note->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
 
     std::weak_ptr<GemSxLayer> weak = self;
@@ -112,7 +113,7 @@ bool GemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
         {"res/image/backpack/beibao_maichuanniu.png", "sell"},
     };
     for (int i = 0; i < 3; ++i) {
-        auto button = pack::imageButton(buttons[i].first, buttons[i].second, [weak, i] {
+        auto button = kit::imageButton(buttons[i].first, buttons[i].second, [weak, i] {
             auto s = weak.lock();
             if (!s) return;
             if (i == 0) s->followOn("gemgrow");
@@ -133,7 +134,7 @@ void GemSxLayer::followOn(const char* key) {
 void GemSxLayer::sell() {
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoSellItem)) return;
-    std::weak_ptr<GemSxLayer> weak = std::static_pointer_cast<GemSxLayer>(shared_from_this());
+    auto weak = weakSelf<GemSxLayer>();
     const int64_t key = index_;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

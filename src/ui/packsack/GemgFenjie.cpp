@@ -9,8 +9,10 @@
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
+#include "tools/ScreenKit.h"
 #include "ui/packsack/EquipPanel.h"
 #include "ui/packsack/GemSxLayer.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -32,17 +34,17 @@ bool GemFenjie::init(const EquipFollowOn& table) {
     setName("GemFenjie");
     table_ = table;
     auto self = std::static_pointer_cast<GemFenjie>(shared_from_this());
-    gempopup::addFrame(self, kHeight, "宝石分解");
+    gempopup::addFrame(self, kHeight, texts::get("gem_split_title"));
     gempopup::addBox(self, *table_.data, 250, kBoxY);
     auto arrow = engine::Sprite::create("res/image/backpack/beibao_chengzhangjiantou.png");
     arrow->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     arrow->setPosition(384, kBoxY);
     addChild(arrow, 2);
     gempopup::addBox(self, *table_.data, 518, kBoxY);
-    auto note = equippanel::text(self, "分解宝石可以获得低级宝石2个", 384, 565, 22);
+    auto note = equippanel::text(self, texts::get("gem_split_note"), 384, 565, 22);
     note->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     std::weak_ptr<GemFenjie> weak = self;
-    auto button = pack::imageButton("res/image/backpack/beibao_fenjieanniu.png", "decompose", [weak] {
+    auto button = kit::imageButton("res/image/backpack/beibao_fenjieanniu.png", "decompose", [weak] {
         if (auto s = weak.lock()) s->decompose();
     });
     button->setPosition(384, 440);
@@ -59,7 +61,7 @@ void GemFenjie::decompose() {
     }
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoResloveGem)) return;
-    std::weak_ptr<GemFenjie> weak = std::static_pointer_cast<GemFenjie>(shared_from_this());
+    auto weak = weakSelf<GemFenjie>();
     const int64_t key = table_.index;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

@@ -12,8 +12,10 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -73,13 +75,13 @@ bool ItemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
         engine::logOnce("itemsx.row." + std::to_string(data_->mItemID),
                         "prop detail: no prop row for " + std::to_string(data_->mItemID) + "; only selling offered");
 
-    std::weak_ptr<ItemSxLayer> weak = std::static_pointer_cast<ItemSxLayer>(shared_from_this());
+    auto weak = weakSelf<ItemSxLayer>();
     auto act = [weak](std::function<void(ItemSxLayer&)> f) {
         return [weak, f] {
             if (auto self = weak.lock()) f(*self);
         };
     };
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "物品道具",
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("item_detail_title"),
                         act([](ItemSxLayer& s) { s.close(); }));
 
     auto box = UITool::createGoods(*data_);
@@ -104,24 +106,24 @@ bool ItemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     };
     switch (row ? row->TYPE : 0) {
     case Consumable:
-        place(pack::imageButton("res/image/backpack/beibao_shiyonganniu.png", "use", act([](ItemSxLayer& s) { s.use(); })), 0);
+        place(kit::imageButton("res/image/backpack/beibao_shiyonganniu.png", "use", act([](ItemSxLayer& s) { s.use(); })), 0);
         break;
     case Opened:
-        place(pack::imageButton("res/image/backpack/beibao_dakaianniu.png", "open",
+        place(kit::imageButton("res/image/backpack/beibao_dakaianniu.png", "open",
                                 act([](ItemSxLayer& s) { s.open(false); })),
               0);
-        place(pack::imageButton("res/image/backpack/beibao_quanbudakaianniu.png", "openAll",
+        place(kit::imageButton("res/image/backpack/beibao_quanbudakaianniu.png", "openAll",
                                 act([](ItemSxLayer& s) { s.open(true); })),
               1);
         break;
     case Fragment:
-        place(pack::imageButton("res/image/backpack/beibao_hechenganniu.png", "combine",
+        place(kit::imageButton("res/image/backpack/beibao_hechenganniu.png", "combine",
                                 act([](ItemSxLayer& s) { s.combine(); })),
               0);
         break;
     default: break;
     }
-    place(pack::imageButton("res/image/backpack/beibao_maichuanniu.png", "sell", act([](ItemSxLayer& s) { s.sell(); })), 2);
+    place(kit::imageButton("res/image/backpack/beibao_maichuanniu.png", "sell", act([](ItemSxLayer& s) { s.sell(); })), 2);
     return true;
 }
 
@@ -145,7 +147,7 @@ void ItemSxLayer::spend(const std::weak_ptr<ItemSxLayer>& popup, int64_t key, in
 
 void ItemSxLayer::sell() {
     if (!net()) return;
-    std::weak_ptr<ItemSxLayer> weak = std::static_pointer_cast<ItemSxLayer>(shared_from_this());
+    auto weak = weakSelf<ItemSxLayer>();
     const int64_t key = index_;
     net()->send(
         [weak, key](int, const engine::Value::List& values) {
@@ -170,7 +172,7 @@ void ItemSxLayer::use() {
 void ItemSxLayer::open(bool all) {
     const int message = openMessage(data_->mItemID);
     if (!message || !net()) return;
-    std::weak_ptr<ItemSxLayer> weak = std::static_pointer_cast<ItemSxLayer>(shared_from_this());
+    auto weak = weakSelf<ItemSxLayer>();
     const int64_t key = index_;
     const int64_t count = all ? data_->mItemNum : 1;
     net()->send(
@@ -190,7 +192,7 @@ void ItemSxLayer::combine() {
         return;
     }
     if (!net()) return;
-    std::weak_ptr<ItemSxLayer> weak = std::static_pointer_cast<ItemSxLayer>(shared_from_this());
+    auto weak = weakSelf<ItemSxLayer>();
     const int64_t key = index_;
     net()->send(
         [weak, key](int, const engine::Value::List& values) {

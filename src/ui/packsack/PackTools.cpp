@@ -1,8 +1,7 @@
 #include "ui/packsack/PackTools.h"
 
 #include "Global.h"
-#include "menu/EntryWidgets.h"
-#include "dialog/DialogTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
 namespace pack {
@@ -29,17 +28,11 @@ std::optional<int64_t> status(const engine::Value::List& values, size_t index) {
 
 float addPopupFrame(const engine::NodePtr& popup, float width, float height, const std::string& title,
                     std::function<void()> onClose) {
-    float top = DialogTool::addWindow(popup, width, height, title, std::move(onClose));
+    float top = kit::addWindow(popup, width, height, title, std::move(onClose));
     auto inner = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", width - 40, height - 110);
     inner->setPosition(384, 568 - 25);
     popup->addChild(inner);
     return top;
-}
-
-engine::ButtonPtr imageButton(const std::string& normal, const std::string& name, std::function<void()> action) {
-    auto button = UITool::createBut(normal, entry::pressedImage(normal), 0, entry::onTap(std::move(action)));
-    button->setName(name);
-    return button;
 }
 
 }  // namespace pack

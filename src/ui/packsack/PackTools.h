@@ -1,8 +1,8 @@
 // What the bag screen and its popups share: the arguments an item popup is opened with
 // (its bag key and the mirror's own record), the follow-on table an equipment popup hands
-// to the next one, the popup frame every bag popup wears, its image buttons, the reply
-// status reader and the mirror lookups that always find the record a push left under a
-// key, so no popup ever works on a copy the mirror no longer holds.
+// to the next one, the popup frame every bag popup wears, the reply status reader and
+// the mirror lookups that always find the record a push left under a key, so no popup
+// ever works on a copy the mirror no longer holds.
 #pragma once
 
 #include <cstdint>
@@ -77,14 +77,9 @@ std::shared_ptr<ItemRecord> live(const ItemMap& mirror, int64_t key);
 // (a lone `false` refusal included).
 std::optional<int64_t> status(const engine::Value::List& values, size_t index);
 
-// The frame every bag popup wears, added to `popup` in drawing order: the touch guard
-// (alpha 0x88), the framed panel of that size on the canvas centre with a lighter inner
-// panel, the title plate and the close button at the panel's top-right corner. Returns the
-// panel's top edge.
+// The frame every bag popup wears: the kit's window of that size on the canvas centre with
+// a lighter inner panel over it. Returns the window's top edge.
 float addPopupFrame(const engine::NodePtr& popup, float width, float height, const std::string& title,
                     std::function<void()> onClose);
-
-// A button of an image whose pressed image carries "_2"; it acts when a touch ends on it.
-engine::ButtonPtr imageButton(const std::string& normal, const std::string& name, std::function<void()> action);
 
 }  // namespace pack

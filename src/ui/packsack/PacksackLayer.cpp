@@ -10,10 +10,11 @@
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
-#include "ui/packsack/BagFilter.h"
+#include "ui/packsack/BagFilterStore.h"
 #include "ui/packsack/PackTools.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -30,13 +31,11 @@ constexpr float kPanelY = 545;
 constexpr float kListWidth = 536;
 constexpr float kListHeight = 600;
 constexpr float kCellStep = 103;
-constexpr float kFirstCellX = kListWidth / 2 - 2 * kCellStep;
 constexpr float kCellScale = 0.9f;
 constexpr float kEquipRowHeight = 100;
 constexpr float kGoodsRowHeight = 125;
 constexpr float kGoodsCellRaise = 10;
-// Top: the title plate, the two tabs, the strip of 640 by 68 with the three buttons.
-constexpr float kTitleY = 1105;
+// Top: under the title bar, the two tabs, the strip of 640 by 68 with the three buttons.
 constexpr float kTabY = 1010;
 constexpr float kEquipTabX = 270;
 constexpr float kGoodsTabX = 498;
@@ -51,10 +50,6 @@ constexpr float kAddCapacityX = 470;
 
 const GameData& mirror() { return gameData; }
 int64_t capacity() { return gameData.EQUIPS_MAX_SIZE.value_or(0); }
-
-void openKey(const char* key, const ScreenArgs& args = {}) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key, args);
-}
 
 // The slot of a piece, or nothing (one log line) when its row is missing.
 std::optional<int64_t> slotOf(const ItemRecord& item) {
@@ -93,45 +88,30 @@ bool PacksackLayer::init() {
     list_.reset();
     shownKeys_.clear();
 
-    auto figure = UITool::createRoleBackground(mirror().USER_MSG ? mirror().USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
-    auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", kPanelWidth, kPanelHeight);
-    panel->setPosition(384, kPanelY);
-    addChild(panel);
+    auto title = UITool::createLabel(texts::get("pack_title"), 30);
+    kit::addScreenFrame(shared_from_this(), title,
+                        {.tab = kMenuTab, .panel = {kPanelWidth, kPanelHeight}, .panelY = kPanelY});
 
-    UITool::addComMenu(shared_from_this(), kMenuTab);
-
-    auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    titleBar->setPosition(entry::fitTop(384, kTitleY));
-    addChild(titleBar, 2);
-    auto title = UITool::createLabel("背包", 30);
-    title->setPosition(entry::fitTop(384, kTitleY));
-    addChild(title, 2);
-
-    std::weak_ptr<PacksackLayer> weak = std::static_pointer_cast<PacksackLayer>(shared_from_this());
-    equipTab_ = pack::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [weak] {
+    auto weak = weakSelf<PacksackLayer>();
+    equipTab_ = kit::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [weak] {
         if (auto self = weak.lock()) {
             self->highlight(false);
             self->showEquip();
         }
     });
-    equipTab_->setPosition(entry::fitTop(kEquipTabX, kTabY));
+    equipTab_->setPosition(kit::fitTop(kEquipTabX, kTabY));
     addChild(equipTab_, 2);
-    goodsTabButton_ = pack::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
+    goodsTabButton_ = kit::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
         if (auto self = weak.lock()) {
             self->highlight(true);
             self->showGoods();
         }
     });
-    goodsTabButton_->setPosition(entry::fitTop(kGoodsTabX, kTabY));
+    goodsTabButton_->setPosition(kit::fitTop(kGoodsTabX, kTabY));
     addChild(goodsTabButton_, 2);
 
     auto strip = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kStripWidth, kStripHeight);
-    strip->setPosition(entry::fitTop(384, kStripY));
+    strip->setPosition(kit::fitTop(384, kStripY));
     addChild(strip, 1);
 
     highlight(false);
@@ -164,18 +144,18 @@ void PacksackLayer::showEquip() {
 
     auto volume = engine::Sprite::create("res/image/pack_volume_bg.png");
     volume->setName("capacity");
-    volume->setPosition(entry::fitBottom(kCapacityX, kCapacityY));
+    volume->setPosition(kit::fitBottom(kCapacityX, kCapacityY));
     content->addChild(volume);
     auto count = UITool::createLabel(std::to_string(unworn.size()) + "/" + std::to_string(capacity()), 24);
     count->setName("capacityText");
-    count->setPosition(entry::fitBottom(kCapacityX, kCapacityY));
+    count->setPosition(kit::fitBottom(kCapacityX, kCapacityY));
     content->addChild(count, 1);
-    auto add = pack::imageButton("res/image/conmmon_goumaianniu.png", "addCapacity", [] { openKey("retiainbp"); });
-    add->setPosition(entry::fitBottom(kAddCapacityX, kCapacityY));
+    auto add = kit::imageButton("res/image/conmmon_goumaianniu.png", "addCapacity", [] { kit::open("retiainbp"); });
+    add->setPosition(kit::fitBottom(kAddCapacityX, kCapacityY));
     content->addChild(add);
 
     // The count above takes every unworn piece; the filter narrows only the grid.
-    BagFilter filter = BagFilter::read();
+    BagFilter filter = bagfilter::read();
     std::vector<int64_t> kept;
     for (int64_t key : unworn) {
         const ItemRecord& item = *mirror().EQUIPS_MSG.at(key);
@@ -183,18 +163,18 @@ void PacksackLayer::showEquip() {
         if (slot && filter.shows(*slot, item.mColor)) kept.push_back(key);
     }
 
-    std::weak_ptr<PacksackLayer> weak = std::static_pointer_cast<PacksackLayer>(shared_from_this());
-    auto filterButton = pack::imageButton("res/image/backpack/beibao_zhuangbeishaixuanbiaoqiananniu.png", "filter",
-                                          [] { openKey("selectbp"); });
-    auto sale = pack::imageButton("res/image/backpack/beibao_maichuanniu.png", "sale", [] { openKey("salebp"); });
-    auto smelt = pack::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [weak] {
+    auto weak = weakSelf<PacksackLayer>();
+    auto filterButton = kit::imageButton("res/image/backpack/beibao_zhuangbeishaixuanbiaoqiananniu.png", "filter",
+                                          [] { kit::open("selectbp"); });
+    auto sale = kit::imageButton("res/image/backpack/beibao_maichuanniu.png", "sale", [] { kit::open("salebp"); });
+    auto smelt = kit::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [weak] {
         // The bag leaves first, taking its events with it, before the smelting screen is built.
         if (auto self = weak.lock()) self->removeFromParent();
-        openKey("smelt");
+        kit::open("smelt");
     });
     engine::ButtonPtr buttons[3] = {filterButton, sale, smelt};
     for (int i = 0; i < 3; ++i) {
-        buttons[i]->setPosition(entry::fitTop(kStripButtonX[i], kStripY));
+        buttons[i]->setPosition(kit::fitTop(kStripButtonX[i], kStripY));
         content->addChild(buttons[i]);
     }
 
@@ -223,49 +203,31 @@ void PacksackLayer::equipList(const std::vector<int64_t>& keys) { buildGrid(keys
 void PacksackLayer::wupinList(const std::vector<int64_t>& keys) { buildGrid(keys, true); }
 
 void PacksackLayer::buildGrid(const std::vector<int64_t>& keys, bool goods) {
-    list_ = engine::ListView::create(engine::Size(kListWidth, kListHeight));
+    const int64_t rows = rowsFor(capacity(), int64_t(keys.size()));
+    kit::Grid grid{.size = {kListWidth, kListHeight}, .columns = kColumns, .step = kCellStep,
+                   .rowHeight = goods ? kGoodsRowHeight : kEquipRowHeight, .raise = goods ? kGoodsCellRaise : 0,
+                   .scale = kCellScale};
+    list_ = kit::gridList(grid, size_t(rows * kColumns), [&](size_t i) -> engine::NodePtr {
+        if (i >= keys.size()) return nullptr;
+        int64_t key = keys[i];
+        const auto& map = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
+        auto record = pack::live(map, key);
+        auto cell = UITool::createGoods(*record, kit::onTap([key, goods] {
+            const auto& m = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
+            auto item = pack::live(m, key);
+            if (!item) return;
+            const char* popup = item->mType == 1 ? "equipsx" : item->mType == 3 ? "gemshuxing" : "wupinsxlayer";
+            kit::open(popup, {key, item});
+        }));
+        if (cell) {
+            cell->setName("cell" + std::to_string(key));
+            shownKeys_.push_back(key);
+        }
+        return cell;
+    });
     list_->setName("grid");
-    list_->setBounceEnabled(false);
     list_->setPosition(384 - kListWidth / 2, kPanelY - kListHeight / 2);
     content_->addChild(list_);
-
-    const float rowHeight = goods ? kGoodsRowHeight : kEquipRowHeight;
-    const float cellY = rowHeight / 2 + (goods ? kGoodsCellRaise : 0);
-    const int64_t rows = rowsFor(capacity(), int64_t(keys.size()));
-    size_t next = 0;
-    for (int64_t r = 0; r < rows; ++r) {
-        auto row = engine::Node::create();
-        row->setContentSize(engine::Size(kListWidth, rowHeight));
-        for (int c = 0; c < kColumns; ++c) {
-            const float x = kFirstCellX + float(c) * kCellStep;
-            engine::NodePtr cell;
-            if (next < keys.size()) {
-                int64_t key = keys[next++];
-                const auto& map = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
-                auto record = pack::live(map, key);
-                cell = UITool::createGoods(*record, entry::onTap([key, goods] {
-                    const auto& m = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
-                    auto item = pack::live(m, key);
-                    if (!item) return;
-                    const char* popup = item->mType == 1 ? "equipsx" : item->mType == 3 ? "gemshuxing" : "wupinsxlayer";
-                    openKey(popup, {key, item});
-                }));
-                if (cell) {
-                    cell->setName("cell" + std::to_string(key));
-                    shownKeys_.push_back(key);
-                }
-            }
-            if (!cell) {
-                auto empty = engine::Sprite::create("res/image/equip_box.png");
-                empty->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-                cell = empty;
-            }
-            cell->setScale(kCellScale);
-            cell->setPosition(x, cellY);
-            row->addChild(cell);
-        }
-        list_->pushBackCustomItem(row);
-    }
 }
 
 engine::ButtonPtr PacksackLayer::cell(int64_t key) const {

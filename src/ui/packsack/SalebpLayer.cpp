@@ -10,8 +10,10 @@
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -26,7 +28,8 @@ constexpr float kBlockY[2] = {640, 470};
 constexpr float kLabelRaise = 45;
 constexpr float kButtonDrop = 25;
 
-const char* const kLabels[] = {"白色装备x", "绿色装备x", "蓝色装备x", "紫色装备x"};
+// Text keys of the quality rows.
+const char* const kLabels[] = {"bulk_sell_white", "bulk_sell_green", "bulk_sell_blue", "bulk_sell_purple"};
 
 }  // namespace
 
@@ -44,19 +47,19 @@ bool SalebpLayer::init() {
         if (item && item->mID == 0 && item->mColor >= 1 && item->mColor <= kQualitiesOffered)
             lists_[size_t(item->mColor - 1)].push_back(key);
 
-    std::weak_ptr<SalebpLayer> weak = std::static_pointer_cast<SalebpLayer>(shared_from_this());
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "批量卖出", entry::removeWhenAlive(weak));
-    auto line = UITool::createLabel("卖出装备可获得金币奖励", 24);
+    auto weak = weakSelf<SalebpLayer>();
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("bulk_sell_title"), entry::removeWhenAlive(weak));
+    auto line = UITool::createLabel(texts::get("bulk_sell_note"), 24);
     line->setPosition(384, kLineY);
     addChild(line);
 
     for (int q = 1; q <= kQualitiesOffered; ++q) {
         const float x = kBlockX[(q - 1) / 2];
         const float y = kBlockY[(q - 1) % 2];
-        auto label = UITool::createLabel(kLabels[q - 1] + std::to_string(lists_[size_t(q - 1)].size()), 24);
+        auto label = UITool::createLabel(texts::get(kLabels[q - 1]) + std::to_string(lists_[size_t(q - 1)].size()), 24);
         label->setPosition(x, y + kLabelRaise);
         addChild(label);
-        auto button = pack::imageButton("res/image/backpack/beibao_maichuanniu.png", "sell" + std::to_string(q),
+        auto button = kit::imageButton("res/image/backpack/beibao_maichuanniu.png", "sell" + std::to_string(q),
                                         [weak, q] {
                                             if (auto self = weak.lock()) self->sell(q);
                                         });
@@ -73,7 +76,7 @@ void SalebpLayer::sell(int quality) {
     if (keys.empty() || !net) return;
     engine::Value::List sent;
     for (int64_t k : keys) sent.emplace_back(k);
-    std::weak_ptr<SalebpLayer> weak = std::static_pointer_cast<SalebpLayer>(shared_from_this());
+    auto weak = weakSelf<SalebpLayer>();
     net->send(
         [weak, keys](int, const engine::Value::List& values) {
             if (pack::status(values, 0) != 1) {

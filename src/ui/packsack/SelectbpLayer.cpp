@@ -4,8 +4,11 @@
 
 #include "Global.h"
 #include "manager/UIManager.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "ui/packsack/BagFilterStore.h"
 #include "ui/packsack/PackTools.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -23,8 +26,11 @@ constexpr float kRowStep = 60;
 constexpr float kButtonY = 330;
 constexpr float kButtonX[3] = {200, 384, 568};
 
-const char* const kSlotLabels[] = {"主手武器", "副手武器", "衣服", "裤子", "戒指", "项链"};
-const char* const kQualityLabels[] = {"白色品质", "绿色品质", "蓝色品质", "紫色品质", "橙色品质"};
+// Text keys of the slot and quality rows.
+const char* const kSlotLabels[] = {"bag_filter_main_weapon", "bag_filter_off_weapon", "equip_slot_clothes",
+                                   "equip_slot_trousers",    "equip_slot_ring",       "equip_slot_necklace"};
+const char* const kQualityLabels[] = {"bag_filter_white", "bag_filter_green", "bag_filter_blue", "bag_filter_purple",
+                                      "bag_filter_orange"};
 
 // Any flag off: all on; otherwise all off.
 template <class It>
@@ -43,9 +49,9 @@ std::shared_ptr<SelectbpLayer> SelectbpLayer::create() {
 
 bool SelectbpLayer::init() {
     setName("SelectbpLayer");
-    filter_ = BagFilter::read();
-    std::weak_ptr<SelectbpLayer> weak = std::static_pointer_cast<SelectbpLayer>(shared_from_this());
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, "装备筛选", [weak] {
+    filter_ = bagfilter::read();
+    auto weak = weakSelf<SelectbpLayer>();
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("bag_filter_title"), [weak] {
         if (auto self = weak.lock()) self->close();
     });
 
@@ -63,10 +69,10 @@ bool SelectbpLayer::init() {
         return box;
     };
     for (int i = 0; i < BagFilter::kSlots; ++i)
-        slotBoxes_[size_t(i)] = addBox(kSlotLabels[i], kLeftLabelX, kLeftBoxX, kFirstRowY - float(i) * kRowStep,
-                                       &filter_.equip_t[size_t(i)]);
+        slotBoxes_[size_t(i)] = addBox(texts::get(kSlotLabels[i]).c_str(), kLeftLabelX, kLeftBoxX,
+                                       kFirstRowY - float(i) * kRowStep, &filter_.equip_t[size_t(i)]);
     for (int i = 0; i < BagFilter::kQualities; ++i)
-        qualityBoxes_[size_t(i)] = addBox(kQualityLabels[i], kRightLabelX, kRightBoxX,
+        qualityBoxes_[size_t(i)] = addBox(texts::get(kQualityLabels[i]).c_str(), kRightLabelX, kRightBoxX,
                                           kFirstRowY - float(i) * kRowStep, &filter_.equip_s[size_t(i)]);
 
     struct Action {
@@ -80,7 +86,7 @@ bool SelectbpLayer::init() {
                               {"res/image/backpack/beibao_quanbugouxuananniu.png", "tickAll", &SelectbpLayer::tickAll}};
     for (int i = 0; i < 3; ++i) {
         auto method = actions[i].method;
-        auto button = pack::imageButton(actions[i].image, actions[i].name, [weak, method] {
+        auto button = kit::imageButton(actions[i].image, actions[i].name, [weak, method] {
             if (auto self = weak.lock()) ((*self).*method)();
         });
         button->setPosition(kButtonX[i], kButtonY);
@@ -128,7 +134,7 @@ void SelectbpLayer::close() {
 }
 
 void SelectbpLayer::onExit() {
-    filter_.write();
+    bagfilter::write(filter_);
     // A scene being torn down takes the bag with it: nothing is left to rebuild, and
     // rebuilding a screen mid-teardown would build into a dying scene.
     if (closing_) Global::instance().applyEvent("updataPack");

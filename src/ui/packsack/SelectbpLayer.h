@@ -10,7 +10,7 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/CheckBox.h"
-#include "ui/packsack/BagFilter.h"
+#include "rules/BagFilter.h"
 
 class SelectbpLayer : public engine::Layer {
 public:

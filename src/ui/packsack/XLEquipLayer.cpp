@@ -2,8 +2,8 @@
 
 #include "Global.h"
 #include "arenaprotocol.h"
-#include "commonData/EquipPrices.h"
-#include "commonData/EquipRules.h"
+#include "rules/EquipPrices.h"
+#include "rules/EquipRules.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
@@ -13,9 +13,11 @@
 #include "manager/UIManager.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/EquipPanel.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -123,13 +125,13 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     table_ = table;
     const ItemRecord& item = *table_.data;
     const bool diamonds = state_.xiliantype == 2;
-    std::weak_ptr<XLEquipLayer> weak = std::static_pointer_cast<XLEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XLEquipLayer>();
     auto act = [weak](void (XLEquipLayer::*method)()) {
         return [weak, method] {
             if (auto self = weak.lock()) ((*self).*method)();
         };
     };
-    equippanel::addWindow(shared_from_this(), kWidth, kHeight, "洗 练",
+    equippanel::addWindow(shared_from_this(), kWidth, kHeight, texts::get("refine_title"),
                           [weak] {
                               if (auto s = weak.lock()) s->removeFromParent();
                           },
@@ -140,16 +142,17 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     auto box = UITool::createGoods(item);
     box->setPosition(kBoxX, kTopY);
     addChild(box, 2);
-    equippanel::text(self, diamonds ? "钻石洗练装备可以刷新装备的次属性，浮动" : "金币洗练装备可以刷新装备的次属性，浮动",
-                     kNoteX, kTopY + 16, 19);
-    equippanel::text(self, diamonds ? "范围在0到10之间" : "范围在-5到5之间", kNoteX, kTopY - 16, 19);
+    equippanel::text(self, diamonds ? texts::get("refine_diamond_note_1") : texts::get("refine_gold_note_1"), kNoteX,
+                     kTopY + 16, 19);
+    equippanel::text(self, diamonds ? texts::get("refine_diamond_note_2") : texts::get("refine_gold_note_2"), kNoteX,
+                     kTopY - 16, 19);
 
-    equippanel::text(self, "本次强化主属性增长", kTextX, kChangeTop);
+    equippanel::text(self, texts::get("equip_growth_heading"), kTextX, kChangeTop);
     const std::tuple<const char*, int64_t, int64_t> changes[] = {
-        {"力量：", item.mLiliang, state_.mLiliang},
-        {"敏捷：", item.mMinjie, state_.mMinjie},
-        {"智力：", item.mZhili, state_.mZhili},
-        {"耐力：", item.mNaili, state_.mNaili},
+        {texts::get("attr_strength").c_str(), item.mLiliang, state_.mLiliang},
+        {texts::get("attr_agility").c_str(), item.mMinjie, state_.mMinjie},
+        {texts::get("attr_intellect").c_str(), item.mZhili, state_.mZhili},
+        {texts::get("attr_stamina").c_str(), item.mNaili, state_.mNaili},
     };
     float y = kChangeTop - kChangeStep - 4;
     for (const auto& [label, current, pending] : changes) {
@@ -174,34 +177,34 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     summary.score = score;
     summary.gain = equiprules::maxMainCountAt(item, 1) - score;
     summary.mainAttribute = equippanel::valueText(UITool::EquipMainAttribute("ID_" + std::to_string(item.mItemID)));
-    summary.setLines = {"2件", "物理防御+120"};
+    summary.setLines = {texts::get("equip_set_pieces"), texts::get("equip_set_bonus")};
     equippanel::addSummary(self, item, summary, kTextX, kSummaryTop);
 
-    auto goldMode = pack::imageButton("res/image/backpack/beibao_jinbixiliananniu.png", "gold", [weak] {
+    auto goldMode = kit::imageButton("res/image/backpack/beibao_jinbixiliananniu.png", "gold", [weak] {
         if (auto s = weak.lock()) s->setMode(1);
     });
     goldMode->setPosition(250, kModeY);
     addChild(goldMode, 3);
-    auto diamondMode = pack::imageButton("res/image/backpack/beibao_zuanshixiliananniu.png", "diamond", [weak] {
+    auto diamondMode = kit::imageButton("res/image/backpack/beibao_zuanshixiliananniu.png", "diamond", [weak] {
         if (auto s = weak.lock()) s->setMode(2);
     });
     diamondMode->setPosition(518, kModeY);
     addChild(diamondMode, 3);
     (diamonds ? diamondMode : goldMode)->setScale(1.08f);
 
-    equippanel::text(self, diamonds ? "钻石消耗：" : "金币消耗：", kTextX, kCostY);
+    equippanel::text(self, diamonds ? texts::get("equip_diamond_cost") : texts::get("equip_gold_cost"), kTextX, kCostY);
     equippanel::text(self, std::to_string(price()) + "/" + std::to_string(money()), kTextX + 130, kCostY);
 
     if (state_.yincang == 2) {
-        auto save = pack::imageButton("res/image/backpack/beibao_baocunanniu.png", "save", act(&XLEquipLayer::save));
+        auto save = kit::imageButton("res/image/backpack/beibao_baocunanniu.png", "save", act(&XLEquipLayer::save));
         save->setPosition(484, kButtonY);
         addChild(save, 3);
-        auto cancelButton = pack::imageButton("res/image/conmmon_quxiaoanniu.png", "cancel", act(&XLEquipLayer::cancel));
+        auto cancelButton = kit::imageButton("res/image/conmmon_quxiaoanniu.png", "cancel", act(&XLEquipLayer::cancel));
         cancelButton->setPosition(284, kButtonY);
         addChild(cancelButton, 3);
     } else {
         auto refineButton =
-            pack::imageButton("res/image/backpack/beibao_xiliananniu.png", "refine", act(&XLEquipLayer::refine));
+            kit::imageButton("res/image/backpack/beibao_xiliananniu.png", "refine", act(&XLEquipLayer::refine));
         refineButton->setPosition(384, kButtonY);
         addChild(refineButton, 3);
     }
@@ -244,7 +247,7 @@ void XLEquipLayer::refine() {
     state_.mMinjie = drawOne(item.mMinjie);
     state_.mZhili = drawOne(item.mZhili);
     state_.mNaili = drawOne(item.mNaili);
-    std::weak_ptr<XLEquipLayer> weak = std::static_pointer_cast<XLEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XLEquipLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             auto self = weak.lock();
@@ -265,7 +268,7 @@ void XLEquipLayer::save() {
     if (state_.mLiliang == 0 && state_.mMinjie == 0 && state_.mZhili == 0 && state_.mNaili == 0) return;
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoEquipXiLianSave)) return;
-    std::weak_ptr<XLEquipLayer> weak = std::static_pointer_cast<XLEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XLEquipLayer>();
     const int64_t key = table_.index;
     net->send(
         [weak, key](int, const engine::Value::List& values) {

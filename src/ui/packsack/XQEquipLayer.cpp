@@ -2,7 +2,7 @@
 
 #include "Global.h"
 #include "arenaprotocol.h"
-#include "commonData/EquipPrices.h"
+#include "rules/EquipPrices.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
@@ -12,9 +12,10 @@
 #include "engine/Sprite.h"
 #include "engine/ui/ListView.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/packsack/EquipPanel.h"
 
@@ -41,7 +42,9 @@ constexpr float kRowHeight = 120;
 constexpr float kCellX[3] = {100, 270, 440};
 constexpr float kCellScale = 0.9f;
 
-const char* const kGemAttributes[] = {"力量", "敏捷", "智力", "耐力"};
+// Text keys of the attribute a gem raises.
+const char* const kGemAttributes[] = {"attr_word_strength", "attr_word_agility", "attr_word_intellect",
+                                      "attr_word_stamina"};
 
 bool succeeded(const engine::Value::List& values) {
     return !isRefusal(values) && values.size() >= 2 && values[1].isBool() && values[1].asBool();
@@ -72,8 +75,8 @@ bool XQEquipLayer::init(const EquipFollowOn& table) {
     table_ = table;
     mGemIndex_.reset();
     const ItemRecord& item = *table_.data;
-    std::weak_ptr<XQEquipLayer> weak = std::static_pointer_cast<XQEquipLayer>(shared_from_this());
-    equippanel::addWindow(shared_from_this(), kWidth, kHeight, "镶 嵌",
+    auto weak = weakSelf<XQEquipLayer>();
+    equippanel::addWindow(shared_from_this(), kWidth, kHeight, texts::get("socket_title"),
                           [weak] {
                               if (auto s = weak.lock()) s->removeFromParent();
                           },
@@ -89,10 +92,10 @@ bool XQEquipLayer::init(const EquipFollowOn& table) {
     summary.score = score;
     summary.gain = UITool::EquipMaxMainCount(item) - score;
     summary.mainAttribute = equippanel::valueText(UITool::EquipMainAttribute("ID_" + std::to_string(item.mItemID)));
-    summary.setLines = {"2件", "物理防御+120"};
+    summary.setLines = {texts::get("equip_set_pieces"), texts::get("equip_set_bonus")};
     equippanel::addSummary(shared_from_this(), item, summary, kTextX, kSummaryTop);
 
-    auto notice = equippanel::text(shared_from_this(), "人物20级解锁开孔功能", 384, kNoticeY, 20);
+    auto notice = equippanel::text(shared_from_this(), texts::get("socket_hole_level_notice"), 384, kNoticeY, 20);
     notice->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     Baoshixq(kHoleY);
     BaoShiList(kListY);
@@ -101,10 +104,10 @@ bool XQEquipLayer::init(const EquipFollowOn& table) {
 
 void XQEquipLayer::Baoshixq(float y) {
     const ItemRecord& item = *table_.data;
-    std::weak_ptr<XQEquipLayer> weak = std::static_pointer_cast<XQEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XQEquipLayer>();
     for (int64_t h = 1; h <= equipprices::kHoles; ++h) {
         const float x = kFirstHoleX + float(h - 1) * kHoleStep;
-        auto hole = pack::imageButton("res/image/backpack/beibao_baoshikong.png", "hole" + std::to_string(h), [weak, h] {
+        auto hole = kit::imageButton("res/image/backpack/beibao_baoshikong.png", "hole" + std::to_string(h), [weak, h] {
             if (auto s = weak.lock()) s->tapHole(h);
         });
         hole->setPosition(x, y);
@@ -124,10 +127,11 @@ void XQEquipLayer::Baoshixq(float y) {
         std::string caption;
         if (!open) {
             icon = "res/image/skill/jineng_suotubiao.png";
-            caption = "点击开孔";
+            caption = texts::get("socket_open_hole");
         } else if (gem) {
             icon = "res/image/item/" + Global::instance().getImg(gem->ICON);
-            const std::string attribute = gem->TYPE >= 1 && gem->TYPE <= 4 ? kGemAttributes[gem->TYPE - 1] : "";
+            const std::string attribute =
+                gem->TYPE >= 1 && gem->TYPE <= 4 ? texts::get(kGemAttributes[gem->TYPE - 1]) : "";
             caption = gem->NAME + "\n" + attribute + "+" + std::to_string(gem->NUMBER);
         }
         if (!icon.empty()) {
@@ -158,7 +162,7 @@ void XQEquipLayer::BaoShiList(float bottom) {
     list->setPosition(384 - kListWidth / 2, bottom);
     addChild(list, 3);
     const int64_t rows = (gameData.EQUIPS_MAX_SIZE.value_or(0)) / 3;
-    std::weak_ptr<XQEquipLayer> weak = std::static_pointer_cast<XQEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XQEquipLayer>();
     size_t next = 0;
     std::vector<int64_t> shown;
     for (int64_t r = 0; r < rows; ++r) {
@@ -168,7 +172,7 @@ void XQEquipLayer::BaoShiList(float bottom) {
             engine::NodePtr cell;
             if (next < offered_.size()) {
                 const int64_t key = offered_[next++];
-                cell = UITool::createGoods(*gameData.PACKS_MSG[key], entry::onTap([weak, key] {
+                cell = UITool::createGoods(*gameData.PACKS_MSG[key], kit::onTap([weak, key] {
                                                if (auto s = weak.lock()) s->mGemIndex_ = key;
                                            }));
                 if (cell) {
@@ -218,13 +222,13 @@ void XQEquipLayer::confirm(const std::string& message, std::function<void()> sen
     auto box = ConfirmDialog::create(message);
     box->setName("confirm");
     std::weak_ptr<ConfirmDialog> weakBox = box;
-    box->setNobtn(entry::onTap([weakBox] {
+    box->setNobtn(kit::onTap([weakBox] {
         if (auto b = weakBox.lock()) b->close();
     }));
     // The box stays up until the reply rebuilds the popup; a second press, or one after
     // the request ran out of time, must not send again.
     auto sent = std::make_shared<bool>(false);
-    box->setYesbtn(entry::onTap([sent, send] {
+    box->setYesbtn(kit::onTap([sent, send] {
         if (*sent) return;
         *sent = true;
         send();
@@ -239,12 +243,13 @@ void XQEquipLayer::DaKong(int64_t hole) {
         return;
     }
     if (hole != item.mHoleCount + 1) {
-        DialogTool::hintByStr("请先开第" + std::to_string(item.mHoleCount + 1) + "孔");
+        DialogTool::hintByStr(texts::format("socket_open_earlier_hole", {engine::Value(int64_t(item.mHoleCount + 1))}));
         return;
     }
-    const std::string currency = equipprices::holePaidInDiamonds(hole) ? "钻石" : "金币";
-    const std::string message = " \n\n               开孔将消耗" + std::to_string(DaKongPrice(item.mItemID, hole)) + currency;
-    std::weak_ptr<XQEquipLayer> weak = std::static_pointer_cast<XQEquipLayer>(shared_from_this());
+    const std::string currency = equipprices::holePaidInDiamonds(hole) ? texts::get("common_diamond") : texts::get("common_gold");
+    const std::string message = texts::format(
+        "socket_open_hole_confirm", {engine::Value(int64_t(DaKongPrice(item.mItemID, hole))), engine::Value(currency)});
+    auto weak = weakSelf<XQEquipLayer>();
     const int64_t key = table_.index;
     confirm(message, [weak, key] {
         auto net = Global::instance().netManager;
@@ -269,7 +274,7 @@ void XQEquipLayer::InlaidGem(int64_t hole) {
     }
     auto net = Global::instance().netManager;
     if (!net || net->hasPendingCallback(MSG_ID::protoAttachGem)) return;
-    std::weak_ptr<XQEquipLayer> weak = std::static_pointer_cast<XQEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XQEquipLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             // A refusal leaves the popup and its choice as they are.
@@ -283,9 +288,9 @@ void XQEquipLayer::InlaidGem(int64_t hole) {
 }
 
 void XQEquipLayer::GemUnload(int64_t hole) {
-    std::weak_ptr<XQEquipLayer> weak = std::static_pointer_cast<XQEquipLayer>(shared_from_this());
+    auto weak = weakSelf<XQEquipLayer>();
     const int64_t key = table_.index;
-    confirm(" \n\n               是否卸下宝石", [weak, key, hole] {
+    confirm(texts::get("socket_detach_confirm"), [weak, key, hole] {
         auto net = Global::instance().netManager;
         if (!net) return;
         net->send(

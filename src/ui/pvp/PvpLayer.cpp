@@ -16,11 +16,12 @@
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/GameTool.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -60,15 +61,13 @@ const float kTabX[] = {160, 340, 520};
 
 PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
 
+// Left-aligned unless told otherwise.
 engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0) {
-    auto l = UITool::createLabel(text, size);
-    l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
-    l->setPosition(x, y);
-    return l;
+    return kit::label(text, size, x, y, anchorX);
 }
 
 engine::ButtonPtr button(const std::string& image, std::function<void()> action) {
-    return UITool::createBut(image, entry::pressedImage(image), 0, entry::onTap(std::move(action)));
+    return kit::imageButton(image, "", std::move(action));
 }
 
 std::optional<PvpLayer::Row> decodeRow(const engine::Value& v) {
@@ -120,9 +119,10 @@ int PvpLayer::exchangeEntry(const std::string& key) {
 void PvpLayer::build() {
     using namespace engine;
     UITool::addComMenu(shared_from_this());
-    UITool::addChallengeBackdrop(shared_from_this(), "竞技场")->enableOutline(Color4B(0, 0, 0, 255), 2);
+    UITool::addChallengeBackdrop(shared_from_this(), texts::get("arena_title"))
+        ->enableOutline(Color4B(0, 0, 0, 255), 2);
 
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     const std::function<void(PvpLayer&)> actions[] = {[](PvpLayer& self) { self.init_dekaron(); },
                                                       [](PvpLayer& self) { self.askRanking(); },
                                                       [](PvpLayer& self) { self.init_exchange(); }};
@@ -132,7 +132,7 @@ void PvpLayer::build() {
             if (auto self = weak.lock()) action(*self);
         });
         tabs_[i]->setName("tab" + std::to_string(i + 1));
-        tabs_[i]->setPosition(entry::fitTop(kTabX[i], 1105 - 80));
+        tabs_[i]->setPosition(kit::fitTop(kTabX[i], 1105 - 80));
         addChild(tabs_[i], 2);
     }
     init_dekaron();
@@ -167,10 +167,10 @@ void PvpLayer::init_dekaron() {
     auto bar = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 82);
     bar->setPosition(384, kBarY);
     content_->addChild(bar);
-    auto left = label("今日剩余挑战次数" + std::to_string(challengesLeft_), 30, 60, kBarY);
+    auto left = label(texts::get("arena_challenges_left") + std::to_string(challengesLeft_), 30, 60, kBarY);
     left->setName("challengesLeft");
     content_->addChild(left, 1);
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     auto buy = button("res/image/jingjichang/jingjichang_goumaicishuanniu.png", [weak] {
         if (auto self = weak.lock()) self->PvpDekaronCountBuy();
     });
@@ -190,9 +190,9 @@ engine::NodePtr PvpLayer::makeRow(const Row& row) {
     auto name = rankrows::namePlate(row.name + " LV_" + std::to_string(row.level), 28);
     name->setPosition(114, 84);
     plate->addChild(name, 2);
-    plate->addChild(label(LuaTool::format("排名:%d    战力:%d ", {Value(row.rank), Value(row.power)}), 22, 128, 52), 2);
+    plate->addChild(label(texts::format("arena_own_row", {Value(row.rank), Value(row.power)}), 22, 128, 52), 2);
 
-    auto caption = label("排名奖励:", 22, 128, 20);
+    auto caption = label(texts::get("arena_rank_reward"), 22, 128, 20);
     plate->addChild(caption, 2);
     ArenaAward award = awardOf(rank_, row.rank);
     float x = 128 + caption->getContentSize().width + 6;
@@ -214,7 +214,7 @@ engine::NodePtr PvpLayer::makeRow(const Row& row) {
     }
 
     if (!row.own) {
-        std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+        auto weak = weakSelf<PvpLayer>();
         int64_t rank = row.rank;
         auto challenge = button("res/image/tiaozhan/tiaozhan_tiaozhananniu.png", [weak, rank] {
             if (auto self = weak.lock()) self->pvpByRank(rank);
@@ -241,7 +241,7 @@ void PvpLayer::PvpDekaronCountBuy() {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             auto left = values.empty() ? std::nullopt : count(values[0]);
@@ -272,7 +272,7 @@ void PvpLayer::pvpByRank(int64_t rank) {
     auto net = Global::instance().netManager;
     if (!net) return;
     COMBAT_DATA.pvp_rank = rank;
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
             // A battle belongs to the screen it was asked from: a late answer after the
@@ -286,7 +286,7 @@ void PvpLayer::pvpByRank(int64_t rank) {
             if (!values.empty() && !isRefusal(values)) opponent = ArenaFightRecord::decode(values[0]);
             if (!opponent) {
                 engine::log("arena: fight reply without an opponent line-up; no battle");
-                DialogTool::hintByStr(kNoOpponent);
+                DialogTool::hintByStr(texts::get(kNoOpponent));
                 return;
             }
             COMBAT_DATA.pvpMsg = std::move(*opponent);
@@ -299,7 +299,7 @@ void PvpLayer::pvpByRank(int64_t rank) {
 void PvpLayer::askRanking() {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
             auto self = weak.lock();
@@ -340,7 +340,8 @@ void PvpLayer::init_rank(const std::vector<RankEntry>& rows) {
         auto name = rankrows::namePlate(row.mName, 30);
         name->setPosition(114, 84);
         cell->addChild(name, 2);
-        cell->addChild(label(LuaTool::format("排名:%-4d    战力:%d ", {Value(row.place), Value(row.mCapality)}), 22, 128, 36), 2);
+        cell->addChild(
+            label(texts::format("arena_opponent_row", {Value(row.place), Value(row.mCapality)}), 22, 128, 36), 2);
         auto badge = rankrows::placeBadge(row.place);
         badge->setPosition(525, kRankCellHeight / 2);
         cell->addChild(badge, 2);
@@ -355,7 +356,7 @@ void PvpLayer::init_exchange() {
     auto bar = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban3.png", 420, 56);
     bar->setPosition(384, 960);
     content_->addChild(bar);
-    auto caption = label("当前声望值：", 26, 200, 960);
+    auto caption = label(texts::get("arena_prestige"), 26, 200, 960);
     content_->addChild(caption, 1);
     auto prestige = label(std::to_string(p ? p->mPrestige : 0), 26, 200 + caption->getContentSize().width, 960);
     prestige->setColor(kRed);
@@ -427,11 +428,11 @@ engine::NodePtr PvpLayer::makeExchangeCell(int n) {
     price->setColor(kGreen);
     cell->addChild(price);
     if (left.value_or(0) <= 0) {
-        auto sold = label("已售罄", 30, 0, 30, 0.5f);
+        auto sold = label(texts::get("common_sold_out"), 30, 0, 30, 0.5f);
         sold->setName("soldOut");
         cell->addChild(sold);
     } else {
-        std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+        auto weak = weakSelf<PvpLayer>();
         auto buy = button("res/image/jingjichang/jingjichang_goumaianniu.png", [weak, n] {
             if (auto self = weak.lock()) self->exchange(n);
         });
@@ -452,7 +453,7 @@ void PvpLayer::exchange(int n) {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             if (values.size() < 2 || values[1].toInt() != kBoughtStatus) {
@@ -486,7 +487,7 @@ void PvpLayer::updata(const engine::Value::List&) {
 }
 
 void PvpLayer::scheduleReload() {
-    std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+    auto weak = weakSelf<PvpLayer>();
     scheduleOnce([weak](float) {
         auto self = weak.lock();
         if (!self || !self->getParent()) return;
@@ -510,7 +511,7 @@ engine::NodePtr PvpLayer::exchangeCell(int n) const {
 void PvpLayer::onEnter() {
     engine::Layer::onEnter();
     if (auto calls = Global::instance().CallManger) {
-        std::weak_ptr<PvpLayer> weak = std::static_pointer_cast<PvpLayer>(shared_from_this());
+        auto weak = weakSelf<PvpLayer>();
         calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
             if (auto self = weak.lock()) self->updata(args);
         });

@@ -16,6 +16,7 @@
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "rules/Arena.h"
 #include "ui/rank/RankRows.h"
 
 struct ArenaAward;
@@ -23,8 +24,9 @@ struct ArenaAward;
 class PvpLayer : public engine::Layer {
 public:
     static constexpr const char* kEvent = "PvpLayer_updata";
-    static constexpr const char* kNoOpponent = "对手阵容获取失败，无法挑战";
-    static constexpr int64_t kChallengePrice = 50;
+    // The text key of the hint when the server's answer carries no opponent to fight.
+    static constexpr const char* kNoOpponent = "arena_no_opponent";
+    static constexpr int64_t kChallengePrice = arena::kChallengePrice;
     static constexpr int kExchangeEntries = 16;
     static constexpr int kEquipmentEntries = 10;
     static constexpr size_t kShownRows = 6;

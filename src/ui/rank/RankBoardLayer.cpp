@@ -4,8 +4,9 @@
 #include "dialog/DialogTool.h"
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -33,29 +34,25 @@ constexpr float kPlateHeight = 120;
 std::shared_ptr<AtkRankLayer> AtkRankLayer::create(std::vector<RankEntry> rows) {
     auto layer = std::make_shared<AtkRankLayer>();
     layer->setName("AtkRankLayer");
-    layer->build("战力榜", "显示服务器战力榜前20名", std::move(rows));
+    layer->build(texts::get("rank_power_board").c_str(), texts::get("rank_power_board_note").c_str(), std::move(rows));
     return layer;
 }
 
 std::shared_ptr<PvpRankLayer> PvpRankLayer::create(std::vector<RankEntry> rows) {
     auto layer = std::make_shared<PvpRankLayer>();
     layer->setName("PvpRankLayer");
-    layer->build("竞技榜", "显示服务器竞技榜前20名", std::move(rows));
+    layer->build(texts::get("rank_arena_board").c_str(), texts::get("rank_arena_board_note").c_str(), std::move(rows));
     return layer;
 }
 
 void RankBoardLayer::build(const char* title, const char* caption, std::vector<RankEntry> rows) {
     using namespace engine;
     rows_ = std::move(rows);
-    std::weak_ptr<Node> weak = shared_from_this();
+    auto weak = weakSelf<Node>();
     // The title sits where the hub's does, so the board's plate covers the hub's.
-    DialogTool::addWindowFrame(shared_from_this(), kFrameWidth, kFrameHeight);
+    kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight,
+                                        .onClose = kit::removeWhenAlive(weak), .closeInset = {10, 2.5f}});
     UITool::addWindowTitle(shared_from_this(), 984, title, 30);
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
-    close->setPosition(680, 960);
-    addChild(close, 10);
     auto band = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", 566, 66);
     band->setPosition(384, 910);
     addChild(band, 1);
@@ -93,7 +90,7 @@ engine::NodePtr RankBoardLayer::makeCell(const RankEntry& row) {
     auto name = rankrows::namePlate(row.mName + "    " + std::to_string(row.mLevel), 30);
     name->setPosition(136, mid + 24);
     cell->addChild(name, 2);
-    auto power = UITool::createLabel(LuaTool::format("战力:%d ", {Value(row.mCapality)}), 24);
+    auto power = UITool::createLabel(texts::format("rank_board_power", {Value(row.mCapality)}), 24);
     power->setColor(Color3B(0, 0, 0));
     power->setAnchorPoint(Vec2(0, 0.5f));
     power->setPosition(150, mid - 26);

@@ -5,8 +5,9 @@
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr float kCellHeight = 140;
 const engine::Color3B kYellow(255, 220, 90);
 const engine::Color3B kRed(255, 80, 60);
 
+// Text keys of what a board's summary shows.
 struct BoardTexts {
     const char* name;
     const char* firstCaption;
@@ -28,9 +30,9 @@ struct BoardTexts {
 };
 
 const BoardTexts& textsOf(int64_t type) {
-    static const BoardTexts kTexts[] = {{"战力榜", "第一战力：", "战力："},
-                                        {"竞技榜", "竞技冠军：", "战力："},
-                                        {"公会榜", "第一公会：", "公会等级："}};
+    static const BoardTexts kTexts[] = {{"rank_power_board", "rank_first_power", "common_power"},
+                                        {"rank_arena_board", "rank_arena_champion", "common_power"},
+                                        {"rank_guild_board", "rank_first_guild", "rank_guild_level"}};
     return kTexts[type - 1];
 }
 
@@ -62,16 +64,9 @@ void RankLayer::clickButton(int64_t type) {
 void RankLayer::build() {
     using namespace engine;
     UITool::addComMenu(shared_from_this());
-    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 612, 789);
-    frame->setPosition(384, 568);
-    addChild(frame);
-    UITool::addWindowTitle(shared_from_this(), 984, "排行榜", 30);
+    UITool::addShadedRoleBackground(shared_from_this(), gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
+    kit::addWindow(shared_from_this(), {.width = 612, .height = 789, .guard = false});
+    UITool::addWindowTitle(shared_from_this(), 984, texts::get("rank_title"), 30);
     initList();
 }
 
@@ -104,7 +99,7 @@ engine::NodePtr RankLayer::makeCell(const RankSummaryEntry& row, size_t index) {
     icon->setPosition(boxSize.width / 2, boxSize.height / 2);
     box->addChild(icon);
     cell->addChild(box, 1);
-    auto boardName = UITool::createLabel(texts.name, 22);
+    auto boardName = UITool::createLabel(texts::get(texts.name), 22);
     boardName->setPosition(55, mid - 42);
     boardName->setName("boardName");
     cell->addChild(boardName, 1);
@@ -118,7 +113,8 @@ engine::NodePtr RankLayer::makeCell(const RankSummaryEntry& row, size_t index) {
     auto namePlate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 230, 44);
     namePlate->setPosition(320, mid + 26);
     cell->addChild(namePlate, 1);
-    auto first = UITool::createLabel(texts.firstCaption + (row.mType == 3 ? row.mUnionName : row.mName), 22);
+    auto first =
+        UITool::createLabel(texts::get(texts.firstCaption) + (row.mType == 3 ? row.mUnionName : row.mName), 22);
     first->setAnchorPoint(Vec2(0, 0.5f));
     first->setPosition(212, mid + 26);
     first->setName("first");
@@ -130,7 +126,7 @@ engine::NodePtr RankLayer::makeCell(const RankSummaryEntry& row, size_t index) {
     auto valuePlate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 200, 40);
     valuePlate->setPosition(305, mid - 26);
     cell->addChild(valuePlate, 1);
-    auto caption = UITool::createLabel(texts.valueCaption, 20);
+    auto caption = UITool::createLabel(texts::get(texts.valueCaption), 20);
     caption->setColor(kYellow);
     caption->setAnchorPoint(Vec2(0, 0.5f));
     caption->setPosition(212, mid - 26);
@@ -143,10 +139,10 @@ engine::NodePtr RankLayer::makeCell(const RankSummaryEntry& row, size_t index) {
     amount->setName("value");
     cell->addChild(amount, 2);
 
-    std::weak_ptr<RankLayer> weak = std::static_pointer_cast<RankLayer>(shared_from_this());
+    auto weak = weakSelf<RankLayer>();
     int64_t type = row.mType;
     auto more = UITool::createBut("res/image/paihang/paihang_chakangengduoanniu.png",
-                                  "res/image/paihang/paihang_chakangengduoanniu_2.png", 0, entry::onTap([weak, type] {
+                                  "res/image/paihang/paihang_chakangengduoanniu_2.png", 0, kit::onTap([weak, type] {
                                       if (auto self = weak.lock()) self->clickButton(type);
                                   }));
     more->setName("more");

@@ -5,7 +5,7 @@
 #include "engine/LabelAtlas.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
 namespace rankrows {
@@ -73,7 +73,7 @@ engine::NodePtr heroHead(int64_t heroId, bool pressable) {
     if (!hero) return nullptr;
     const std::string frameImage = "res/image/hero/hero_head_box_1.png";
     NodePtr frame;
-    if (pressable) frame = UITool::createBut(frameImage, "res/image/hero/hero_head_box_2.png", 0, entry::onTap([] {}));
+    if (pressable) frame = UITool::createBut(frameImage, "res/image/hero/hero_head_box_2.png", 0, kit::onTap([] {}));
     else frame = Sprite::create(frameImage);
     Size size = frame->getContentSize();
     std::string file = Global::instance().getImg(hero->ICON);

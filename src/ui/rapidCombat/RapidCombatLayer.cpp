@@ -8,13 +8,14 @@
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/Strings.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ const ScreenRegistrar registrar("src.ui.rapidCombat.RapidCombatLayer", [](const 
 constexpr float kFrameWidth = 520;
 constexpr float kFrameHeight = 400;
 constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
-constexpr const char* kTextFallback = "对本章地图进行扫荡将消耗%d钻石，点击确定开始扫荡（今日已扫荡%d/%d次）。";
 
 // Fills the %d places in order.
 std::string fill(std::string format, std::initializer_list<int64_t> numbers) {
@@ -43,10 +43,7 @@ std::string fill(std::string format, std::initializer_list<int64_t> numbers) {
     return format;
 }
 
-std::string sweepText() {
-    std::string text = entry::text("conbat_saodang_str");
-    return text.empty() ? std::string(kTextFallback) : text;
-}
+std::string sweepText() { return texts::get("conbat_saodang_str"); }
 
 }  // namespace
 
@@ -59,12 +56,7 @@ std::shared_ptr<RapidCombatLayer> RapidCombatLayer::create(int64_t chapter, int6
     return layer;
 }
 
-int64_t RapidCombatLayer::price(int64_t sweepsToday) {
-    if (sweepsToday < 0) sweepsToday = 0;
-    // Large counts would overflow the product; the cap is reached at six anyway.
-    if (sweepsToday >= (kMaxPrice - kBasePrice) / kPriceStep) return kMaxPrice;
-    return std::min(kBasePrice + kPriceStep * sweepsToday, kMaxPrice);
-}
+int64_t RapidCombatLayer::price(int64_t sweepsToday) { return campaign::sweepPrice(sweepsToday); }
 
 void RapidCombatLayer::build() {
     using namespace engine;
@@ -72,20 +64,12 @@ void RapidCombatLayer::build() {
     int64_t made = p ? p->mSaoDang : 0;
     int64_t limit = p ? p->mMaxSaoDang : 0;
 
-    addChild(KillMessageDialog::create(0x88));
-    auto frame = UITool::create9Sprite("res/image/map/ui_bg_9.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, 568);
-    addChild(frame);
+    auto weak = weakSelf<RapidCombatLayer>();
+    kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight, .image = "res/image/map/ui_bg_9.png",
+                                        .onClose = kit::removeWhenAlive(weak), .closeInset = {24, 10}, .closeZ = 2});
     auto head = Sprite::create("res/image/map/combat_saodang_head.png");
     head->setPosition(384, kFrameTop);
     addChild(head, 1);
-
-    std::weak_ptr<RapidCombatLayer> weak = std::static_pointer_cast<RapidCombatLayer>(shared_from_this());
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
-    close->setPosition(384 + kFrameWidth / 2 - 24, kFrameTop - 10);
-    addChild(close, 2);
 
     price_ = price(made);
     auto text = UITool::createLabel(fill(sweepText(), {price_, made, limit}), 24);
@@ -97,7 +81,7 @@ void RapidCombatLayer::build() {
 
     int64_t cost = price_;
     auto ok = UITool::createBut("res/image/conmmon_quedinganniu.png", "res/image/conmmon_quedinganniu_2.png", 0,
-                                entry::onTap([weak, cost] {
+                                kit::onTap([weak, cost] {
                                     if (auto self = weak.lock()) self->saodang(cost);
                                 }));
     ok->setName("ok");
@@ -119,7 +103,7 @@ void RapidCombatLayer::saodang(int64_t cost) {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<RapidCombatLayer> weak = std::static_pointer_cast<RapidCombatLayer>(shared_from_this());
+    auto weak = weakSelf<RapidCombatLayer>();
     int64_t index = (chapter_ - 1) * 10 + stage_;
     net->send(
         [weak](int, const engine::Value::List& values) {

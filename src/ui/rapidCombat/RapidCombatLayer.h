@@ -9,12 +9,11 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "rules/Campaign.h"
 
 class RapidCombatLayer : public engine::Layer {
 public:
-    static constexpr int64_t kBasePrice = 30;
-    static constexpr int64_t kPriceStep = 20;
-    static constexpr int64_t kMaxPrice = 150;
+    static constexpr int64_t kBasePrice = campaign::kSweepBasePrice;
     // The refusals OK shows: too few diamonds (tested first), no sweeps left today.
     static constexpr int kNoDiamondsHint = 150;
     static constexpr int kNoSweepsHint = 151;

@@ -15,8 +15,10 @@
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "tools/LuaTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -73,12 +75,12 @@ bool SignInLayer::init() {
 void SignInLayer::build() {
     removeAllChildren();
     list_.reset();
-    std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
+    auto weak = weakSelf<SignInLayer>();
     // Like the mail box: the window's corner close, and the big one under the calendar.
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "每日签到", entry::removeWhenAlive(weak), 30,
-                          "corner");
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("sign_in_title"),
+                          entry::removeWhenAlive(weak), 30, "corner");
     UITool::addTextBand(shared_from_this(), kPlate, 574, 65, kCountPlateY,
-                        LuaTool::format("您已经领取%d/28天", {engine::Value(count_)}), 30);
+                        texts::format("sign_in_count", {engine::Value(count_)}), 30);
 
     list_ = engine::ListView::create(engine::Size(kListWidth, kListHeight));
     list_->setPosition(384 - kListWidth / 2, kListBottom);
@@ -96,24 +98,21 @@ void SignInLayer::build() {
     }
 
     UITool::addBand(shared_from_this(), kPlate, 574, 80, kBottomPlateY);
-    auto close = UITool::createBut("res/image/youjian/youjian_guanbianniu.png",
-                                   "res/image/youjian/youjian_guanbianniu_2.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
+    auto close = kit::imageButton("res/image/youjian/youjian_guanbianniu.png", "close", kit::removeWhenAlive(weak));
     close->setPosition(384, kBottomPlateY);
     addChild(close);
 }
 
 engine::ButtonPtr SignInLayer::makeDayCell(const SignInInfoRow& row) {
     int day = row.ID;
-    std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
-    auto cell = UITool::create9But(kPlate, kPlate, 0, engine::Size(kCellWidth, kCellHeight), entry::onTap([weak, day] {
+    auto weak = weakSelf<SignInLayer>();
+    auto cell = UITool::create9But(kPlate, kPlate, 0, engine::Size(kCellWidth, kCellHeight), kit::onTap([weak, day] {
                                        if (auto self = weak.lock()) self->signIn(day);
                                    }));
     cell->setName("day" + std::to_string(day));
     engine::Vec2 centre(kCellWidth / 2, kCellHeight / 2 - 10);
 
-    auto dayText = UITool::createLabel(LuaTool::format("第%d天", {engine::Value(day)}), 30);
+    auto dayText = UITool::createLabel(texts::format("sign_in_day", {engine::Value(day)}), 30);
     dayText->setPosition(kCellWidth / 2, kCellHeight - 22);
     cell->addChild(dayText);
 
@@ -144,7 +143,7 @@ engine::ButtonPtr SignInLayer::makeDayCell(const SignInInfoRow& row) {
         amount->setAnchorPoint(engine::Vec2(1, 0));
         amount->setPosition(box.width - 4, 4);
         frame->addChild(amount);
-        auto name = UITool::createLabel(gold ? "金币" : "钻石", 16);
+        auto name = UITool::createLabel(gold ? texts::get("common_gold") : texts::get("common_diamond"), 16);
         name->setPosition(box.width / 2, -10);
         frame->addChild(name);
     }
@@ -183,7 +182,7 @@ void SignInLayer::signIn(int day) {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<SignInLayer> weak = std::static_pointer_cast<SignInLayer>(shared_from_this());
+    auto weak = weakSelf<SignInLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             // Plain numbers rather than optionals: the optimiser cannot tell that a checked

@@ -9,8 +9,9 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -81,7 +82,7 @@ void addNamePlate(const engine::NodePtr& item, const SkillInfoRow* row, float x)
 
 void addCostAndDescription(const engine::NodePtr& item, const SkillInfoRow& row, float mpX, float describeX) {
     item->addChild(label("      MP " + std::to_string(row.MP), 20, mpX, kUpperY));
-    auto describe = UITool::createLabel("技能描述：" + row.DESCRIBE, 16);
+    auto describe = UITool::createLabel(texts::get("skill_describe") + row.DESCRIBE, 16);
     describe->setDimensions(kDescribeWidth, kDescribeHeight);
     describe->setPosition(describeX, kLowerY);
     item->addChild(describe);
@@ -100,35 +101,23 @@ bool SkillLayer::init() {
     removeAllChildren();
     list_.reset();
 
-    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
-    UITool::addComMenu(shared_from_this(), kMenuTab);
+    auto title = UITool::createLabel(texts::get("skill_title"), 30);
+    kit::addScreenFrame(shared_from_this(), title, {.tab = kMenuTab, .titleY = kTitleY});
 
-    auto titlePlate = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    titlePlate->setPosition(entry::fitTop(384, kTitleY));
-    addChild(titlePlate, 2);
-    auto title = UITool::createLabel("技能", 30);
-    title->setPosition(entry::fitTop(384, kTitleY));
-    addChild(title, 2);
-
-    std::weak_ptr<SkillLayer> weak = std::static_pointer_cast<SkillLayer>(shared_from_this());
+    auto weak = weakSelf<SkillLayer>();
     heroTab_ = UITool::createBut("res/image/skill/jineng_yingxionganniu.png", "res/image/skill/jineng_yingxionganniu_2.png",
-                                 0, entry::onTap([weak] {
+                                 0, kit::onTap([weak] {
                                      if (auto self = weak.lock()) self->showHeroSkills();
                                  }));
     heroTab_->setName("heroTab");
-    heroTab_->setPosition(entry::fitTop(kHeroTabX, kTabY));
+    heroTab_->setPosition(kit::fitTop(kHeroTabX, kTabY));
     addChild(heroTab_, 2);
     buddyTab_ = UITool::createBut("res/image/skill/jineng_yongbinganniu.png", "res/image/skill/jineng_yongbinganniu_2.png",
-                                  0, entry::onTap([weak] {
+                                  0, kit::onTap([weak] {
                                       if (auto self = weak.lock()) self->showBuddySkills();
                                   }));
     buddyTab_->setName("buddyTab");
-    buddyTab_->setPosition(entry::fitTop(kBuddyTabX, kTabY));
+    buddyTab_->setPosition(kit::fitTop(kBuddyTabX, kTabY));
     addChild(buddyTab_, 2);
 
     showHeroSkills();
@@ -143,8 +132,8 @@ void SkillLayer::selectTab(bool leader) {
     buddyTab_->setHighlighted(!leader);
     if (list_) list_->removeFromParent();
     float width = leader ? kLeaderListWidth : kPartnerListWidth;
-    float top = entry::fitTop(0, kListTop).y;
-    float bottom = entry::fitBottom(0, kListBottom).y;
+    float top = kit::fitTop(0, kListTop).y;
+    float bottom = kit::fitBottom(0, kListBottom).y;
     list_ = engine::ListView::create(engine::Size(width, top - bottom));
     list_->setName(leader ? "leaderList" : "partnerList");
     list_->setBounceEnabled(false);
@@ -184,7 +173,7 @@ void SkillLayer::showHeroSkills() {
         auto plate = UITool::create9Sprite(kRowPlate, kRowPlateWidth, kRowPlateHeight);
         plate->setPosition(kLeaderListWidth / 2, kRowHeight / 2);
         empty->addChild(plate);
-        empty->addChild(label("未装备技能", 24, kLeaderListWidth / 2, kRowHeight / 2));
+        empty->addChild(label(texts::get("skill_none_equipped"), 24, kLeaderListWidth / 2, kRowHeight / 2));
         list_->pushBackCustomItem(empty);
     }
     size_t others = skills.size() - (equipped != 0 ? 1 : 0);
@@ -203,7 +192,7 @@ void SkillLayer::showBuddySkills() {
 std::shared_ptr<SkillRow> SkillLayer::rowFor(const engine::NodePtr& item, bool leader) {
     auto row = std::make_shared<SkillRow>();
     row->leader = leader;
-    std::weak_ptr<SkillLayer> weak = std::static_pointer_cast<SkillLayer>(shared_from_this());
+    auto weak = weakSelf<SkillLayer>();
     std::weak_ptr<engine::Node> weakItem = item;
     std::weak_ptr<SkillRow> weakRow = row;
     row->redraw = [weak, weakItem, weakRow] {
@@ -240,7 +229,7 @@ engine::NodePtr SkillLayer::makePartnerRow(const std::shared_ptr<HeroRecord>& he
 
 engine::ButtonPtr SkillLayer::upgradeButton(const std::shared_ptr<SkillRow>& row) {
     auto button = UITool::createBut("res/image/skill/jineng_qianghuaanniu.png", "res/image/skill/jineng_qianghuaanniu_2.png",
-                                    0, entry::onTap([row] {
+                                    0, kit::onTap([row] {
                                         if (auto ui = Global::instance().UIManager) ui->openui("skillUpgrade", {row});
                                     }));
     button->setName("upgrade");
@@ -263,7 +252,8 @@ void SkillLayer::fillLeaderRow(const engine::NodePtr& item, const std::shared_pt
     if (!info) return;
 
     if (leaderLevel() < info->UNLOCK_LEVEL) {
-        item->addChild(label("技能" + std::to_string(info->UNLOCK_LEVEL) + "级解锁", 24, kLeaderListWidth / 2, kRowHeight / 2));
+        item->addChild(label(texts::format("skill_unlock_level", {engine::Value(int64_t(info->UNLOCK_LEVEL))}), 24,
+                             kLeaderListWidth / 2, kRowHeight / 2));
         return;
     }
     addCostAndDescription(item, *info, kMpX, kDescribeX);
@@ -281,10 +271,10 @@ void SkillLayer::fillLeaderRow(const engine::NodePtr& item, const std::shared_pt
         up->setPosition(kInnerButtonX, kRowHeight / 2);
         item->addChild(up);
     }
-    std::weak_ptr<SkillLayer> weak = std::static_pointer_cast<SkillLayer>(shared_from_this());
+    auto weak = weakSelf<SkillLayer>();
     size_t position = row->position;
     auto equip = UITool::createBut("res/image/skill/jineng_zhuangbeianniu.png", "res/image/skill/jineng_zhuangbeianniu_2.png",
-                                   0, entry::onTap([weak, position] {
+                                   0, kit::onTap([weak, position] {
                                        if (auto self = weak.lock()) self->changeSkillType(position, true);
                                    }));
     equip->setName("equip");

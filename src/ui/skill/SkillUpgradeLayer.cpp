@@ -8,14 +8,14 @@
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "dialog/DialogTool.h"
-#include "dialog/KillMessageDialog.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/LoadingBar.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
@@ -36,8 +36,8 @@ constexpr float kPlateWidth = 438;
 constexpr float kPlateHeight = 288;
 constexpr float kPanelX = 384;
 constexpr float kPanelY = 578;
-constexpr float kCloseX = 612;
-constexpr float kCloseY = 730;
+// The close button stands at (612, 730), in from the panel's upper-right corner.
+constexpr engine::Vec2 kCloseInset{10, 10};
 constexpr float kTitleY = 740;
 constexpr float kFrameY = 660;
 constexpr float kNameY = 605;
@@ -105,23 +105,18 @@ bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
     potion_.reset();
     close_.reset();
 
-    addChild(KillMessageDialog::create(0x88));
-    auto panel = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kPanelWidth, kPanelHeight);
-    panel->setPosition(kPanelX, kPanelY);
-    addChild(panel);
+    auto weak = weakSelf<SkillUpgradeLayer>();
+    close_ = kit::addWindow(shared_from_this(), {.width = kPanelWidth, .height = kPanelHeight,
+                                                 .centre = {kPanelX, kPanelY}, .onClose = kit::removeWhenAlive(weak),
+                                                 .closeInset = kCloseInset, .closeZ = 2})
+                 .close;
     auto plate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kPlateWidth, kPlateHeight);
     plate->setPosition(kPanelX, kPanelY);
     addChild(plate);
-    std::weak_ptr<SkillUpgradeLayer> weak = std::static_pointer_cast<SkillUpgradeLayer>(shared_from_this());
-    close_ = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                               entry::onTap(entry::removeWhenAlive(weak)));
-    close_->setName("close");
-    close_->setPosition(kCloseX, kCloseY);
-    addChild(close_, 2);
     auto titlePlate = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
     titlePlate->setPosition(kPanelX, kTitleY);
     addChild(titlePlate);
-    addChild(label("技能强化", 26, kPanelX, kTitleY));
+    addChild(label(texts::get("skill_upgrade_title"), 26, kPanelX, kTitleY));
 
     const SkillRecord* record = row_ ? row_->record() : nullptr;
     const SkillInfoRow* current = currentRow(*row_);
@@ -154,7 +149,7 @@ bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
     addChild(label(std::to_string(record->exp) + "/" + std::to_string(maximum), 20, kPanelX, kBarY));
 
     potion_ = UITool::createBut("res/image/skill/jineng_jinengkuang.png", "res/image/skill/jineng_jinengkuang.png", 0,
-                                entry::onTap([weak] {
+                                kit::onTap([weak] {
                                     if (auto self = weak.lock()) self->onPotion();
                                 }));
     potion_->setName("potion");
@@ -166,7 +161,8 @@ bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
     potion_->addChild(drop);
     auto stack = potionStack();
     addChild(label(std::to_string(stack ? stack->mItemNum : 0), 20, kPotionX, kCountY));
-    addChild(label("金币消耗： " + std::to_string(goldPrice()) + "/" + std::to_string(gold()), 20, kGoldX, kPotionY));
+    addChild(label(texts::get("skill_upgrade_gold_cost") + std::to_string(goldPrice()) + "/" + std::to_string(gold()),
+                   20, kGoldX, kPotionY));
     return true;
 }
 
@@ -196,7 +192,7 @@ void SkillUpgradeLayer::onPotion() {
     if (!net) return;
     lastSentAt_ = now;
     std::string key = record->key;
-    std::weak_ptr<SkillUpgradeLayer> weak = std::static_pointer_cast<SkillUpgradeLayer>(shared_from_this());
+    auto weak = weakSelf<SkillUpgradeLayer>();
     auto row = row_;
     net->send([row, key, weak](int, const engine::Value::List& values) { applyReply(row, key, weak, values); },
               MSG_ID::protoSkillLevelUp,

@@ -13,9 +13,10 @@
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -34,8 +35,7 @@ constexpr int kForgeFailed = 611;
 constexpr int kForgeTooDear = 612;
 constexpr int kRefreshed = 613;
 
-// The frame: the bag's title plate and two tabs, and one panel that every view draws in.
-constexpr float kTitleY = 1105;
+// The frame: the bag's two tabs under the title bar, and one panel that every view draws in.
 constexpr float kTabY = 1010;
 constexpr float kEquipTabX = 270;
 constexpr float kGoodsTabX = 498;
@@ -88,10 +88,6 @@ const char* const kTypeImages[3] = {"res/image/backpack/dazao_putonganniu.png",
 PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
 int64_t smeltingValue() { return player() ? player()->mRonglian : 0; }
 
-void openKey(const char* key, const ScreenArgs& args = {}) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key, args);
-}
-
 std::shared_ptr<NetManager> net() {
     auto n = Global::instance().netManager;
     if (!n) engine::log("smelt: no server link; nothing sent");
@@ -136,38 +132,24 @@ void SmeltLayer::buildFrame() {
     forgeType_ = 0;
     yields_.clear();
 
-    UITool::addComMenu(shared_from_this(), kMenuTab);
     selcet_equips.fill(0);
     equip_index = 0;
 
-    auto figure = UITool::createRoleBackground(player() ? player()->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
-    auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", kPanelWidth, kPanelHeight);
-    panel->setPosition(384, kPanelY);
-    addChild(panel);
+    auto title = UITool::createLabel(texts::get("pack_title"), 30);
+    kit::addScreenFrame(shared_from_this(), title,
+                        {.tab = kMenuTab, .panel = {kPanelWidth, kPanelHeight}, .panelY = kPanelY});
 
-    auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    titleBar->setPosition(entry::fitTop(384, kTitleY));
-    addChild(titleBar, 2);
-    auto title = UITool::createLabel("背包", 30);
-    title->setPosition(entry::fitTop(384, kTitleY));
-    addChild(title, 2);
-
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
-    equipTab_ = pack::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [] {
+    auto weak = weakSelf<SmeltLayer>();
+    equipTab_ = kit::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [] {
         // The bag takes the main slot; this screen and its events go with it.
-        openKey("pack");
+        kit::open("pack");
     });
-    equipTab_->setPosition(entry::fitTop(kEquipTabX, kTabY));
+    equipTab_->setPosition(kit::fitTop(kEquipTabX, kTabY));
     addChild(equipTab_, 2);
-    goodsTab_ = pack::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
+    goodsTab_ = kit::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
         if (auto self = weak.lock()) self->showGoods();
     });
-    goodsTab_->setPosition(entry::fitTop(kGoodsTabX, kTabY));
+    goodsTab_->setPosition(kit::fitTop(kGoodsTabX, kTabY));
     addChild(goodsTab_, 2);
 
     showRonglian();
@@ -191,16 +173,16 @@ engine::NodePtr SmeltLayer::newView(View view) {
 }
 
 void SmeltLayer::addViewTabs(bool forging) {
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     auto smeltTab =
-        pack::imageButton("res/image/backpack/dazao_ronglianbiaoqiananniu.png", "smeltTab", [weak, forging] {
+        kit::imageButton("res/image/backpack/dazao_ronglianbiaoqiananniu.png", "smeltTab", [weak, forging] {
             // From the forging view the smelting tab starts over; in the smelting view it rests.
             if (auto self = weak.lock(); self && forging) self->buildFrame();
         });
     smeltTab->setPosition(kSmeltTabX, kViewTabY);
     smeltTab->setHighlighted(!forging);
     view_node_->addChild(smeltTab);
-    auto forgeTab = pack::imageButton("res/image/backpack/dazao_duanzaobiaoqiananniu.png", "forgeTab", [weak] {
+    auto forgeTab = kit::imageButton("res/image/backpack/dazao_duanzaobiaoqiananniu.png", "forgeTab", [weak] {
         if (auto self = weak.lock()) self->loadForge();
     });
     forgeTab->setPosition(kForgeTabX, kViewTabY);
@@ -229,9 +211,9 @@ void SmeltLayer::showRonglian() {
     furnace->setPosition(384, kFurnaceY);
     view->addChild(furnace);
 
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     for (int slot = 1; slot <= smelt::kSlots; ++slot) {
-        auto onTap = entry::onTap([weak, slot] {
+        auto onTap = kit::onTap([weak, slot] {
             if (auto self = weak.lock()) self->tapSlot(slot);
         });
         engine::NodePtr button;
@@ -252,12 +234,12 @@ void SmeltLayer::showRonglian() {
     value->setName("value");
     value->setPosition(kResidueX, kBottomY - 36);
     view->addChild(value);
-    auto autoButton = pack::imageButton("res/image/backpack/dazao_zidongxuanzeanniu.png", "auto", [weak] {
+    auto autoButton = kit::imageButton("res/image/backpack/dazao_zidongxuanzeanniu.png", "auto", [weak] {
         if (auto self = weak.lock()) self->autoPressed();
     });
     autoButton->setPosition(kAutoX, kBottomY);
     view->addChild(autoButton);
-    auto smeltButton = pack::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [weak] {
+    auto smeltButton = kit::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [weak] {
         if (auto self = weak.lock()) self->smeltPressed();
     });
     smeltButton->setPosition(kSmeltX, kBottomY);
@@ -266,7 +248,7 @@ void SmeltLayer::showRonglian() {
 
 void SmeltLayer::tapSlot(int slot) {
     equip_index = slot;
-    openKey("selectEquip", {std::any(), smelt::slotList(selcet_equips)});
+    kit::open("selectEquip", {std::any(), smelt::slotList(selcet_equips)});
 }
 
 void SmeltLayer::sendRLequip(int64_t key) {
@@ -309,7 +291,7 @@ void SmeltLayer::smeltPressed() {
     if (!link) return;
     engine::Value::List list;
     for (int64_t key : keys) list.emplace_back(key);
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     link->send(
         [weak, keys, chosen](int, const engine::Value::List& values) {
             auto result = smelt::smelted(values);
@@ -343,7 +325,7 @@ void SmeltLayer::zhuangbeilist(const std::vector<ItemRecord>& items) {
         auto cell = engine::Node::create();
         cell->setContentSize(engine::Size(kStripStep, kStripHeight));
         // A tap only clicks: the button hook plays the sound.
-        auto icon = UITool::createGoods(item, entry::onTap([] {}));
+        auto icon = UITool::createGoods(item, kit::onTap([] {}));
         if (!icon) continue;
         icon->setScale(0.85f);
         icon->setPosition(kStripStep / 2, kStripHeight / 2);
@@ -356,12 +338,10 @@ void SmeltLayer::zhuangbeilist(const std::vector<ItemRecord>& items) {
 
 void SmeltLayer::showGoods() {
     auto view = newView(View::Goods);
-    grid_ = engine::ListView::create(engine::Size(kGridWidth, kGridHeight));
+    wupinList();
     grid_->setName("grid");
-    grid_->setBounceEnabled(false);
     grid_->setPosition(384 - kGridWidth / 2, kGridY - kGridHeight / 2);
     view->addChild(grid_);
-    wupinList();
 }
 
 void SmeltLayer::wupinList() {
@@ -369,37 +349,23 @@ void SmeltLayer::wupinList() {
     for (const auto& [key, item] : gameData.PACKS_MSG)
         if (item) keys.push_back(key);
     const int64_t rows = goodsRows(gameData.EQUIPS_MAX_SIZE.value_or(0));
-    const float firstX = kGridWidth / 2 - 2 * kCellStep;
-    size_t next = 0;
-    for (int64_t r = 0; r < rows; ++r) {
-        auto row = engine::Node::create();
-        row->setContentSize(engine::Size(kGridWidth, kGoodsRowHeight));
-        for (int c = 0; c < kGoodsColumns; ++c) {
-            engine::NodePtr cell;
-            if (next < keys.size()) {
-                const int64_t key = keys[next++];
-                auto record = gameData.PACKS_MSG.at(key);
-                cell = UITool::createGoods(*record, entry::onTap([key] {
-                    auto item = pack::live(gameData.PACKS_MSG, key);
-                    if (!item) return;
-                    openKey(item->mType == 3 ? "gemshuxing" : "wupinsxlayer", {key, item});
-                }));
-                if (cell) {
-                    cell->setName("cell" + std::to_string(key));
-                    goodsKeys_.push_back(key);
-                }
-            }
-            if (!cell) {
-                auto empty = engine::Sprite::create("res/image/equip_box.png");
-                empty->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-                cell = empty;
-            }
-            cell->setScale(kCellScale);
-            cell->setPosition(firstX + float(c) * kCellStep, kGoodsRowHeight / 2 + 10);
-            row->addChild(cell);
+    kit::Grid grid{.size = {kGridWidth, kGridHeight}, .columns = kGoodsColumns, .step = kCellStep,
+                   .rowHeight = kGoodsRowHeight, .raise = 10, .scale = kCellScale};
+    grid_ = kit::gridList(grid, size_t(rows * kGoodsColumns), [&](size_t i) -> engine::NodePtr {
+        if (i >= keys.size()) return nullptr;
+        const int64_t key = keys[i];
+        auto record = gameData.PACKS_MSG.at(key);
+        auto cell = UITool::createGoods(*record, kit::onTap([key] {
+            auto item = pack::live(gameData.PACKS_MSG, key);
+            if (!item) return;
+            kit::open(item->mType == 3 ? "gemshuxing" : "wupinsxlayer", {key, item});
+        }));
+        if (cell) {
+            cell->setName("cell" + std::to_string(key));
+            goodsKeys_.push_back(key);
         }
-        grid_->pushBackCustomItem(row);
-    }
+        return cell;
+    });
 }
 
 // --- the forging view ------------------------------------------------------------------------
@@ -407,7 +373,7 @@ void SmeltLayer::wupinList() {
 void SmeltLayer::loadForge() {
     auto link = net();
     if (!link) return;
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     link->send(
         [weak](int, const engine::Value::List& values) {
             auto self = weak.lock();
@@ -442,9 +408,9 @@ void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
     auto anvil = engine::Sprite::create("res/image/backpack/dazao_duanzaotai.png");
     anvil->setPosition(384, kAnvilY);
     view->addChild(anvil);
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     for (int t = 1; t <= smelt::kForgeTypes; ++t) {
-        auto button = pack::imageButton(kTypeImages[t - 1], "type" + std::to_string(t), [weak, t] {
+        auto button = kit::imageButton(kTypeImages[t - 1], "type" + std::to_string(t), [weak, t] {
             auto self = weak.lock();
             if (!self || !self->table_) return;
             smelt::ForgeTable kept = *self->table_;
@@ -466,15 +432,16 @@ void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
     cost->setName("cost");
     view->addChild(cost);
     int64_t left = player() ? player()->mEquipRefresh : 0;
-    auto refreshes = text("免费的剩余刷新次数：" + std::to_string(left) + "次", 18, kCostX - 30, kBottomY - 20, true);
+    auto refreshes = text(texts::format("smelt_free_refreshes", {engine::Value(int64_t(left))}), 18, kCostX - 30,
+                          kBottomY - 20, true);
     refreshes->setName("refreshes");
     view->addChild(refreshes);
-    auto refresh = pack::imageButton("res/image/backpack/dazao_shuaxinanniu.png", "refresh", [weak] {
+    auto refresh = kit::imageButton("res/image/backpack/dazao_shuaxinanniu.png", "refresh", [weak] {
         if (auto self = weak.lock()) self->refreshPressed();
     });
     refresh->setPosition(kRefreshX, kBottomY);
     view->addChild(refresh);
-    auto forge = pack::imageButton("res/image/backpack/dazao_duanzaoanniu.png", "forge", [weak] {
+    auto forge = kit::imageButton("res/image/backpack/dazao_duanzaoanniu.png", "forge", [weak] {
         if (auto self = weak.lock()) self->forgePressed();
     });
     forge->setPosition(kForgeX, kBottomY);
@@ -506,7 +473,7 @@ void SmeltLayer::addOfferTexts(const smelt::ForgeOffer& offer, int type) {
     }
     line(row->NAME, kOfferLeftX, 0, 22);
     line(UITool::EquipType(offer.item) + UITool::EquipAttributeType(offer.item), kOfferLeftX, 1);
-    line("评分:" + smelt::offerScore(offer.item), kOfferLeftX, 2);
+    line(texts::get("smelt_offer_score") + smelt::offerScore(offer.item), kOfferLeftX, 2);
     std::string main;
     switch (row->TYPE) {
         case 1:
@@ -528,14 +495,14 @@ void SmeltLayer::addOfferTexts(const smelt::ForgeOffer& offer, int type) {
             main = std::to_string(row->B_MD);
             break;
     }
-    line("主属性：" + main, kOfferLeftX, 3);
+    line(texts::get("equip_main_attribute") + main, kOfferLeftX, 3);
 
-    line("绑定属性", kOfferRightX, 0);
+    line(texts::get("equip_bound_attributes"), kOfferRightX, 0);
     int n = 1;
-    const std::pair<const char*, int64_t> rolls[] = {{"力量：", offer.item.mLiliang},
-                                                     {"敏捷：", offer.item.mMinjie},
-                                                     {"智力：", offer.item.mZhili},
-                                                     {"耐力：", offer.item.mNaili}};
+    const std::pair<const char*, int64_t> rolls[] = {{texts::get("attr_strength").c_str(), offer.item.mLiliang},
+                                                     {texts::get("attr_agility").c_str(), offer.item.mMinjie},
+                                                     {texts::get("attr_intellect").c_str(), offer.item.mZhili},
+                                                     {texts::get("attr_stamina").c_str(), offer.item.mNaili}};
     for (const auto& [name, value] : rolls)
         if (value != 0) line(name + std::to_string(value), kOfferRightX, n++);
 }
@@ -546,7 +513,7 @@ void SmeltLayer::refreshPressed() {
     auto link = net();
     if (!link) return;
     const int type = forgeType_;
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     link->send(
         [weak, type](int, const engine::Value::List& values) {
             auto offer = smelt::refreshed(values);
@@ -576,7 +543,7 @@ void SmeltLayer::forgePressed() {
     }
     auto link = net();
     if (!link) return;
-    std::weak_ptr<SmeltLayer> weak = std::static_pointer_cast<SmeltLayer>(shared_from_this());
+    auto weak = weakSelf<SmeltLayer>();
     link->send(
         [weak](int, const engine::Value::List& values) {
             auto result = smelt::forgeSucceeded(values);

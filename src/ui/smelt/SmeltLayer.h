@@ -17,7 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
-#include "ui/smelt/SmeltRules.h"
+#include "rules/SmeltRules.h"
 
 class SmeltLayer : public engine::Layer {
 public:

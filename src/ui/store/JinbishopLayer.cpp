@@ -13,9 +13,9 @@ const ScreenRegistrar registrar("src.ui.store.JinbishopLayer", [](const ScreenAr
 const store::ShopLayer::Kind JinbishopLayer::kKind = {
     .type = store::kGoldShop,
     .screen = "JinbishopLayer",
-    .title = "金币商店",
-    .topText = "幸运值越高可购买商品的折扣越大",
-    .bottomText = "刷新金币商店需要消耗100钻石",
+    .title = "gold_shop_title",
+    .topText = "gold_shop_note",
+    .bottomText = "gold_shop_refresh_cost",
     .refreshEvent = "updataShopStore",
     .props = false,
     .stocked = false,

@@ -12,8 +12,9 @@
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
 #include "menu/ComMenuLayer.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace store {
@@ -40,10 +41,6 @@ constexpr float kBuyY = 46;
 
 const char* kBuyImage = "res/image/jingjichang/jingjichang_goumaianniu.png";
 
-void openKey(const char* key, const ScreenArgs& args = {}) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key, args);
-}
-
 }  // namespace
 
 std::vector<ShopOffer> ShopLayer::offersOf(const ScreenArgs& args) {
@@ -66,32 +63,26 @@ bool ShopLayer::init(std::vector<ShopOffer> offers) {
         menu->closesOnTab(weak_from_this());
     addTopBoxes(shared_from_this());
 
-    std::weak_ptr<ShopLayer> weak = std::static_pointer_cast<ShopLayer>(shared_from_this());
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, 568);
-    addChild(frame);
-    const float top = UITool::windowTop(kFrameHeight);
-    UITool::addWindowTitle(shared_from_this(), top, kind_.title, 30);
-    auto closeButton = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu_2.png", 0,
-                                         entry::onTap([weak] {
-                                             if (auto self = weak.lock()) self->close();
-                                         }));
-    closeButton->setName("close");
-    closeButton->setPosition(384 + kFrameWidth / 2 - 16, top - 16);
-    addChild(closeButton, 5);
+    auto weak = weakSelf<ShopLayer>();
+    kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight, .guard = false,
+                                        .title = kind_.title,
+                                        .onClose = [weak] {
+                                            if (auto self = weak.lock()) self->close();
+                                        },
+                                        .closeInset = {16, 16}, .closeZ = 5});
 
     UITool::addTextBand(shared_from_this(), "res/image/conmmon_dian9bantoudiban1.png", kStripWidth, 48, kTopStripY,
-                        kind_.topText, 20);
+                        texts::get(kind_.topText), 20);
     if (kind_.bottomText) {
         UITool::addBand(shared_from_this(), "res/image/conmmon_dian9bantoudiban1.png", kStripWidth, 76, kBottomStripY);
-        auto note = UITool::createLabel(kind_.bottomText, 20);
+        auto note = UITool::createLabel(texts::get(kind_.bottomText), 20);
         note->setAnchorPoint(engine::Vec2(0, 0.5f));
         note->setPosition(384 - kStripWidth / 2 + 20, kBottomStripY);
         addChild(note, 2);
         const int64_t type = kind_.type;
         auto refresh = UITool::createBut("res/image/backpack/dazao_shuaxinanniu.png",
                                          "res/image/backpack/dazao_shuaxinanniu_2.png", 0,
-                                         entry::onTap([type] { openKey("shuaxinshop", {type}); }));
+                                         kit::onTap([type] { kit::open("shuaxinshop", {type}); }));
         refresh->setName("refresh");
         refresh->setPosition(384 + kStripWidth / 2 - 80, kBottomStripY);
         addChild(refresh, 2);
@@ -141,7 +132,7 @@ engine::NodePtr ShopLayer::buildCell(size_t index) {
         ItemRecord item;
         item.mType = 1, item.mItemID = equip->ID, item.mColor = equip->COLOR, item.mItemNum = 1;
         const std::string key = offer->ItemId;
-        box = UITool::createGoods(item, entry::onTap([key] { openKey("storequipsx", {key}); }));
+        box = UITool::createGoods(item, kit::onTap([key] { kit::open("storequipsx", {key}); }));
     } else {
         ItemRecord item;
         item.mType = 2, item.mItemID = prop->ID, item.mColor = prop->COLOR, item.mItemNum = offer->State;
@@ -166,14 +157,14 @@ engine::NodePtr ShopLayer::buildCell(size_t index) {
     cell->addChild(price);
 
     if (offer->soldOut()) {
-        auto soldOut = UITool::createLabel("已售罄", 30);
+        auto soldOut = UITool::createLabel(texts::get("common_sold_out"), 30);
         soldOut->setName("soldOut");
         soldOut->setTextColor(engine::Color4B(255, 90, 70, 255));
         soldOut->setPosition(x, kBuyY);
         cell->addChild(soldOut);
     } else {
-        std::weak_ptr<ShopLayer> weak = std::static_pointer_cast<ShopLayer>(shared_from_this());
-        auto buyButton = UITool::createBut(kBuyImage, entry::pressedImage(kBuyImage), 0, entry::onTap([weak, index] {
+        auto weak = weakSelf<ShopLayer>();
+        auto buyButton = UITool::createBut(kBuyImage, kit::pressedImage(kBuyImage), 0, kit::onTap([weak, index] {
                                                if (auto self = weak.lock()) self->buy(index);
                                            }));
         buyButton->setName("buy");
@@ -200,7 +191,7 @@ void ShopLayer::buy(size_t index) {
     // the offer it dealt.
     const int64_t goodsKind = kind_.props ? 2 : 1;
     const int64_t currency = diamonds ? 2 : 1;
-    std::weak_ptr<ShopLayer> weak = std::static_pointer_cast<ShopLayer>(shared_from_this());
+    auto weak = weakSelf<ShopLayer>();
     const int64_t position = offer.position;
     net->send(
         [weak, position](int, const engine::Value::List& values) {
@@ -224,7 +215,7 @@ void ShopLayer::buy(size_t index) {
 void ShopLayer::close() {
     auto keep = shared_from_this();
     removeFromParent();
-    openKey("store");
+    kit::open("store");
 }
 
 engine::NodePtr ShopLayer::cellPart(size_t place, const std::string& part) const {

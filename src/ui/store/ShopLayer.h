@@ -31,6 +31,7 @@ public:
     struct Kind {
         int64_t type;
         const char* screen;
+        // Text keys of the title, the note above the offers and the refresh strip.
         const char* title;
         const char* topText;
         const char* bottomText;    // null: no refresh strip

@@ -10,8 +10,10 @@
 #include "manager/CallManger.h"
 #include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/store/ShopOffers.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -36,16 +38,17 @@ bool ShuaxinshopLayer::init(int64_t shopType) {
     setName("ShuaxinshopLayer");
     removeAllChildren();
     type_ = shopType;
-    DialogTool::addWindow(shared_from_this(), kWidth, kHeight, "刷新商店", entry::removeWhenAlive(weak_from_this()));
-    auto first = UITool::createLabel("刷新商店商品需要消耗100钻石 ", 24);
+    DialogTool::addWindow(shared_from_this(), kWidth, kHeight, texts::get("refresh_shop_title"),
+                          entry::removeWhenAlive(weak_from_this()));
+    auto first = UITool::createLabel(texts::get("refresh_shop_cost"), 24);
     first->setPosition(384, 568 + 40);
     addChild(first, 2);
-    auto second = UITool::createLabel("点击确定开始刷新", 24);
+    auto second = UITool::createLabel(texts::get("refresh_shop_confirm"), 24);
     second->setPosition(384, 568);
     addChild(second, 2);
-    std::weak_ptr<ShuaxinshopLayer> weak = std::static_pointer_cast<ShuaxinshopLayer>(shared_from_this());
+    auto weak = weakSelf<ShuaxinshopLayer>();
     confirm_ = UITool::createBut("res/image/conmmon_quedinganniu.png", "res/image/conmmon_quedinganniu_2.png", 0,
-                                 entry::onTap([weak] {
+                                 kit::onTap([weak] {
                                      if (auto self = weak.lock()) self->confirm();
                                  }));
     confirm_->setName("confirm");
@@ -77,7 +80,7 @@ void ShuaxinshopLayer::confirm() {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<ShuaxinshopLayer> weak = std::static_pointer_cast<ShuaxinshopLayer>(shared_from_this());
+    auto weak = weakSelf<ShuaxinshopLayer>();
     net->send(
         [weak, event](int, const engine::Value::List& values) {
             // The offers change only for a reply that is an offers array.

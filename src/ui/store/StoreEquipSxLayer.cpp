@@ -5,6 +5,7 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "menu/EntryWidgets.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
 
@@ -30,8 +31,8 @@ std::shared_ptr<StoreEquipSxLayer> StoreEquipSxLayer::create(const std::string& 
 bool StoreEquipSxLayer::init(const std::string& shopKey) {
     setName("StoreEquipSxLayer");
     removeAllChildren();
-    const float top =
-        pack::addPopupFrame(shared_from_this(), kWidth, kHeight, "装备详情", entry::removeWhenAlive(weak_from_this()));
+    const float top = pack::addPopupFrame(shared_from_this(), kWidth, kHeight, texts::get("equip_detail_title"),
+                                          entry::removeWhenAlive(weak_from_this()));
     const ShopInfoRow* pool = COMBAT_INFO.ShopInfo.find(shopKey);
     const EquipInfoRow* row = pool ? COMBAT_INFO.EquipInfo.find(pool->EQUIP_ID) : nullptr;
     if (!row) {
@@ -53,13 +54,14 @@ bool StoreEquipSxLayer::init(const std::string& shopKey) {
     addChild(name, 2);
 
     const engine::Value main = UITool::EquipMainAttribute(rowKey(row->ID));
-    const std::pair<std::string, std::string> lines[] = {{UITool::EquipType(item), ""},
-                                                         {"评分：", "???"},
-                                                         {"主属性：", main.toText().value_or("")},
-                                                         {"力量：", "???"},
-                                                         {"敏捷：", "???"},
-                                                         {"智力：", "???"},
-                                                         {"耐力：", "???"}};
+    const std::pair<std::string, std::string> lines[] = {
+        {UITool::EquipType(item), ""},
+        {texts::get("equip_score"), "???"},
+        {texts::get("equip_main_attribute"), main.toText().value_or("")},
+        {texts::get("attr_strength"), "???"},
+        {texts::get("attr_agility"), "???"},
+        {texts::get("attr_intellect"), "???"},
+        {texts::get("attr_stamina"), "???"}};
     float y = top - 190;
     int n = 0;
     for (const auto& [label, value] : lines) {

@@ -12,9 +12,10 @@
 #include "engine/Sprite.h"
 #include "engine/Time.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/store/ShopOffers.h"
 
@@ -29,7 +30,7 @@ constexpr float kRowY[3] = {790, 555, 320};
 
 engine::ButtonPtr shopButton(const std::string& image, const std::string& pressed, const std::string& name,
                              std::function<void()> action) {
-    auto button = UITool::createBut(image, pressed, 0, entry::onTap(std::move(action)));
+    auto button = UITool::createBut(image, pressed, 0, kit::onTap(std::move(action)));
     button->setName(name);
     return button;
 }
@@ -49,8 +50,9 @@ int64_t StoreLayer::remainingSeconds() {
 
 std::string StoreLayer::countdownText(int64_t seconds) {
     auto hms = LuaTool::secondTohsm(double(std::max<int64_t>(seconds, 0)));
-    return "倒计时：" + LuaTool::format("%02d:%02d:%02d", {engine::Value(hms.hours), engine::Value(hms.minutes),
-                                                           engine::Value(int64_t(hms.seconds))});
+    return texts::get("black_market_countdown") +
+           LuaTool::format("%02d:%02d:%02d",
+                           {engine::Value(hms.hours), engine::Value(hms.minutes), engine::Value(int64_t(hms.seconds))});
 }
 
 bool StoreLayer::init() {
@@ -60,7 +62,7 @@ bool StoreLayer::init() {
     countdownLabel_.reset();
     ++builds_;
 
-    std::weak_ptr<StoreLayer> weak = std::static_pointer_cast<StoreLayer>(shared_from_this());
+    auto weak = weakSelf<StoreLayer>();
     store::addBackdrop(shared_from_this());
     UITool::addComMenu(shared_from_this(), kMenuTab);
     store::addTopBoxes(shared_from_this());
@@ -121,7 +123,7 @@ void StoreLayer::addBlackMarket(float x, float y) {
     countdownLabel_->enableOutline(engine::Color4B(40, 20, 0, 255), 2);
     countdownLabel_->setPosition(size.width / 2, 46);
     button->addChild(countdownLabel_);
-    auto note = UITool::createLabel("黑市商人存在一小时后离开", 18);
+    auto note = UITool::createLabel(texts::get("black_market_note"), 18);
     note->setName("countdownNote");
     note->enableOutline(engine::Color4B(40, 20, 0, 255), 2);
     note->setPosition(size.width / 2, 18);
@@ -134,7 +136,7 @@ void StoreLayer::countdownStep() {
         gameData.isexistheishi = false;
         // Rebuilding here would tear down the hub from inside its own build (or from the
         // label's own action); the next frame does it instead.
-        std::weak_ptr<StoreLayer> weak = std::static_pointer_cast<StoreLayer>(shared_from_this());
+        auto weak = weakSelf<StoreLayer>();
         scheduleOnce(
             [weak](float) {
                 if (auto self = weak.lock()) self->init();
@@ -145,7 +147,7 @@ void StoreLayer::countdownStep() {
     --countdown_;
     if (!countdownLabel_) return;
     countdownLabel_->setString(countdownText(countdown_));
-    std::weak_ptr<StoreLayer> weak = std::static_pointer_cast<StoreLayer>(shared_from_this());
+    auto weak = weakSelf<StoreLayer>();
     countdownLabel_->runAction(engine::Sequence::create({engine::DelayTime::create(1), engine::CallFunc::create([weak] {
                                                              if (auto self = weak.lock()) self->countdownStep();
                                                          })}));
@@ -154,7 +156,7 @@ void StoreLayer::countdownStep() {
 void StoreLayer::openShop(int64_t type, const char* key) {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<StoreLayer> weak = std::static_pointer_cast<StoreLayer>(shared_from_this());
+    auto weak = weakSelf<StoreLayer>();
     std::string screenKey = key;
     net->send(
         [weak, screenKey](int, const engine::Value::List& values) {

@@ -13,9 +13,9 @@ const ScreenRegistrar registrar("src.ui.store.ZhekoushopLayer", [](const ScreenA
 const store::ShopLayer::Kind ZhekoushopLayer::kKind = {
     .type = store::kDiscountShop,
     .screen = "ZhekoushopLayer",
-    .title = "折扣商店",
-    .topText = "幸运值越高可购买商品的品质越好，折扣越大",
-    .bottomText = "刷新折扣商店需要消耗100钻石",
+    .title = "discount_shop_title",
+    .topText = "discount_shop_note",
+    .bottomText = "discount_shop_refresh_cost",
     .refreshEvent = "updataZhekouStore",
     .props = false,
     .stocked = true,

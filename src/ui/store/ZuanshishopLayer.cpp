@@ -13,8 +13,8 @@ const ScreenRegistrar registrar("src.ui.store.ZuanshishopLayer", [](const Screen
 const store::ShopLayer::Kind ZuanshishopLayer::kKind = {
     .type = store::kDiamondShop,
     .screen = "ZuanshishopLayer",
-    .title = "钻石商店",
-    .topText = "VIP等级越高可购买商品的数量越多",
+    .title = "diamond_shop_title",
+    .topText = "diamond_shop_note",
     .bottomText = nullptr,
     .refreshEvent = nullptr,
     .props = true,

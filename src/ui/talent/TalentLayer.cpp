@@ -9,8 +9,9 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/GameTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/talent/UpTalentLayer.h"
 
@@ -69,9 +70,9 @@ bool TalentLayer::init(int64_t heroId) {
     heroId_ = heroId;
     cells_ = {};
 
-    std::weak_ptr<TalentLayer> weak = std::static_pointer_cast<TalentLayer>(shared_from_this());
+    auto weak = weakSelf<TalentLayer>();
     // The talent window has never had a title plate: its cells fill it.
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak));
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", kit::removeWhenAlive(weak));
 
     int64_t place = positionId(heroId);
     int heroClass = rowClass(heroId);
@@ -97,7 +98,7 @@ bool TalentLayer::init(int64_t heroId) {
         if (unlocked) {
             TalentRef ref{heroId, i, key};
             frame = UITool::createBut("res/image/skill/jineng_jinengkuang.png", "res/image/skill/jineng_jinengkuang.png", 0,
-                                      entry::onTap([ref, heroClass, place, heroId] {
+                                      kit::onTap([ref, heroClass, place, heroId] {
                                           if (auto ui = Global::instance().UIManager)
                                               ui->openui("updatetalent_ui", {ref, heroClass, place, heroId});
                                       }));
@@ -119,7 +120,8 @@ bool TalentLayer::init(int64_t heroId) {
             cell->addChild(level, 2);
         } else {
             UITool::setGray(icon);
-            auto lock = outlined(std::to_string(row->UNLOCK_LV) + "级解锁", 20, engine::Color4B(255, 0, 0, 255));
+            auto lock = outlined(texts::format("talent_unlock_level", {engine::Value(int64_t(row->UNLOCK_LV))}), 20,
+                                 engine::Color4B(255, 0, 0, 255));
             lock->setPosition(0, 0);
             cell->addChild(lock, 2);
         }

@@ -12,8 +12,9 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/talent/TalentLayer.h"
 
@@ -52,16 +53,13 @@ constexpr float kDarkPlateY = 415;
 constexpr float kDescribeWidth = 450;
 constexpr float kDescribeHeight = 80;
 
-constexpr const char* kRuneNames[] = {"力量符石X", "敏捷符石X", "智力符石X"};
+// Text keys of the rune each class spends.
+constexpr const char* kRuneNames[] = {"talent_rune_strength", "talent_rune_agility", "talent_rune_intellect"};
 constexpr int kRuneGems[] = {1, 16, 31};
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y) {
-    auto l = UITool::createLabel(text, size);
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
-std::string levelText(int level) { return std::to_string(level) + "级天赋"; }
+std::string levelText(int level) { return texts::format("talent_level", {engine::Value(level)}); }
 
 }  // namespace
 
@@ -116,12 +114,12 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
     positionId_ = positionId;
     heroId_ = heroId;
 
-    std::weak_ptr<UpTalentLayer> weak = std::static_pointer_cast<UpTalentLayer>(shared_from_this());
+    auto weak = weakSelf<UpTalentLayer>();
     // The talent window has never had a title plate: its cells fill it.
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", entry::removeWhenAlive(weak));
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", kit::removeWhenAlive(weak));
 
     raise_ = UITool::createBut("res/image/zhenrongxinxi_peiyanganniu.png", "res/image/zhenrongxinxi_peiyanganniu_2.png", 0,
-                               entry::onTap([weak] {
+                               kit::onTap([weak] {
                                    if (auto self = weak.lock()) self->onRaise();
                                }));
     raise_->setName("raise");
@@ -142,23 +140,25 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
         addChild(p);
     };
     plate(kCurrentY);
-    addChild(label("当前天赋等级", 22, 384, kCurrentY + kHeadRise));
+    addChild(label(texts::get("talent_current_level"), 22, 384, kCurrentY + kHeadRise));
     addChild(label(levelText(current->LEVEL), 22, 384, kCurrentY + kLevelRise));
     addChild(label(current->DESCRIBE, 18, 384, kCurrentY - kDescribeDrop));
 
     plate(kNextY);
-    addChild(label("下一级天赋", 22, 384, kNextY + kHeadRise));
+    addChild(label(texts::get("talent_next_level"), 22, 384, kNextY + kHeadRise));
     if (next && current->LEVEL < kTopLevel) {
         addChild(label(levelText(next->LEVEL), 22, 384, kNextY + kLevelRise));
         addChild(label(next->DESCRIBE, 18, 384, kNextY - kDescribeDrop));
     } else {
         // The top level: no row to show, the plate says so.
-        addChild(label("天赋已达最高等级", 22, 384, kNextY));
+        addChild(label(texts::get("talent_top_level"), 22, 384, kNextY));
     }
 
     plate(kCostY, kCostPlateHeight);
-    std::string runeName = rowClass_ >= 1 && rowClass_ <= 3 ? kRuneNames[rowClass_ - 1] : "符石X";
-    addChild(label("符石消耗：" + runeName + std::to_string(current->LEVEL), 22, kCostTextX, kCostLineY));
+    std::string runeName =
+        rowClass_ >= 1 && rowClass_ <= 3 ? texts::get(kRuneNames[rowClass_ - 1]) : texts::get("talent_rune");
+    addChild(
+        label(texts::get("talent_rune_cost") + runeName + std::to_string(current->LEVEL), 22, kCostTextX, kCostLineY));
     auto runeFrame = engine::Sprite::create("res/image/conmmon_wupinkuang4.png");
     runeFrame->setScale(kRuneIconScale);
     runeFrame->setPosition(kRuneIconX, kCostLineY);
@@ -174,7 +174,7 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
     auto dark = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", kDescribeWidth + 20, kDescribeHeight + 10);
     dark->setPosition(384, kDarkPlateY);
     addChild(dark);
-    auto describe = UITool::createLabel("天赋描述：" + current->DESCRIBE, 20);
+    auto describe = UITool::createLabel(texts::get("talent_describe") + current->DESCRIBE, 20);
     describe->setDimensions(kDescribeWidth, kDescribeHeight);
     describe->setPosition(384, kDarkPlateY);
     addChild(describe);
@@ -196,7 +196,7 @@ void UpTalentLayer::onRaise() {
         return;
     }
     if (!net) return;
-    std::weak_ptr<UpTalentLayer> weak = std::static_pointer_cast<UpTalentLayer>(shared_from_this());
+    auto weak = weakSelf<UpTalentLayer>();
     TalentRef ref = talent_;
     int rowClass = rowClass_;
     int64_t place = positionId_, heroId = heroId_, cost = current->LEVEL;

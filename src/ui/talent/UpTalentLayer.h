@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
+#include "rules/LineupRules.h"
 
 struct TalentRecord;
 
@@ -28,7 +29,7 @@ struct TalentRef {
 
 class UpTalentLayer : public engine::Layer {
 public:
-    static constexpr int kTopLevel = 10;
+    static constexpr int kTopLevel = int(lineup::kTalentTopLevel);
     static constexpr int kNoRunesHint = 183;
     static constexpr int kTopLevelHint = 187;
     static constexpr int kRaisedHint = 192;

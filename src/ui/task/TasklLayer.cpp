@@ -9,9 +9,10 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -47,8 +48,7 @@ constexpr float kStripWidth = 660;
 constexpr float kStripHeight = 150;
 constexpr float kStripBottom = 225;
 constexpr float kClaimAllY = 160;
-// The title bar and the tabs keep their distance from the top edge.
-constexpr float kTitleY = 1105;
+// The tabs keep their distance from the top edge, as the title bar does.
 constexpr float kTabY = 1010;
 constexpr float kDailyTabX = 234;
 constexpr float kGrowthTabX = 534;
@@ -86,11 +86,7 @@ std::optional<int64_t> statusOf(const engine::Value::List& values) {
     return values.size() >= 2 ? values[1].toInt() : std::nullopt;
 }
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y) {
-    auto l = UITool::createLabel(text, size);
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 }  // namespace
 
@@ -108,21 +104,8 @@ bool TasklLayer::init() {
     msgLayer_.reset();
     list_.reset();
 
-    auto figure = UITool::createRoleBackground(player() ? player()->heroid : 0);
-    figure->setPosition(384, 568);
-    addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    addChild(shade);
-
-    UITool::addComMenu(shared_from_this());
-
-    auto titleBar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    titleBar->setPosition(entry::fitTop(384, kTitleY));
-    addChild(titleBar, 2);
-    auto title = label("任务", 30, 0, 0);
-    title->setPosition(entry::fitTop(384, kTitleY));
-    addChild(title, 2);
+    auto title = label(texts::get("task_title"), 30, 0, 0);
+    kit::addScreenFrame(shared_from_this(), title);
 
     heroBtn_ = makeTab("renwu_richangrenwubiaoqiananniu.png", DailyTaskDot, Tab::Daily, kDailyTabX);
     soldierBtn_ = makeTab("renwu_chengzhangrenwubiaoqiananniu.png", AchievementDot, Tab::Growth, kGrowthTabX);
@@ -132,15 +115,15 @@ bool TasklLayer::init() {
 
 engine::ButtonPtr TasklLayer::makeTab(const char* image, int redDot, Tab tab, float x) {
     std::string normal = std::string(kTabFolder) + image;
-    std::weak_ptr<TasklLayer> weak = std::static_pointer_cast<TasklLayer>(shared_from_this());
-    auto button = UITool::createBut(normal, entry::pressedImage(normal), 0, entry::onTap([weak, tab] {
+    auto weak = weakSelf<TasklLayer>();
+    auto button = UITool::createBut(normal, kit::pressedImage(normal), 0, kit::onTap([weak, tab] {
                                         auto self = weak.lock();
                                         if (!self) return;
                                         if (tab == Tab::Daily) self->dayTask();
                                         else self->chengjiuTask();
                                     }));
     button->setName(tab == Tab::Daily ? "dailyTab" : "growthTab");
-    button->setPosition(entry::fitTop(x, kTabY));
+    button->setPosition(kit::fitTop(x, kTabY));
     addChild(button, 2);
     // The dot stands at the tab's own place for it; a flag of 0 takes it away at once.
     auto dot = engine::Sprite::create(UITool::kRedPointImage);
@@ -168,9 +151,7 @@ void TasklLayer::buildTab(Tab tab) {
     msgLayer_->setName(daily ? "dailyContent" : "growthContent");
     addChild(msgLayer_, 1);
 
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, kFrameY);
-    msgLayer_->addChild(frame);
+    kit::addWindow(msgLayer_, {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY}, .guard = false});
 
     float bottom = daily ? kDailyListBottom : kGrowthListBottom;
     list_ = engine::ListView::create(engine::Size(kListWidth, kListTop - bottom));
@@ -180,10 +161,10 @@ void TasklLayer::buildTab(Tab tab) {
 
     if (daily) baoxiangshow();
 
-    std::weak_ptr<TasklLayer> weak = std::static_pointer_cast<TasklLayer>(shared_from_this());
+    auto weak = weakSelf<TasklLayer>();
     int kind = daily ? kDailyTab : kGrowthTab;
     auto claimAll = UITool::createBut("res/image/renwu/renwu_yijianlingquanniu.png",
-                                      "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, entry::onTap([weak, kind] {
+                                      "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, kit::onTap([weak, kind] {
                                           if (auto self = weak.lock()) self->OnceGetTaskReward(kind);
                                       }));
     claimAll->setName("claimAll");
@@ -193,7 +174,7 @@ void TasklLayer::buildTab(Tab tab) {
     auto header = engine::Sprite::create("res/image/conmmon_biaotibantoudiban.png");
     header->setPosition(384, kHeaderY);
     msgLayer_->addChild(header);
-    msgLayer_->addChild(label(daily ? "日常任务" : "成长任务", 28, 384, kHeaderY));
+    msgLayer_->addChild(label(daily ? texts::get("task_daily") : texts::get("task_growth"), 28, 384, kHeaderY));
 
     if (!gameData.TASK_MSG) return;
     for (const auto& [taskId, task] : *gameData.TASK_MSG) {
@@ -219,11 +200,11 @@ engine::NodePtr TasklLayer::makeRow(int64_t taskId, int64_t state, const std::st
     ground->setPosition(kListWidth / 2, kRowHeight / 2);
     slot->addChild(ground);
 
-    std::weak_ptr<TasklLayer> weak = std::static_pointer_cast<TasklLayer>(shared_from_this());
+    auto weak = weakSelf<TasklLayer>();
     if (state == kInProgress) {
         // No level check: the go button opens the guild and the arena at any level.
         auto go = UITool::createBut("res/image/renwu/renwu_qianwanganniu.png", "res/image/renwu/renwu_qianwanganniu_2.png",
-                                    0, entry::onTap([openui] {
+                                    0, kit::onTap([openui] {
                                         if (auto ui = Global::instance().UIManager) ui->openui(openui);
                                     }));
         go->setName("go");
@@ -231,7 +212,7 @@ engine::NodePtr TasklLayer::makeRow(int64_t taskId, int64_t state, const std::st
         slot->addChild(go);
     } else if (state == kClaimable) {
         auto claim = UITool::createBut("res/image/renwu/renwu_lingquanniu.png", "res/image/renwu/renwu_lingquanniu_2.png",
-                                       0, entry::onTap([weak, taskId] {
+                                       0, kit::onTap([weak, taskId] {
                                            if (auto self = weak.lock()) self->GetTaskReward(taskId);
                                        }));
         claim->setName("claim");
@@ -258,7 +239,9 @@ engine::NodePtr TasklLayer::makeRow(int64_t taskId, int64_t state, const std::st
     describePlate->setPosition(kTextX, kDescribeY);
     slot->addChild(describePlate);
     slot->addChild(label(describe, 22, kTextX, kDescribeY));
-    if (taskLiveness) slot->addChild(label("活跃+" + std::to_string(*taskLiveness), 24, kLivenessX, kLivenessY));
+    if (taskLiveness)
+        slot->addChild(
+            label(texts::get("task_liveness_gain") + std::to_string(*taskLiveness), 24, kLivenessX, kLivenessY));
     return slot;
 }
 
@@ -278,7 +261,7 @@ void TasklLayer::baoxiangshow() {
     valuePlate->setPosition(kLivenessValueX, kValueY);
     strip->addChild(valuePlate);
     strip->addChild(label(std::to_string(points), 22, kLivenessValueX, kValueY));
-    strip->addChild(label("活跃", 22, kLivenessValueX, kValueLabelY));
+    strip->addChild(label(texts::get("task_liveness"), 22, kLivenessValueX, kValueLabelY));
 
     auto bar = engine::Sprite::create("res/image/home_jingyancao.png");
     bar->setAnchorPoint(engine::Vec2(0, 0.5f));
@@ -293,7 +276,7 @@ void TasklLayer::baoxiangshow() {
     fill->setPosition(kBarX, kBarY);
     strip->addChild(fill);
 
-    std::weak_ptr<TasklLayer> weak = std::static_pointer_cast<TasklLayer>(shared_from_this());
+    auto weak = weakSelf<TasklLayer>();
     for (int i = 1; i <= int(kChestThresholds.size()); ++i) {
         float x = 180.0f + float(i - 1) * 100.0f;
         int64_t threshold = kChestThresholds[size_t(i - 1)];
@@ -303,7 +286,7 @@ void TasklLayer::baoxiangshow() {
                 LuaTool::format("res/image/renwu/renwu_baoxiang%dkong.png", {engine::Value(i)}));
         } else if (points >= threshold) {
             std::string image = LuaTool::format("res/image/renwu/renwu_baoxiang%dkeling.png", {engine::Value(i)});
-            chest = UITool::createBut(image, image, 0, entry::onTap([weak, i] {
+            chest = UITool::createBut(image, image, 0, kit::onTap([weak, i] {
                                           if (auto self = weak.lock()) self->getDayTaskBoxAward(i);
                                       }));
         } else {
@@ -343,7 +326,7 @@ engine::NodePtr TasklLayer::chest(int chest) const {
 void TasklLayer::GetTaskReward(int64_t taskId) {
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<TasklLayer> weak = std::static_pointer_cast<TasklLayer>(shared_from_this());
+    auto weak = weakSelf<TasklLayer>();
     net->send(
         [weak](int, const engine::Value::List& values) {
             // The task's new state came as a push before this reply; the refresh shows it.
@@ -374,7 +357,7 @@ void TasklLayer::getDayTaskBoxAward(int chest) {
     }
     auto net = Global::instance().netManager;
     if (!net) return;
-    std::weak_ptr<TasklLayer> weak = std::static_pointer_cast<TasklLayer>(shared_from_this());
+    auto weak = weakSelf<TasklLayer>();
     net->send(
         [weak, chest](int, const engine::Value::List& values) {
             if (statusOf(values) != 1) {

@@ -18,11 +18,12 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "rules/Tasks.h"
 
 class TasklLayer : public engine::Layer {
 public:
     // Liveness chest i (1 to 4) opens at kChestThresholds[i - 1].
-    static constexpr std::array<int64_t, 4> kChestThresholds{20, 40, 70, 100};
+    static constexpr std::array<int64_t, 4> kChestThresholds = tasks::kLivenessThresholds;
     // Ids from this one up are growth tasks.
     static constexpr int64_t kFirstGrowthTask = 100;
     static constexpr int kDailyTab = 1;

@@ -10,9 +10,10 @@
 #include "dialog/KillMessageDialog.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -94,39 +95,27 @@ void DuihuanLayer::redraw() {
     addChild(build_, 1);
     cellNodes_.clear();
 
-    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
-    figure->setPosition(384, 568);
-    build_->addChild(figure);
-    auto shade = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 1136);
-    shade->setPosition(384, 568);
-    build_->addChild(shade);
-    auto bar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
-    bar->setPosition(entry::fitTop(384, 1105));
-    build_->addChild(bar, 2);
-    auto title = UITool::createLabel("公会兑换", 30);
-    title->setPosition(entry::fitTop(384, 1105));
-    build_->addChild(title, 2);
+    // The store lies over the guild home, whose bottom menu stays.
+    auto title = UITool::createLabel(texts::get("guild_exchange_title"), 30);
+    kit::addScreenFrame(build_, title, {.menu = false});
 
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, kFrameY);
-    build_->addChild(frame);
-    std::weak_ptr<DuihuanLayer> weak = std::static_pointer_cast<DuihuanLayer>(shared_from_this());
-    auto close = guild::button("res/image/conmmon_guanbianniu.png", "close", entry::removeWhenAlive(weak));
-    close->setPosition(384 + kFrameWidth / 2 - 24, kFrameY + kFrameHeight / 2 - 10);
-    build_->addChild(close, 2);
+    auto weak = weakSelf<DuihuanLayer>();
+    kit::addWindow(build_, {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY}, .guard = false,
+                            .onClose = kit::removeWhenAlive(weak), .closeInset = guild::kCloseInset, .closeZ = 2});
 
     auto board = UITool::create9Sprite(guild::kPlate, 640, 100);
     board->setPosition(384, kBoardY);
     build_->addChild(board);
     bool member = detail_.mMember.count(guild::playerEntityId()) > 0;
-    auto have = guild::text("当前贡献值：" + std::to_string(contribution()), 26, 100, kBoardY + 22, 0);
+    auto have = guild::text(texts::get("guild_exchange_contribution") + std::to_string(contribution()), 26, 100,
+                            kBoardY + 22, 0);
     have->setName("contribution");
     build_->addChild(have);
     auto icon = engine::Sprite::create("res/image/conmmon_weiwangicon.png");
     icon->setPosition(100 + have->getContentSize().width + 26, kBoardY + 22);
     build_->addChild(icon);
-    build_->addChild(guild::text(member ? "消耗贡献值可以兑换公会奖励" : "未找到你的成员记录，贡献值按0计", 22, 100,
-                                 kBoardY - 22, 0));
+    build_->addChild(guild::text(member ? texts::get("guild_exchange_note") : texts::get("guild_exchange_no_member"),
+                                 22, 100, kBoardY - 22, 0));
 
     list_ = engine::ListView::create(engine::Size(kListWidth, kListTop - kListBottom));
     list_->setBounceEnabled(false);
@@ -168,13 +157,13 @@ void DuihuanLayer::redraw() {
         cell->addChild(price);
         cell->addChild(guild::text(std::to_string(c.price), 20, kCellWidth / 2 - 20, 60, 0));
         if (c.number <= 0) {
-            auto sold = guild::text("已售罄", 22, kCellWidth / 2, 24);
+            auto sold = guild::text(texts::get("common_sold_out"), 22, kCellWidth / 2, 24);
             sold->setName("soldOut");
             sold->setTextColor(engine::Color4B(240, 80, 60, 255));
             cell->addChild(sold);
             continue;
         }
-        auto buyIt = guild::button("res/image/gonghui/gonghui_duihuananniu.png", "buy", [weak, i] {
+        auto buyIt = kit::imageButton("res/image/gonghui/gonghui_duihuananniu.png", "buy", [weak, i] {
             if (auto s = weak.lock()) s->buy(i);
         });
         buyIt->setScale(0.7f);
@@ -191,11 +180,11 @@ void DuihuanLayer::buy(size_t index) {
         return;
     }
     // The cell's own item: what the player saw is what the message names.
-    guild::notify(MSG_ID::protoUnionBuyItem, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(c.id),
+    kit::notify(MSG_ID::protoUnionBuyItem, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(c.id),
                                               engine::Value(c.kind), engine::Value(c.itemId)});
     gameData.USER_MSG->mUnionStoreItem[c.id] += 1;
     redraw();
-    std::weak_ptr<DuihuanLayer> weak = std::static_pointer_cast<DuihuanLayer>(shared_from_this());
+    auto weak = weakSelf<DuihuanLayer>();
     guild::requestDetail([weak](std::optional<UnionDetail> fresh) {
         if (!fresh) {
             engine::log("guild store: the fresh guild detail is unusable; the store keeps its drawing");

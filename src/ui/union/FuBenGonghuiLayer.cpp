@@ -13,8 +13,9 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionBuZhenLayer.h"
 #include "ui/union/UnionTeam.h"
@@ -51,9 +52,9 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     leader.mHeroid = guild::leaderHero();
     COMBAT_DATA.union_heros_msg[1] = leader;
 
-    std::weak_ptr<FuBenGonghuiLayer> weak = std::static_pointer_cast<FuBenGonghuiLayer>(shared_from_this());
+    auto weak = weakSelf<FuBenGonghuiLayer>();
     float top = DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, row_.NAME,
-                                      entry::removeWhenAlive(weak), 26);
+                                      kit::removeWhenAlive(weak), 26);
 
     // The map, the boss standing on it, and the dungeon's figures beside them.
     auto map = engine::Sprite::create(kMapPicture);
@@ -73,14 +74,14 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     } else {
         engine::logOnce("guild-boss-" + row_.BOSS_ID, "guild dungeon: no hero row for the boss " + row_.BOSS_ID);
     }
-    addChild(guild::text(LuaTool::format("地图等级：%d级\n挑战人数：%d", {engine::Value(int64_t(row_.LEVEL)),
-                                                                        engine::Value(int64_t(row_.HERO_NUMBER))}),
+    addChild(guild::text(texts::format("guild_dungeon_stage",
+                                       {engine::Value(int64_t(row_.LEVEL)), engine::Value(int64_t(row_.HERO_NUMBER))}),
                          24, 420, top - 120, 0),
              1);
     // The number sits in the gap the five blanks leave before the last character.
-    auto times = guild::text("今日还可以探索     次", 24, 420, top - 200, 0);
+    auto times = guild::text(texts::get("guild_dungeon_attempts"), 24, 420, top - 200, 0);
     addChild(times, 1);
-    auto count = guild::digits(attempts_, guild::kDigits1);
+    auto count = kit::digits(attempts_, guild::kDigits1);
     count->setName("attempts");
     count->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     count->setPosition(420 + times->getContentSize().width - 40, top - 200);
@@ -98,7 +99,7 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     auto board = UITool::create9Sprite(guild::kPlate, 640, 200);
     board->setPosition(384, kRewardY);
     addChild(board);
-    addChild(guild::text("通关奖励", 24, 100, kRewardY + 70, 0));
+    addChild(guild::text(texts::get("guild_dungeon_clear_rewards"), 24, 100, kRewardY + 70, 0));
     auto gold = engine::Sprite::create("res/image/conmmon_jinbiicon.png");
     gold->setPosition(310, kRewardY + 70);
     addChild(gold);
@@ -139,13 +140,13 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     auto team = UITool::create9Sprite(guild::kPlate, 640, 270);
     team->setPosition(384, 330);
     addChild(team);
-    addChild(guild::text("副本队伍", 24, 100, 430, 0));
-    auto adjust = guild::button("res/image/gonghui/gonghui_tiaozhenganniu.png", "adjust", [weak] {
+    addChild(guild::text(texts::get("guild_dungeon_team"), 24, 100, 430, 0));
+    auto adjust = kit::imageButton("res/image/gonghui/gonghui_tiaozhenganniu.png", "adjust", [weak] {
         if (auto self = weak.lock()) self->adjustTeam();
     });
     adjust->setPosition(260, 130);
     addChild(adjust, 2);
-    auto go = guild::button("res/image/gonghui/gonghui_tiaozhananniu.png", "fight", [weak] {
+    auto go = kit::imageButton("res/image/gonghui/gonghui_tiaozhananniu.png", "fight", [weak] {
         if (auto self = weak.lock()) self->fight();
     });
     go->setPosition(508, 130);
@@ -187,7 +188,7 @@ void FuBenGonghuiLayer::selectHero(const engine::Value::List&) {
 }
 
 void FuBenGonghuiLayer::adjustTeam() {
-    std::weak_ptr<FuBenGonghuiLayer> weak = std::static_pointer_cast<FuBenGonghuiLayer>(shared_from_this());
+    auto weak = weakSelf<FuBenGonghuiLayer>();
     guild::requestDetail([weak](std::optional<UnionDetail> detail) {
         if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
         // The editor belongs over the detail whose team it edits.
@@ -207,7 +208,7 @@ void FuBenGonghuiLayer::fight() {
     COMBAT_DATA.union_map_id = row_.ID;
     auto keep = shared_from_this();
     removeFromParent();
-    guild::openKey("combat");
+    kit::open("combat");
 }
 
 void FuBenGonghuiLayer::onEnter() {

@@ -3,9 +3,11 @@
 #include "arenaprotocol.h"
 #include "commonData/GameData.h"
 #include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 std::shared_ptr<GonggaoLayer> GonggaoLayer::create() {
     auto layer = std::make_shared<GonggaoLayer>();
@@ -15,13 +17,13 @@ std::shared_ptr<GonggaoLayer> GonggaoLayer::create() {
 
 bool GonggaoLayer::init() {
     setName("GonggaoLayer");
-    std::weak_ptr<GonggaoLayer> weak = std::static_pointer_cast<GonggaoLayer>(shared_from_this());
-    float top = guild::addWindow(shared_from_this(), 600, 460, "公会管理", entry::removeWhenAlive(weak));
-    addChild(guild::text("设置公告", 26, 384, top - 80));
+    auto weak = weakSelf<GonggaoLayer>();
+    float top = guild::addWindow(shared_from_this(), 600, 460, texts::get("guild_manage_title"), entry::removeWhenAlive(weak));
+    addChild(guild::text(texts::get("guild_notice_heading"), 26, 384, top - 80));
     auto ground = UITool::create9Sprite(guild::kPlate, 520, 120);
     ground->setPosition(384, top - 190);
     addChild(ground);
-    field_ = engine::TextField::create("点击这里设置公告", UITool::fontFile(), 24);
+    field_ = engine::TextField::create(texts::get("guild_notice_placeholder"), UITool::fontFile(), 24);
     field_->setTextColor(engine::Color4B(0, 0, 0, 255));
     field_->setMaxLength(kMaxChars);
     field_->setTouchSize(engine::Size(520, 120));
@@ -31,7 +33,7 @@ bool GonggaoLayer::init() {
     const UnionSummary* own = guild::entryAt(gameData.UNION_SHUXING, gameData.GET_UNION_INDEX);
     if (own && own->mUnionID == guild::playerUnionId()) field_->setString(own->mAnnounce);
     addChild(field_);
-    auto saveButton = guild::button(guild::kSaveButton, "save", [weak] {
+    auto saveButton = kit::imageButton(guild::kSaveButton, "save", [weak] {
         if (auto self = weak.lock()) self->save();
     });
     saveButton->setPosition(384, 568 - 460 / 2 + 70);
@@ -40,7 +42,7 @@ bool GonggaoLayer::init() {
 }
 
 void GonggaoLayer::save() {
-    guild::notify(MSG_ID::protoModifyAnnounce, {engine::Value(field_->getString()), engine::Value(gameData.GET_UNION_INDEX)});
+    kit::notify(MSG_ID::protoModifyAnnounce, {engine::Value(field_->getString()), engine::Value(gameData.GET_UNION_INDEX)});
     guild::refreshHome();
     auto keep = shared_from_this();
     removeFromParent();

@@ -8,11 +8,12 @@
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "dialog/DialogTool.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/GuanliLayer.h"
 #include "ui/union/PersonValueLayer.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -41,24 +42,19 @@ std::shared_ptr<GonghuiGongnnegLayer> GonghuiGongnnegLayer::create(UnionDetail d
 bool GonghuiGongnnegLayer::init(UnionDetail detail) {
     setName("GonghuiGongnnegLayer");
     detail_ = std::make_shared<UnionDetail>(std::move(detail));
-    guild::addBackdrop(shared_from_this(), "公会功能");
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, kFrameY);
-    addChild(frame);
-    std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
-    auto close = UITool::createBut("res/image/conmmon_guanbianniu.png", "res/image/conmmon_guanbianniu.png", 0,
-                                   entry::onTap(entry::removeWhenAlive(weak)));
-    close->setName("close");
-    close->setPosition(384 + kFrameWidth / 2 - 24, kFrameY + kFrameHeight / 2 - 10);
-    addChild(close, 2);
+    guild::addBackdrop(shared_from_this(), texts::get("guild_functions_title"));
+    auto weak = weakSelf<GonghuiGongnnegLayer>();
+    kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY},
+                                        .guard = false, .onClose = kit::removeWhenAlive(weak),
+                                        .closeInset = guild::kCloseInset, .closeZ = 2});
 
-    membersTab_ = guild::button("res/image/gonghui/gonghui_gonghuichengyuanbiaoqiananniu.png", "membersTab", [weak] {
+    membersTab_ = kit::imageButton("res/image/gonghui/gonghui_gonghuichengyuanbiaoqiananniu.png", "membersTab", [weak] {
         if (auto self = weak.lock()) self->showMembers();
     });
     membersTab_->setPosition(isLeader() ? 234 : 384, kTabY);
     addChild(membersTab_, 2);
     if (isLeader()) {
-        applicantsTab_ = guild::button("res/image/gonghui/gonghui_gonghuishenqingbiaoqiananniu.png", "applicantsTab",
+        applicantsTab_ = kit::imageButton("res/image/gonghui/gonghui_gonghuishenqingbiaoqiananniu.png", "applicantsTab",
                                        [weak] {
                                            if (auto self = weak.lock()) self->showApplicants();
                                        });
@@ -67,11 +63,11 @@ bool GonghuiGongnnegLayer::init(UnionDetail detail) {
     }
     membersTab_->setHighlighted(true);
 
-    auto action = isLeader() ? guild::button("res/image/gonghui/gonghui_gonghuiguanli.png", "manage",
+    auto action = isLeader() ? kit::imageButton("res/image/gonghui/gonghui_gonghuiguanli.png", "manage",
                                              [weak] {
                                                  if (auto self = weak.lock()) self->manage();
                                              })
-                             : guild::button("res/image/gonghui/gonghui_tuichuanniu.png", "leave", [weak] {
+                             : kit::imageButton("res/image/gonghui/gonghui_tuichuanniu.png", "leave", [weak] {
                                    if (auto self = weak.lock()) self->leave();
                                });
     action->setPosition(384, kActionY);
@@ -102,10 +98,12 @@ void GonghuiGongnnegLayer::gonghuicherngyuan(std::shared_ptr<UnionDetail> detail
     listed_ = std::move(detail);
     applicantsShown_ = false;
     newContent();
-    const char* heads[] = {"等级", "角色名", "战力", "职位", "状态"};
+    const std::string heads[] = {texts::get("guild_head_level"), texts::get("guild_head_role_name"),
+                                 texts::get("guild_head_power"), texts::get("guild_head_post"),
+                                 texts::get("guild_head_state")};
     for (int i = 0; i < 5; ++i)
         content_->addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kMemberColumnX[i], kHeaderY));
-    std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
+    auto weak = weakSelf<GonghuiGongnnegLayer>();
     for (const auto& [userId, m] : listed_->mMember) {
         int64_t id = userId;
         auto row = UITool::create9But(guild::kPlate, guild::kPlate, 0, engine::Size(kListWidth - 6, kRowHeight - 6),
@@ -115,14 +113,17 @@ void GonghuiGongnnegLayer::gonghuicherngyuan(std::shared_ptr<UnionDetail> detail
                                       });
         row->setName("member" + std::to_string(id));
         float y = (kRowHeight - 6) / 2;
-        auto level = guild::digits(m.mUserLevel, guild::kDigits1);
+        auto level = kit::digits(m.mUserLevel, guild::kDigits1);
         level->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         level->setPosition(kMemberColumnX[0], y);
         row->addChild(level);
         row->addChild(guild::text(m.mRoleName, 22, kMemberColumnX[1], y));
         row->addChild(guild::text(std::to_string(m.mCapality), 22, kMemberColumnX[2], y));
-        row->addChild(guild::text(m.mUserID == listed_->mMasterID ? "会长" : "会员", 22, kMemberColumnX[3], y));
-        row->addChild(guild::text(m.mIsOnLine ? "在线" : "离线", 22, kMemberColumnX[4], y));
+        row->addChild(
+            guild::text(m.mUserID == listed_->mMasterID ? texts::get("guild_master") : texts::get("guild_member"), 22,
+                        kMemberColumnX[3], y));
+        row->addChild(guild::text(m.mIsOnLine ? texts::get("guild_online") : texts::get("guild_offline"), 22,
+                                  kMemberColumnX[4], y));
         auto slot = engine::Node::create();
         slot->setContentSize(engine::Size(kListWidth, kRowHeight));
         row->setPosition(kListWidth / 2, kRowHeight / 2);
@@ -134,10 +135,11 @@ void GonghuiGongnnegLayer::gonghuicherngyuan(std::shared_ptr<UnionDetail> detail
 void GonghuiGongnnegLayer::gonghuishenqing(const engine::Value::List&) {
     applicantsShown_ = true;
     newContent();
-    const char* heads[] = {"角色名", "等级", "VIP", "战力"};
+    const std::string heads[] = {texts::get("guild_head_role_name"), texts::get("guild_head_level"), "VIP",
+                                 texts::get("guild_head_power")};
     for (int i = 0; i < 4; ++i)
         content_->addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kApplicantColumnX[i], kHeaderY));
-    std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
+    auto weak = weakSelf<GonghuiGongnnegLayer>();
     size_t row = 0;
     for (const UnionApplicant& a : gameData.JOIN_PERSON_VALUE) {
         size_t number = ++row;
@@ -149,21 +151,21 @@ void GonghuiGongnnegLayer::gonghuishenqing(const engine::Value::List&) {
         slot->addChild(ground);
         float y = kRowHeight / 2;
         slot->addChild(guild::text(a.mName, 22, kApplicantColumnX[0], y));
-        auto level = guild::digits(a.mLevel, guild::kDigits1);
+        auto level = kit::digits(a.mLevel, guild::kDigits1);
         level->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         level->setPosition(kApplicantColumnX[1], y);
         slot->addChild(level);
-        auto vip = guild::digits(a.mVipLevel, guild::kDigits2);
+        auto vip = kit::digits(a.mVipLevel, guild::kDigits2);
         vip->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         vip->setPosition(kApplicantColumnX[2], y);
         slot->addChild(vip);
         slot->addChild(guild::text(std::to_string(a.mzhanli), 22, kApplicantColumnX[3], y));
-        auto yes = guild::button("res/image/gonghui/gonghui_tongyianniu.png", "accept", [weak, number] {
+        auto yes = kit::imageButton("res/image/gonghui/gonghui_tongyianniu.png", "accept", [weak, number] {
             if (auto self = weak.lock()) self->accept(number);
         });
         yes->setPosition(458, y);
         slot->addChild(yes);
-        auto no = guild::button("res/image/gonghui/gonghui_jujueanniu.png", "reject", [weak, number] {
+        auto no = kit::imageButton("res/image/gonghui/gonghui_jujueanniu.png", "reject", [weak, number] {
             if (auto self = weak.lock()) self->reject(number);
         });
         no->setPosition(600, y);
@@ -175,7 +177,7 @@ void GonghuiGongnnegLayer::gonghuishenqing(const engine::Value::List&) {
 void GonghuiGongnnegLayer::showMembers() {
     if (applicantsTab_) applicantsTab_->setHighlighted(false);
     membersTab_->setHighlighted(true);
-    std::weak_ptr<GonghuiGongnnegLayer> weak = std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this());
+    auto weak = weakSelf<GonghuiGongnnegLayer>();
     guild::requestDetail([weak](std::optional<UnionDetail> detail) {
         if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
         if (auto self = weak.lock())
@@ -197,11 +199,11 @@ void GonghuiGongnnegLayer::accept(size_t row) {
     // no index to send, and naming some other guild would admit the player there.
     int64_t index = guild::positionOf(gameData.UNION_SHUXING, guild::playerUnionId());
     if (index == 0) {
-        DialogTool::hintByStr("公会信息已过期,请重新打开公会");
+        DialogTool::hintByStr(texts::get("guild_list_stale"));
         return;
     }
     const UnionApplicant a = applicants[row - 1];
-    guild::notify(MSG_ID::protoJoinUnion,
+    kit::notify(MSG_ID::protoJoinUnion,
                   {engine::Value(index), engine::Value(a.mUserid), engine::Value(int64_t(row)), engine::Value(a.mName),
                    engine::Value(a.mLevel), engine::Value(a.mVipLevel), engine::Value(a.mzhanli),
                    engine::Value(a.mFraction)});
@@ -218,12 +220,12 @@ void GonghuiGongnnegLayer::reject(size_t row) {
 
 void GonghuiGongnnegLayer::leave() {
     if (isLeader()) return;
-    guild::notify(MSG_ID::protoLeaveUnion, {engine::Value(gameData.GET_UNION_INDEX)});
+    kit::notify(MSG_ID::protoLeaveUnion, {engine::Value(gameData.GET_UNION_INDEX)});
     if (gameData.USER_MSG) gameData.USER_MSG->mUnionID = 0;
     guild::forgetApplicants();
     auto keep = shared_from_this();
     removeFromParent();
-    guild::openKey("home");
+    kit::open("home");
 }
 
 void GonghuiGongnnegLayer::manage() {

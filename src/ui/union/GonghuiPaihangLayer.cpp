@@ -7,8 +7,10 @@
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -47,9 +49,9 @@ bool GonghuiPaihangLayer::init(std::vector<UnionRankEntry> rows) {
     rows_ = std::move(rows);
     std::stable_sort(rows_.begin(), rows_.end(),
                      [](const UnionRankEntry& a, const UnionRankEntry& b) { return a.mLevel > b.mLevel; });
-    std::weak_ptr<GonghuiPaihangLayer> weak = std::static_pointer_cast<GonghuiPaihangLayer>(shared_from_this());
-    float top = guild::addWindow(shared_from_this(), 680, 820, "公会排行", entry::removeWhenAlive(weak));
-    const char* heads[] = {"公会名", "等级", "成员", "会长", "排行"};
+    auto weak = weakSelf<GonghuiPaihangLayer>();
+    float top = guild::addWindow(shared_from_this(), 680, 820, texts::get("guild_ranking"), entry::removeWhenAlive(weak));
+    const std::string heads[] = {texts::get("guild_head_name"), texts::get("guild_head_level"), texts::get("guild_head_members"), texts::get("guild_master"), texts::get("guild_head_rank")};
     for (int i = 0; i < 5; ++i) addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kColumnX[i], top - 70));
     float listTop = top - 110, listBottom = 568 - 820 / 2 + 30;
     list_ = engine::ListView::create(engine::Size(kListWidth, listTop - listBottom));
@@ -77,13 +79,13 @@ engine::NodePtr GonghuiPaihangLayer::makeRow(const UnionRankEntry& row, int plac
         medal->setPosition(kColumnX[kRank], y);
         slot->addChild(medal);
     } else {
-        auto number = guild::digits(place, "res/image/gonghui/gonghui_shuzi6.png", 29, 30);
+        auto number = kit::digits(place, {"res/image/gonghui/gonghui_shuzi6.png", 29, 30});
         number->setName("rank");
         number->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         number->setPosition(kColumnX[kRank], y);
         slot->addChild(number);
     }
-    auto level = guild::digits(UITool::GetUnionLevel(row.mLevel), look ? look->levelSheet : "res/image/gonghui/gonghui_shuzi5.png");
+    auto level = kit::digits(UITool::GetUnionLevel(row.mLevel), {look ? look->levelSheet : "res/image/gonghui/gonghui_shuzi5.png"});
     level->setName("level");
     level->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     level->setPosition(kColumnX[kLevel], y);

@@ -3,11 +3,13 @@
 #include <functional>
 
 #include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "ui/union/GonggaoLayer.h"
 #include "ui/union/JiesanLayer.h"
 #include "ui/union/ShezhiLayer.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 std::shared_ptr<GuanliLayer> GuanliLayer::create() {
     auto layer = std::make_shared<GuanliLayer>();
@@ -17,8 +19,8 @@ std::shared_ptr<GuanliLayer> GuanliLayer::create() {
 
 bool GuanliLayer::init() {
     setName("GuanliLayer");
-    std::weak_ptr<GuanliLayer> weak = std::static_pointer_cast<GuanliLayer>(shared_from_this());
-    float top = guild::addWindow(shared_from_this(), 640, 640, "公会管理", entry::removeWhenAlive(weak));
+    auto weak = weakSelf<GuanliLayer>();
+    float top = guild::addWindow(shared_from_this(), 640, 640, texts::get("guild_manage_title"), entry::removeWhenAlive(weak));
     struct Row {
         const char* name;
         const char* line1;
@@ -27,11 +29,11 @@ bool GuanliLayer::init() {
         std::function<engine::NodePtr()> make;
     };
     const Row rows[] = {
-        {"condition", "更改加入公会的条件", nullptr, "res/image/gonghui/gonghui_shezhitiaojiananniu.png",
-         [] { return ShezhiLayer::create(); }},
-        {"notice", "编辑公会可以更改公会的公会信息", nullptr, "res/image/gonghui/gonghui_bianjigonghuianniu.png",
+        {"condition", texts::get("guild_condition_note").c_str(), nullptr,
+         "res/image/gonghui/gonghui_shezhitiaojiananniu.png", [] { return ShezhiLayer::create(); }},
+        {"notice", texts::get("guild_notice_note").c_str(), nullptr, "res/image/gonghui/gonghui_bianjigonghuianniu.png",
          [] { return GonggaoLayer::create(); }},
-        {"dissolve", "解散工会将彻底解散工会，所有公会成员", "将脱离公会流浪，请慎重选择",
+        {"dissolve", texts::get("guild_dissolve_note_1").c_str(), texts::get("guild_dissolve_note_2").c_str(),
          "res/image/gonghui/gonghui_jiesangonghuianniu.png", [] { return JiesanLayer::create(); }},
     };
     float y = top - 120;
@@ -46,7 +48,7 @@ bool GuanliLayer::init() {
             addChild(guild::text(r.line1, 20, 100, y, 0));
         }
         auto make = r.make;
-        auto b = guild::button(r.image, r.name, [weak, make] {
+        auto b = kit::imageButton(r.image, r.name, [weak, make] {
             if (auto self = weak.lock()) self->addChild(make(), kChildZ);
         });
         b->setPosition(590, y);

@@ -5,10 +5,11 @@
 #include "commonData/GameData.h"
 #include "engine/Log.h"
 #include "dialog/DialogTool.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 std::shared_ptr<JiesanLayer> JiesanLayer::create() {
     auto layer = std::make_shared<JiesanLayer>();
@@ -18,17 +19,17 @@ std::shared_ptr<JiesanLayer> JiesanLayer::create() {
 
 bool JiesanLayer::init() {
     setName("JiesanLayer");
-    std::weak_ptr<JiesanLayer> weak = std::static_pointer_cast<JiesanLayer>(shared_from_this());
-    auto close = entry::removeWhenAlive(weak);
-    float top = guild::addWindow(shared_from_this(), 600, 420, "公会管理", close);
-    addChild(guild::text("解散工会将彻底解散工会，所有公会成员", 22, 384, top - 110));
-    addChild(guild::text("将脱离公会流浪，请慎重选择", 22, 384, top - 150));
-    auto yes = guild::button("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
+    auto weak = weakSelf<JiesanLayer>();
+    auto close = kit::removeWhenAlive(weak);
+    float top = guild::addWindow(shared_from_this(), 600, 420, texts::get("guild_manage_title"), close);
+    addChild(guild::text(texts::get("guild_dissolve_note_1"), 22, 384, top - 110));
+    addChild(guild::text(texts::get("guild_dissolve_note_2"), 22, 384, top - 150));
+    auto yes = kit::imageButton("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
         if (auto self = weak.lock()) self->confirm();
     });
     yes->setPosition(264, 568 - 420 / 2 + 70);
     addChild(yes);
-    auto no = guild::button("res/image/conmmon_quxiaoanniu.png", "cancel", close);
+    auto no = kit::imageButton("res/image/conmmon_quxiaoanniu.png", "cancel", close);
     no->setPosition(504, 568 - 420 / 2 + 70);
     addChild(no);
     return true;
@@ -46,15 +47,15 @@ void JiesanLayer::applyDissolved(const engine::Value::List& values) {
 }
 
 void JiesanLayer::confirm() {
-    std::weak_ptr<JiesanLayer> weak = std::static_pointer_cast<JiesanLayer>(shared_from_this());
-    guild::request(MSG_ID::protoDissolveUnion, {engine::Value(gameData.GET_UNION_INDEX)},
+    auto weak = weakSelf<JiesanLayer>();
+    kit::request(MSG_ID::protoDissolveUnion, {engine::Value(gameData.GET_UNION_INDEX)},
                    [weak](const engine::Value::List& values) {
                        if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));
                        applyDissolved(values);
                        auto self = weak.lock();
                        if (!self || !self->getParent()) return;
                        self->removeFromParent();
-                       guild::openKey("home");
+                       kit::open("home");
                    });
 }
 

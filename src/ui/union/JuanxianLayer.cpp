@@ -11,21 +11,24 @@
 #include "manager/ScreenClass.h"
 #include "menu/ComMenuLayer.h"
 #include "tools/LuaTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 namespace {
 
 const ScreenRegistrar registrar("src.ui.union.JuanxianLayer", createScreen<JuanxianLayer>);
 
+// Text keys of a tier's caption and reward.
 struct Tier {
     const char* label;
     const char* reward;
 };
 constexpr Tier kTierTable[JuanxianLayer::kTiers] = {
-    {"捐献50000金币", "公会奖励：公会经验+10\n个人奖励：公会贡献+10"},
-    {"捐献10钻石", "公会奖励：公会经验+20\n个人奖励：公会贡献+20"},
-    {"捐献100钻石", "公会奖励：公会经验+200\n个人奖励：公会贡献+200"},
+    {"guild_donate_gold", "guild_donate_gold_reward"},
+    {"guild_donate_diamonds", "guild_donate_diamonds_reward"},
+    {"guild_donate_many_diamonds", "guild_donate_many_diamonds_reward"},
 };
 
 constexpr float kFrameWidth = 680;
@@ -50,21 +53,16 @@ std::shared_ptr<JuanxianLayer> JuanxianLayer::create() {
 bool JuanxianLayer::init() {
     setName("JuanxianLayer");
     auto self = shared_from_this();
-    std::weak_ptr<JuanxianLayer> weak = std::static_pointer_cast<JuanxianLayer>(self);
+    auto weak = weakSelf<JuanxianLayer>();
     addChild(KillMessageDialog::create(0x88));
-    guild::addBackdrop(self, "公会捐献");
+    guild::addBackdrop(self, texts::get("guild_donate_title"));
     if (auto menu = std::dynamic_pointer_cast<ComMenuLayer>(getChildByTag(COM_TAG.COM_MENU_TAG)))
         menu->closesOnTab(weak);
 
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, kFrameY);
-    addChild(frame);
-    auto close = guild::button("res/image/conmmon_guanbianniu.png", "close", [weak] {
-        if (auto s = weak.lock()) s->removeFromParent();
-    });
-    close->setPosition(384 + kFrameWidth / 2 - 24, kFrameY + kFrameHeight / 2 - 10);
-    addChild(close, 2);
-    addChild(guild::text("每人每天可捐献一次", 26, 384, kFrameY + kFrameHeight / 2 - 60));
+    // The guard went under the backdrop, so the window has none of its own.
+    kit::addWindow(self, {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY}, .guard = false,
+                          .onClose = kit::removeWhenAlive(weak), .closeInset = guild::kCloseInset, .closeZ = 2});
+    addChild(guild::text(texts::get("guild_donate_once"), 26, 384, kFrameY + kFrameHeight / 2 - 60));
 
     for (int tier = 1; tier <= kTiers; ++tier) {
         float y = kBoardY[tier - 1];
@@ -72,11 +70,11 @@ bool JuanxianLayer::init() {
         board->setPosition(384, y);
         addChild(board);
         float left = 384 - kBoardWidth / 2 + 30;
-        auto label = guild::text(kTierTable[tier - 1].label, 28, left, y + 45, 0);
+        auto label = guild::text(texts::get(kTierTable[tier - 1].label), 28, left, y + 45, 0);
         label->setTextColor(engine::Color4B(255, 220, 120, 255));
         addChild(label);
         addChild(guild::text(kTierTable[tier - 1].reward, 22, left, y - 20, 0));
-        auto give = guild::button("res/image/gonghui/gonghui_juanxiananniu.png", "donate" + std::to_string(tier),
+        auto give = kit::imageButton("res/image/gonghui/gonghui_juanxiananniu.png", "donate" + std::to_string(tier),
                                   [weak, tier] {
                                       if (auto s = weak.lock()) s->donate(tier);
                                   });
@@ -97,7 +95,7 @@ void JuanxianLayer::donate(int tier) {
     if (*pending_) return;
     *pending_ = true;
     std::shared_ptr<bool> pending = pending_;
-    guild::request(MSG_ID::protoContribute, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(tier)},
+    kit::request(MSG_ID::protoContribute, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(tier)},
                    [pending, today](const engine::Value::List& values) {
                        *pending = false;
                        if (guild::isRefusal(values)) {

@@ -8,8 +8,9 @@
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/union/DuihuanLayer.h"
 #include "ui/union/GonghuiGongnnegLayer.h"
@@ -56,19 +57,18 @@ void MyUnionLayer::build() {
     build_ = engine::Node::create();
     build_->setName("build");
     addChild(build_, 1);
-    guild::addBackdrop(build_, "我的公会");
+    guild::addBackdrop(build_, texts::get("my_guild_title"));
 
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 700, 560);
-    frame->setPosition(384, 760);
-    build_->addChild(frame);
-    build_->addChild(guild::text(std::to_string(position_) + "名", 34, 120, 990));
+    kit::addWindow(build_, {.width = 700, .height = 560, .centre = {384, 760}, .guard = false});
+    build_->addChild(
+        guild::text(texts::format("my_guild_position", {engine::Value(int64_t(position_))}), 34, 120, 990));
     build_->addChild(guild::text(guild_.mUnionName, 34, 384, 990));
     int level = UITool::GetUnionLevel(guild_.mExp);
-    build_->addChild(guild::text("等级：" + std::to_string(level), 26, 90, 920, 0));
-    build_->addChild(guild::text("成员：" + std::to_string(guild_.mCurMemberCount) + "/" +
+    build_->addChild(guild::text(texts::get("common_level") + std::to_string(level), 26, 90, 920, 0));
+    build_->addChild(guild::text(texts::get("my_guild_members") + std::to_string(guild_.mCurMemberCount) + "/" +
                                      std::to_string(guild_.mMaxMemberCount),
                                  26, 310, 920, 0));
-    build_->addChild(guild::text("经验：" + std::to_string(guild_.mExp), 26, 530, 920, 0));
+    build_->addChild(guild::text(texts::get("my_guild_exp") + std::to_string(guild_.mExp), 26, 530, 920, 0));
 
     auto groove = engine::Sprite::create("res/image/gonghui/gonghui_gonghuijingcao.png");
     groove->setPosition(384, 860);
@@ -94,7 +94,7 @@ void MyUnionLayer::build() {
         build_->addChild(notice);
     }
 
-    std::weak_ptr<MyUnionLayer> weak = std::static_pointer_cast<MyUnionLayer>(shared_from_this());
+    auto weak = weakSelf<MyUnionLayer>();
     struct Entry {
         const char* name;
         const char* image;
@@ -107,7 +107,7 @@ void MyUnionLayer::build() {
              if (auto self = weak.lock()) self->addChild(PveGonghuiLayer::create(), kChildZ);
          }},
         {"pvp", "res/image/gonghui/gonghui_pvpanniu.png", 384, 400, [] { DialogTool::hint(514); }},
-        {"donation", "res/image/gonghui/gonghui_juanxiananniu.png", 604, 400, [] { guild::openKey("juanxian"); }},
+        {"donation", "res/image/gonghui/gonghui_juanxiananniu.png", 604, 400, [] { kit::open("juanxian"); }},
         {"functions", "res/image/gonghui/gonghui_gongnenganniu.png", 164, 260,
          [weak] {
              if (auto self = weak.lock()) self->openDetail(false);
@@ -116,17 +116,17 @@ void MyUnionLayer::build() {
          [weak] {
              if (auto self = weak.lock()) self->openDetail(true);
          }},
-        {"ranking", "res/image/gonghui/gonghui_paihanganniu.png", 604, 260, [] { guild::openKey("rank_union"); }},
+        {"ranking", "res/image/gonghui/gonghui_paihanganniu.png", 604, 260, [] { kit::open("rank_union"); }},
     };
     for (const Entry& e : buttons) {
-        auto b = guild::button(e.image, e.name, e.action);
-        b->setPosition(entry::fitBottom(e.x, e.y));
+        auto b = kit::imageButton(e.image, e.name, e.action);
+        b->setPosition(kit::fitBottom(e.x, e.y));
         build_->addChild(b);
     }
 }
 
 void MyUnionLayer::openDetail(bool exchange) {
-    std::weak_ptr<MyUnionLayer> weak = std::static_pointer_cast<MyUnionLayer>(shared_from_this());
+    auto weak = weakSelf<MyUnionLayer>();
     guild::requestDetail([weak, exchange](std::optional<UnionDetail> detail) {
         if (!detail) {
             DialogTool::hint(Errors::kGenericFailure);

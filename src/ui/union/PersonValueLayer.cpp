@@ -7,9 +7,11 @@
 #include "engine/Sprite.h"
 #include "dialog/DialogTool.h"
 #include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/GonghuiGongnnegLayer.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -43,8 +45,8 @@ bool PersonValueLayer::init(int64_t masterId, std::shared_ptr<UnionDetail> detai
     detail_ = std::move(detail);
     key_ = memberKey;
     functions_ = std::move(functions);
-    std::weak_ptr<PersonValueLayer> weak = std::static_pointer_cast<PersonValueLayer>(shared_from_this());
-    float top = guild::addWindow(shared_from_this(), kWidth, kHeight, "公会成员", entry::removeWhenAlive(weak));
+    auto weak = weakSelf<PersonValueLayer>();
+    float top = guild::addWindow(shared_from_this(), kWidth, kHeight, texts::get("guild_member_title"), entry::removeWhenAlive(weak));
     const UnionMember* m = nullptr;
     if (detail_)
         if (auto it = detail_->mMember.find(key_); it != detail_->mMember.end()) m = &it->second;
@@ -59,8 +61,12 @@ bool PersonValueLayer::init(int64_t masterId, std::shared_ptr<UnionDetail> detai
         face->setPosition(220, top - 150);
         addChild(face);
     }
-    const std::string lines[] = {"昵称：" + m->mRoleName, std::string("职位：") + (m->mUserID == masterId_ ? "会长" : "会员"),
-                                 "战力：" + std::to_string(m->mCapality), "贡献：" + std::to_string(m->mContribute)};
+    const std::string lines[] = {
+        texts::get("guild_member_nickname") + m->mRoleName,
+        texts::get("guild_member_post") +
+            (m->mUserID == masterId_ ? texts::get("guild_master") : texts::get("guild_member")),
+        texts::get("common_power") + std::to_string(m->mCapality),
+        texts::get("guild_member_contribution") + std::to_string(m->mContribute)};
     float y = top - 80;
     for (const std::string& line : lines) {
         addChild(guild::text(line, 24, 320, y, 0));
@@ -68,12 +74,12 @@ bool PersonValueLayer::init(int64_t masterId, std::shared_ptr<UnionDetail> detai
     }
     bool viewerLeads = gameData.USER_MSG && gameData.USER_MSG->mEntityID == masterId_;
     if (!viewerLeads || m->mUserID == masterId_) return true;
-    auto appointButton = guild::button("res/image/gonghui/gonghui_weirenhuizhanganniu.png", "appoint", [weak] {
+    auto appointButton = kit::imageButton("res/image/gonghui/gonghui_weirenhuizhanganniu.png", "appoint", [weak] {
         if (auto self = weak.lock()) self->appoint();
     });
     appointButton->setPosition(264, 568 - kHeight / 2 + 70);
     addChild(appointButton);
-    auto expelButton = guild::button("res/image/gonghui/gonghui_kaichuhuijianniu.png", "expel", [weak] {
+    auto expelButton = kit::imageButton("res/image/gonghui/gonghui_kaichuhuijianniu.png", "expel", [weak] {
         if (auto self = weak.lock()) self->expel();
     });
     expelButton->setPosition(504, 568 - kHeight / 2 + 70);
@@ -84,9 +90,9 @@ bool PersonValueLayer::init(int64_t masterId, std::shared_ptr<UnionDetail> detai
 void PersonValueLayer::appoint() {
     if (!detail_ || !detail_->mMember.count(key_)) return;
     int64_t userId = detail_->mMember.at(key_).mUserID;
-    std::weak_ptr<PersonValueLayer> weak = std::static_pointer_cast<PersonValueLayer>(shared_from_this());
+    auto weak = weakSelf<PersonValueLayer>();
     std::shared_ptr<UnionDetail> detail = detail_;
-    guild::request(MSG_ID::protoSetUnionMaster, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(userId)},
+    kit::request(MSG_ID::protoSetUnionMaster, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(userId)},
                    [weak, detail, userId](const engine::Value::List& values) {
                        if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));
                        // The player leads no more, whatever is still on screen.
@@ -97,7 +103,7 @@ void PersonValueLayer::appoint() {
                        auto functions = self->functions_.lock();
                        if (functions) functions->gonghuicherngyuan(detail);
                        self->removeFromParent();
-                       guild::openKey("juntuan");
+                       kit::open("juntuan");
                    });
 }
 
@@ -105,9 +111,9 @@ void PersonValueLayer::expel() {
     if (!detail_ || !detail_->mMember.count(key_)) return;
     int64_t userId = detail_->mMember.at(key_).mUserID;
     int64_t key = key_;
-    std::weak_ptr<PersonValueLayer> weak = std::static_pointer_cast<PersonValueLayer>(shared_from_this());
+    auto weak = weakSelf<PersonValueLayer>();
     std::shared_ptr<UnionDetail> detail = detail_;
-    guild::request(MSG_ID::protoRemoveUnionMember, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(userId)},
+    kit::request(MSG_ID::protoRemoveUnionMember, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(userId)},
                    [weak, detail, key](const engine::Value::List& values) {
                        // A refusal keeps the member listed and the card open.
                        if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));

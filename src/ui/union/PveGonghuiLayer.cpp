@@ -9,10 +9,12 @@
 #include "engine/Sprite.h"
 #include "menu/EntryWidgets.h"
 #include "tools/LuaTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/FuBenGonghuiLayer.h"
 #include "ui/union/UnionWidgets.h"
 #include "ui/union/YongBingLayer.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -35,8 +37,8 @@ std::shared_ptr<PveGonghuiLayer> PveGonghuiLayer::create() {
 
 bool PveGonghuiLayer::init() {
     setName("PveGonghuiLayer");
-    std::weak_ptr<PveGonghuiLayer> weak = std::static_pointer_cast<PveGonghuiLayer>(shared_from_this());
-    guild::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "公会副本", entry::removeWhenAlive(weak));
+    auto weak = weakSelf<PveGonghuiLayer>();
+    guild::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("guild_dungeons_title"), entry::removeWhenAlive(weak));
 
     list_ = engine::ListView::create(engine::Size(kListWidth, kListTop - kListBottom));
     list_->setBounceEnabled(false);
@@ -50,7 +52,7 @@ bool PveGonghuiLayer::init() {
         auto slot = engine::Node::create();
         slot->setContentSize(engine::Size(kListWidth, kRowHeight));
         auto picture = UITool::createBut(kRowPicture, kRowPicture, 0,
-                                          entry::onTap([weak, id] {
+                                          kit::onTap([weak, id] {
                                               if (auto self = weak.lock()) self->openDungeon(id);
                                           }));
         picture->setName("dungeon" + std::to_string(id));
@@ -63,13 +65,13 @@ bool PveGonghuiLayer::init() {
         auto badge = engine::Sprite::create("res/image/gonghui/gonghui_dengji.png");
         badge->setPosition(70, top - 52);
         slot->addChild(badge);
-        auto level = guild::digits(row->LEVEL, guild::kDigits1);
+        auto level = kit::digits(row->LEVEL, guild::kDigits1);
         level->setAnchorPoint(engine::Vec2(0, 0.5f));
         level->setPosition(120, top - 52);
         slot->addChild(level);
-        slot->addChild(guild::text(LuaTool::format("挑战人数：%d人", {engine::Value(int64_t(row->HERO_NUMBER))}), 22, 30,
-                                   top - 100, 0));
-        slot->addChild(guild::text("公会奖励", 22, kListWidth - 100, top));
+        slot->addChild(guild::text(texts::format("guild_dungeons_heroes", {engine::Value(int64_t(row->HERO_NUMBER))}),
+                                   22, 30, top - 100, 0));
+        slot->addChild(guild::text(texts::get("guild_dungeons_rewards"), 22, kListWidth - 100, top));
         ItemRecord item;
         item.mType = 1;
         item.mItemID = prize ? prize->ID : 1;
@@ -82,7 +84,7 @@ bool PveGonghuiLayer::init() {
         list_->pushBackCustomItem(slot);
     }
 
-    auto mercenaries = guild::button("res/image/gonghui/gonghui_yongbinganniu.png", "mercenaries", [weak] {
+    auto mercenaries = kit::imageButton("res/image/gonghui/gonghui_yongbinganniu.png", "mercenaries", [weak] {
         if (auto self = weak.lock()) self->openMercenaries();
     });
     mercenaries->setPosition(384, kFrameY - kFrameHeight / 2 + 60);
@@ -97,7 +99,7 @@ void PveGonghuiLayer::openDungeon(int64_t id) {
 }
 
 void PveGonghuiLayer::openMercenaries() {
-    std::weak_ptr<PveGonghuiLayer> weak = std::static_pointer_cast<PveGonghuiLayer>(shared_from_this());
+    auto weak = weakSelf<PveGonghuiLayer>();
     guild::requestDetail([weak](std::optional<UnionDetail> detail) {
         if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
         auto self = weak.lock();

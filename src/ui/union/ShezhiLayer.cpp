@@ -6,9 +6,11 @@
 #include "manager/LocalDataManager.h"
 #include "menu/EntryWidgets.h"
 #include "tools/LuaTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
+#include "tools/Texts.h"
 
 namespace {
 
@@ -42,8 +44,8 @@ std::shared_ptr<ShezhiLayer> ShezhiLayer::create() {
 
 bool ShezhiLayer::init() {
     setName("ShezhiLayer");
-    std::weak_ptr<ShezhiLayer> weak = std::static_pointer_cast<ShezhiLayer>(shared_from_this());
-    float top = guild::addWindow(shared_from_this(), 600, 560, "设置条件", entry::removeWhenAlive(weak));
+    auto weak = weakSelf<ShezhiLayer>();
+    float top = guild::addWindow(shared_from_this(), 600, 560, texts::get("guild_condition_title"), entry::removeWhenAlive(weak));
     struct Block {
         const char* caption;
         const char* line1;
@@ -51,8 +53,11 @@ bool ShezhiLayer::init() {
         bool autoJoin;
         float y;
     };
-    for (const Block& b : {Block{"自动入会", "设置自动入会,其他玩家可自由加入您的公会", nullptr, true, top - 110},
-                           Block{"提交申请", "设定申请入会,其他玩家需要经过您的同意", "才能加入你的公会", false, top - 260}}) {
+    for (const Block& b :
+         {Block{texts::get("guild_condition_auto").c_str(), texts::get("guild_condition_auto_note").c_str(), nullptr,
+                true, top - 110},
+          Block{texts::get("guild_condition_apply").c_str(), texts::get("guild_condition_apply_note_1").c_str(),
+                texts::get("guild_condition_apply_note_2").c_str(), false, top - 260}}) {
         addChild(guild::text(b.caption, 26, 110, b.y + 30, 0));
         addChild(guild::text(b.line1, 20, 110, b.y - 10, 0));
         if (b.line2) addChild(guild::text(b.line2, 20, 110, b.y - 40, 0));
@@ -70,7 +75,7 @@ bool ShezhiLayer::init() {
     const UnionSummary* own = ownGuild();
     choose(own ? own->mAutoJoin : storedAutoJoin());
 
-    auto saveButton = guild::button(guild::kSaveButton, "save", [weak] {
+    auto saveButton = kit::imageButton(guild::kSaveButton, "save", [weak] {
         if (auto self = weak.lock()) self->save();
     });
     saveButton->setPosition(384, 568 - 560 / 2 + 70);
@@ -85,7 +90,7 @@ void ShezhiLayer::choose(bool autoJoin) {
 }
 
 void ShezhiLayer::save() {
-    guild::notify(MSG_ID::protoSetAutoJoin, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(autoJoin_)});
+    kit::notify(MSG_ID::protoSetAutoJoin, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(autoJoin_)});
     // The notify has no reply and the list comes again only when asked for: the guild's
     // record takes the choice now, so the popup reopens with it and a second save keeps it.
     if (UnionSummary* own = ownGuild()) own->mAutoJoin = autoJoin_;

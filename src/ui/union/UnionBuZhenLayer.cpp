@@ -11,8 +11,9 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/LuaTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionTeam.h"
 #include "ui/union/UnionWidgets.h"
@@ -93,29 +94,26 @@ void UnionBuZhenLayer::updata() {
     selection_ = {};
     heads_.clear();
     cells_.fill(nullptr);
-    std::weak_ptr<UnionBuZhenLayer> weak = std::static_pointer_cast<UnionBuZhenLayer>(shared_from_this());
+    auto weak = weakSelf<UnionBuZhenLayer>();
 
     // The cover darkens but takes no touch itself: the editor's own listener takes them
     // all, after its widgets.
     build_->addChild(engine::LayerColor::create(engine::Color4B(1, 1, 1, 0x88), float(APP_DATA.APP_WIDTH),
                                                 float(APP_DATA.APP_HEIGHT)));
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", kFrameWidth, kFrameHeight);
-    frame->setPosition(384, kFrameY);
-    build_->addChild(frame);
-    float top = kFrameY + kFrameHeight / 2;
-    UITool::addWindowTitle(build_, top, "拖动头像 自由布阵", 30);
-    auto close = guild::button("res/image/conmmon_guanbianniu.png", "close", entry::removeWhenAlive(weak));
-    close->setPosition(384 + kFrameWidth / 2 - 24, top - 10);
-    build_->addChild(close, 3);
+    float top = kit::addWindow(build_, {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY},
+                                        .guard = false, .onClose = kit::removeWhenAlive(weak),
+                                        .closeInset = guild::kCloseInset, .closeZ = 3})
+                    .top;
+    UITool::addWindowTitle(build_, top, texts::get("lineup_formation_title"), 30);
     auto board = UITool::create9Sprite(guild::kPlate, 350, 340);
     board->setPosition(385, 741);
     build_->addChild(board);
-    auto remove = guild::button("res/image/gonghui/gonghui_xiazhenanniu.png", "remove", [weak] {
+    auto remove = kit::imageButton("res/image/gonghui/gonghui_xiazhenanniu.png", "remove", [weak] {
         if (auto self = weak.lock()) self->removeHero();
     });
     remove->setPosition(625, 636);
     build_->addChild(remove, 2);
-    build_->addChild(guild::text(LuaTool::format("最多上阵%d人", {engine::Value(int64_t(limit_))}), 22, 625, 846), 2);
+    build_->addChild(guild::text(texts::format("guild_team_limit", {engine::Value(int64_t(limit_))}), 22, 625, 846), 2);
 
     // The grid.
     const int64_t leader = guild::leaderHero();
@@ -187,7 +185,7 @@ void UnionBuZhenLayer::updata() {
         auto ground = UITool::create9Sprite(guild::kPlate, cellWidth - 8, kRowHeight - 8);
         ground->setPosition(cellWidth / 2, kRowHeight / 2);
         cell->addChild(ground);
-        auto head = UITool::createBut(guild::kHeadFrame, guild::kHeadFrameLit, 0, entry::onTap([weak, place] {
+        auto head = UITool::createBut(guild::kHeadFrame, guild::kHeadFrameLit, 0, kit::onTap([weak, place] {
                                           if (auto self = weak.lock()) self->tapHead(place);
                                       }));
         head->setName("head" + std::to_string(place));
@@ -201,7 +199,8 @@ void UnionBuZhenLayer::updata() {
         }
         cell->addChild(head);
         cell->addChild(guild::text(m.mRoleName, 22, 124, kRowHeight / 2 + 20, 0));
-        cell->addChild(guild::text("战斗力：" + std::to_string(hero->mCapality), 20, 124, kRowHeight / 2 - 20, 0));
+        cell->addChild(guild::text(texts::get("guild_hero_power") + std::to_string(hero->mCapality), 20, 124,
+                                   kRowHeight / 2 - 20, 0));
         heads_.push_back(Head{userId, *hero, head});
     }
 }
@@ -266,7 +265,7 @@ void UnionBuZhenLayer::swopHero(Pick first, Pick second) {
     }
     if (heroCount_ >= limit_ && ((isEmptyCell(first) && secondHead) || (isEmptyCell(second) && firstHead))) {
         updata();
-        DialogTool::hintByStr(LuaTool::format("最多只能上阵%d个", {engine::Value(int64_t(limit_))}));
+        DialogTool::hintByStr(texts::format("guild_team_full", {engine::Value(int64_t(limit_))}));
         return;
     }
     auto a = entryOf(first), b = entryOf(second);
@@ -297,7 +296,7 @@ void UnionBuZhenLayer::onEnter() {
     engine::Layer::onEnter();
     if (listener_) return;
     auto listener = std::make_shared<engine::TouchListener>();
-    std::weak_ptr<UnionBuZhenLayer> weak = std::static_pointer_cast<UnionBuZhenLayer>(shared_from_this());
+    auto weak = weakSelf<UnionBuZhenLayer>();
     listener->onBegan = [](engine::Touch&) { return engine::TouchBegan::claimAndSwallow(); };
     listener->onMoved = [](engine::Touch&) { return true; };
     listener->onEnded = [weak](engine::Touch& t) {

@@ -8,9 +8,10 @@
 #include "commonData/GameData.h"
 #include "engine/Log.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/AttributeTool.h"
 #include "dialog/DialogTool.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
@@ -45,9 +46,9 @@ std::shared_ptr<UnionMainLayer> UnionMainLayer::create() {
 bool UnionMainLayer::init() {
     setName("UnionMainLayer");
     removeAllChildren();
-    titleBarBottom_ = guild::addBackdrop(shared_from_this(), "公会");
+    titleBarBottom_ = guild::addBackdrop(shared_from_this(), texts::get("guild_title"));
 
-    std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
+    auto weak = weakSelf<UnionMainLayer>();
     struct Bottom {
         const char* image;
         const char* name;
@@ -58,10 +59,10 @@ bool UnionMainLayer::init() {
                             Bottom{"res/image/gonghui/gonghui_gonghuituijiananniu.png", "recommendedView", View::Recommended, 384},
                             Bottom{"res/image/gonghui/gonghui_chuangjiangonghuianniu.png", "createView", View::Create, 604}}) {
         View v = b.view;
-        auto button = guild::button(b.image, b.name, [weak, v] {
+        auto button = kit::imageButton(b.image, b.name, [weak, v] {
             if (auto self = weak.lock()) self->showView(v);
         });
-        button->setPosition(entry::fitBottom(b.x, kBottomButtonsY));
+        button->setPosition(kit::fitBottom(b.x, kBottomButtonsY));
         addChild(button, 3);
     }
 
@@ -98,28 +99,26 @@ void UnionMainLayer::showView(View view) {
     panel_ = engine::Node::create();
     panel_->setName("panel");
     addChild(panel_, 1);
-    std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
+    auto weak = weakSelf<UnionMainLayer>();
 
     // From just under the title bar down to y 250, so its top edge shows.
     float frameHeight = std::min(820.0f, titleBarBottom_ - 6 - 250);
-    auto frame = UITool::create9Sprite("res/image/conmmon_dian9tanchukuang.png", 720, frameHeight);
-    frame->setName("frame");
-    frame->setPosition(384, 250 + frameHeight / 2);
-    panel_->addChild(frame);
+    kit::addWindow(panel_, {.width = 720, .height = frameHeight, .centre = {384, 250 + frameHeight / 2}, .guard = false})
+        .frame->setName("frame");
 
     if (view == View::Create) {
-        panel_->addChild(guild::text("创建公会", 30, 384, kViewTitleY));
-        panel_->addChild(guild::text("创建公会需要消耗500钻石", 26, 384, 800));
+        panel_->addChild(guild::text(texts::get("guild_create_title"), 30, 384, kViewTitleY));
+        panel_->addChild(guild::text(texts::get("guild_create_cost"), 26, 384, 800));
         auto ground = UITool::create9Sprite(guild::kPlate, 400, 60);
         ground->setPosition(384, 680);
         panel_->addChild(ground);
-        field_ = engine::TextField::create("输入公会名", UITool::fontFile(), 26);
+        field_ = engine::TextField::create(texts::get("guild_name_placeholder"), UITool::fontFile(), 26);
         field_->setPlaceholderColor(guild::kPlaceholderColor);
         field_->setMaxLength(6);
         field_->setTouchSize(engine::Size(400, 60));
         field_->setPosition(384, 680);
         panel_->addChild(field_);
-        auto create = guild::button("res/image/gonghui/gonghui_chuangjiananniu.png", "create", [weak] {
+        auto create = kit::imageButton("res/image/gonghui/gonghui_chuangjiananniu.png", "create", [weak] {
             if (auto self = weak.lock()) self->createUnion();
         });
         create->setPosition(384, 540);
@@ -128,19 +127,20 @@ void UnionMainLayer::showView(View view) {
     }
 
     bool ranking = view == View::Ranking;
-    panel_->addChild(guild::text(ranking ? "公会排行" : "公会推荐", 30, 384, kViewTitleY));
-    panel_->addChild(guild::text(ranking ? "按照公会等级降序排列" : "按照公会上限人数与实际成员人数的差值降序排列", 20,
-                                 384, kFootY));
+    panel_->addChild(
+        guild::text(ranking ? texts::get("guild_ranking") : texts::get("guild_recommended"), 30, 384, kViewTitleY));
+    panel_->addChild(guild::text(ranking ? texts::get("guild_ranking_order") : texts::get("guild_recommended_order"),
+                                 20, 384, kFootY));
     auto ground = UITool::create9Sprite(guild::kPlate, 420, 56);
     ground->setPosition(320, kSearchY);
     panel_->addChild(ground);
-    field_ = engine::TextField::create("输入公会名", UITool::fontFile(), 24);
+    field_ = engine::TextField::create(texts::get("guild_name_placeholder"), UITool::fontFile(), 24);
     field_->setPlaceholderColor(guild::kPlaceholderColor);
     field_->setMaxLength(6);
     field_->setTouchSize(engine::Size(420, 56));
     field_->setPosition(320, kSearchY);
     panel_->addChild(field_);
-    auto find = guild::button("res/image/gonghui/gonghui_sousuoanniu.png", "search", [weak] {
+    auto find = kit::imageButton("res/image/gonghui/gonghui_sousuoanniu.png", "search", [weak] {
         if (auto self = weak.lock()) self->search();
     });
     find->setPosition(620, kSearchY);
@@ -177,22 +177,22 @@ engine::NodePtr UnionMainLayer::makeRow(const UnionSummary& u) {
     ground->setPosition(kListWidth / 2, kRowHeight / 2);
     slot->addChild(ground);
     slot->addChild(guild::text(u.mUnionName, 26, 30, 75, 0));
-    auto level = guild::digits(UITool::GetUnionLevel(u.mExp), guild::kDigits1);
+    auto level = kit::digits(UITool::GetUnionLevel(u.mExp), guild::kDigits1);
     level->setPosition(40, 32);
     slot->addChild(level);
-    slot->addChild(guild::text("级", 22, 70, 32, 0));
+    slot->addChild(guild::text(texts::get("guild_level_suffix"), 22, 70, 32, 0));
     slot->addChild(guild::text(std::to_string(u.mCurMemberCount) + "/" + std::to_string(u.mMaxMemberCount), 24, 330,
                                kRowHeight / 2));
     if (u.mCurMemberCount == u.mMaxMemberCount) return slot;
     if (marks()[u.gonghuiindex]) {
-        auto done = guild::text("已申请", 24, 580, kRowHeight / 2);
+        auto done = guild::text(texts::get("guild_applied"), 24, 580, kRowHeight / 2);
         done->setTextColor(engine::Color4B(0, 255, 0, 255));
         slot->addChild(done);
         return slot;
     }
-    std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
+    auto weak = weakSelf<UnionMainLayer>();
     int64_t index = u.gonghuiindex;
-    auto join = guild::button("res/image/gonghui/gonghui_jiaruanniu.png", "join", [weak, index] {
+    auto join = kit::imageButton("res/image/gonghui/gonghui_jiaruanniu.png", "join", [weak, index] {
         if (auto self = weak.lock()) self->join(index);
     });
     join->setPosition(580, kRowHeight / 2);
@@ -222,7 +222,7 @@ void UnionMainLayer::join(int64_t guildIndex) {
     if (!row) return;
     const PlayerRecord& p = *gameData.USER_MSG;
     View pressedIn = view_;
-    std::weak_ptr<UnionMainLayer> weak = std::static_pointer_cast<UnionMainLayer>(shared_from_this());
+    auto weak = weakSelf<UnionMainLayer>();
     auto reply = [weak, pressedIn](const engine::Value::List& values) {
         if (guild::isRefusal(values) || values.empty()) {
             DialogTool::hint(Errors::kGenericFailure);
@@ -237,12 +237,12 @@ void UnionMainLayer::join(int64_t guildIndex) {
     };
     int64_t power = combatPower();
     if (row->mAutoJoin)
-        guild::request(MSG_ID::protoAutoJoin,
+        kit::request(MSG_ID::protoAutoJoin,
                        {engine::Value(guildIndex), engine::Value(p.mRoleName), engine::Value(p.mLevel),
                         engine::Value(p.mVIPLevel), engine::Value(power), engine::Value(p.mFraction)},
                        reply);
     else
-        guild::request(MSG_ID::protoApplyUnion,
+        kit::request(MSG_ID::protoApplyUnion,
                        {engine::Value(guildIndex), engine::Value(p.mRoleName), engine::Value(p.mLevel),
                         engine::Value(power), engine::Value(p.mFraction)},
                        reply);
@@ -258,7 +258,7 @@ void UnionMainLayer::createUnion() {
     if (name.empty()) return void(DialogTool::hint(516));
     for (const UnionSummary& u : gameData.UNION_SHUXING)
         if (!guild::isHole(u) && u.mUnionName == name) return void(DialogTool::hint(517));
-    guild::request(MSG_ID::protoCreateUnion,
+    kit::request(MSG_ID::protoCreateUnion,
                    {engine::Value(name), engine::Value(p.mLevel), engine::Value(combatPower()), engine::Value(p.mFraction)},
                    [](const engine::Value::List& values) {
                        auto entry = values.size() >= 2 ? UnionSummary::decode(values[1]) : std::nullopt;
@@ -269,6 +269,6 @@ void UnionMainLayer::createUnion() {
                        if (gameData.USER_MSG) gameData.USER_MSG->mUnionID = entry->mUnionID;
                        // A founder starts with nobody waiting.
                        guild::forgetApplicants();
-                       guild::openKey("home");
+                       kit::open("home");
                    });
 }

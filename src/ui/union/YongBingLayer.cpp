@@ -2,6 +2,7 @@
 
 #include "engine/Sprite.h"
 #include "menu/EntryWidgets.h"
+#include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionTeam.h"
 #include "ui/union/UnionWidgets.h"
@@ -25,8 +26,8 @@ std::shared_ptr<YongBingLayer> YongBingLayer::create(UnionDetail detail) {
 bool YongBingLayer::init(UnionDetail detail) {
     setName("YongBingLayer");
     detail_ = std::move(detail);
-    std::weak_ptr<YongBingLayer> weak = std::static_pointer_cast<YongBingLayer>(shared_from_this());
-    float top = guild::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "公会佣兵", entry::removeWhenAlive(weak));
+    auto weak = weakSelf<YongBingLayer>();
+    float top = guild::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("guild_mercenaries_title"), entry::removeWhenAlive(weak));
     float listTop = top - 60, listBottom = 568 - kFrameHeight / 2 + 30;
     list_ = engine::ListView::create(engine::Size(kListWidth, listTop - listBottom));
     list_->setBounceEnabled(false);
@@ -60,7 +61,8 @@ bool YongBingLayer::init(UnionDetail detail) {
         face->setPosition(66, kRowHeight / 2);
         cell->addChild(face);
         cell->addChild(guild::text(m.mRoleName, 22, 130, kRowHeight / 2 + 22, 0));
-        cell->addChild(guild::text("战斗力：" + std::to_string(m.mCapality), 20, 130, kRowHeight / 2 - 22, 0));
+        cell->addChild(
+            guild::text(texts::get("guild_hero_power") + std::to_string(m.mCapality), 20, 130, kRowHeight / 2 - 22, 0));
         if (m.mUserID == detail_.mMasterID) {
             auto badge = engine::Sprite::create(guild::kLeaderBadge);
             badge->setName("leader");

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Global.h"
+#include "battle/WholeBattles.h"
 #include "combat/CombatTypes.h"
 #include "combat/RoleLayer.h"
 #include "combat/RoleSprite.h"
@@ -89,26 +90,9 @@ public:
     BattleEnv& operator=(const BattleEnv&) = delete;
 };
 
-// The leader (hero 1) on `pos` at `level` with one equipped skill.
-inline void setPlayer(int64_t pos = 1, int64_t level = 10, const std::string& skill = "ID_1") {
-    PlayerRecord user;
-    user.mRoleName = "tester";
-    user.mFraction = 1;
-    user.heroid = 1;
-    user.mLevel = level;
-    user.mPos = pos;
-    gameData.USER_MSG = user;
-    gameData.USER_SKILL_MSG = {SkillRecord{skill, 0, true}};
-}
-
-inline std::shared_ptr<HeroRecord> partner(int64_t slot, int64_t heroId, int64_t level, const std::string& skill) {
-    auto h = std::make_shared<HeroRecord>();
-    h->id = slot;
-    h->heroid = heroId;
-    h->Level = level;
-    h->skills = SkillRecord{skill, 0, false};
-    return h;
-}
+// The player's own heroes as the rules suite's whole battles set them.
+using rulestest::partner;
+using rulestest::setPlayer;
 
 inline LineupRecord unit(int64_t heroId, int64_t level = 5) {
     LineupRecord r;

@@ -1,7 +1,7 @@
 // The role field's touch rules on a battle scene: tap to select and tap again to swap or
 // to clear, the selection's lapse, the swap block and the swaps left, drags, swipes in
-// every direction, a drag from an empty cell, the arena's deaf field, and swaps queued
-// while the turn token is held.
+// every direction, a drag from an empty cell, the arena's deaf field, and the figures of
+// swaps queued while the turn token is held (the queue's rules are the battle library's).
 #include <gtest/gtest.h>
 
 #include "game/combat/BattleTestSupport.h"
@@ -173,35 +173,22 @@ TEST(RoleFieldTouch, TheArenaFieldIgnoresTouches) {
     EXPECT_EQ(t.heroOn(1), 1);
 }
 
-TEST(RoleFieldTouch, SwapsQueuedWhileTheTokenIsHeld) {
+TEST(RoleFieldTouch, SwapsQueuedWhileTheTokenIsHeldMoveTheFiguresOnTheFieldsTick) {
     BattleEnv env;
     TouchField t;
     COMBAT_DATA.atk_tag = 101;
     t.field->swopHero(1, 2);
-    t.field->swopHero(4, 1);
-    t.field->swopHero(3, 3);
-    t.field->swopHero(5, 6);
-    EXPECT_EQ(t.field->swop_train.size(), 2u) << "the same cell twice and two empty cells ask nothing";
-    EXPECT_EQ(COMBAT_DATA.swop_times, 5) << "no cost before they apply";
-    EXPECT_EQ(t.heroOn(1), 1);
-
-    t.tick();
-    EXPECT_EQ(t.heroOn(1), 1) << "still held";
+    EXPECT_EQ(t.field->swop_train.size(), 1u);
+    EXPECT_EQ(&t.field->swop_train, &t.field->battlefield().swop_train) << "the field's queue is the battle's";
+    EXPECT_EQ(t.field->getRoleNode(1)->getPosition(), cellPoint(1, 1)) << "nothing moves while held";
     COMBAT_DATA.atk_tag = 0;
     t.tick();
     EXPECT_TRUE(t.field->swop_train.empty());
-    EXPECT_EQ(t.heroOn(2), 1) << "first request: 1 to 2";
-    EXPECT_EQ(t.heroOn(1), 5) << "second request: 4 to 1";
-    EXPECT_EQ(COMBAT_DATA.swop_times, 3);
-
-    COMBAT_DATA.atk_tag = 101;
-    COMBAT_DATA.swop_times = 1;
-    t.field->swopHero(1, 2);
-    t.field->swopHero(1, 3);
-    COMBAT_DATA.atk_tag = 0;
-    t.tick();
-    EXPECT_EQ(COMBAT_DATA.swop_times, 0) << "a queued swap beyond the swaps left is dropped";
-    EXPECT_EQ(t.heroOn(1), 1);
-    EXPECT_EQ(t.heroOn(2), 5);
-    EXPECT_EQ(t.heroOn(3), 0);
+    auto moved = t.field->getRoleNode(2);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->role_id, 1);
+    EXPECT_EQ(moved->getTag(), 2);
+    EXPECT_EQ(moved->getPosition(), cellPoint(1, 2));
+    EXPECT_EQ(moved->getLocalZOrder(), COMBAT_INFO.our_zOrder[1][2]);
+    EXPECT_EQ(COMBAT_DATA.swop_times, 4);
 }

@@ -290,7 +290,7 @@ TEST(BagContents, KeysItemsAndABadItemLeftOutAlone) {
 TEST(TaskMap, TaskIdsFromKeysAndStatesChecked) {
     auto tasks = records::decodeTaskMap(json(R"({"3": {"mTaskState": 2, "mProgress": 4}, "#105": {"mTaskState": "3"}})"));
     ASSERT_TRUE(tasks);
-    EXPECT_EQ(*tasks, (std::map<int64_t, TaskRecord>{{3, {2}}, {105, {3}}}));
+    EXPECT_EQ(*tasks, (std::map<int64_t, TaskRecord>{{3, {2, 4}}, {105, {3}}}));
     LogCapture log;
     auto mixed = records::decodeTaskMap(json(R"({"3": {"mTaskState": 4}, "4": {}, "5": {"mTaskState": 1}})"));
     ASSERT_TRUE(mixed);
@@ -321,6 +321,23 @@ TEST(GuildRecords, ListEntriesAndApplicants) {
     EXPECT_FALSE(records::decodeUnionList(json(R"([{"mUnionID": 7, "mUnionName": "A", "mExp": -1}])")));
     EXPECT_FALSE(UnionApplicant::decode(json(R"([501, "贝拉", 21, 1, 8800])")));
     EXPECT_FALSE(UnionSummary::decode(json(R"({"mUnionID": 1, "mUnionName": "A", "mAutoJoin": 1})")));
+}
+
+// What the server writes from a record's field list the client reads back as it was: an
+// optional field that holds nothing stays out, and a field the client fills itself (the
+// guild entry's place in the list) is never written, so the server cannot set it.
+TEST(FieldLists, AnEncodedRecordDecodesToItselfAndLeavesOutTheClientsOwn) {
+    for (const TaskRecord& t : {TaskRecord{2, std::nullopt}, TaskRecord{1, 4}}) {
+        const Value wire = records::encode(t);
+        EXPECT_EQ(wire.find("mProgress") != nullptr, t.mProgress.has_value());
+        EXPECT_EQ(TaskRecord::decode(wire), t);
+    }
+    UnionSummary guild{7, "龙骑士", 2500, 3, 20, true, "欢迎", 0};
+    UnionSummary placed = guild;
+    placed.gonghuiindex = 5;
+    const Value wire = records::encode(placed);
+    EXPECT_EQ(wire.find("gonghuiindex"), nullptr);
+    EXPECT_EQ(UnionSummary::decode(wire), guild);
 }
 
 TEST(IdleResult, TimeAsSentLevelUpsAndDrops) {

@@ -15,7 +15,7 @@
 #include "engine/testing/Harness.h"
 #include "guide/GuideInfo.h"
 #include "guide/GuideManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "support/RenderHelpers.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
@@ -237,7 +237,7 @@ TEST_F(Dialogs, AWindowHasItsNamedCornerCloseAndATitlePlateOnlyWithATitle) {
         SCOPED_TRACE(c.closeName);
         auto panel = engine::Node::create();
         h_.scene()->addChild(panel, 5);
-        float top = DialogTool::addWindow(panel, 600, 400, c.title, entry::removeWhenAlive(panel), 30, c.closeName);
+        float top = DialogTool::addWindow(panel, 600, 400, c.title, kit::removeWhenAlive(panel), 30, c.closeName);
         h_.step();
         EXPECT_EQ(top, UITool::windowTop(400));
         size_t labels = 0;

@@ -121,8 +121,8 @@ TEST_F(WaitCover, TheFirstReplyRemovesItWhileAnotherCallbackWaits) {
     reply(MSG_ID::protoSign);
     EXPECT_EQ(sign, 1);
     // Skill upgrades and training wait without a cover.
-    net().send(count(sign), MSG_ID::protoSkillLevelUp, {});
-    net().send(count(sign), MSG_ID::protoGeneralTrain, {});
+    net().send(count(sign), MSG_ID::protoSkillLevelUp, {1, "ID_2", 2});
+    net().send(count(sign), MSG_ID::protoGeneralTrain, {1, 1});
     EXPECT_FALSE(wait_dialog_shown());
 }
 

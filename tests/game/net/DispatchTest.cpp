@@ -23,6 +23,14 @@ private:
     int id_;
 };
 
+// The catalogue says what the server pushes: each such message has its standing push
+// handler from the start, and nothing else has one (a handler under a request's id would
+// run on every reply as well).
+TEST_F(NetTest, EveryMessageTheServerPushesHasAPushHandlerAndNoOtherHas) {
+    for (const MSG_ID::Entry& e : MSG_ID::all())
+        EXPECT_EQ(net().hasPushHandler(e.id), e.serverPushes()) << MSG_ID::describe(e.id);
+}
+
 struct CoverCase {
     const char* name;
     int messageId;
@@ -31,7 +39,11 @@ struct CoverCase {
     bool coverShown;
 };
 
-class SendRules : public NetTest, public testing::WithParamInterface<CoverCase> {};
+// The cover and the reply slots hold for any id and any values: these send made-up ones.
+class SendRules : public NetTest, public testing::WithParamInterface<CoverCase> {
+protected:
+    void SetUp() override { native().holdToCatalogue = false; }
+};
 
 TEST_P(SendRules, KeepTheCallbackAndShowTheCoverAsTheIdRequires) {
     const CoverCase& c = GetParam();
@@ -82,6 +94,7 @@ TEST_F(NetTest, ASecondRequestOfTheSameIdReplacesTheFirstCallback) {
 }
 
 TEST_F(NetTest, RepeatedSkillUpgradesSendRepeatedlyAndTheirCallbackStillRuns) {
+    native().holdToCatalogue = false;  // the dispatch, with made-up values
     int ran = 0;
     for (int i = 0; i < 3; ++i) net().send([&](int, const Values&) { ++ran; }, MSG_ID::protoSkillLevelUp, {"ID_2"});
     EXPECT_EQ(native().sentIds(), (std::vector<int>(3, MSG_ID::protoSkillLevelUp)));
@@ -124,6 +137,7 @@ TEST_F(NetTest, AReplyAfterTheCoverTimedOutStillRunsItsCallback) {
 }
 
 TEST_F(NetTest, TheAnswerToANotifyReachesOnlyThePushHandler) {
+    native().holdToCatalogue = false;  // the dispatch, with made-up values
     loginPush();
     ASSERT_EQ(gameData.USER_MSG->mUnionID, 0);
     net().send2Center(nullptr, MSG_ID::protoJoinUnion, {42, 7002});
@@ -161,6 +175,7 @@ TEST_F(NetTest, ACallbackThatSendsTheSameIdAgainKeepsItsNewCallback) {
 }
 
 TEST_F(NetTest, TheCallbackRunsBeforeThePushHandlerWithTheSameValues) {
+    native().holdToCatalogue = false;  // the dispatch, with made-up values
     loginPush();
     gameData.USER_MSG->mUnionID = 5;  // a guild leader
     std::vector<std::string> order;
@@ -179,6 +194,7 @@ TEST_F(NetTest, TheCallbackRunsBeforeThePushHandlerWithTheSameValues) {
 }
 
 TEST_F(NetTest, AnApplicantWithoutAGuildSeesItsCallbackAndNoApplicantIsKept) {
+    native().holdToCatalogue = false;  // the dispatch, with made-up values
     loginPush();
     int ran = 0;
     net().send2Center([&](int, const Values&) { ++ran; }, MSG_ID::protoApplyUnion, {1});

@@ -3,7 +3,7 @@
 #include "game/menu/EntryFixture.h"
 #include "commonData/NameData.h"
 #include "splash/CreateHeroScene.h"
-#include "tools/GameRandom.h"
+#include "rules/GameRandom.h"
 
 namespace entrytest {
 namespace {

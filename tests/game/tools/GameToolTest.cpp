@@ -1,5 +1,4 @@
-// Line-up building by combat type, the battle's map record, the turn-token scan, worn
-// equipment, the nearest own cell, the arena award, a hero's talents, and the checks on
+// Line-up building by combat type, the battle's map record, worn equipment, the nearest own cell, the arena award, a hero's talents, and the checks on
 // server-sent line-ups (unknown heroes, slots outside the grid, repeated slots).
 #include <gtest/gtest.h>
 
@@ -211,27 +210,4 @@ TEST(GameToolLookups, ArenaAwardByRank) {
     };
     for (const Case& k : cases)
         EXPECT_EQ(tool().getAwardByRank(k.own, k.other), k.award) << k.own << " vs " << k.other.value_or(-1);
-}
-
-TEST(GameToolTurnToken, ScanOrderAndReadiness) {
-    BattleEnv env;
-    auto field = fieldWith({{1, unit(1)}, {2, unit(2)}}, {{1, unit(15)}, {3, unit(16)}});
-    auto role = [&](int tag) { return field->getRoleNode(tag); };
-    for (int tag : {1, 2, 101, 103}) role(tag)->atk_cd = 5;
-
-    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 0) << "nobody ready";
-    role(2)->atk_cd = 1;
-    role(101)->atk_cd = 0;
-    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 101) << "a lower slot wins whatever its side";
-    role(1)->atk_cd = 1;
-    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 1) << "the own side wins a tie within a slot";
-    role(1)->control = true;
-    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 101) << "a controlled unit is passed over";
-    role(101)->bDie = true;
-    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 2);
-    role(2)->atk_cd = 2;
-    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 0) << "a cooldown of 2 is not ready";
-    COMBAT_DATA.atk_tag = 7;
-    role(2)->atk_cd = 0;
-    EXPECT_EQ(tool().getAtkRoleTag(field->battlefield()), 7) << "a held token is never taken away";
 }

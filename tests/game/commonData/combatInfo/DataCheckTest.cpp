@@ -72,10 +72,13 @@ std::map<std::string, std::string> loadFrames(Faults& f) {
             f.add(file, "not a readable frame list " + error);
             continue;
         }
-        if (!(*parsed)["texture"].isText() || (*parsed)["texture"].asText().empty()) f.add(file, "no texture");
+        // Each frame lies on the atlas's sheet or on one it names itself.
+        auto named = [](const engine::Value& t) { return t.isText() && !t.asText().empty(); };
+        const bool atlasSheet = named((*parsed)["texture"]);
         for (const auto& [k, v] : (*parsed)["frames"].asMap()) {
             const auto* name = std::get_if<std::string>(&k);
             if (!name) continue;
+            if (!atlasSheet && !named(v["texture"])) f.add(file, "frame " + *name + " lies on no sheet");
             const auto& rect = v["rect"];
             if (rect.size() != 4 || rect[3].asInt() <= 0 || rect[4].asInt() <= 0)
                 f.add(file, "frame " + *name + " has no proper rect");

@@ -8,7 +8,7 @@
 #include "engine/Director.h"
 #include "ui/packsack/EquipsxLayer.h"
 #include "manager/ScreenAdapterManager.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 
 namespace lineuptest {
 namespace {

@@ -2,7 +2,7 @@
 // height by the skills in use, the bar at the top level, its swallow line (below it the
 // line-up rests, above it the strip still works), and its rebuild after training.
 #include "game/ui/combatArray/LineupTestData.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 
 namespace lineuptest {
 namespace {
@@ -71,7 +71,7 @@ TEST_F(HeroDetailMsgLayerTest, BelowTheLineTheLineupRestsAboveItTheStripWorks) {
     // The one-press button lies below the swallow line: it rests while the sheet is open.
     tapAt(l->rapidButton()->getPosition());
     EXPECT_TRUE(itemMoves().empty());
-    EXPECT_FLOAT_EQ(HeroDetailMsgLayer::swallowLineY(), entry::fitTop(0, 900).y);
+    EXPECT_FLOAT_EQ(HeroDetailMsgLayer::swallowLineY(), kit::fitTop(0, 900).y);
     // Above the line the strip takes its touch, and the sheet follows the new hero.
     ASSERT_TRUE(tapHead(5));
     ASSERT_NE(l->sheet(), nullptr);

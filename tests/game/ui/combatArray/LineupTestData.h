@@ -13,7 +13,7 @@
 #include "ui/combatArray/BuZhenLayer.h"
 #include "ui/combatArray/CombatArrayLayer.h"
 #include "ui/combatArray/HeroDetailMsgLayer.h"
-#include "ui/combatArray/LineupRules.h"
+#include "rules/LineupRules.h"
 #include "ui/combatArray/SelectEquipLayer.h"
 #include "ui/combatArray/TrainLayer.h"
 

@@ -3,7 +3,7 @@
 // battle's cover and the registration's end with the screen; reset and sweep replies that
 // replace the screen (the new one keeps the event) and the replies that must change nothing.
 #include "game/ui/ArenaFixture.h"
-#include "combat/BattleResult.h"
+#include "rules/BattleResult.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "ui/dekaron/DekaronLayer.h"

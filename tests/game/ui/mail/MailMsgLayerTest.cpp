@@ -189,7 +189,7 @@ TEST_F(MailMsgLayerTest, ClosingLeavesTheListAsItWas) {
 TEST_F(MailMsgLayerTest, NoChallengesLeftMeansNoRevenge) {
     auto mail = open(revengeMail(4, 10002), 0);
     ASSERT_TRUE(tap(mail->button("revenge")));
-    EXPECT_TRUE(hinted(MailMsgLayer::kNoChallengesLeft));
+    EXPECT_TRUE(hinted("挑战次数不足"));
     EXPECT_EQ(sends(MSG_ID::protoFight), 0u);
 }
 
@@ -222,7 +222,7 @@ TEST_F(MailMsgLayerTest, ARevengeReplyWithoutAnOpponentStartsNothing) {
         mail->fuchou();
         deliver(MSG_ID::protoFight, {reply});
         boot.step();
-        EXPECT_TRUE(hinted(MailMsgLayer::kNoOpponent)) << reply.toString();
+        EXPECT_TRUE(hinted("对手阵容获取失败，无法复仇")) << reply.toString();
         EXPECT_FALSE(hinted(errorText(Errors::kGenericFailure))) << "one hint: " << reply.toString();
         EXPECT_EQ(scenes(), 1u) << reply.toString();
         EXPECT_EQ(COMBAT_DATA.combat_type, 1);

@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-#include "commonData/EquipPrices.h"
+#include "rules/EquipPrices.h"
 #include "ui/packsack/EquipqhLayer.h"
 
 namespace equiptest {

@@ -5,7 +5,7 @@
 #include "game/ui/packsack/PackFixture.h"
 #include "manager/LocalDataManager.h"
 #include "ui/StandInLayer.h"
-#include "ui/packsack/BagFilter.h"
+#include "rules/BagFilter.h"
 #include "ui/packsack/EquipsxLayer.h"
 #include "ui/packsack/GemSxLayer.h"
 #include "ui/packsack/ItemSxLayer.h"

@@ -4,6 +4,7 @@
 #include "game/ui/packsack/PackFixture.h"
 #include "manager/LocalDataManager.h"
 #include "tools/LuaTool.h"
+#include "ui/packsack/BagFilterStore.h"
 #include "ui/packsack/SelectbpLayer.h"
 
 namespace packtest {
@@ -16,7 +17,7 @@ protected:
         return popup<SelectbpLayer>();
     }
     static std::string stored() { return Global::instance().LocalDataManager->getStringForKey(BagFilter::kKey); }
-    static void store(const BagFilter& f) { f.write(); }
+    static void store(const BagFilter& f) { bagfilter::write(f); }
 };
 
 TEST_F(SelectbpLayerTest, TogglesTurnEveryFlagOnUnlessAllAreOn) {
@@ -59,7 +60,7 @@ TEST_F(SelectbpLayerTest, TogglesTurnEveryFlagOnUnlessAllAreOn) {
         for (int q = 1; q <= BagFilter::kQualities; ++q)
             EXPECT_EQ(p->qualityBox(q)->isSelected(), c.end.equip_s[size_t(q - 1)]);
         ASSERT_TRUE(tap(p->named("close")));
-        EXPECT_EQ(BagFilter::read(), c.end) << "the closed popup stored the flags";
+        EXPECT_EQ(bagfilter::read(), c.end) << "the closed popup stored the flags";
     }
 }
 
@@ -104,7 +105,7 @@ TEST_F(SelectbpLayerTest, APopupTornDownWithItsSceneRebuildsNothing) {
     engine::Director::instance().replaceScene(engine::Scene::create());
     boot.step(2);
     EXPECT_EQ(rebuilds, 0);
-    EXPECT_EQ(BagFilter::read().equip_t[0], false) << "the working copy is still stored";
+    EXPECT_EQ(bagfilter::read().equip_t[0], false) << "the working copy is still stored";
     Global::instance().CallManger->unRegisterFn("updataPack");
 }
 

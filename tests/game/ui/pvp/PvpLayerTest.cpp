@@ -4,7 +4,8 @@
 // reply brings back after a fight and the reload when the battle is gone, the ranking
 // tab, and the exchange with its sold-out cells and a reply naming a foreign key.
 #include "game/ui/ArenaFixture.h"
-#include "combat/BattleResult.h"
+#include "rules/Arena.h"
+#include "rules/BattleResult.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/ui/Button.h"
 #include "game/ui/mail/MailTestData.h"
@@ -110,8 +111,8 @@ TEST_F(PvpTest, TheChallengeAndPurchaseChecksComeInOrder) {
         int64_t challenges, purchases, diamonds;
         int hint;  // of the buy button
     } cases[] = {
-        {"no purchases left, diamonds enough", 0, 0, 50, 287},
-        {"purchases left, 49 diamonds", 0, 2, 49, 285},
+        {"no purchases left, diamonds enough", 0, 0, arena::kChallengePrice, 287},
+        {"purchases left, one diamond short of the price", 0, 2, arena::kChallengePrice - 1, 285},
     };
     for (const Case& c : cases) {
         enter({{"mPvpDekaronNum", c.challenges}, {"mPvpDekaronCount", c.purchases}, {"mDiamond", c.diamonds}});
@@ -159,7 +160,7 @@ TEST_F(PvpTest, AFightReplyWithoutALineUpStartsNoBattle) {
         EXPECT_EQ(lastSent(MSG_ID::protoFight), (Value::List{Value(2), Value(1)}));
         deliver(MSG_ID::protoFight, reply);
         boot.step();
-        EXPECT_TRUE(hinted(PvpLayer::kNoOpponent)) << Value(reply).toString();
+        EXPECT_TRUE(hinted("对手阵容获取失败，无法挑战")) << Value(reply).toString();
         EXPECT_EQ(scenes(), 1u);
         EXPECT_EQ(COMBAT_DATA.combat_type, 1);
         EXPECT_FALSE(COMBAT_DATA.pvpMsg);

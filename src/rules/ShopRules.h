@@ -1,0 +1,43 @@
+// The shop rules the shop hub, its three shops and the local server share: the offer
+// record as the server sends it, read defensively (an offer without its goods key is
+// dropped alone and keeps the places of the others, since a purchase names an offer by
+// its place), and the goods an offer names in the shop pool.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Value.h"
+
+struct ShopInfoRow;
+
+namespace store {
+
+// ShopType: the shop number every shop message starts with.
+enum ShopType : int64_t { kGoldShop = 1, kDiamondShop = 2, kDiscountShop = 3, kBlackMarket = 4 };
+
+// MoneyType: the currency of an offer.
+enum MoneyType : int64_t { kGold = 1, kDiamonds = 2 };
+
+struct ShopOffer {
+    int64_t position = 0;   // 1-based place in the server's array
+    std::string ItemId;     // ShopInfo row key
+    int64_t State = 0;      // 0 sold out; units left in the stocked shops
+    int64_t MoneyType = kGold;  // kDiamonds, anything else gold
+
+    bool soldOut() const { return State <= 0; }
+    bool paidInDiamonds() const { return MoneyType == kDiamonds; }
+};
+
+// The offers array of a load or refresh reply; nothing (and a log line) for a value that
+// is no list. Offers that cannot be used are skipped one by one.
+std::optional<std::vector<ShopOffer>> decodeOffers(const engine::Value& v);
+// The same for a whole reply: a refusal or a reply without an array is nothing.
+std::optional<std::vector<ShopOffer>> offersOfReply(const engine::Value::List& values);
+
+// The pool row of an offer; null (and one log line) when the pool lacks it.
+const ShopInfoRow* poolRow(const ShopOffer& offer);
+
+}  // namespace store
