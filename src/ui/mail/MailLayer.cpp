@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
@@ -11,21 +10,22 @@
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.mail.MailLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.mail.MailLayer", [](const ScreenContext& context,
+                                                             const ScreenArgs& args) -> engine::NodePtr {
     auto list = argValue(args, 0);
     auto mails = list ? MailRecord::decodeList(*list) : std::nullopt;
     if (!mails) {
         engine::log("mail: the mail list reply is unusable; the box stays closed");
         return nullptr;
     }
-    return MailLayer::create(std::move(*mails));
+    return MailLayer::create(std::move(*mails), context);
 });
 
 constexpr int kMailDot = 11;
@@ -51,8 +51,6 @@ const char* const kEvents[] = {"mail_delmail", "DelMailForMailTableUpdata"};
 
 std::string rowName(int64_t index) { return "mail" + std::to_string(index); }
 
-NetManager* net() { return Global::instance().netManager.get(); }
-
 engine::LabelPtr line(const std::string& text, float y) {
     auto label = UITool::createLabel(text, 24);
     // Dark brown: the row plates are cream.
@@ -64,8 +62,9 @@ engine::LabelPtr line(const std::string& text, float y) {
 
 }  // namespace
 
-std::shared_ptr<MailLayer> MailLayer::create(std::vector<MailRecord> mails) {
+std::shared_ptr<MailLayer> MailLayer::create(std::vector<MailRecord> mails, const ScreenContext& context) {
     auto layer = std::make_shared<MailLayer>();
+    layer->context_ = context;
     layer->init(std::move(mails));
     return layer;
 }
@@ -81,8 +80,8 @@ void MailLayer::build() {
     removeAllChildren();
     list_.reset();
 
-    gameData.NEW_HONGDIAN.set(kMailDot, getnoreadnum() > 0 ? 1 : 0);
-    Global::instance().applyEvent("updataHome");
+    context_.data->NEW_HONGDIAN.set(kMailDot, getnoreadnum() > 0 ? 1 : 0);
+    context_.applyEvent("updataHome");
 
     std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "邮件", entry::removeWhenAlive(weak), 30,
@@ -199,7 +198,7 @@ engine::ButtonPtr MailLayer::button(const std::string& name) const {
 // --- the controls ------------------------------------------------------------------------
 
 void MailLayer::openMail(int64_t index, bool markRead) {
-    if (auto ui = Global::instance().UIManager) ui->openui("mail_msg", {engine::Value(index)});
+    if (auto ui = context_.router.lock()) ui->openui("mail_msg", {engine::Value(index)});
     if (!markRead) return;
     auto it = std::find_if(mails_.begin(), mails_.end(), [index](const MailRecord& m) { return m.mIndex == index; });
     if (it == mails_.end()) return;
@@ -210,7 +209,7 @@ void MailLayer::openMail(int64_t index, bool markRead) {
 void MailLayer::close() { removeFromParent(); }
 
 void MailLayer::delmail(int64_t index) {
-    NetManager* link = net();
+    auto link = context_.link.lock();
     if (!link) return;
     std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
     link->send2Center(
@@ -239,7 +238,7 @@ void MailLayer::GetAllMailItem() {
         DialogTool::hint(144);
         return;
     }
-    NetManager* link = net();
+    auto link = context_.link.lock();
     if (!link) return;
     std::weak_ptr<MailLayer> weak = std::static_pointer_cast<MailLayer>(shared_from_this());
     link->send2Center(
@@ -277,7 +276,7 @@ bool MailLayer::DelMailForMailTable(int64_t index) {
 
 void MailLayer::onEnter() {
     engine::Layer::onEnter();
-    auto calls = Global::instance().CallManger;
+    auto calls = context_.events.lock();
     if (!calls) return;
     auto self = std::static_pointer_cast<MailLayer>(shared_from_this());
     std::weak_ptr<MailLayer> weak = self;
@@ -293,7 +292,7 @@ void MailLayer::onEnter() {
 }
 
 void MailLayer::onExit() {
-    if (auto calls = Global::instance().CallManger)
+    if (auto calls = context_.events.lock())
         for (const char* name : kEvents) calls->unRegisterFn(name);
     engine::Layer::onExit();
 }
