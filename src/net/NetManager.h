@@ -94,7 +94,7 @@ public:
     const SentRecord& sent() const { return sent_; }
     void forgetSent() { sent_.clear(); }
 
-    bool hasPendingCallback(int messageId) const { return dict_.count(messageId) != 0; }
+    bool hasPendingCallback(int messageId) const override { return dict_.count(messageId) != 0; }
     bool hasPushHandler(int messageId) const { return com_dict_.count(messageId) != 0; }
     // Forgets every pending reply callback (a new login must not receive the old replies).
     void dropPendingCallbacks() { dict_.clear(); }

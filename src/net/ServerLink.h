@@ -19,4 +19,6 @@ public:
     virtual void send(Callback callback, int messageId, Values values = {}) = 0;
     // To the center server.
     virtual void send2Center(Callback callback, int messageId, Values values = {}) = 0;
+    // Whether a reply to the id is still awaited (a screen sends no second request then).
+    virtual bool hasPendingCallback(int messageId) const = 0;
 };

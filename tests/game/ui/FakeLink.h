@@ -23,6 +23,8 @@ public:
         keep(true, std::move(callback), messageId, std::move(values));
     }
 
+    bool hasPendingCallback(int messageId) const override { return waiting_.count(messageId) != 0; }
+
     // Runs the callback waiting for `messageId` with `values`, as a reply would; false
     // when nothing waits for it.
     bool answer(int messageId, const Values& values) {
