@@ -50,6 +50,7 @@ void DialogTool::showHint(const std::string& text) {
     auto open = std::static_pointer_cast<HintLabelDialog>(gameData.HINT_ERROR_LAYER.lock());
     if (open && open->isRunning()) {
         open->addHitMsg(text);
+        HintLabelDialog::noteShown(text);
         return;
     }
     engine::Scene* scene = engine::Director::instance().getRunningScene();
@@ -57,5 +58,6 @@ void DialogTool::showHint(const std::string& text) {
     auto layer = HintLabelDialog::create(text);
     scene->addChild(layer, HintLabelDialog::kDepth);
     gameData.HINT_ERROR_LAYER = layer;
+    if (layer->isRunning()) HintLabelDialog::noteShown(text);
 }
 

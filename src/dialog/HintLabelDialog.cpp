@@ -14,6 +14,11 @@ namespace {
 const ModuleRegistrar<DialogClass<HintLabelDialog>> registrar("src.dialog.HintLabelDialog");
 }  // namespace
 
+HintLabelDialog::Record& HintLabelDialog::record() {
+    static Record shownTexts;
+    return shownTexts;
+}
+
 std::shared_ptr<HintLabelDialog> HintLabelDialog::create(const std::string& text,
                                                          std::optional<engine::Color3B> color) {
     auto layer = std::make_shared<HintLabelDialog>();

@@ -11,6 +11,9 @@
 // screen, and a text shown while others are still on screen starts below where the
 // lowest of them started: all rise alike and a later text never gains on an earlier one,
 // so hints given together rise as a stack instead of one smear.
+//
+// The layer keeps a short record of every text it took onto the running scene, so a
+// test can tell a hint the player saw from one that was only written to the log.
 #pragma once
 
 #include <memory>
@@ -21,6 +24,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Scene.h"
+#include "tools/RecentRecord.h"
 
 class HintLabelDialog : public engine::Layer {
 public:
@@ -50,7 +54,16 @@ public:
 
     void onExit() override;
 
+    // The texts taken onto a running layer (the first at once, a joining one counted when
+    // it is asked for and drawn 0.2 s later), newest last.
+    using Record = RecentRecord<std::string>;
+    static const Record& shown() { return record(); }
+    static void forgetShown() { record().clear(); }
+    // Called by the one way texts reach the layer, once the text is on a running layer.
+    static void noteShown(const std::string& text) { record().add(text); }
+
 private:
+    static Record& record();
     void showText(const std::string& text, std::optional<engine::Color3B> color);
     void labelDone();
 

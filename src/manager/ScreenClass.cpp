@@ -26,6 +26,14 @@ std::optional<engine::Value> argValue(const ScreenArgs& args, size_t index) {
     return std::nullopt;
 }
 
+ScreenClass::ScreenClass(Make make) {
+    if (make) make_ = [make = std::move(make)](const ScreenContext&, const ScreenArgs& args) { return make(args); };
+}
+
+void registerScreenClass(const std::string& modulePath, ScreenClass::MakeInContext make) {
+    LuaManager::registerType<ScreenClass>(modulePath, [make = std::move(make)] { return std::make_shared<ScreenClass>(make); });
+}
+
 void registerScreenClass(const std::string& modulePath, ScreenClass::Make make) {
     LuaManager::registerType<ScreenClass>(modulePath, [make = std::move(make)] { return std::make_shared<ScreenClass>(make); });
 }

@@ -5,6 +5,10 @@
 // screen instances, registered under the module's dotted path; whichever module is
 // registered under that path at first use is the one found. A screen that only registers
 // itself needs this and not the router.
+//
+// A screen is made with a `ScreenContext`, what it works on; `create(args)` makes it with
+// the game's own, and a test passes one of its own. A screen class made from a function
+// that takes no context makes screens that reach the registry themselves.
 #pragma once
 
 #include <any>
@@ -18,6 +22,7 @@
 
 #include "engine/Node.h"
 #include "engine/Value.h"
+#include "manager/ScreenContext.h"
 
 using ScreenArgs = std::vector<std::any>;
 
@@ -36,15 +41,22 @@ std::optional<engine::Value> argValue(const ScreenArgs& args, size_t index);
 // a scene for the battle and the splash).
 class ScreenClass {
 public:
+    using MakeInContext = std::function<engine::NodePtr(const ScreenContext&, const ScreenArgs&)>;
+    // The make function of a screen that takes no context.
     using Make = std::function<engine::NodePtr(const ScreenArgs&)>;
-    explicit ScreenClass(Make make) : make_(std::move(make)) {}
-    engine::NodePtr create(const ScreenArgs& args = {}) const { return make_ ? make_(args) : nullptr; }
+    explicit ScreenClass(MakeInContext make) : make_(std::move(make)) {}
+    explicit ScreenClass(Make make);
+    engine::NodePtr create(const ScreenArgs& args = {}) const { return create(ScreenContext::game(), args); }
+    engine::NodePtr create(const ScreenContext& context, const ScreenArgs& args) const {
+        return make_ ? make_(context, args) : nullptr;
+    }
 
 private:
-    Make make_;
+    MakeInContext make_;
 };
 
 // Registers a screen module under its dotted path, replacing an earlier registration.
+void registerScreenClass(const std::string& modulePath, ScreenClass::MakeInContext make);
 void registerScreenClass(const std::string& modulePath, ScreenClass::Make make);
 
 // A screen module's registration, a static object in its own source file:
@@ -52,12 +64,18 @@ void registerScreenClass(const std::string& modulePath, ScreenClass::Make make);
 // It is the module registry's one mechanism (`ModuleRegistrar`) in the form screens need.
 struct ScreenRegistrar {
     ScreenRegistrar(const std::string& modulePath, ScreenClass::Make make) { registerScreenClass(modulePath, std::move(make)); }
+    ScreenRegistrar(const std::string& modulePath, ScreenClass::MakeInContext make) {
+        registerScreenClass(modulePath, std::move(make));
+    }
 };
 
-// The make function of a screen whose own `create()` takes no arguments.
+// The make function of a screen whose own `create` takes no arguments, or only its context.
 template <class Screen>
-engine::NodePtr createScreen(const ScreenArgs&) {
-    return Screen::create();
+engine::NodePtr createScreen(const ScreenContext& context, const ScreenArgs&) {
+    if constexpr (requires { Screen::create(context); })
+        return Screen::create(context);
+    else
+        return Screen::create();
 }
 
 // The screen class registered under a module path, or null (and a log line).

@@ -8,6 +8,7 @@
 #include "commonData/ComTag.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
+#include "commonData/combatInfo/CombatInfo.h"
 #include "dialog/ConfirmDialog.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -16,8 +17,9 @@
 #include "net/NetManager.h"
 #include "net/Refusal.h"
 #include "splash/SplashModes.h"
-#include "tools/AttributeTool.h"
 #include "tools/Texts.h"
+#include "ui/pvp/ArenaList.h"
+#include "ui/union/UnionRecords.h"
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
@@ -53,6 +55,17 @@ int64_t playerUnionId() { return gameData.USER_MSG ? gameData.USER_MSG->mUnionID
 const char* kSplashModule = "src/splash/SplashScene.lua";
 
 }  // namespace
+
+ScreenContext ScreenContext::game() {
+    Global& global = Global::instance();
+    ScreenContext context;
+    context.data = &gameData;
+    context.tables = &COMBAT_INFO;
+    context.link = std::static_pointer_cast<ServerLink>(global.netManager);
+    context.router = global.UIManager;
+    context.events = global.CallManger;
+    return context;
+}
 
 std::shared_ptr<ScreenClass> UIManager::screenClass(std::string_view modulePath) { return findScreenClass(modulePath); }
 
@@ -243,23 +256,11 @@ void UIManager::requestKeys() {
         sendToCenter(
             [](int, const engine::Value::List& values) {
                 if (!replyUsable("pvp_ui", values)) return;
-                if (values.empty() || !values[0].isMap()) {
-                    engine::log("ui: arena list reply without its record dropped");
-                    return;
-                }
-                engine::Value record = values[0];
-                engine::Value::List rows = record["msg"].asList();
-                const PlayerRecord* player = gameData.USER_MSG ? &*gameData.USER_MSG : nullptr;
-                int64_t power = AttributeTool::shared().getSumCombatNumber();
-                engine::Value own(engine::Value::List{player ? engine::Value(player->mRoleName) : engine::Value(""),
-                                                      record["rank"], engine::Value(power),
-                                                      engine::Value(player ? player->heroid : 0),
-                                                      engine::Value(player ? player->mLevel : 1)});
-                rows.insert(rows.begin(), std::move(own));
-                record.set("msg", engine::Value(std::move(rows)));
+                auto record = arena::listWithOwnRow(values, gameData);
+                if (!record) return;
                 COMBAT_DATA.b_combat_scene = false;
                 if (auto cls = classOfKey("pvp_ui"))
-                    putInMainSlot([&] { return cls->create({record, 1}); }, kMainSlotZ);
+                    putInMainSlot([&] { return cls->create({*record, 1}); }, kMainSlotZ);
             },
             MSG_ID::protoLoadArena, {engine::Value(COMBAT_DATA.pvp_index)});
     };
@@ -329,23 +330,11 @@ void UIManager::onUnionList(const engine::Value::List& values) {
         if (mainSceneRuns("juntuan")) DialogTool::hint(Errors::kGenericFailure);
         return;
     }
-    auto list = records::decodeUnionList(values.empty() ? engine::Value(engine::Value::List{}) : values[0]);
-    if (!list) {
-        engine::log("ui: guild list reply dropped");
-        return;
-    }
-    gameData.UNION_SHUXING = std::move(*list);
-    // The index is a list position the guild messages send; a guild missing from this
-    // list must not leave the position of another guild behind.
-    int64_t own = playerUnionId();
-    gameData.GET_UNION_INDEX = 0;
-    for (size_t i = 0; i < gameData.UNION_SHUXING.size(); ++i) {
-        if (own != 0 && gameData.UNION_SHUXING[i].mUnionID == own) gameData.GET_UNION_INDEX = int64_t(i + 1);
-    }
+    if (!guild::takeList(gameData, values.empty() ? engine::Value(engine::Value::List{}) : values[0])) return;
     if (!mainSceneRuns("juntuan")) return;
     auto ui = Global::instance().UIManager;
     if (!ui) return;
-    if (own == 0 || gameData.GET_UNION_INDEX == 0) {
+    if (playerUnionId() == 0 || gameData.GET_UNION_INDEX == 0) {
         ui->openui("union");
         return;
     }

@@ -115,11 +115,13 @@ void NetManager::send(Callback callback, int messageId, Values values) {
     bool cover = messageId != MSG_ID::protoSkillLevelUp && messageId != MSG_ID::protoGeneralTrain;
     keepReplyCallback(std::move(callback), messageId, cover);
     kz::NewNetManager::getInstance()->Send(0, messageId, values);
+    sent_.add({false, messageId, std::move(values)});
 }
 
 void NetManager::send2Center(Callback callback, int messageId, Values values) {
     keepReplyCallback(std::move(callback), messageId, true);
     kz::NewNetManager::getInstance()->Send2Center(0, messageId, values);
+    sent_.add({true, messageId, std::move(values)});
 }
 
 void NetManager::addCllBack(int messageId, Callback handler) {

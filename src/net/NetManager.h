@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "engine/Value.h"
+#include "net/ServerLink.h"
+#include "tools/RecentRecord.h"
 
-class NetManager : public std::enable_shared_from_this<NetManager> {
+class NetManager : public ServerLink, public std::enable_shared_from_this<NetManager> {
 public:
-    using Values = engine::Value::List;
+    using Values = ServerLink::Values;
     // Reply callbacks and push handlers: called with the message id and its values.
-    using Callback = std::function<void(int messageId, const Values& values)>;
+    using Callback = ServerLink::Callback;
     // Login, registration, channel login and role creation: called with the link id
     // (`proxyID`) and the status or error code the native event carries.
     using LoginCallback = std::function<void(int64_t proxyID, int64_t status)>;
@@ -42,9 +44,9 @@ public:
     // To the game server. With a callback it becomes the one pending reply callback of the
     // id and the wait cover shows, except for the skill upgrade (2006) and the partner
     // training (28009). Without one (a notify) nothing is kept and no cover shows.
-    void send(Callback callback, int messageId, Values values = {});
+    void send(Callback callback, int messageId, Values values = {}) override;
     // To the center server; with a callback the wait cover always shows.
-    void send2Center(Callback callback, int messageId, Values values = {});
+    void send2Center(Callback callback, int messageId, Values values = {}) override;
     // Sets or replaces the push handler of an id (an empty handler removes it).
     void addCllBack(int messageId, Callback handler);
 
@@ -81,7 +83,18 @@ public:
     // The events `init` registers, in order.
     static const std::vector<std::string>& eventNames();
 
-    bool hasPendingCallback(int messageId) const { return dict_.count(messageId) != 0; }
+    // What went out, newest last: the message, its values and whether it went to the
+    // center server. A short record for tests, not read by the game.
+    struct Sent {
+        bool center = false;
+        int messageId = 0;
+        Values values;
+    };
+    using SentRecord = RecentRecord<Sent>;
+    const SentRecord& sent() const { return sent_; }
+    void forgetSent() { sent_.clear(); }
+
+    bool hasPendingCallback(int messageId) const override { return dict_.count(messageId) != 0; }
     bool hasPushHandler(int messageId) const { return com_dict_.count(messageId) != 0; }
     // Forgets every pending reply callback (a new login must not receive the old replies).
     void dropPendingCallbacks() { dict_.clear(); }
@@ -102,4 +115,5 @@ private:
     LoginCallback registerCallback_;
     LoginCallback sdkLoginCallback_;
     LoginCallback createRoleCallback_;
+    SentRecord sent_;
 };

@@ -54,7 +54,7 @@ TEST_F(ForgeRoad, TheShownPriceForgesAndOneShortIsRefused) {
     s = forgeViewWith(price - 1);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(costLine(*s), std::make_pair(price, price - 1));
-    boot->log().clear();
+    boot->forget();
     ASSERT_TRUE(tap(s->control("forge")));
     EXPECT_TRUE(hinted(hintText(612)));
     std::optional<Value::List> answer;
@@ -70,7 +70,7 @@ TEST_F(ForgeRoad, TheShownPriceForgesAndOneShortIsRefused) {
     s = forgeViewWith(price);
     ASSERT_NE(s, nullptr);
     size_t pieces = equipmentPieces();
-    boot->log().clear();
+    boot->forget();
     ASSERT_TRUE(tap(s->control("forge")));
     EXPECT_TRUE(hinted(hintText(610)));
     EXPECT_FALSE(hinted(hintText(612)));

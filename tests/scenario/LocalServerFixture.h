@@ -88,11 +88,7 @@ protected:
         harness().tap(engine::Vec2(found->box.midX(), found->box.midY()));
     }
 
-    bool hinted(const std::string& text) const {
-        for (const auto& line : boot->log().lines())
-            if (line.rfind("hint", 0) == 0 && line.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool hinted(const std::string& text) const { return boot->hintShown(text); }
 
     // Declared before the server: its options are built from it.
     Setup setup_;

@@ -25,11 +25,7 @@ std::shared_ptr<LogInLayer> loginForm(engine::Scene* scene) {
     return nullptr;
 }
 
-bool hinted(const herogrid::test::GameBoot& boot, const std::string& text) {
-    for (const auto& line : boot.log().lines())
-        if (line.rfind("hint", 0) == 0 && line.find(text) != std::string::npos) return true;
-    return false;
-}
+bool hinted(const herogrid::test::GameBoot& boot, const std::string& text) { return boot.hintShown(text); }
 
 TEST(QuietServerLogin, AQuietGameServerEndsInTheLoginHintWithTheFormUsable) {
     struct Case {

@@ -138,7 +138,7 @@ TEST_F(MailBox, TakingAllTakesEveryAttachmentLeft) {
     EXPECT_EQ(me.mDiamond, diamonds + 100 + 50);
     EXPECT_EQ(me.mPrestige, prestige) << "no arena reward waits for a new role";
     // Nothing attached is left: a second take-all has nothing to send.
-    boot->log().clear();
+    boot->forget();
     ASSERT_TRUE(tap(box->button("takeAll")));
     EXPECT_TRUE(hinted(errorText(144)));
 }

@@ -97,7 +97,7 @@ TEST(ServerRecordsContract, EverythingTheServerSendsTheClientDecodesWithoutADrop
     herogrid::test::GameBoot boot;
     ASSERT_TRUE(boot.booted());
     for (const scenario::ReceivedMessage& m : got) {
-        boot.log().clear();
+        boot.forget();
         EXPECT_TRUE(decodeReply(m)) << MSG_ID::describe(m.id);
         boot.scripted()->fireMessage(m.id, m.values);
         for (const std::string& line : boot.log().lines()) {

@@ -125,7 +125,7 @@ TEST_F(Tasks, ClaimAllSendsTheThreeClaimableTasks) {
     ASSERT_EQ(state(6), 2);
     ASSERT_EQ(state(7), 2);
     auto screen = openTasks();
-    boot->log().clear();
+    boot->forget();
     ASSERT_TRUE(tap(screen->content("claimAll")));
     for (int64_t id : {2, 6, 7}) EXPECT_EQ(state(id), 3) << id;
     // 10 + 20 + 10: the liveness of the three, from the task table.
@@ -213,7 +213,7 @@ TEST_F(Tasks, EachDailyTaskIsClaimableOnceItsActionsAreDoneAndNotBefore) {
             }
         }
         if (!step.finishes) continue;
-        boot->log().clear();
+        boot->forget();
         ASSERT_TRUE(tap(inView(*screen->taskList(), screen->rowButton(step.finishes, "claim"))));
         EXPECT_EQ(hintCount(453), 1u) << "claimed";
         EXPECT_EQ(state(step.finishes), 3);

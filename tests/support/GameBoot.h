@@ -38,6 +38,7 @@
 #include "Global.h"
 #include "commonData/GameData.h"
 #include "commonData/channel/ChannelInfo.h"
+#include "dialog/HintLabelDialog.h"
 #include "net/NetManager.h"
 #endif
 
@@ -144,6 +145,7 @@ public:
         kz::NewNetManager::setInstance(std::move(options.net));
         setChannelOverrideForTests(options.channel);
         harness_ = std::make_unique<engine::Harness>(options.backend, options.frame);
+        HintLabelDialog::forgetShown();
         resetPerAccountState();
         gameData.BMAIN_SCENE = false;
         StartupResult result = runStartup();
@@ -152,6 +154,7 @@ public:
             shutDown();  // a destructor does not run for a constructor that throws
             throw StartupFailed(result.error);
         }
+        if (auto link = Global::instance().netManager) link->forgetSent();
         harness_->step();
     }
     ~GameBoot() { shutDown(); }
@@ -166,6 +169,22 @@ public:
     const CapturedLog& log() const { return log_; }
     CapturedLog& log() { return log_; }
 
+    // Forgets the log lines, the hints shown and the messages sent so far, so a check
+    // reads only what follows.
+    void forget() {
+        log_.clear();
+        HintLabelDialog::forgetShown();
+        if (auto link = Global::instance().netManager) link->forgetSent();
+    }
+    // How many of the hints the hint layer put on screen hold `text`; whether one did.
+    size_t hintsShowing(std::string_view text) const {
+        size_t n = 0;
+        for (const std::string& shown : HintLabelDialog::shown().items()) n += shown.find(text) != std::string::npos;
+        return n;
+    }
+    bool hintShown(std::string_view text) const { return hintsShowing(text) > 0; }
+    bool anyHintShown() const { return !HintLabelDialog::shown().items().empty(); }
+
     void step(int frames = 1) { harness_->step(frames); }
     void advance(float seconds) { harness_->advance(seconds); }
     bool pumpUntilIdle(const std::function<bool()>& extra = {}, const std::function<bool()>& extraIdle = {}) {
@@ -178,6 +197,7 @@ public:
 private:
     void shutDown() {
         harness_.reset();  // every scene exits and every timer goes first
+        HintLabelDialog::forgetShown();
         resetPerAccountState();
         gameData.BMAIN_SCENE = false;
         setChannelOverrideForTests(std::nullopt);

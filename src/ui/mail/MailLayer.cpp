@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
@@ -11,7 +10,7 @@
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
@@ -20,14 +19,15 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.mail.MailLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.mail.MailLayer", [](const ScreenContext& context,
+                                                             const ScreenArgs& args) -> engine::NodePtr {
     auto list = argValue(args, 0);
     auto mails = list ? MailRecord::decodeList(*list) : std::nullopt;
     if (!mails) {
         engine::log("mail: the mail list reply is unusable; the box stays closed");
         return nullptr;
     }
-    return MailLayer::create(std::move(*mails));
+    return MailLayer::create(std::move(*mails), context);
 });
 
 constexpr int kMailDot = 11;
@@ -53,8 +53,6 @@ const char* const kEvents[] = {"mail_delmail", "DelMailForMailTableUpdata"};
 
 std::string rowName(int64_t index) { return "mail" + std::to_string(index); }
 
-NetManager* net() { return Global::instance().netManager.get(); }
-
 engine::LabelPtr line(const std::string& text, float y) {
     auto label = UITool::createLabel(text, 24);
     // Dark brown: the row plates are cream.
@@ -66,8 +64,9 @@ engine::LabelPtr line(const std::string& text, float y) {
 
 }  // namespace
 
-std::shared_ptr<MailLayer> MailLayer::create(std::vector<MailRecord> mails) {
+std::shared_ptr<MailLayer> MailLayer::create(std::vector<MailRecord> mails, const ScreenContext& context) {
     auto layer = std::make_shared<MailLayer>();
+    layer->context_ = context;
     layer->init(std::move(mails));
     return layer;
 }
@@ -83,8 +82,8 @@ void MailLayer::build() {
     removeAllChildren();
     list_.reset();
 
-    gameData.NEW_HONGDIAN.set(kMailDot, getnoreadnum() > 0 ? 1 : 0);
-    Global::instance().applyEvent("updataHome");
+    context_.data->NEW_HONGDIAN.set(kMailDot, getnoreadnum() > 0 ? 1 : 0);
+    context_.applyEvent("updataHome");
 
     auto weak = weakSelf<MailLayer>();
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("mail_title"), entry::removeWhenAlive(weak), 30,
@@ -198,7 +197,7 @@ engine::ButtonPtr MailLayer::button(const std::string& name) const {
 // --- the controls ------------------------------------------------------------------------
 
 void MailLayer::openMail(int64_t index, bool markRead) {
-    if (auto ui = Global::instance().UIManager) ui->openui("mail_msg", {engine::Value(index)});
+    if (auto ui = context_.router.lock()) ui->openui("mail_msg", {engine::Value(index)});
     if (!markRead) return;
     auto it = std::find_if(mails_.begin(), mails_.end(), [index](const MailRecord& m) { return m.mIndex == index; });
     if (it == mails_.end()) return;
@@ -209,7 +208,7 @@ void MailLayer::openMail(int64_t index, bool markRead) {
 void MailLayer::close() { removeFromParent(); }
 
 void MailLayer::delmail(int64_t index) {
-    NetManager* link = net();
+    auto link = context_.link.lock();
     if (!link) return;
     auto weak = weakSelf<MailLayer>();
     link->send2Center(
@@ -238,7 +237,7 @@ void MailLayer::GetAllMailItem() {
         DialogTool::hint(144);
         return;
     }
-    NetManager* link = net();
+    auto link = context_.link.lock();
     if (!link) return;
     auto weak = weakSelf<MailLayer>();
     link->send2Center(
@@ -276,7 +275,7 @@ bool MailLayer::DelMailForMailTable(int64_t index) {
 
 void MailLayer::onEnter() {
     engine::Layer::onEnter();
-    auto calls = Global::instance().CallManger;
+    auto calls = context_.events.lock();
     if (!calls) return;
     auto self = std::static_pointer_cast<MailLayer>(shared_from_this());
     std::weak_ptr<MailLayer> weak = self;
@@ -292,7 +291,7 @@ void MailLayer::onEnter() {
 }
 
 void MailLayer::onExit() {
-    if (auto calls = Global::instance().CallManger)
+    if (auto calls = context_.events.lock())
         for (const char* name : kEvents) calls->unRegisterFn(name);
     engine::Layer::onExit();
 }

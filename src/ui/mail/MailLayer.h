@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "ui/mail/MailRecord.h"
+#include "manager/ScreenContext.h"
 
 class MailLayer : public engine::Layer {
 public:
@@ -25,7 +26,8 @@ public:
     static constexpr float kListHeight = 450;
     static constexpr float kRowHeight = 130;
 
-    static std::shared_ptr<MailLayer> create(std::vector<MailRecord> mails);
+    static std::shared_ptr<MailLayer> create(std::vector<MailRecord> mails,
+                                             const ScreenContext& context = ScreenContext::game());
     bool init(std::vector<MailRecord> mails);
 
     // Sends the deletion of a mail; its reply drops the mail, shows hint 143 and rebuilds.
@@ -53,6 +55,7 @@ public:
     engine::ButtonPtr button(const std::string& name) const;
 
 private:
+    ScreenContext context_;
     // Removes every widget and builds the panel again from the array.
     void build();
     void initList();

@@ -1,6 +1,5 @@
 #include "ui/mail/MailMsgLayer.h"
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
@@ -11,6 +10,7 @@
 #include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
@@ -18,14 +18,15 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.mail.MailMsgLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.mail.MailMsgLayer", [](const ScreenContext& context,
+                                                                const ScreenArgs& args) -> engine::NodePtr {
     auto record = argValue(args, 0);
     auto mail = record ? MailRecord::decode(*record, MailRecord::Form::Opened) : std::nullopt;
     if (!mail) {
         engine::log("mail: the opened mail is unusable; its detail stays closed");
         return nullptr;
     }
-    return MailMsgLayer::create(std::move(*mail));
+    return MailMsgLayer::create(std::move(*mail), context);
 });
 
 constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";
@@ -66,8 +67,9 @@ std::string pressed(const std::string& image) { return kit::pressedImage(image);
 
 }  // namespace
 
-std::shared_ptr<MailMsgLayer> MailMsgLayer::create(MailRecord mail) {
+std::shared_ptr<MailMsgLayer> MailMsgLayer::create(MailRecord mail, const ScreenContext& context) {
     auto layer = std::make_shared<MailMsgLayer>();
+    layer->context_ = context;
     layer->init(std::move(mail));
     return layer;
 }
@@ -91,7 +93,7 @@ void MailMsgLayer::build() {
     UITool::addBand(shared_from_this(), kPlate, 574, 100, kBottomBandY);
 
     addChild(text(mail_.mTitle, engine::Vec2(0.5f, 0.5f), 384, kTitleBandY));
-    std::string roleName = gameData.USER_MSG ? gameData.USER_MSG->mRoleName : std::string();
+    std::string roleName = context_.data->USER_MSG ? context_.data->USER_MSG->mRoleName : std::string();
     addChild(text(texts::format("mail_salutation", {engine::Value(mail_.mContentHead), engine::Value(roleName)}),
                   engine::Vec2(0, 0.5f), kTextLeft, kSalutationY));
     auto body = text("        " + mail_.mContent, engine::Vec2(0, 1), kBodyLeft, kBodyTop);
@@ -175,16 +177,16 @@ void MailMsgLayer::close() { removeFromParent(); }
 void MailMsgLayer::deleteMail() {
     int64_t index = mail_.mIndex;
     // The list sends the deletion and shows its outcome; this panel is done either way.
-    Global::instance().applyEvent("mail_delmail", {engine::Value(index)});
+    context_.applyEvent("mail_delmail", {engine::Value(index)});
     removeFromParent();
 }
 
 void MailMsgLayer::lingqufujian() {
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<MailMsgLayer>();
     net->send2Center(
-        [weak](int, const engine::Value::List& values) {
+        [weak, context = context_](int, const engine::Value::List& values) {
             auto taken = values.empty() ? std::nullopt : values[0].toInt();
             if (isRefusal(values) || !taken) {
                 engine::log("mail: taking the attachment refused or unreadable");
@@ -193,26 +195,26 @@ void MailMsgLayer::lingqufujian() {
             }
             if (auto self = weak.lock()) self->removeFromParent();
             // The list drops the mail whether or not this panel is still there.
-            Global::instance().applyEvent("DelMailForMailTableUpdata", {engine::Value(*taken)});
+            context.applyEvent("DelMailForMailTableUpdata", {engine::Value(*taken)});
         },
         MSG_ID::protoGetItem, {engine::Value(mail_.mIndex)});
 }
 
 void MailMsgLayer::fuchou() {
-    int64_t challenges = gameData.USER_MSG ? gameData.USER_MSG->mPvpDekaronNum : 0;
+    int64_t challenges = context_.data->USER_MSG ? context_.data->USER_MSG->mPvpDekaronNum : 0;
     if (challenges <= 0) {
         DialogTool::hintByStr(texts::get(kNoChallengesLeft));
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net || !mail_.mOtherData || !mail_.mOtherData->mUserID) return;
     auto weak = weakSelf<MailMsgLayer>();
     net->send2Center(
-        [weak](int, const engine::Value::List& values) {
+        [weak, context = context_](int, const engine::Value::List& values) {
             // The battle belongs to the mail it was asked from: once that is closed, or
             // while the main scene is covered, a late answer starts nothing and leaves
             // the battle settings as the last battle left them.
-            if (!weak.lock() || !gameData.BMAIN_SCENE) {
+            if (!weak.lock() || !context.data->BMAIN_SCENE) {
                 engine::log("mail: revenge reply after its mail closed; no battle");
                 return;
             }
@@ -230,7 +232,7 @@ void MailMsgLayer::fuchou() {
             COMBAT_DATA.pvpMsg = std::move(*opponent);
             COMBAT_DATA.combat_type = CombatType::Pvp;
             COMBAT_DATA.pvp_rank = *rank;
-            if (auto ui = Global::instance().UIManager) ui->openui("combat");
+            if (auto ui = context.router.lock()) ui->openui("combat");
         },
         MSG_ID::protoFight, {engine::Value(*mail_.mOtherData->mUserID), engine::Value(kRevengeMode)});
 }

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "ui/mail/MailRecord.h"
+#include "manager/ScreenContext.h"
 
 class MailMsgLayer : public engine::Layer {
 public:
@@ -28,7 +29,7 @@ public:
     static constexpr const char* kNoChallengesLeft = "mail_no_challenges_left";
     static constexpr const char* kNoOpponent = "mail_no_opponent";
 
-    static std::shared_ptr<MailMsgLayer> create(MailRecord mail);
+    static std::shared_ptr<MailMsgLayer> create(MailRecord mail, const ScreenContext& context = ScreenContext::game());
     bool init(MailRecord mail);
 
     // The attachment band and its item strip.
@@ -51,6 +52,7 @@ public:
     const engine::ListViewPtr& itemStrip() const { return strip_; }
 
 private:
+    ScreenContext context_;
     void build();
     engine::ButtonPtr addButton(const std::string& name, const std::string& image, float x, void (MailMsgLayer::*action)());
 

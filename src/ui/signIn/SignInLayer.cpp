@@ -12,7 +12,7 @@
 #include "engine/Time.h"
 #include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/LuaTool.h"
 #include "tools/ScreenKit.h"
@@ -55,8 +55,9 @@ constexpr float kCellHeight = 172;
 
 }  // namespace
 
-std::shared_ptr<SignInLayer> SignInLayer::create() {
+std::shared_ptr<SignInLayer> SignInLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<SignInLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -64,7 +65,8 @@ std::shared_ptr<SignInLayer> SignInLayer::create() {
 bool SignInLayer::init() {
     setName("SignInLayer");
     table_ = Global::instance().LoadLua<SignInInfo>("src.commonData.combatInfo.SignInInfo");
-    if (const PlayerRecord* p = gameData.USER_MSG ? &*gameData.USER_MSG : nullptr) {
+    const GameData& data = *context_.data;
+    if (const PlayerRecord* p = data.USER_MSG ? &*data.USER_MSG : nullptr) {
         count_ = int(p->mSignCount);
         date_ = p->mSignDate;
     }
@@ -117,7 +119,7 @@ engine::ButtonPtr SignInLayer::makeDayCell(const SignInInfoRow& row) {
     cell->addChild(dayText);
 
     if (row.PROP) {
-        const PropInfoRow* prop = COMBAT_INFO.PropInfo.find(*row.PROP);
+        const PropInfoRow* prop = context_.tables->PropInfo.find(*row.PROP);
         if (!prop) engine::logOnce("signIn.prop." + *row.PROP, "sign-in: no prop row " + *row.PROP);
         ItemRecord item;
         item.mType = 2;
@@ -180,11 +182,11 @@ void SignInLayer::signIn(int day) {
         DialogTool::hint(460);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<SignInLayer>();
     net->send(
-        [weak](int, const engine::Value::List& values) {
+        [weak, context = context_](int, const engine::Value::List& values) {
             // Plain numbers rather than optionals: the optimiser cannot tell that a checked
             // optional is set, and warns.
             auto whole = [](const engine::Value& v, int64_t& out) {
@@ -199,11 +201,12 @@ void SignInLayer::signIn(int day) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
-            gameData.NEW_HONGDIAN.set(10, 0);
-            Global::instance().applyEvent("updataHome");
-            if (gameData.USER_MSG) {
-                gameData.USER_MSG->mSignCount = count;
-                gameData.USER_MSG->mSignDate = date;
+            GameData& data = *context.data;
+            data.NEW_HONGDIAN.set(10, 0);
+            context.applyEvent("updataHome");
+            if (data.USER_MSG) {
+                data.USER_MSG->mSignCount = count;
+                data.USER_MSG->mSignDate = date;
             }
             DialogTool::hint(462);
             // The popup may have been closed while the reply was on its way; the record

@@ -13,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 
 class SignInInfo;
 struct SignInInfoRow;
@@ -22,7 +23,7 @@ public:
     static constexpr int kDaysInCycle = 28;
     static constexpr int kDaysPerRow = 4;
 
-    static std::shared_ptr<SignInLayer> create();
+    static std::shared_ptr<SignInLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     // A day cell's action: signs in when `day` is the next unsigned day and today has no
@@ -44,6 +45,7 @@ private:
     engine::ButtonPtr makeDayCell(const SignInInfoRow& row);
     void onSigned(int64_t date, int64_t count);
 
+    ScreenContext context_;
     std::shared_ptr<SignInInfo> table_;
     int count_ = 0;
     std::optional<int64_t> date_;

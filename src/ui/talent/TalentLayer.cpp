@@ -17,8 +17,9 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.talent.TalentLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    return TalentLayer::create(argInt(args, 0).value_or(0));
+const ScreenRegistrar registrar("src.ui.talent.TalentLayer", [](const ScreenContext& context,
+                                                               const ScreenArgs& args) -> engine::NodePtr {
+    return TalentLayer::create(argInt(args, 0).value_or(0), context);
 });
 
 constexpr float kFrameWidth = 556;
@@ -39,27 +40,28 @@ engine::LabelPtr outlined(const std::string& text, float size, engine::Color4B c
 
 }  // namespace
 
-std::shared_ptr<TalentLayer> TalentLayer::create(int64_t heroId) {
+std::shared_ptr<TalentLayer> TalentLayer::create(int64_t heroId, const ScreenContext& context) {
     auto layer = std::make_shared<TalentLayer>();
+    layer->context_ = context;
     layer->init(heroId);
     return layer;
 }
 
-int64_t TalentLayer::positionId(int64_t heroId) {
-    if (gameData.USER_MSG && heroId == gameData.USER_MSG->heroid) return gameData.USER_MSG->mPos;
-    for (const auto& hero : gameData.HEROS_MSG)
+int64_t TalentLayer::positionId(int64_t heroId, const ScreenContext& context) {
+    if (context.data->USER_MSG && heroId == context.data->USER_MSG->heroid) return context.data->USER_MSG->mPos;
+    for (const auto& hero : context.data->HEROS_MSG)
         if (hero && hero->heroid == heroId) return hero->id;
     return 0;
 }
 
-int TalentLayer::rowClass(int64_t heroId) {
-    const HeroInfoRow* row = COMBAT_INFO.HeroInfo.find(heroId);
+int TalentLayer::rowClass(int64_t heroId, const ScreenContext& context) {
+    const HeroInfoRow* row = context.tables->HeroInfo.find(heroId);
     return row ? row->OCCUPATION_TYPE : 0;
 }
 
-std::vector<TalentRecord>* TalentLayer::talentList(int64_t heroId) {
-    if (gameData.USER_MSG && heroId == gameData.USER_MSG->mFraction) return &gameData.USER_TALENT_MSG;
-    for (const auto& hero : gameData.HEROS_MSG)
+std::vector<TalentRecord>* TalentLayer::talentList(int64_t heroId, const ScreenContext& context) {
+    if (context.data->USER_MSG && heroId == context.data->USER_MSG->mFraction) return &context.data->USER_TALENT_MSG;
+    for (const auto& hero : context.data->HEROS_MSG)
         if (hero && hero->heroid == heroId) return &hero->talent;
     return nullptr;
 }
@@ -74,8 +76,8 @@ bool TalentLayer::init(int64_t heroId) {
     // The talent window has never had a title plate: its cells fill it.
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", kit::removeWhenAlive(weak));
 
-    int64_t place = positionId(heroId);
-    int heroClass = rowClass(heroId);
+    int64_t place = positionId(heroId, context_);
+    int heroClass = rowClass(heroId, context_);
     auto talents = GameTool::shared().getTalent(heroId);
     if (!talents) {
         engine::log("talent: no talents known for hero ", heroId);
@@ -83,7 +85,7 @@ bool TalentLayer::init(int64_t heroId) {
     }
     for (size_t i = 0; i < talents->talent.size() && i < kMaxCells; ++i) {
         const std::string& key = talents->talent[i].key;
-        const TalentInfoRow* row = COMBAT_INFO.TalentInfo.find(key);
+        const TalentInfoRow* row = context_.tables->TalentInfo.find(key);
         if (!row) {
             engine::logOnce("talent row " + key, "talent: no talent row " + engine::peerText(key) + "; its place stays empty");
             continue;
@@ -98,8 +100,8 @@ bool TalentLayer::init(int64_t heroId) {
         if (unlocked) {
             TalentRef ref{heroId, i, key};
             frame = UITool::createBut("res/image/skill/jineng_jinengkuang.png", "res/image/skill/jineng_jinengkuang.png", 0,
-                                      kit::onTap([ref, heroClass, place, heroId] {
-                                          if (auto ui = Global::instance().UIManager)
+                                      kit::onTap([router = context_.router, ref, heroClass, place, heroId] {
+                                          if (auto ui = router.lock())
                                               ui->openui("updatetalent_ui", {ref, heroClass, place, heroId});
                                       }));
             frame->setName("open");
@@ -139,13 +141,13 @@ engine::ButtonPtr TalentLayer::cellButton(size_t index) const {
 
 void TalentLayer::onEnter() {
     engine::Layer::onEnter();
-    if (auto calls = Global::instance().CallManger)
+    if (auto calls = context_.events.lock())
         calls->registerFn("updataTalent", std::static_pointer_cast<TalentLayer>(shared_from_this()),
                           &TalentLayer::onUpdataTalent);
 }
 
 void TalentLayer::onExit() {
-    if (auto calls = Global::instance().CallManger) calls->unRegisterFn("updataTalent");
+    if (auto calls = context_.events.lock()) calls->unRegisterFn("updataTalent");
     engine::Layer::onExit();
 }
 

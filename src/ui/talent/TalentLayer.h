@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "manager/CallManger.h"
+#include "manager/ScreenContext.h"
 
 struct TalentRecord;
 
@@ -19,7 +20,7 @@ class TalentLayer : public engine::Layer {
 public:
     static constexpr size_t kMaxCells = 6;
 
-    static std::shared_ptr<TalentLayer> create(int64_t heroId);
+    static std::shared_ptr<TalentLayer> create(int64_t heroId, const ScreenContext& context = ScreenContext::game());
     bool init(int64_t heroId);
 
     void onEnter() override;
@@ -27,11 +28,11 @@ public:
 
     // How the screen names a hero to the server: the leader by its grid slot, a partner
     // by its HeroRecord `id` (0 for one not bought); and the hero's RowClass.
-    static int64_t positionId(int64_t heroId);
-    static int rowClass(int64_t heroId);
+    static int64_t positionId(int64_t heroId, const ScreenContext& context = ScreenContext::game());
+    static int rowClass(int64_t heroId, const ScreenContext& context = ScreenContext::game());
     // The hero's talent list in the mirror itself (the leader's, or the first HeroRecord
     // of that hero id), or null.
-    static std::vector<TalentRecord>* talentList(int64_t heroId);
+    static std::vector<TalentRecord>* talentList(int64_t heroId, const ScreenContext& context = ScreenContext::game());
 
     // For tests: the cell nodes by list place (null where none), and a cell's button
     // (null for a locked cell).
@@ -40,6 +41,7 @@ public:
     int64_t heroId() const { return heroId_; }
 
 private:
+    ScreenContext context_;
     void onUpdataTalent(const CallManger::Args& args);
 
     int64_t heroId_ = 0;

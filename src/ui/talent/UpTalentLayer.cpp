@@ -15,19 +15,22 @@
 #include "tools/ScreenKit.h"
 #include "net/NetManager.h"
 #include "tools/Texts.h"
+#include "menu/EntryWidgets.h"
+#include "net/ServerLink.h"
 #include "tools/UITool.h"
 #include "ui/talent/TalentLayer.h"
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.talent.UpTalentLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.talent.UpTalentLayer", [](const ScreenContext& context,
+                                                                 const ScreenArgs& args) -> engine::NodePtr {
     const TalentRef* ref = argAs<TalentRef>(args, 0);
-    if (!ref || !ref->resolve()) {
+    if (!ref || !ref->resolve(context)) {
         engine::log("talent raise: opened without a talent entry; nothing shown");
         return nullptr;
     }
     return UpTalentLayer::create(*ref, int(argInt(args, 1).value_or(0)), argInt(args, 2).value_or(0),
-                                 argInt(args, 3).value_or(0));
+                                 argInt(args, 3).value_or(0), context);
 });
 
 constexpr float kFrameWidth = 556;
@@ -63,14 +66,16 @@ std::string levelText(int level) { return texts::format("talent_level", {engine:
 
 }  // namespace
 
-TalentRecord* TalentRef::resolve() const {
-    std::vector<TalentRecord>* list = TalentLayer::talentList(heroId);
+TalentRecord* TalentRef::resolve(const ScreenContext& context) const {
+    std::vector<TalentRecord>* list = TalentLayer::talentList(heroId, context);
     if (!list || index >= list->size() || (*list)[index].key != key) return nullptr;
     return &(*list)[index];
 }
 
-std::shared_ptr<UpTalentLayer> UpTalentLayer::create(TalentRef talent, int rowClass, int64_t positionId, int64_t heroId) {
+std::shared_ptr<UpTalentLayer> UpTalentLayer::create(TalentRef talent, int rowClass, int64_t positionId, int64_t heroId,
+                                                     const ScreenContext& context) {
     auto layer = std::make_shared<UpTalentLayer>();
+    layer->context_ = context;
     layer->init(std::move(talent), rowClass, positionId, heroId);
     return layer;
 }
@@ -84,19 +89,19 @@ bool isRuneStack(const std::shared_ptr<ItemRecord>& item, int prop) {
 }
 }  // namespace
 
-int64_t UpTalentLayer::runesOwned(int rowClass) {
+int64_t UpTalentLayer::runesOwned(int rowClass, const GameData& data) {
     int prop = runeProp(rowClass);
     int64_t n = 0;
     if (prop == 0) return 0;
-    for (const auto& [key, item] : gameData.PACKS_MSG)
+    for (const auto& [key, item] : data.PACKS_MSG)
         if (isRuneStack(item, prop)) n += item->mItemNum;
     return n;
 }
 
-void UpTalentLayer::takeRunes(int rowClass, int64_t count) {
+void UpTalentLayer::takeRunes(int rowClass, int64_t count, GameData& data) {
     int prop = runeProp(rowClass);
     if (prop == 0) return;
-    for (const auto& [key, item] : gameData.PACKS_MSG) {
+    for (const auto& [key, item] : data.PACKS_MSG) {
         if (count <= 0) return;
         if (!isRuneStack(item, prop)) continue;
         int64_t taken = std::min(count, item->mItemNum);
@@ -126,13 +131,13 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
     raise_->setPosition(kRaiseX, kRaiseY);
     addChild(raise_, 2);
 
-    const TalentRecord* record = talent_.resolve();
-    const TalentInfoRow* current = record ? COMBAT_INFO.TalentInfo.find(record->key) : nullptr;
+    const TalentRecord* record = talent_.resolve(context_);
+    const TalentInfoRow* current = record ? context_.tables->TalentInfo.find(record->key) : nullptr;
     if (!current) {
         engine::log("talent raise: the talent has no design row; only the frame shows");
         return true;
     }
-    const TalentInfoRow* next = COMBAT_INFO.TalentInfo.find(current->NEXT_ID);
+    const TalentInfoRow* next = context_.tables->TalentInfo.find(current->NEXT_ID);
 
     auto plate = [this](float y, float height = kPlateHeight) {
         auto p = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kPlateWidth, height);
@@ -164,7 +169,7 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
     runeFrame->setPosition(kRuneIconX, kCostLineY);
     addChild(runeFrame);
     if (rowClass_ >= 1 && rowClass_ <= 3) {
-        if (const GemInfoRow* gem = COMBAT_INFO.GemInfo.find(kRuneGems[rowClass_ - 1])) {
+        if (const GemInfoRow* gem = context_.tables->GemInfo.find(kRuneGems[rowClass_ - 1])) {
             auto icon = engine::Sprite::create("res/image/item/" + Global::instance().getImg(gem->ICON));
             engine::Size box = runeFrame->getContentSize();
             icon->setPosition(box.width / 2, box.height / 2);
@@ -182,12 +187,12 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
 }
 
 void UpTalentLayer::onRaise() {
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (net && net->hasPendingCallback(MSG_ID::protoTalentLevelUp)) return;
-    const TalentRecord* record = talent_.resolve();
-    const TalentInfoRow* current = record ? COMBAT_INFO.TalentInfo.find(record->key) : nullptr;
+    const TalentRecord* record = talent_.resolve(context_);
+    const TalentInfoRow* current = record ? context_.tables->TalentInfo.find(record->key) : nullptr;
     if (!current) return;
-    if (current->LEVEL > runesOwned(rowClass_)) {
+    if (current->LEVEL > runesOwned(rowClass_, *context_.data)) {
         DialogTool::hint(kNoRunesHint);
         return;
     }
@@ -201,30 +206,31 @@ void UpTalentLayer::onRaise() {
     int rowClass = rowClass_;
     int64_t place = positionId_, heroId = heroId_, cost = current->LEVEL;
     net->send(
-        [ref, rowClass, place, heroId, cost, weak](int, const engine::Value::List& values) {
-            applyReply(ref, rowClass, place, heroId, cost, weak, values);
+        [context = context_, ref, rowClass, place, heroId, cost, weak](int, const engine::Value::List& values) {
+            applyReply(context, ref, rowClass, place, heroId, cost, weak, values);
         },
         MSG_ID::protoTalentLevelUp,
         {engine::Value(positionId_), engine::Value("ID_" + std::to_string(current->ID)),
          engine::Value(int64_t(runeProp(rowClass_)))});
 }
 
-void UpTalentLayer::applyReply(TalentRef talent, int rowClass, int64_t positionId, int64_t heroId, int64_t cost,
-                               const std::weak_ptr<UpTalentLayer>& popup, const engine::Value::List& values) {
+void UpTalentLayer::applyReply(const ScreenContext& context, TalentRef talent, int rowClass, int64_t positionId,
+                               int64_t heroId, int64_t cost, const std::weak_ptr<UpTalentLayer>& popup,
+                               const engine::Value::List& values) {
     bool raised = values.size() >= 3 && values[1].isBool() && values[1].asBool() && values[2].isText();
     if (!raised) {
         DialogTool::hint(Errors::kGenericFailure);
         return;
     }
-    TalentRecord* record = talent.resolve();
+    TalentRecord* record = talent.resolve(context);
     if (!record) {
         engine::log("talent raise: the raised talent is no longer in its list; reply dropped");
         return;
     }
     DialogTool::hint(kRaisedHint);
-    takeRunes(rowClass, cost);
+    takeRunes(rowClass, cost, *context.data);
     record->key = values[2].asText();
     talent.key = record->key;
     if (auto self = popup.lock(); self && self->getParent()) self->init(talent, rowClass, positionId, heroId);
-    Global::instance().applyEvent("updataTalent", {engine::Value(heroId)});
+    context.applyEvent("updataTalent", {engine::Value(heroId)});
 }

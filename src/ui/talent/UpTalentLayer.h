@@ -15,6 +15,7 @@
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
 #include "rules/LineupRules.h"
+#include "manager/ScreenContext.h"
 
 struct TalentRecord;
 
@@ -24,7 +25,7 @@ struct TalentRef {
     int64_t heroId = 0;
     size_t index = 0;  // 0-based place in the hero's talent list
     std::string key;
-    TalentRecord* resolve() const;
+    TalentRecord* resolve(const ScreenContext& context = ScreenContext::game()) const;
 };
 
 class UpTalentLayer : public engine::Layer {
@@ -34,7 +35,8 @@ public:
     static constexpr int kTopLevelHint = 187;
     static constexpr int kRaisedHint = 192;
 
-    static std::shared_ptr<UpTalentLayer> create(TalentRef talent, int rowClass, int64_t positionId, int64_t heroId);
+    static std::shared_ptr<UpTalentLayer> create(TalentRef talent, int rowClass, int64_t positionId, int64_t heroId,
+                                                 const ScreenContext& context = ScreenContext::game());
     bool init(TalentRef talent, int rowClass, int64_t positionId, int64_t heroId);
 
     void onRaise();
@@ -42,17 +44,19 @@ public:
     // The rune prop of a RowClass (5, 6, 7; 0 for none) and the stones owned, summed
     // over every bag entry of that prop.
     static int runeProp(int rowClass);
-    static int64_t runesOwned(int rowClass);
+    static int64_t runesOwned(int rowClass, const GameData& data);
     // Takes `count` stones off the stacks of the prop in bag order, none below 0.
-    static void takeRunes(int rowClass, int64_t count);
+    static void takeRunes(int rowClass, int64_t count, GameData& data);
 
     // For tests.
     const engine::ButtonPtr& raiseButton() const { return raise_; }
     const TalentRef& talent() const { return talent_; }
 
 private:
-    static void applyReply(TalentRef talent, int rowClass, int64_t positionId, int64_t heroId, int64_t cost,
-                           const std::weak_ptr<UpTalentLayer>& popup, const engine::Value::List& values);
+    ScreenContext context_;
+    static void applyReply(const ScreenContext& context, TalentRef talent, int rowClass, int64_t positionId,
+                           int64_t heroId, int64_t cost, const std::weak_ptr<UpTalentLayer>& popup,
+                           const engine::Value::List& values);
 
     TalentRef talent_;
     int rowClass_ = 0;

@@ -158,4 +158,16 @@ int64_t playerEntityId() { return gameData.USER_MSG ? gameData.USER_MSG->mEntity
 
 void forgetApplicants() { gameData.JOIN_PERSON_VALUE.clear(); }
 
+bool takeList(GameData& data, const engine::Value& list) {
+    auto decoded = records::decodeUnionList(list);
+    if (!decoded) {
+        engine::log("guild: list reply dropped");
+        return false;
+    }
+    data.UNION_SHUXING = std::move(*decoded);
+    // The index is a list position the guild messages send.
+    data.GET_UNION_INDEX = positionOf(data.UNION_SHUXING, data.USER_MSG ? data.USER_MSG->mUnionID : 0);
+    return true;
+}
+
 }  // namespace guild

@@ -16,6 +16,8 @@
 #include "commonData/Records.h"
 #include "engine/Value.h"
 
+struct GameData;
+
 // One member of a guild detail. Required: mUserID. The rest is optional and loose:
 // numbers may come as digit texts, mIsOnLine as true/false or 1/0, mFraction as a
 // number or a digit text; a value of an unusable type drops the member.
@@ -84,5 +86,11 @@ int64_t playerEntityId();
 // Leaving, dissolving and losing the leadership end the applicants the player saw as
 // leader.
 void forgetApplicants();
+
+// Takes the guild list reply's first value into the mirror: the list replaces the stored
+// one and the player's index follows it (0 when the player's guild is not in it, so no
+// other guild's position is left behind). False, and the mirror untouched, for a list
+// that does not decode.
+bool takeList(GameData& data, const engine::Value& list);
 
 }  // namespace guild

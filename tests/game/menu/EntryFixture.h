@@ -99,12 +99,8 @@ protected:
     }
     bool tap(const engine::NodePtr& node) { return node && boot.harness().tap(*node); }
 
-    // The hint layer was asked to show `text` (by code or by text).
-    bool hinted(const std::string& text) const {
-        for (const auto& line : boot.log().lines())
-            if (line.rfind("hint", 0) == 0 && line.find(text) != std::string::npos) return true;
-        return false;
-    }
+    // The hint layer put a text holding `text` on screen (shown by code or by text).
+    bool hinted(const std::string& text) const { return boot.hintShown(text); }
     size_t sends(int messageId) const {
         size_t n = 0;
         for (int id : boot.scripted()->sentIds())

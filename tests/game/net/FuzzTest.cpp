@@ -411,7 +411,7 @@ TEST_F(Fuzz, ABadEntryOfALoginCollectionIsLeftOutAlone) {
          "talent ID_7", "talent 7", 1},
     };
     for (const Case& c : cases) {
-        boot.log().clear();
+        boot.forget();
         deliver(c.id, c.values);
         const std::string mirror = mirrorFingerprint();
         EXPECT_NE(mirror.find(c.kept), std::string::npos) << c.name << "\n" << mirror;

@@ -185,7 +185,7 @@ TEST_F(LoginTest, NeitherThePasswordNorTheTokenReachesTheLog) {
 TEST_F(LoginTest, StringsFromTheServerAreLoggedCutAndEscaped) {
     const std::string huge(100000, 's');
     const std::string forged = "x\nkz: login of account \"admin\"\x1b[2J";
-    boot.log().clear();
+    boot.forget();
     native().fire("OnPrepareScene", {1, huge, forged});
     native().fire("OnCreateRole", {1, forged});
     native().fire("OnEnterComplete", {1, 7001, 1, forged, 1, 1, 1, 0, 0});

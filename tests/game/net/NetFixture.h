@@ -64,7 +64,12 @@ protected:
         return scene ? scene->getChildByTag(wait_dialog_tag) : nullptr;
     }
     bool disconnectDialogShown() { return boot.harness().hasTextContaining("网络连接断开"); }
-    bool hinted(const std::string& text) const { return boot.log().contains("hint: " + text); }
+    // The hint layer put exactly `text` on screen.
+    bool hinted(const std::string& text) const {
+        for (const std::string& shown : HintLabelDialog::shown().items())
+            if (shown == text) return true;
+        return false;
+    }
 
     GameBoot boot;
 };

@@ -173,7 +173,7 @@ TEST_F(LoginFormsTest, RegistrationChecksItsFieldsAndSendsNothingOnAFault) {
         {"bob", "pw1", "pw", Errors::kRegisterPasswordMismatch},
     };
     for (const Case& c : cases) {
-        boot.log().clear();
+        boot.forget();
         form->register_(c.account, c.password, c.confirmation);
         EXPECT_TRUE(hinted(errorText(c.code))) << c.account << "/" << c.password << "/" << c.confirmation;
     }

@@ -112,7 +112,7 @@ TEST_F(BuZhenLayerTest, PressAndSwapRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto e = openEditor();
-        boot.log().clear();
+        boot.forget();
         native().calls.clear();
         for (const Step& s : c.presses) {
             const BuZhenLayer::Cell* cell = nullptr;
@@ -165,7 +165,7 @@ TEST_F(BuZhenLayerTest, WithdrawalAndItsReply) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         e = openEditor();
-        boot.log().clear();
+        boot.forget();
         tapAt(BuZhenLayer::gridCentre(1));
         ASSERT_TRUE(tap(e->withdrawButton()));
         ASSERT_EQ(sent(MSG_ID::protoGeneralDown).back().values, (kz::Args{Value(1)}));

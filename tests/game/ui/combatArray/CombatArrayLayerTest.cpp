@@ -179,7 +179,7 @@ TEST_F(CombatArrayLayerTest, BuyingFromTheStrip) {
         gameData.NEW_HONGDIAN.set(1, 0);
         gameData.NEW_HONGDIAN.set(3, 0);
         auto l = openLineup();
-        boot.log().clear();
+        boot.forget();
         native().calls.clear();
         ASSERT_TRUE(tapHead(9));  // price 10000
         auto box = confirm();

@@ -48,7 +48,7 @@ TEST_F(TrainLayerTest, AnAttemptChecksInOrder) {
         ASSERT_TRUE(tap(lineupScreen()->trainButton()));
         auto t = training();
         ASSERT_NE(t, nullptr);
-        boot.log().clear();
+        boot.forget();
         native().calls.clear();
         ASSERT_TRUE(tap(t->potionButton(1)));
         auto requests = sent(MSG_ID::protoGeneralTrain);
@@ -87,7 +87,7 @@ TEST_F(TrainLayerTest, ARefusedOrMalformedReplyChangesNothing) {
     for (Value::List bad : {Value::List{Value(false)}, Value::List{Value(1), Value("x"), Value(3)}, Value::List{Value(1)},
                             Value::List{Value(1), Value(10), Value(61)}}) {
         auto t = openTraining(roster({partner(2, 5)}), {{500, 2, 1, 5}});
-        boot.log().clear();
+        boot.forget();
         native().calls.clear();
         ASSERT_TRUE(tap(t->potionButton(1)));
         deliver(MSG_ID::protoGeneralTrain, bad);
@@ -115,7 +115,7 @@ TEST_F(TrainLayerTest, HoldingAButtonRepeatsOnceASecondUntilTheFingerLifts) {
     reply(200, 10);
     EXPECT_EQ(gameData.PACKS_MSG.at(500)->mItemNum, 0);
     // Out of potions: each second shows the hint and sends nothing.
-    boot.log().clear();
+    boot.forget();
     boot.advance(1.0f);
     EXPECT_EQ(sent(MSG_ID::protoGeneralTrain).size(), 2u);
     EXPECT_TRUE(hintedCode(183));

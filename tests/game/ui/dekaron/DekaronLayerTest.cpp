@@ -140,7 +140,7 @@ TEST_F(DekaronTest, AResetOrSweepReplyReplacesTheScreenWhichKeepsTheEvent) {
     };
     for (const Case& c : cases) {
         auto old = open(c.current, c.highest, 2);
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(c.message == MSG_ID::protoTiaoZhanReset ? old->resetNode() : old->sweepNode())) << c.name;
         EXPECT_EQ(native().calls.back().messageId, c.message) << c.name;
         EXPECT_EQ(native().calls.back().op, "Send") << c.name;
@@ -173,7 +173,7 @@ TEST_F(DekaronTest, AClimbReplyOutOfRangeOrOfTheWrongTypeChangesNothing) {
     for (const auto& reply : replies) {
         std::string shown = Value(reply).toString();
         auto screen = open(6, 6, 2);
-        boot.log().clear();
+        boot.forget();
         screen->reset();
         deliver(MSG_ID::protoTiaoZhanReset, reply);
         EXPECT_EQ(player().mCurTiaoZhanID, 6) << shown;

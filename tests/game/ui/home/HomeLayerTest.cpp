@@ -70,7 +70,7 @@ TEST_F(HomeLayerTest, GuildAndArenaOpenFromLevelTwenty) {
         SCOPED_TRACE(std::string(c.button) + " at level " + std::to_string(c.level));
         gameData.USER_MSG->mLevel = c.level;
         size_t before = sends(c.messageId);
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(home()->button(c.button)));
         if (c.refusal) {
             EXPECT_TRUE(hinted(c.refusal));

@@ -166,7 +166,7 @@ TEST_F(MailLayerTest, DeletingDropsTheMailTheReplyNames) {
     EXPECT_EQ(shown(*box), (std::vector<int64_t>{2}));
     EXPECT_TRUE(boot.harness().hasTextContaining("您有1封未读邮件"));
     // A reply naming no listed mail removes nothing; the hint shows all the same.
-    boot.log().clear();
+    boot.forget();
     box->delmail(9);
     deliver(MSG_ID::protoDeleteMail, {9});
     EXPECT_TRUE(hinted(errorText(143)));

@@ -140,12 +140,12 @@ TEST_F(MailMsgLayerTest, TakingClosesTheMailAndTheListDropsIt) {
     EXPECT_EQ(native().calls.back().op, "Send2Center");
     EXPECT_EQ(lastSent(MSG_ID::protoGetItem), (Value::List{Value(1)}));
     EXPECT_NE(detail(), nullptr) << "open until the reply";
-    boot.log().clear();
+    boot.forget();
     deliver(MSG_ID::protoGetItem, {1});
     EXPECT_EQ(detail(), nullptr);
     ASSERT_EQ(list()->mails().size(), 1u);
     EXPECT_EQ(list()->mails().front().mIndex, 2);
-    for (const auto& line : boot.log().lines()) EXPECT_NE(line.rfind("hint", 0), 0u) << "no hint: " << line;
+    EXPECT_FALSE(boot.anyHintShown()) << "no hint";
 }
 
 TEST_F(MailMsgLayerTest, ARefusedTakeKeepsMailAndList) {
@@ -218,7 +218,7 @@ TEST_F(MailMsgLayerTest, ARevengeReplyWithoutAnOpponentStartsNothing) {
     noRank.map().erase(Value::Key(std::string("mArenaID")));
     for (const Value& reply : {Value(false), noLineUp, noRank, Value(Value::Map{})}) {
         auto mail = open(revengeMail(4, 10002), 3);
-        boot.log().clear();
+        boot.forget();
         mail->fuchou();
         deliver(MSG_ID::protoFight, {reply});
         boot.step();

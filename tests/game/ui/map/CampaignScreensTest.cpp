@@ -345,7 +345,7 @@ TEST_F(CampaignTest, TheSweepIsSentOnlyWithDiamondsAndSweepsLeft) {
         gameData.USER_MSG->mDiamond = c.diamonds;
         gameData.USER_MSG->mSaoDang = c.made;
         gameData.USER_MSG->mMaxSaoDang = c.limit;
-        boot.log().clear();
+        boot.forget();
         size_t before = sends(MSG_ID::protoSaoDang);
         openui("rapidCombat", {int64_t(3), int64_t(4)});
         auto dialog = onScene<RapidCombatLayer>();

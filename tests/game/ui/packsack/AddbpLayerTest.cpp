@@ -32,7 +32,7 @@ TEST_F(AddbpLayerTest, ChecksComeBeforeTheRequest) {
             deliver(MSG_ID::protoExpandBaggage, {Value(false)});
         }
         p->removeFromParent();
-        boot.log().clear();
+        boot.forget();
     }
 }
 
@@ -49,7 +49,7 @@ TEST_F(AddbpLayerTest, OnlyACapacityWithinBoundsIsTaken) {
         EXPECT_TRUE(hinted(failureText()));
         EXPECT_NE(p->getParent(), nullptr);
         p->removeFromParent();
-        boot.log().clear();
+        boot.forget();
     }
     open("retiainbp");
     auto p = popup<AddbpLayer>();

@@ -64,7 +64,7 @@ TEST_F(EquipqhLayerTest, APressChecksTheCapBeforeTheGold) {
         SCOPED_TRACE(c.what);
         gameData.EQUIPS_MSG[1]->mQiangHua = c.level;
         setMoney(c.gold);
-        boot.log().clear();
+        boot.forget();
         native().calls.clear();
         auto p = openWith<EquipqhLayer>("equipqh", 1);
         ASSERT_NE(p, nullptr);
@@ -106,7 +106,7 @@ TEST_F(EquipqhLayerTest, OnlyTheRepliedLevelChangesTheRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        boot.log().clear();
+        boot.forget();
         gameData.EQUIPS_MSG[1]->mQiangHua = 9;
         auto now = popup<EquipqhLayer>();
         ASSERT_NE(now, nullptr);

@@ -107,7 +107,7 @@ TEST_F(EquipsxLayerTest, ASaleWaitsForTheServerAndRemovesOnlyItsOwnKey) {
         EXPECT_EQ(gameData.EQUIPS_MSG.count(1), 1u);
         EXPECT_NE(p->getParent(), nullptr);
         EXPECT_TRUE(hinted(failureText()));
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(p->named("sell")));
     }
     deliver(MSG_ID::protoSellItem, {Value(1)});

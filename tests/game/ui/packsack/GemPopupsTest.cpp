@@ -68,7 +68,7 @@ TEST_F(GemPopupsTest, AnUpgradeChecksLevelCountAndGoldInThatOrder) {
         SCOPED_TRACE(c.what);
         putGems(5, c.gemId, c.count);
         setMoney(c.gold);
-        boot.log().clear();
+        boot.forget();
         native().calls.clear();
         auto p = openWith<GemGrow>("gemgrow", 5, true);
         ASSERT_NE(p, nullptr);
@@ -107,7 +107,7 @@ TEST_F(GemPopupsTest, UpgradeRepliesSetTheStackAndTheLuck) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        boot.log().clear();
+        boot.forget();
         redrawn.clear();
         if (!gameData.PACKS_MSG.count(5)) gameData.PACKS_MSG[5] = gems;
         auto p = openWith<GemGrow>("gemgrow", 5, true);
@@ -132,7 +132,7 @@ TEST_F(GemPopupsTest, UpgradeRepliesSetTheStackAndTheLuck) {
 TEST_F(GemPopupsTest, DecompositionRefusesLevelOneAndDropsAnEmptiedStack) {
     for (int64_t levelOne : {1, 16, 31, 46}) {
         putGems(5, levelOne, 3);
-        boot.log().clear();
+        boot.forget();
         auto p = openWith<GemFenjie>("genfenjie", 5, true);
         ASSERT_TRUE(tap(p->named("decompose")));
         EXPECT_TRUE(hinted(hintText(GemFenjie::kLevelOneHint))) << levelOne;

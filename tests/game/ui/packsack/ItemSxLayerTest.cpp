@@ -98,7 +98,7 @@ TEST_F(ItemSxLayerTest, OpeningChangesOnlyThePopupsOwnKeyWhateverKeyTheReplyName
         EXPECT_EQ(gameData.PACKS_MSG[6], other);
         EXPECT_EQ(other->mItemNum, 2);
         EXPECT_EQ(p->getParent(), nullptr);
-        boot.log().clear();
+        boot.forget();
     }
 }
 

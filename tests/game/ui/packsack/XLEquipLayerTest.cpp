@@ -162,7 +162,7 @@ TEST_F(XLEquipLayerTest, RefusalsAndShortMoney) {
 
     ASSERT_TRUE(tap(p->named("refine")));
     deliver(MSG_ID::protoEquipXiLian, {Value(), true, ""});
-    boot.log().clear();
+    boot.forget();
     ASSERT_TRUE(tap(p->named("save")));
     deliver(MSG_ID::protoEquipXiLianSave, {Value(), false, "out of bounds"});
     EXPECT_TRUE(hinted(failureText()));

@@ -57,7 +57,7 @@ TEST_F(XQEquipLayerTest, OpeningAHoleChecksTheLevelThenTheOrder) {
     auto p = openWith<XQEquipLayer>("equipxq", 1);
     ASSERT_NE(p, nullptr);
     for (const char* hole : {"hole2", "hole3"}) {
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(p->named(hole)));
         EXPECT_TRUE(hinted(hintText(XQEquipLayer::kLevelHint))) << hole;
         EXPECT_EQ(dialog(p), nullptr);
@@ -102,7 +102,7 @@ TEST_F(XQEquipLayerTest, AnOpenedHoleComesFromTheMirror) {
     // A refusal rebuilds with the piece as it was and says so.
     ASSERT_TRUE(tap(p->named("hole2")));
     ASSERT_TRUE(tap(dialog(p)->yesButton()));
-    boot.log().clear();
+    boot.forget();
     deliver(MSG_ID::protoEquipgEquipHole, {Value(), false, "refused"});
     EXPECT_TRUE(hinted(failureText()));
     EXPECT_EQ(p->table().data->mHoleCount, 1);
@@ -163,7 +163,7 @@ TEST_F(XQEquipLayerTest, AttachingNeedsAChoiceAndKeepsItWhenRefused) {
     // A stack a push used up since it was chosen is no choice.
     ASSERT_TRUE(tap(p->named("gem10")));
     gameData.PACKS_MSG[10]->mItemNum = 0;
-    boot.log().clear();
+    boot.forget();
     ASSERT_TRUE(tap(p->named("hole1")));
     EXPECT_TRUE(hinted(hintText(XQEquipLayer::kNoGemHint)));
     EXPECT_EQ(sends(MSG_ID::protoAttachGem), 2u);
@@ -188,7 +188,7 @@ TEST_F(XQEquipLayerTest, DetachingShowsTheServersWordsOrTheGenericOnesForARefusa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(p->named("hole1")));
         auto box = dialog(p);
         ASSERT_NE(box, nullptr);

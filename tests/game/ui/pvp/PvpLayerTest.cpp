@@ -118,7 +118,7 @@ TEST_F(PvpTest, TheChallengeAndPurchaseChecksComeInOrder) {
         enter({{"mPvpDekaronNum", c.challenges}, {"mPvpDekaronCount", c.purchases}, {"mDiamond", c.diamonds}});
         auto screen = openDefault();
         ASSERT_NE(screen, nullptr) << c.name;
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(challengeOf(screen->rowNode(0)))) << c.name;
         EXPECT_TRUE(hinted(errorText(284))) << c.name;
         EXPECT_EQ(sends(MSG_ID::protoFight), 0u) << c.name;
@@ -132,7 +132,7 @@ TEST_F(PvpTest, APurchaseTheServerConfirmsShowsTheCountFromTheReply) {
     enter({{"mPvpDekaronNum", 0}});
     auto screen = openDefault();
     for (const Value::List& refused : {Value::List{Value(1), Value(0)}, Value::List{Value(false)}, Value::List{Value("x"), Value(1)}}) {
-        boot.log().clear();
+        boot.forget();
         screen->PvpDekaronCountBuy();
         deliver(MSG_ID::protoPvpDekaronCountBuy, refused);
         EXPECT_TRUE(hinted(errorText(289))) << Value(refused).toString();
@@ -155,7 +155,7 @@ TEST_F(PvpTest, AFightReplyWithoutALineUpStartsNoBattle) {
     Value noLineUp = mailtest::arenaFightRecord(2);
     noLineUp.map().erase(Value::Key(std::string("mHeroData")));
     for (const Value::List& reply : {Value::List{Value(false)}, Value::List{}, Value::List{noLineUp}, Value::List{Value(Value::Map{})}}) {
-        boot.log().clear();
+        boot.forget();
         screen->pvpByRank(2);
         EXPECT_EQ(lastSent(MSG_ID::protoFight), (Value::List{Value(2), Value(1)}));
         deliver(MSG_ID::protoFight, reply);
@@ -251,7 +251,7 @@ TEST_F(PvpTest, TheExchangeSellsWhatIsLeftAndIgnoresAForeignKey) {
     EXPECT_NE(screen->exchangeCell(11)->getChildByName("buy"), nullptr);
 
     // Entry 1 costs 1000: not enough prestige, nothing sent.
-    boot.log().clear();
+    boot.forget();
     ASSERT_TRUE(tap(screen->exchangeCell(1)->getChildByName("buy")));
     EXPECT_TRUE(hinted(errorText(281)));
     EXPECT_EQ(sends(MSG_ID::protoDuihuanShengWang), 0u);
@@ -266,7 +266,7 @@ TEST_F(PvpTest, TheExchangeSellsWhatIsLeftAndIgnoresAForeignKey) {
     player().mPrestige = 200;
 
     // A reply naming a key the tab does not offer changes nothing.
-    boot.log().clear();
+    boot.forget();
     screen->exchange(11);
     deliver(MSG_ID::protoDuihuanShengWang, {Value("ID_99"), Value(1)});
     EXPECT_FALSE(hinted(errorText(291)));

@@ -1,9 +1,15 @@
 // The sign-in popup: which tap signs in, the once-a-day rule, what the reply changes
-// (record, dot, home screen, the popup itself), refusals, and the marks of the days.
+// (record, dot, home screen, the popup itself), refusals, and the marks of the days; and
+// the popup built over a context of its own, with no start-up of the game.
 #include "game/menu/EntryFixture.h"
+#include "game/ui/FakeLink.h"
 #include "commonData/Errors.h"
 #include "commonData/Strings.h"
+#include "commonData/combatInfo/CombatInfo.h"
+#include "dialog/HintLabelDialog.h"
 #include "engine/Time.h"
+#include "engine/testing/Harness.h"
+#include "manager/CallManger.h"
 #include "tools/UITool.h"
 #include "ui/signIn/SignInLayer.h"
 
@@ -126,6 +132,83 @@ TEST_F(SignInLayerTest, TheCloseButtonRemovesThePopup) {
     auto popup = open(0, 0);
     ASSERT_TRUE(tap(popup->getChildByName("close")));
     EXPECT_EQ(sceneChild("SignInLayer"), nullptr);
+}
+
+// Only the engine runs: the popup gets a mirror, the tables, a recording link and an event
+// bus of the test's own, and what it does shows in them and nowhere else.
+class SignInInContext : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::Resources::instance().setRoot(HEROGRID_SOURCE_DIR);
+        std::string error;
+        ASSERT_TRUE(tables.load(std::filesystem::path(HEROGRID_SOURCE_DIR) / "res" / "data", &error)) << error;
+        data.USER_MSG = PlayerRecord{};
+        data.USER_MSG->mSignCount = 2;
+        data.USER_MSG->mSignDate = 20240601;
+        data.NEW_HONGDIAN.set(10, 1);
+        events->registerFn("updataHome", [this](const CallManger::Args&) { ++homeUpdates; });
+        context.data = &data;
+        context.tables = &tables;
+        context.link = link;
+        context.events = events;
+        engine::Clock::setFixedLocalDate(engine::LocalDate{2024, 6, 2});
+        harness.run(engine::Scene::create());
+    }
+    void TearDown() override { engine::Clock::clearFixed(); }
+
+    engine::Harness harness;
+    GameData data;
+    CombatInfo tables;
+    std::shared_ptr<screentest::FakeLink> link = std::make_shared<screentest::FakeLink>();
+    std::shared_ptr<CallManger> events = std::make_shared<CallManger>();
+    ScreenContext context;
+    int homeUpdates = 0;
+};
+
+TEST_F(SignInInContext, SignsInThroughItsOwnLinkIntoItsOwnMirror) {
+    const std::optional<PlayerRecord> gamePlayer = gameData.USER_MSG;
+    const int64_t gameDot = gameData.NEW_HONGDIAN.get(10);
+    auto popup = SignInLayer::create(context);
+    harness.scene()->addChild(popup);
+    harness.step();
+    EXPECT_TRUE(harness.hasTextContaining("您已经领取2/28天"));
+
+    ASSERT_TRUE(harness.tap(*popup->dayCell(3)));
+    ASSERT_EQ(link->sent.size(), 1u);
+    EXPECT_EQ(link->sent[0].messageId, MSG_ID::protoSign);
+    EXPECT_FALSE(link->sent[0].center);
+    EXPECT_TRUE(link->sent[0].values.empty());
+
+    size_t hintsBefore = HintLabelDialog::shown().items().size();
+    ASSERT_TRUE(link->answer(MSG_ID::protoSign, {20240602, 3}));
+    EXPECT_EQ(data.USER_MSG->mSignCount, 3);
+    EXPECT_EQ(data.USER_MSG->mSignDate, 20240602);
+    EXPECT_EQ(data.NEW_HONGDIAN.get(10), 0);
+    EXPECT_EQ(homeUpdates, 1) << "the home screen is told through the context's bus";
+    EXPECT_EQ(HintLabelDialog::shown().items().size(), hintsBefore + 1) << "the success hint is shown";
+    harness.step();
+    EXPECT_TRUE(harness.hasTextContaining("您已经领取3/28天"));
+    // Signed today: the next day is refused without a request.
+    popup->signIn(4);
+    EXPECT_EQ(link->sent.size(), 1u);
+
+    EXPECT_EQ(gameData.USER_MSG.has_value(), gamePlayer.has_value()) << "the game's mirror is not touched";
+    if (gamePlayer) {
+        EXPECT_EQ(gameData.USER_MSG->mSignCount, gamePlayer->mSignCount);
+    }
+    EXPECT_EQ(gameData.NEW_HONGDIAN.get(10), gameDot);
+}
+
+TEST_F(SignInInContext, AReplyAfterThePopupClosedStillReachesItsMirror) {
+    auto popup = SignInLayer::create(context);
+    harness.scene()->addChild(popup);
+    popup->signIn(3);
+    ASSERT_EQ(link->sent.size(), 1u);
+    popup->removeFromParent();
+    popup.reset();
+    ASSERT_TRUE(link->answer(MSG_ID::protoSign, {20240602, 3}));
+    EXPECT_EQ(data.USER_MSG->mSignCount, 3);
+    EXPECT_EQ(homeUpdates, 1);
 }
 
 }  // namespace

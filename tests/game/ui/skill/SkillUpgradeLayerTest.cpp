@@ -66,7 +66,7 @@ TEST_F(SkillUpgradeLayerTest, ThePotionButtonChecksInOrder) {
         Global::instance().UIManager->openui("skillUpgrade", {row});
         auto p = popup();
         ASSERT_NE(p, nullptr);
-        boot.log().clear();
+        boot.forget();
         native().calls.clear();
         ASSERT_TRUE(tap(p->potionButton()));
         auto requests = sent(MSG_ID::protoSkillLevelUp);
@@ -125,7 +125,7 @@ TEST_F(SkillUpgradeLayerTest, ALevellingReplyMovesTheRecordTheRowAndThePopupOn) 
 TEST_F(SkillUpgradeLayerTest, AReplyWithoutALevelChangesOnlyTheExperience) {
     auto p = openLeader({"ID_1", 0}, potions(2));
     ASSERT_TRUE(tap(p->potionButton()));
-    boot.log().clear();
+    boot.forget();
     reply(false, 5000, "ID_1");
     EXPECT_EQ(gameData.USER_SKILL_MSG[0], (SkillRecord{"ID_1", 5000, true}));
     EXPECT_FALSE(hintedCode(SkillUpgradeLayer::kLevelledHint));
@@ -152,7 +152,7 @@ TEST_F(SkillUpgradeLayerTest, RisingToTheTopShowsTheTopLevelAndTheRowLosesItsBut
         EXPECT_TRUE(showsText(top, "160000/0"));
         EXPECT_EQ(SkillLayer::rowButton(screen()->leaderRow(1), "upgrade"), nullptr);
         native().calls.clear();
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(top->potionButton()));
         EXPECT_TRUE(sent(MSG_ID::protoSkillLevelUp).empty());
         EXPECT_TRUE(hintedCode(SkillUpgradeLayer::kTopLevelHint));

@@ -68,7 +68,7 @@ TEST_F(ForgeTest, AForgeIsSentOnlyWhenTheValueCoversBaseAndOwnCost) {
         // The line shows the price the button checks: base and own cost together.
         EXPECT_EQ(textOf(s->control("cost")), std::to_string(500 + c.ownCost) + "/" + std::to_string(c.value));
         size_t before = sends(MSG_ID::protoEquipForge);
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(s->control("forge")));
         EXPECT_EQ(sends(MSG_ID::protoEquipForge) - before, c.sent ? 1u : 0u);
         EXPECT_EQ(hinted(hintText(612)), !c.sent);
@@ -101,7 +101,7 @@ TEST_F(ForgeTest, OnlyAReplyThatSaysSoIsASuccessfulForge) {
         s = screen();
         ASSERT_EQ(s->forgeType(), 2);
         ASSERT_TRUE(tap(s->control("forge")));
-        boot.log().clear();
+        boot.forget();
         deliver(MSG_ID::protoEquipForge, c.reply);
         s = screen();
         if (c.success) {

@@ -24,10 +24,13 @@ protected:
     // Taps a slot, then answers the choice list's pick as it does.
     void pick(SmeltLayer& s, int slot, int64_t key) {
         ASSERT_TRUE(tap(s.control("slot" + std::to_string(slot))));
+        auto list = sceneChild("SelectEquipLayer");
+        listsOpened += list != nullptr;
         apply("sendRLequip", {Value(key)});
         // The choice list takes itself away once it has handed the key over.
-        if (auto list = sceneChild("SelectEquipLayer")) list->removeFromParent();
+        if (list) list->removeFromParent();
     }
+    int listsOpened = 0;
     static void apply(const char* event, const CallManger::Args& args) {
         Global::instance().CallManger->applyFn(event, args);
     }
@@ -75,7 +78,7 @@ TEST_F(SmeltTest, TheFirstAutoSelectOfAScreenExplainsOrangePieces) {
     ASSERT_TRUE(tap(s->control("auto")));
     EXPECT_TRUE(hinted(hintText(600)));
     EXPECT_EQ(s->slots(), (Slots{4, 0, 0, 0, 0, 0}));
-    boot.log().clear();
+    boot.forget();
     ASSERT_TRUE(tap(s->control("auto")));
     EXPECT_FALSE(hinted(hintText(600))) << "once per screen";
     // A new screen explains again.
@@ -91,9 +94,7 @@ TEST_F(SmeltTest, PicksFillTheTappedSlotAndAreSentHighestSlotFirst) {
     pick(*s, 2, 11);
     pick(*s, 5, 12);
     EXPECT_EQ(s->slots(), (Slots{0, 11, 0, 0, 12, 0}));
-    // What the choice list was opened with: no hero, the six slot values.
-    const auto& log = boot.log().lines();
-    EXPECT_NE(std::find(log.begin(), log.end(), "send open ui id is :selectEquip"), log.end());
+    EXPECT_EQ(listsOpened, 2) << "each slot tap opens the choice list";
     // A key already in a slot, a worn piece and an unknown key are refused.
     pick(*s, 1, 12);
     pick(*s, 1, 14);
@@ -136,7 +137,7 @@ TEST_F(SmeltTest, AConfirmedSmeltDropsThePiecesAndShowsGainAndYields) {
     EXPECT_EQ(std::dynamic_pointer_cast<engine::Label>(s->control("value"))->getString(), "200");
 
     // An unchanged value shows no gain, and an empty yield list an empty strip.
-    boot.log().clear();
+    boot.forget();
     pick(*s, 1, 23);
     ASSERT_TRUE(tap(s->control("smelt")));
     deliver(MSG_ID::protoRongLian, {Value(200), Value(Value::List{})});
@@ -152,7 +153,7 @@ TEST_F(SmeltTest, ARefusedSmeltKeepsThePiecesAndTheChoice) {
     pick(*s, 6, 32);
     for (const kz::Args& refusal : {kz::Args{Value(false)}, kz::Args{Value("no")}, kz::Args{}}) {
         SCOPED_TRACE(Value(refusal).toString());
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(s->control("smelt")));
         deliver(MSG_ID::protoRongLian, refusal);
         EXPECT_TRUE(hinted(failureText()));

@@ -184,7 +184,7 @@ TEST_F(StoreTest, AGoodsKeyNamingNoPoolRowIsLoggedEscapedAndShort) {
     Value offer = shopOffer("ID_1", 1);
     offer.set("ItemId", Value(hostile));
     auto h = openHub();
-    boot.log().clear();
+    boot.forget();
     ASSERT_TRUE(tap(h->control("gold")));
     deliver(MSG_ID::protoLoadShopInfo, {Value(Value::List{offer, shopOffer("ID_2", 1)})});
     boot.step();
@@ -223,7 +223,7 @@ TEST_F(StoreTest, BuyingSendsTheOffersOwnKindAndCurrencyAndMarksOnlyAConfirmatio
     preview->removeFromParent();
     // One gold short.
     gameData.USER_MSG->mGold = 2999;
-    boot.log().clear();
+    boot.forget();
     ASSERT_TRUE(tap(gold->cellPart(1, "buy")));  // ID_2: 3000 gold
     EXPECT_TRUE(hinted(hintText(121)));
     gold->removeFromParent();
@@ -239,7 +239,7 @@ TEST_F(StoreTest, BuyingSendsTheOffersOwnKindAndCurrencyAndMarksOnlyAConfirmatio
     EXPECT_EQ(lastSent(MSG_ID::protoShopBuy), (kz::Args{Value(3), Value(1), Value(1), Value("ID_62"), Value(2)}));
     deliver(MSG_ID::protoShopBuy, {Value(1)});
     EXPECT_EQ(textOf(discount->cellPart(0, "soldOut")), "已售罄");
-    boot.log().clear();
+    boot.forget();
     ASSERT_TRUE(tap(discount->cellPart(1, "buy")));
     EXPECT_TRUE(hinted(hintText(121))) << "gold price, diamonds do not help";
     discount->removeFromParent();
@@ -278,7 +278,7 @@ TEST_F(StoreTest, ARefreshReplacesTheOffersOnlyWithAUsableReply) {
         ASSERT_NE(refresh, nullptr);
         gameData.USER_MSG->mDiamond = 1000;  // a push after the popup opened does not count
         size_t before = sends(MSG_ID::protoUpDateJinBiShop);
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(refresh->confirmButton()));
         EXPECT_EQ(sends(MSG_ID::protoUpDateJinBiShop) - before, c.sent ? 1u : 0u);
         if (c.hint) {
@@ -295,7 +295,7 @@ TEST_F(StoreTest, ARefreshReplacesTheOffersOnlyWithAUsableReply) {
     ASSERT_TRUE(tap(discount->control("refresh")));
     auto refresh = popup<ShuaxinshopLayer>();
     for (const kz::Args& bad : {kz::Args{Value(false)}, kz::Args{Value(7)}}) {
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(refresh->confirmButton()));
         EXPECT_EQ(lastSent(MSG_ID::protoUpDateZheKouShop), (kz::Args{Value(3)}));
         deliver(MSG_ID::protoUpDateZheKouShop, bad);

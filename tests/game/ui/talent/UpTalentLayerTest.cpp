@@ -52,7 +52,7 @@ TEST_F(UpTalentLayerTest, TheRaiseButtonChecksStonesBeforeTheTopLevel) {
         auto p = open(c.talent, bag(c.stones));
         ASSERT_NE(p, nullptr);
         native().calls.clear();
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(p->raiseButton()));
         auto requests = sent(MSG_ID::protoTalentLevelUp);
         if (c.hint == 0) {

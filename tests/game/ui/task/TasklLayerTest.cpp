@@ -44,13 +44,7 @@ protected:
         for (const auto& item : s.taskList()->getItems()) names.push_back(item->getName());
         return names;
     }
-    size_t hintCount(int code) {
-        size_t n = 0;
-        std::string text = errorText(code);
-        for (const auto& line : boot.log().lines())
-            n += line.rfind("hint", 0) == 0 && line.find(text) != std::string::npos;
-        return n;
-    }
+    size_t hintCount(int code) { return boot.hintsShowing(errorText(code)); }
     std::vector<int64_t> claimsSent() {
         std::vector<int64_t> ids;
         for (const auto& c : native().calls)
@@ -161,25 +155,32 @@ TEST_F(TasklLayerTest, GoOpensTheRowsKeyWhateverTheLevel) {
     struct Case {
         int64_t task;
         const char* key;
-        int request;  // the message a key sends before it opens anything, or 0
+        int request;         // the message a key sends the center server before it opens anything, or 0
+        const char* screen;  // else the screen it puts in the main slot
     };
-    const Case cases[] = {{6, "dekaron", 0}, {7, "map_big", 0}, {1, "juntuan", MSG_ID::protoGetUnionList},
-                          {5, "pvp_ui", MSG_ID::protoLoadArena}};
+    const Case cases[] = {{6, "dekaron", 0, "DekaronLayer"},
+                          {7, "map_big", 0, "BigMapLayer"},
+                          {1, "juntuan", MSG_ID::protoGetUnionList, nullptr},
+                          {5, "pvp_ui", MSG_ID::protoLoadArena, nullptr}};
     open({});  // a level-10 leader
     for (const Case& c : cases) {
         gameData.TASK_MSG = std::map<int64_t, TaskRecord>{{c.task, TaskRecord{1}}};
         Global::instance().UIManager->openui("task");
         auto s = screen();
         ASSERT_NE(s, nullptr) << c.task;
-        boot.log().clear();
+        boot.forget();
         ASSERT_TRUE(tap(s->rowButton(c.task, "go"))) << c.task;
-        EXPECT_TRUE(boot.log().contains(std::string("send open ui id is :") + c.key)) << c.task;
         EXPECT_FALSE(hinted("20级开放")) << "no level gate on the go button";
         if (c.request) {
             EXPECT_EQ(sends(c.request), 1u) << c.key;
+            const auto& sent = boot.net().sent().items();
+            ASSERT_FALSE(sent.empty()) << c.key;
+            EXPECT_EQ(sent.back().messageId, c.request) << c.key;
+            EXPECT_TRUE(sent.back().center) << c.key;
             deliver(c.request, {false});  // takes the wait cover away
         } else {
-            EXPECT_NE(screen(), s) << c.key << " took the main slot";
+            ASSERT_NE(mainSlot(), nullptr) << c.key;
+            EXPECT_EQ(mainSlot()->getName(), c.screen) << c.key << " took the main slot";
         }
     }
 }
@@ -201,7 +202,7 @@ TEST_F(TasklLayerTest, ClaimingATaskHintsAndRefreshesFromTheMirror) {
 TEST_F(TasklLayerTest, AFailedClaimHintsAndRefreshesAllTheSame) {
     for (const Value::List& reply : {Value::List{2, 0}, Value::List{false}, Value::List{}}) {
         auto s = open({{2, 2}});
-        boot.log().clear();
+        boot.forget();
         s->GetTaskReward(2);
         auto before = s->msgLayer();
         deliver(MSG_ID::protoUserEndTask, reply);
@@ -244,10 +245,10 @@ TEST_F(TasklLayerTest, ClaimAllSendsEachTaskAndTheFirstReplyRunsTheLastCallback)
 
 TEST_F(TasklLayerTest, ClaimAllWithNothingClaimableDoesNothing) {
     auto s = open({{1, 1}, {100, 2}});
-    boot.log().clear();
+    boot.forget();
     ASSERT_TRUE(tap(s->content("claimAll")));
     EXPECT_TRUE(claimsSent().empty());
-    for (const auto& line : boot.log().lines()) EXPECT_NE(line.rfind("hint", 0), 0u) << line;
+    EXPECT_FALSE(boot.anyHintShown());
     s->chengjiuTask();
     ASSERT_TRUE(tap(s->content("claimAll")));
     EXPECT_EQ(claimsSent(), (std::vector<int64_t>{100}));

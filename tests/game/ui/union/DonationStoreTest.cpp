@@ -82,7 +82,7 @@ TEST_F(DonationTest, TheStoredDateComparesByItsDigitsWhateverItsForm) {
         tap(p->button("donate1"));
         EXPECT_EQ(sends(MSG_ID::protoContribute) - before, c.refusedAtOnce ? 0u : 1u) << c.stored.toString();
         EXPECT_EQ(hinted(errorText(509)), c.refusedAtOnce) << c.stored.toString();
-        boot.log().clear();
+        boot.forget();
         p->removeFromParent();
     }
 }

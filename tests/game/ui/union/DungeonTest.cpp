@@ -213,7 +213,7 @@ TEST_F(DungeonTest, TheEditorsRulesAndRefusals) {
          {{Step::Remove, 0}, {Step::Cell, 3}, {Step::Remove, 0}}, {{1, 1}}, ""},
     };
     for (const Case& c : cases) {
-        boot.log().clear();
+        boot.forget();
         auto d = openDungeon(c.dungeon);
         ASSERT_NE(d, nullptr) << c.name;
         COMBAT_DATA.union_heros_msg.clear();

@@ -95,7 +95,7 @@ TEST_F(GuildListTest, CreationChecksInOrderAndSendsNothingWhenRefused) {
         EXPECT_TRUE(hinted(errorText(c.hint))) << c.hint;
         EXPECT_EQ(lastSent(MSG_ID::protoCreateUnion), nullptr) << c.hint;
         native().calls.clear();
-        boot.log().clear();
+        boot.forget();
     }
 }
 

@@ -1,6 +1,9 @@
-// The guild records the screens decode from the center server, and the scans over the
-// stored guild list that must stay right when a dissolution has left a hole in it.
+// The guild records the screens decode from the center server, the intake of the guild
+// list into the mirror, and the scans over the stored guild list that must stay right
+// when a dissolution has left a hole in it.
 #include <gtest/gtest.h>
+
+#include "commonData/GameData.h"
 
 #include "game/ui/union/UnionTestData.h"
 #include "tools/UITool.h"
@@ -89,6 +92,45 @@ TEST(GuildListScans, PositionsByIdSkipHoles) {
     EXPECT_FALSE(guild::makeHole(l, 5));
     EXPECT_FALSE(guild::makeHole(l, -3));
     EXPECT_EQ(l.size(), 4u);
+}
+
+TEST(GuildListIntake, TheListReplacesTheStoredOneAndTheIndexFollowsThePlayersGuild) {
+    struct Case {
+        const char* what;
+        int64_t playerGuild;
+        Value list;
+        int64_t expectIndex;
+    };
+    const Value a = guildEntry(10, "甲"), b = guildEntry(20, "乙");
+    const Case cases[] = {
+        {"the player's guild second", 20, list({a, b}), 2},
+        {"the player's guild gone from the list: no other guild's place is left", 30, list({a, b}), 0},
+        {"a player in no guild", 0, list({a, b}), 0},
+        {"an empty list", 10, list({}), 0},
+    };
+    for (const Case& c : cases) {
+        GameData data;
+        data.USER_MSG = PlayerRecord{};
+        data.USER_MSG->mUnionID = c.playerGuild;
+        data.GET_UNION_INDEX = 7;  // left from an earlier list
+        ASSERT_TRUE(guild::takeList(data, c.list)) << c.what;
+        EXPECT_EQ(data.UNION_SHUXING.size(), c.list.asList().size()) << c.what;
+        EXPECT_EQ(data.GET_UNION_INDEX, c.expectIndex) << c.what;
+    }
+}
+
+TEST(GuildListIntake, AListThatDoesNotDecodeLeavesTheMirrorAsItWas) {
+    herogrid::test::LogCapture log;
+    GameData data;
+    data.UNION_SHUXING.resize(2);
+    data.UNION_SHUXING[1].mUnionID = 20;
+    data.GET_UNION_INDEX = 2;
+    for (const Value& bad : {Value("list"), Value(list({guildEntry(10, "甲"), Value(5)}))}) {
+        EXPECT_FALSE(guild::takeList(data, bad)) << bad.toString();
+        EXPECT_EQ(data.UNION_SHUXING.size(), 2u);
+        EXPECT_EQ(data.GET_UNION_INDEX, 2);
+    }
+    EXPECT_TRUE(log.contains("guild: list reply dropped"));
 }
 
 TEST(GuildExperienceBar, FillsTowardsTheNextLevel) {
