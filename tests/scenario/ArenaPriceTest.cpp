@@ -47,7 +47,7 @@ TEST_F(ArenaPrice, TheScreenLetsAPurchaseGoExactlyWhenThePurseHoldsWhatTheServer
         openui("pvp_ui");
         auto screen = std::dynamic_pointer_cast<PvpLayer>(sceneChild("PvpLayer"));
         ASSERT_NE(screen, nullptr) << c.name;
-        boot->log().clear();
+        boot->forget();
         ASSERT_TRUE(tap(screen->content()->getChildByName("buy"))) << c.name;
 
         const int64_t want = c.bought ? left + 1 : left;
