@@ -50,6 +50,7 @@ public:
     ~ScriptedDraws() { battle::setDrawSource({}); }
     ScriptedDraws(const ScriptedDraws&) = delete;
     ScriptedDraws& operator=(const ScriptedDraws&) = delete;
+    void push(int64_t v) { values_.push_back(v); }
     std::vector<std::pair<int64_t, int64_t>> asked;
 
 private:

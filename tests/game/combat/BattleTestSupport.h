@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Global.h"
+#include "battle/RulesSupport.h"
 #include "battle/WholeBattles.h"
 #include "combat/CombatTypes.h"
 #include "combat/RoleLayer.h"
@@ -46,25 +47,8 @@ inline bool loadTables() {
     return loaded;
 }
 
-// Draws in the order they are asked for; once the script runs out, the lowest value.
-class ScriptedDraws {
-public:
-    explicit ScriptedDraws(std::vector<int64_t> values = {}) : values_(values.begin(), values.end()) {
-        battle::setDrawSource([this](int64_t lo, int64_t hi) {
-            asked.push_back({lo, hi});
-            if (values_.empty()) return lo;
-            int64_t v = values_.front();
-            values_.pop_front();
-            return v;
-        });
-    }
-    ~ScriptedDraws() { battle::setDrawSource({}); }
-    void push(int64_t v) { values_.push_back(v); }
-    std::vector<std::pair<int64_t, int64_t>> asked;
-
-private:
-    std::deque<int64_t> values_;
-};
+// The rules suite's scripted draws: the scene's battles draw from the same source.
+using ScriptedDraws = rulestest::ScriptedDraws;
 
 // A clean battle record, player mirror and event table for one test.
 class BattleEnv {
