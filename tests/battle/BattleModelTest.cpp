@@ -13,32 +13,12 @@
 #include "battle/Battlefield.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
+#include "tests/battle/RulesSupport.h"
 
 namespace {
 
-bool loadTables() {
-    static const bool loaded = [] {
-        std::string error;
-        bool ok = COMBAT_INFO.load(std::filesystem::path(HEROGRID_SOURCE_DIR) / "res" / "data", &error);
-        if (!ok) ADD_FAILURE() << error;
-        return ok;
-    }();
-    return loaded;
-}
-
-// Draws in the order asked; once the script runs out, the lowest value.
-struct ScriptedDraws {
-    explicit ScriptedDraws(std::vector<int64_t> v) : values(v.begin(), v.end()) {
-        battle::setDrawSource([this](int64_t lo, int64_t) {
-            if (values.empty()) return lo;
-            int64_t x = values.front();
-            values.pop_front();
-            return x;
-        });
-    }
-    ~ScriptedDraws() { battle::setDrawSource({}); }
-    std::deque<int64_t> values;
-};
+using rulestest::loadTables;
+using rulestest::ScriptedDraws;
 
 struct Journal : battle::BattleView {
     std::vector<std::string> lines;
@@ -108,7 +88,7 @@ TEST(BattleModel, ADuelResolvesOnPlainCombatants) {
     }
     Duel d;
     SkillInfoRow row = damageRow();
-    ScriptedDraws draws({});
+    ScriptedDraws draws;
     d.field.resolve(*d.own, SkillCast{{CellRef{true, 2, 1}}, &row, 0});
     EXPECT_EQ(d.journal.lines, std::vector<std::string>{"miss 102"}) << "an empty cell";
 }
@@ -119,7 +99,7 @@ TEST(BattleModel, ADashCastWaitsForItsArrivalAndTheTokenForItsReturn) {
     const SkillInfoRow* row = COMBAT_INFO.SkillInfo.find(d.own->atk_id);
     ASSERT_NE(row, nullptr);
     ASSERT_NE(row->B_MOVE, 0) << "hero 1's basic attack dashes";
-    ScriptedDraws draws({});
+    ScriptedDraws draws;
     d.own->fire(false);
     EXPECT_EQ(d.state.atk_tag, 1);
     EXPECT_TRUE(d.own->bDash);
