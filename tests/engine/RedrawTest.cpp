@@ -30,6 +30,19 @@ using namespace testsupport;
 
 namespace {
 
+// A fresh director drawing on an offscreen square surface of `surface` pixels, a design
+// canvas of `design` points fitted to it, frames drawn only when something changed.
+Director& drawWhenChanged(int surface, float design) {
+    setConsoleLogging(false);
+    auto& d = Director::instance();
+    d.reset();
+    d.setRenderer(Renderer::createOffscreen(surface, surface));
+    d.setDesignResolutionSize(Size(design, design), ResolutionPolicy::ExactFit);
+    d.setDrawEnabled(true);
+    d.setRedrawPolicy(Director::RedrawPolicy::WhenChanged);
+    return d;
+}
+
 TexturePtr solid(int w, int h, Color4B c, const char* name) {
     std::vector<uint8_t> px(size_t(w * h * 4));
     for (size_t i = 0; i < px.size(); i += 4) {
@@ -42,13 +55,7 @@ TexturePtr solid(int w, int h, Color4B c, const char* name) {
 class Redraw : public testing::Test {
 protected:
     void SetUp() override {
-        setConsoleLogging(false);
-        auto& d = Director::instance();
-        d.reset();
-        d.setRenderer(Renderer::createOffscreen(100, 100));
-        d.setDesignResolutionSize(Size(100, 100), ResolutionPolicy::ExactFit);
-        d.setDrawEnabled(true);
-        d.setRedrawPolicy(Director::RedrawPolicy::WhenChanged);
+        auto& d = drawWhenChanged(100, 100);
 
         scene = Scene::create();
         red = solid(10, 10, Color4B(255, 0, 0, 255), "red");
@@ -420,13 +427,7 @@ TexturePtr patterned(int w, int h, uint8_t alpha, const char* name) {
 // screen only, and every such frame has the pixels of the same frame drawn whole, also
 // when the backdrop under them is stretched.
 TEST(RedrawInPart, ASmallChangeRedrawsItsPartWithThePixelsOfAWholeFrame) {
-    setConsoleLogging(false);
-    auto& d = Director::instance();
-    d.reset();
-    d.setRenderer(Renderer::createOffscreen(200, 200));
-    d.setDesignResolutionSize(Size(200, 200), ResolutionPolicy::ExactFit);
-    d.setDrawEnabled(true);
-    d.setRedrawPolicy(Director::RedrawPolicy::WhenChanged);
+    auto& d = drawWhenChanged(200, 200);
     auto scene = Scene::create();
     auto backdrop = Sprite::createWithTexture(patterned(200, 200, 255, "backdrop"));
     backdrop->setPosition(100, 100);
@@ -510,13 +511,7 @@ TEST(RedrawInPart, ASmallChangeRedrawsItsPartWithThePixelsOfAWholeFrame) {
 // beside it) still redraws only its own part, mapped through the scale with a pixel to
 // spare, with the pixels of a whole frame.
 TEST(RedrawInPart, InAScaledSurfaceAPartIsTheChangeMappedThroughTheScale) {
-    setConsoleLogging(false);
-    auto& d = Director::instance();
-    d.reset();
-    d.setRenderer(Renderer::createOffscreen(134, 134));
-    d.setDesignResolutionSize(Size(200, 200), ResolutionPolicy::ExactFit);
-    d.setDrawEnabled(true);
-    d.setRedrawPolicy(Director::RedrawPolicy::WhenChanged);
+    auto& d = drawWhenChanged(134, 200);
     auto scene = Scene::create();
     auto backdrop = Sprite::createWithTexture(patterned(200, 200, 255, "backdrop"));
     backdrop->setPosition(100, 100);
