@@ -101,6 +101,9 @@ struct Window {
     engine::Vec2 closeInset{20, 20};
     int closeZ = 10;
     std::string closeName = "close";
+    // A lighter panel inside the frame, 20 in from its sides, 80 under its upper edge (clear
+    // of the title plate) and 30 over its lower one: the bag popups wear it.
+    bool innerPanel = false;
 };
 struct WindowParts {
     float top = 0;  // the frame's upper edge, where a layout starts
@@ -108,7 +111,7 @@ struct WindowParts {
     engine::ButtonPtr close;  // null without an action
 };
 // The window added to `parent` in drawing order: guard, frame, title plate and title,
-// close button.
+// inner panel, close button.
 WindowParts addWindow(const engine::NodePtr& parent, const Window& window);
 // The common window centred on the canvas with its guard, title and close button.
 float addWindow(const engine::NodePtr& parent, float width, float height, const std::string& title,
@@ -136,6 +139,8 @@ std::shared_ptr<engine::ListView> gridList(const Grid& grid, size_t places,
 // --- the router and the link ---------------------------------------------------------
 // Opens the screen of a router key; nothing before start-up has made the router.
 void open(std::string_view key, const ScreenArgs& args = {});
+// Opens it with the router of a screen's context; nothing when the context has none.
+void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args = {});
 
 // Which server a request goes to: the game server or the center server.
 enum class Peer { Game, Center };

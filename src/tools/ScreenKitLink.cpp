@@ -13,6 +13,10 @@ void open(std::string_view key, const ScreenArgs& args) {
     if (auto ui = Global::instance().UIManager) ui->openui(key, args);
 }
 
+void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args) {
+    if (auto ui = context.router.lock()) ui->openui(key, args);
+}
+
 namespace {
 
 void send(Peer peer, NetManager::Callback callback, int messageId, engine::Value::List values) {
