@@ -291,7 +291,8 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     switch (markOf(level, current)) {
     case Mark::Passed: mark = Sprite::create(plainImage(kChallengeImage)); break;
     case Mark::Challenge:
-        mark = UITool::createBut(kChallengeImage, kit::pressedImage(kChallengeImage), 0, kit::onTap([context = context_, level] {
+        mark = UITool::createBut(kChallengeImage, kit::pressedImage(kChallengeImage), 0,
+                                 kit::onTap([context = context_, level] {
                                      COMBAT_DATA.combat_type = CombatType::SpecialPve;
                                      COMBAT_DATA.tiaozhan_id = level;
                                      kit::open(context, "combat");

@@ -69,7 +69,8 @@ void MapMsgLayer::build() {
     auto weak = weakSelf<MapMsgLayer>();
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("stage_info_title"), entry::removeWhenAlive(weak));
 
-    std::string attempts = texts::get("stage_info_attempts") + std::to_string(attemptsLeft(*context_.data, row_.BIG_ID, row_.SMALL_ID));
+    std::string attempts =
+        texts::get("stage_info_attempts") + std::to_string(attemptsLeft(*context_.data, row_.BIG_ID, row_.SMALL_ID));
     auto attemptsLine = label(attempts, 24, 384, 905);
     attemptsLine->setName("attempts");
     addChild(attemptsLine, 1);
@@ -140,7 +141,8 @@ void MapMsgLayer::build() {
     if (stars_ > 0) {
         int64_t chapter = row_.BIG_ID, stage = row_.SMALL_ID;
         auto sweep = UITool::createBut("res/image/tiaozhan/tiaozhan_saodanganniu.png",
-                                       "res/image/tiaozhan/tiaozhan_saodanganniu_2.png", 0, kit::onTap([context = context_, chapter, stage] {
+                                       "res/image/tiaozhan/tiaozhan_saodanganniu_2.png", 0,
+                                       kit::onTap([context = context_, chapter, stage] {
                                            kit::open(context, "rapidCombat", {chapter, stage});
                                        }));
         sweep->setName("sweep");

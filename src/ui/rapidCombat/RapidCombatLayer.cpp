@@ -46,7 +46,8 @@ std::string sweepText() { return texts::get("conbat_saodang_str"); }
 
 }  // namespace
 
-std::shared_ptr<RapidCombatLayer> RapidCombatLayer::create(int64_t chapter, int64_t stage, const ScreenContext& context) {
+std::shared_ptr<RapidCombatLayer> RapidCombatLayer::create(int64_t chapter, int64_t stage,
+                                                           const ScreenContext& context) {
     auto layer = std::make_shared<RapidCombatLayer>();
     layer->context_ = context;
     layer->setName("RapidCombatLayer");

@@ -140,10 +140,11 @@ void SmeltLayer::buildFrame() {
                         {.tab = kMenuTab, .panel = {kPanelWidth, kPanelHeight}, .panelY = kPanelY});
 
     auto weak = weakSelf<SmeltLayer>();
-    equipTab_ = kit::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [context = context_] {
-        // The bag takes the main slot; this screen and its events go with it.
-        kit::open(context, "pack");
-    });
+    equipTab_ = kit::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab",
+                                 [context = context_] {
+                                     // The bag takes the main slot; this screen and its events go with it.
+                                     kit::open(context, "pack");
+                                 });
     equipTab_->setPosition(kit::fitTop(kEquipTabX, kTabY));
     addChild(equipTab_, 2);
     goodsTab_ = kit::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
@@ -428,8 +429,9 @@ void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
     view->addChild(residue);
     // The whole price of this offer, the figure the forge button checks and the server
     // charges, over what the player has.
-    auto cost = text(std::to_string(smelt::forgeCost(type, offer)) + "/" + std::to_string(smeltingValue(*context_.data)), 22,
-                     kCostX - 30, kBottomY + 20, true);
+    const std::string price =
+        std::to_string(smelt::forgeCost(type, offer)) + "/" + std::to_string(smeltingValue(*context_.data));
+    auto cost = text(price, 22, kCostX - 30, kBottomY + 20, true);
     cost->setName("cost");
     view->addChild(cost);
     int64_t left = player(*context_.data) ? player(*context_.data)->mEquipRefresh : 0;

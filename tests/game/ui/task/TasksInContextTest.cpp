@@ -17,7 +17,8 @@ protected:
     void SetUp() override {
         InContext::SetUp();
         data.USER_MSG->mLiveness = 20;
-        data.TASK_MSG = std::map<int64_t, TaskRecord>{{1, {TaskRecord::kClaimable, {}}}, {2, {TaskRecord::kInProgress, {}}}};
+        data.TASK_MSG = std::map<int64_t, TaskRecord>{{1, {TaskRecord::kClaimable, {}}},
+                                                      {2, {TaskRecord::kInProgress, {}}}};
         data.NEW_HONGDIAN.set(7, 1);
         data.IS_LINGQULIBAO = true;
     }
