@@ -80,6 +80,9 @@ struct ScreenFrame {
 // lower edge, where a layout under it starts.
 float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame = {});
 float addScreenFrame(const engine::NodePtr& parent, const std::string& title, const ScreenFrame& frame = {});
+// The same with the leader of a screen's context's mirror.
+float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const engine::LabelPtr& title,
+                     const ScreenFrame& frame = {});
 
 // --- the window ----------------------------------------------------------------------
 constexpr const char* kWindowImage = "res/image/conmmon_dian9tanchukuang.png";
@@ -147,5 +150,12 @@ bool request(int messageId, engine::Value::List values, Reply reply, std::functi
              Peer peer = Peer::Center);
 // Sends a notify: no reply is asked for.
 bool notify(int messageId, engine::Value::List values, Peer peer = Peer::Center);
+
+// The same through a screen's context, its router and its link: a screen on a context
+// opens and asks through these, so a test's router and link see what it does.
+void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args = {});
+bool request(const ScreenContext& context, int messageId, engine::Value::List values, Reply reply,
+             std::function<void()> refused = nullptr, Peer peer = Peer::Center);
+bool notify(const ScreenContext& context, int messageId, engine::Value::List values, Peer peer = Peer::Center);
 
 }  // namespace kit
