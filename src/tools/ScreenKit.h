@@ -80,6 +80,9 @@ struct ScreenFrame {
 // lower edge, where a layout under it starts.
 float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame = {});
 float addScreenFrame(const engine::NodePtr& parent, const std::string& title, const ScreenFrame& frame = {});
+// The same with the leader of a screen's context's mirror.
+float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const engine::LabelPtr& title,
+                     const ScreenFrame& frame = {});
 
 // --- the window ----------------------------------------------------------------------
 constexpr const char* kWindowImage = "res/image/conmmon_dian9tanchukuang.png";
@@ -139,8 +142,6 @@ std::shared_ptr<engine::ListView> gridList(const Grid& grid, size_t places,
 // --- the router and the link ---------------------------------------------------------
 // Opens the screen of a router key; nothing before start-up has made the router.
 void open(std::string_view key, const ScreenArgs& args = {});
-// Opens it with the router of a screen's context; nothing when the context has none.
-void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args = {});
 
 // Which server a request goes to: the game server or the center server.
 enum class Peer { Game, Center };
@@ -152,5 +153,12 @@ bool request(int messageId, engine::Value::List values, Reply reply, std::functi
              Peer peer = Peer::Center);
 // Sends a notify: no reply is asked for.
 bool notify(int messageId, engine::Value::List values, Peer peer = Peer::Center);
+
+// The same through a screen's context, its router and its link: a screen on a context
+// opens and asks through these, so a test's router and link see what it does.
+void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args = {});
+bool request(const ScreenContext& context, int messageId, engine::Value::List values, Reply reply,
+             std::function<void()> refused = nullptr, Peer peer = Peer::Center);
+bool notify(const ScreenContext& context, int messageId, engine::Value::List values, Peer peer = Peer::Center);
 
 }  // namespace kit
