@@ -87,7 +87,7 @@ bool PacksackLayer::init() {
     shownKeys_.clear();
 
     auto title = UITool::createLabel(texts::get("pack_title"), 30);
-    kit::addScreenFrame(shared_from_this(), title,
+    kit::addScreenFrame(context_, shared_from_this(), title,
                         {.tab = kMenuTab, .panel = {kPanelWidth, kPanelHeight}, .panelY = kPanelY});
 
     auto weak = weakSelf<PacksackLayer>();

@@ -3,21 +3,11 @@
 // event bus of the test's own. What a sale or an expansion sends goes through that link,
 // a refusal shows its hint and changes nothing, a confirmed one changes that mirror alone
 // and the bag beneath shows it, told through that bus.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
-#include "commonData/GameData.h"
 #include "commonData/Strings.h"
-#include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/HintLabelDialog.h"
 #include "engine/Label.h"
-#include "engine/Resources.h"
-#include "engine/testing/Harness.h"
-#include "game/ui/FakeLink.h"
-#include "manager/CallManger.h"
+#include "game/ui/ContextFixture.h"
 #include "tools/Texts.h"
 #include "ui/packsack/AddbpLayer.h"
 #include "ui/packsack/ItemSxLayer.h"
@@ -27,20 +17,12 @@ namespace {
 
 using engine::Value;
 
-class BagInContext : public testing::Test {
+class BagInContext : public screentest::InContext {
 protected:
     void SetUp() override {
-        engine::Resources::instance().setRoot(HEROGRID_SOURCE_DIR);
-        std::string error;
-        ASSERT_TRUE(tables.load(std::filesystem::path(HEROGRID_SOURCE_DIR) / "res" / "data", &error)) << error;
-        data.USER_MSG = PlayerRecord{};
+        InContext::SetUp();
         data.USER_MSG->mDiamond = 500;
         data.EQUIPS_MAX_SIZE = 50;
-        context.data = &data;
-        context.tables = &tables;
-        context.link = link;
-        context.events = events;
-        harness.run(engine::Scene::create());
         gamePacks = gameData.PACKS_MSG.size();
         gameCapacity = gameData.EQUIPS_MAX_SIZE;
     }
@@ -54,18 +36,7 @@ protected:
         r->mType = 2, r->mItemID = itemId, r->mItemNum = count, r->mColor = 2;
         return r;
     }
-    std::shared_ptr<PacksackLayer> openBag() {
-        auto bag = PacksackLayer::create(context);
-        harness.scene()->addChild(bag);
-        harness.step();
-        return bag;
-    }
-    template <class Popup>
-    std::shared_ptr<Popup> show(std::shared_ptr<Popup> popup) {
-        harness.scene()->addChild(popup);
-        harness.step();
-        return popup;
-    }
+    std::shared_ptr<PacksackLayer> openBag() { return show(PacksackLayer::create(context)); }
     // The words the hint layer has for a code, as the player reads them.
     static std::string hintFor(int code) {
         const auto& strings = Global::instance().STRINGS;
@@ -73,7 +44,6 @@ protected:
             return *known;
         return texts::format("hint_unknown_code", {Value(int64_t(code))});
     }
-    static size_t hintsShown() { return HintLabelDialog::shown().items().size(); }
     static std::string lastHint() {
         const auto& items = HintLabelDialog::shown().items();
         return items.empty() ? std::string() : items.back();
@@ -84,12 +54,6 @@ protected:
         return "";
     }
 
-    engine::Harness harness;
-    GameData data;
-    CombatInfo tables;
-    std::shared_ptr<screentest::FakeLink> link = std::make_shared<screentest::FakeLink>();
-    std::shared_ptr<CallManger> events = std::make_shared<CallManger>();
-    ScreenContext context;
     size_t gamePacks = 0;
     std::optional<int64_t> gameCapacity;
 };
