@@ -11,7 +11,8 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.combatFinish.OnHookFinishLayer", [](const ScreenContext& context, const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.combatFinish.OnHookFinishLayer", [](const ScreenContext& context,
+                                                                         const ScreenArgs& args) -> engine::NodePtr {
     auto chapter = argInt(args, 0);
     auto stage = argInt(args, 1);
     const IdleResult* result = argAs<IdleResult>(args, 2);

@@ -12,7 +12,8 @@
 #include "tools/UITool.h"
 
 namespace {
-const ScreenRegistrar registrar("src.combatFinish.PveFinishLayer", [](const ScreenContext& context, const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.combatFinish.PveFinishLayer", [](const ScreenContext& context,
+                                                                      const ScreenArgs& args) -> engine::NodePtr {
     return PveFinishLayer::create(argValue(args, 0).value_or(engine::Value()), context);
 });
 }  // namespace

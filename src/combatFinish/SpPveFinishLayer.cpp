@@ -8,7 +8,8 @@
 #include "tools/UITool.h"
 
 namespace {
-const ScreenRegistrar registrar("src.combatFinish.SpPveFinishLayer", [](const ScreenContext& context, const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.combatFinish.SpPveFinishLayer", [](const ScreenContext& context,
+                                                                        const ScreenArgs& args) -> engine::NodePtr {
     return SpPveFinishLayer::create(argValue(args, 0).value_or(engine::Value()), context);
 });
 }  // namespace

@@ -25,8 +25,10 @@ int64_t XiLianGold(const ItemRecord& data, const ScreenContext& context = Screen
 int64_t XiLianDiamonds(const ItemRecord& data, const ScreenContext& context = ScreenContext::game());
 // One draw for a sub-attribute of value v: 0 stays 0; else v + r (gold r from −5 to 5,
 // diamonds 0 to 10), held up to the lower bound, then down to the upper.
-int64_t EquipGeneralXiLian(const ItemRecord& data, int64_t value, const ScreenContext& context = ScreenContext::game());
-int64_t EquipDiamondsXiLian(const ItemRecord& data, int64_t value, const ScreenContext& context = ScreenContext::game());
+int64_t EquipGeneralXiLian(const ItemRecord& data, int64_t value,
+                           const ScreenContext& context = ScreenContext::game());
+int64_t EquipDiamondsXiLian(const ItemRecord& data, int64_t value,
+                            const ScreenContext& context = ScreenContext::game());
 
 class XLEquipLayer : public engine::Layer {
 public:

@@ -250,7 +250,8 @@ void XQEquipLayer::DaKong(int64_t hole) {
     }
     const std::string currency = equipprices::holePaidInDiamonds(hole) ? texts::get("common_diamond") : texts::get("common_gold");
     const std::string message = texts::format(
-        "socket_open_hole_confirm", {engine::Value(int64_t(DaKongPrice(item.mItemID, hole, context_))), engine::Value(currency)});
+        "socket_open_hole_confirm",
+        {engine::Value(int64_t(DaKongPrice(item.mItemID, hole, context_))), engine::Value(currency)});
     auto weak = weakSelf<XQEquipLayer>();
     const int64_t key = table_.index;
     confirm(message, [context = context_, weak, key] {
