@@ -103,6 +103,12 @@ WindowParts addWindow(const engine::NodePtr& parent, const Window& window) {
     parent->addChild(parts.frame);
     parts.top = window.centre.y + window.height / 2;
     if (!window.title.empty()) UITool::addWindowTitle(parent, parts.top, window.title, window.titleSize);
+    if (window.innerPanel) {
+        auto inner = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", window.width - 40,
+                                           window.height - 110);
+        inner->setPosition(window.centre.x, window.centre.y - 25);
+        parent->addChild(inner);
+    }
     if (window.onClose) {
         parts.close = UITool::createBut(kCloseImage, pressedImage(kCloseImage), 0, onTap(window.onClose));
         parts.close->setName(window.closeName);

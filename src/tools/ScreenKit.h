@@ -104,6 +104,9 @@ struct Window {
     engine::Vec2 closeInset{20, 20};
     int closeZ = 10;
     std::string closeName = "close";
+    // A lighter panel inside the frame, 20 in from its sides, 80 under its upper edge (clear
+    // of the title plate) and 30 over its lower one: the bag popups wear it.
+    bool innerPanel = false;
 };
 struct WindowParts {
     float top = 0;  // the frame's upper edge, where a layout starts
@@ -111,7 +114,7 @@ struct WindowParts {
     engine::ButtonPtr close;  // null without an action
 };
 // The window added to `parent` in drawing order: guard, frame, title plate and title,
-// close button.
+// inner panel, close button.
 WindowParts addWindow(const engine::NodePtr& parent, const Window& window);
 // The common window centred on the canvas with its guard, title and close button.
 float addWindow(const engine::NodePtr& parent, float width, float height, const std::string& title,

@@ -7,7 +7,7 @@
 #include "menu/EntryWidgets.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
-#include "ui/packsack/PackTools.h"
+#include "tools/ScreenKit.h"
 
 namespace {
 
@@ -31,8 +31,11 @@ std::shared_ptr<StoreEquipSxLayer> StoreEquipSxLayer::create(const std::string& 
 bool StoreEquipSxLayer::init(const std::string& shopKey) {
     setName("StoreEquipSxLayer");
     removeAllChildren();
-    const float top = pack::addPopupFrame(shared_from_this(), kWidth, kHeight, texts::get("equip_detail_title"),
-                                          entry::removeWhenAlive(weak_from_this()));
+    const float top = kit::addWindow(shared_from_this(), {.width = kWidth, .height = kHeight,
+                                                          .title = texts::get("equip_detail_title"),
+                                                          .onClose = entry::removeWhenAlive(weak_from_this()),
+                                                          .innerPanel = true})
+                          .top;
     const ShopInfoRow* pool = COMBAT_INFO.ShopInfo.find(shopKey);
     const EquipInfoRow* row = pool ? COMBAT_INFO.EquipInfo.find(pool->EQUIP_ID) : nullptr;
     if (!row) {
