@@ -57,14 +57,15 @@ std::shared_ptr<engine::LabelAtlas> digits(int64_t value, const DigitSheet& shee
 }
 
 float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame) {
-    UITool::addShadedRoleBackground(parent, gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
+    const GameData& data = frame.context ? *frame.context->data : gameData;
+    UITool::addShadedRoleBackground(parent, data.USER_MSG ? data.USER_MSG->heroid : 0);
     if (frame.panel.width > 0 && frame.panel.height > 0) {
         auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", frame.panel.width,
                                            frame.panel.height);
         panel->setPosition(384, frame.panelY);
         parent->addChild(panel);
     }
-    if (frame.menu) UITool::addComMenu(parent, frame.tab);
+    if (frame.menu) UITool::addComMenu(parent, frame.tab, frame.context);
     auto bar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
     bar->setName("titleBar");
     bar->setPosition(fitTop(384, frame.titleY));

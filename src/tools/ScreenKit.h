@@ -72,6 +72,9 @@ struct ScreenFrame {
     float panelY = 545;
     // Where the title bar stands before the fitting keeps it at the top edge.
     float titleY = 1105;
+    // The screen's context: its mirror names the leader whose figure stands behind, and
+    // the bottom menu is made with it. None: the game's own.
+    const ScreenContext* context = nullptr;
 };
 // The frame of a main screen added to `parent` in drawing order: the leader's figure,
 // the shade over the whole canvas, the panel, the bottom menu at z 100 and the title
@@ -147,5 +150,13 @@ bool request(int messageId, engine::Value::List values, Reply reply, std::functi
              Peer peer = Peer::Center);
 // Sends a notify: no reply is asked for.
 bool notify(int messageId, engine::Value::List values, Peer peer = Peer::Center);
+
+// The same through a screen's context: its router opens the key and its link sends, so a
+// screen built over a context of a test's own opens and sends nothing of the game's. The
+// forms above are these with the game's own context.
+void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args = {});
+bool request(const ScreenContext& context, int messageId, engine::Value::List values, Reply reply,
+             std::function<void()> refused = nullptr, Peer peer = Peer::Center);
+bool notify(const ScreenContext& context, int messageId, engine::Value::List values, Peer peer = Peer::Center);
 
 }  // namespace kit
