@@ -7,7 +7,6 @@
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
 #include "tools/ScreenKit.h"
@@ -36,7 +35,7 @@ bool AddbpLayer::init() {
     setName("AddbpLayer");
     diamonds_ = gameData.USER_MSG ? gameData.USER_MSG->mDiamond : 0;
     auto weak = weakSelf<AddbpLayer>();
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("pack_expand_title"), entry::removeWhenAlive(weak));
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("pack_expand_title"), kit::removeWhenAlive(weak));
     const std::string lines[] = {texts::get("pack_expand_cost"), texts::get("pack_expand_confirm")};
     for (int i = 0; i < 2; ++i) {
         auto label = UITool::createLabel(lines[i], 24);

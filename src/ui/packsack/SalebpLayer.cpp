@@ -7,7 +7,6 @@
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "dialog/DialogTool.h"
 #include "tools/ScreenKit.h"
@@ -48,7 +47,7 @@ bool SalebpLayer::init() {
             lists_[size_t(item->mColor - 1)].push_back(key);
 
     auto weak = weakSelf<SalebpLayer>();
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("bulk_sell_title"), entry::removeWhenAlive(weak));
+    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("bulk_sell_title"), kit::removeWhenAlive(weak));
     auto line = UITool::createLabel(texts::get("bulk_sell_note"), 24);
     line->setPosition(384, kLineY);
     addChild(line);

@@ -4,7 +4,7 @@
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/packsack/PackTools.h"
@@ -32,7 +32,7 @@ bool StoreEquipSxLayer::init(const std::string& shopKey) {
     setName("StoreEquipSxLayer");
     removeAllChildren();
     const float top = pack::addPopupFrame(shared_from_this(), kWidth, kHeight, texts::get("equip_detail_title"),
-                                          entry::removeWhenAlive(weak_from_this()));
+                                          kit::removeWhenAlive(weak_from_this()));
     const ShopInfoRow* pool = COMBAT_INFO.ShopInfo.find(shopKey);
     const EquipInfoRow* row = pool ? COMBAT_INFO.EquipInfo.find(pool->EQUIP_ID) : nullptr;
     if (!row) {
