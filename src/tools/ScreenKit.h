@@ -72,9 +72,6 @@ struct ScreenFrame {
     float panelY = 545;
     // Where the title bar stands before the fitting keeps it at the top edge.
     float titleY = 1105;
-    // The screen's context: its mirror names the leader whose figure stands behind, and
-    // the bottom menu is made with it. None: the game's own.
-    const ScreenContext* context = nullptr;
 };
 // The frame of a main screen added to `parent` in drawing order: the leader's figure,
 // the shade over the whole canvas, the panel, the bottom menu at z 100 and the title
@@ -83,6 +80,12 @@ struct ScreenFrame {
 // lower edge, where a layout under it starts.
 float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame = {});
 float addScreenFrame(const engine::NodePtr& parent, const std::string& title, const ScreenFrame& frame = {});
+// The same with the leader of a screen's context's mirror, and the bottom menu made with
+// that context.
+float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const engine::LabelPtr& title,
+                     const ScreenFrame& frame = {});
+float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const std::string& title,
+                     const ScreenFrame& frame = {});
 
 // --- the window ----------------------------------------------------------------------
 constexpr const char* kWindowImage = "res/image/conmmon_dian9tanchukuang.png";
@@ -151,9 +154,8 @@ bool request(int messageId, engine::Value::List values, Reply reply, std::functi
 // Sends a notify: no reply is asked for.
 bool notify(int messageId, engine::Value::List values, Peer peer = Peer::Center);
 
-// The same through a screen's context: its router opens the key and its link sends, so a
-// screen built over a context of a test's own opens and sends nothing of the game's. The
-// forms above are these with the game's own context.
+// The same through a screen's context, its router and its link: a screen on a context
+// opens and asks through these, so a test's router and link see what it does.
 void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args = {});
 bool request(const ScreenContext& context, int messageId, engine::Value::List values, Reply reply,
              std::function<void()> refused = nullptr, Peer peer = Peer::Center);

@@ -1,10 +1,10 @@
 // The kit's calls to the router and the server link (declared in tools/ScreenKit.h), kept
-// apart from its widgets so the dialog layer can build on those without the router.
+// apart from its widgets so the dialog layer can build on those without the router. The
+// forms without a context use the game's own.
 #include "engine/Log.h"
-#include "manager/ScreenContext.h"
 #include "manager/UIManager.h"
-#include "net/ServerLink.h"
 #include "net/Refusal.h"
+#include "net/ServerLink.h"
 #include "tools/ScreenKit.h"
 
 namespace kit {

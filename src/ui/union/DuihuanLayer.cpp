@@ -98,7 +98,7 @@ void DuihuanLayer::redraw() {
 
     // The store lies over the guild home, whose bottom menu stays.
     auto title = UITool::createLabel(texts::get("guild_exchange_title"), 30);
-    kit::addScreenFrame(build_, title, {.menu = false, .context = &context_});
+    kit::addScreenFrame(context_, build_, title, {.menu = false});
 
     auto weak = weakSelf<DuihuanLayer>();
     kit::addWindow(build_, {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY}, .guard = false,

@@ -42,7 +42,7 @@ std::shared_ptr<GonghuiGongnnegLayer> GonghuiGongnnegLayer::create(UnionDetail d
 bool GonghuiGongnnegLayer::init(UnionDetail detail) {
     setName("GonghuiGongnnegLayer");
     detail_ = std::make_shared<UnionDetail>(std::move(detail));
-    kit::addScreenFrame(shared_from_this(), texts::get("guild_functions_title"), {.context = &context_});
+    kit::addScreenFrame(context_, shared_from_this(), texts::get("guild_functions_title"));
     auto weak = weakSelf<GonghuiGongnnegLayer>();
     kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY},
                                         .guard = false, .onClose = kit::removeWhenAlive(weak),

@@ -55,7 +55,7 @@ bool JuanxianLayer::init() {
     auto self = shared_from_this();
     auto weak = weakSelf<JuanxianLayer>();
     addChild(KillMessageDialog::create(0x88));
-    kit::addScreenFrame(self, texts::get("guild_donate_title"), {.context = &context_});
+    kit::addScreenFrame(context_, self, texts::get("guild_donate_title"));
     if (auto menu = std::dynamic_pointer_cast<ComMenuLayer>(getChildByTag(COM_TAG.COM_MENU_TAG)))
         menu->closesOnTab(weak);
 

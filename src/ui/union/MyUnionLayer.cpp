@@ -59,7 +59,7 @@ void MyUnionLayer::build() {
     build_ = engine::Node::create();
     build_->setName("build");
     addChild(build_, 1);
-    kit::addScreenFrame(build_, texts::get("my_guild_title"), {.context = &context_});
+    kit::addScreenFrame(context_, build_, texts::get("my_guild_title"));
 
     kit::addWindow(build_, {.width = 700, .height = 560, .centre = {384, 760}, .guard = false});
     build_->addChild(

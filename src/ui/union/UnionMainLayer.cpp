@@ -46,7 +46,7 @@ std::shared_ptr<UnionMainLayer> UnionMainLayer::create(const ScreenContext& cont
 bool UnionMainLayer::init() {
     setName("UnionMainLayer");
     removeAllChildren();
-    titleBarBottom_ = kit::addScreenFrame(shared_from_this(), texts::get("guild_title"), {.context = &context_});
+    titleBarBottom_ = kit::addScreenFrame(context_, shared_from_this(), texts::get("guild_title"));
 
     auto weak = weakSelf<UnionMainLayer>();
     struct Bottom {
