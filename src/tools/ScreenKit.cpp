@@ -60,15 +60,17 @@ namespace {
 
 int64_t leaderOf(const GameData& data) { return data.USER_MSG ? data.USER_MSG->heroid : 0; }
 
-float addFrame(int64_t leader, const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame) {
-    UITool::addShadedRoleBackground(parent, leader);
+// The screen's context, or none for the game's own.
+float addFrame(const ScreenContext* context, const engine::NodePtr& parent, const engine::LabelPtr& title,
+               const ScreenFrame& frame) {
+    UITool::addShadedRoleBackground(parent, leaderOf(context ? *context->data : gameData));
     if (frame.panel.width > 0 && frame.panel.height > 0) {
         auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", frame.panel.width,
                                            frame.panel.height);
         panel->setPosition(384, frame.panelY);
         parent->addChild(panel);
     }
-    if (frame.menu) UITool::addComMenu(parent, frame.tab);
+    if (frame.menu) UITool::addComMenu(parent, frame.tab, context);
     auto bar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
     bar->setName("titleBar");
     bar->setPosition(fitTop(384, frame.titleY));
@@ -83,12 +85,17 @@ float addFrame(int64_t leader, const engine::NodePtr& parent, const engine::Labe
 }  // namespace
 
 float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame) {
-    return addFrame(leaderOf(gameData), parent, title, frame);
+    return addFrame(nullptr, parent, title, frame);
 }
 
 float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const engine::LabelPtr& title,
                      const ScreenFrame& frame) {
-    return addFrame(leaderOf(*context.data), parent, title, frame);
+    return addFrame(&context, parent, title, frame);
+}
+
+float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const std::string& title,
+                     const ScreenFrame& frame) {
+    return addFrame(&context, parent, UITool::createLabel(title, 30), frame);
 }
 
 float addScreenFrame(const engine::NodePtr& parent, const std::string& title, const ScreenFrame& frame) {

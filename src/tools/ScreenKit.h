@@ -80,8 +80,11 @@ struct ScreenFrame {
 // lower edge, where a layout under it starts.
 float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame = {});
 float addScreenFrame(const engine::NodePtr& parent, const std::string& title, const ScreenFrame& frame = {});
-// The same with the leader of a screen's context's mirror.
+// The same with the leader of a screen's context's mirror, and the bottom menu made with
+// that context.
 float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const engine::LabelPtr& title,
+                     const ScreenFrame& frame = {});
+float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const std::string& title,
                      const ScreenFrame& frame = {});
 
 // --- the window ----------------------------------------------------------------------

@@ -40,7 +40,7 @@ std::shared_ptr<SystemControlLayer> SystemControlLayer::create(const ScreenConte
 bool SystemControlLayer::init() {
     setName("SystemControlLayer");
     auto weak = weakSelf<SystemControlLayer>();
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("control_title"), entry::removeWhenAlive(weak), 24);
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("control_title"), kit::removeWhenAlive(weak), 24);
     close_ = std::dynamic_pointer_cast<engine::Button>(getChildByName("close"));
 
     auto music = Global::instance().MusicManager;

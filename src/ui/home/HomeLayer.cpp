@@ -59,9 +59,9 @@ bool HomeLayer::init() {
     // A refresh starts from nothing: the old top bar leaves (and unregisters its events)
     // before the new one arrives and registers them again.
     removeAllChildren();
-    addChild(ComBgLayer::create());
+    addChild(ComBgLayer::create(context_));
     UITool::addComMenu(shared_from_this(), 1);
-    addChild(ComHeadMenuLayer::create());
+    addChild(ComHeadMenuLayer::create(context_));
 
     for (const HomeButton& b : kButtons) {
         const char* key = b.key;

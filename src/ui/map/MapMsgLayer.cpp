@@ -8,7 +8,6 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "menu/EntryWidgets.h"
 #include "native/kz.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
@@ -67,7 +66,7 @@ std::vector<float> MapMsgLayer::dropPositions(size_t n) {
 void MapMsgLayer::build() {
     using namespace engine;
     auto weak = weakSelf<MapMsgLayer>();
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("stage_info_title"), entry::removeWhenAlive(weak));
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("stage_info_title"), kit::removeWhenAlive(weak));
 
     std::string attempts =
         texts::get("stage_info_attempts") + std::to_string(attemptsLeft(*context_.data, row_.BIG_ID, row_.SMALL_ID));

@@ -8,7 +8,6 @@
 #include "dialog/DialogTool.h"
 #include "engine/Log.h"
 #include "manager/CallManger.h"
-#include "menu/EntryWidgets.h"
 #include "net/NetManager.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
@@ -39,7 +38,7 @@ bool ShuaxinshopLayer::init(int64_t shopType) {
     removeAllChildren();
     type_ = shopType;
     DialogTool::addWindow(shared_from_this(), kWidth, kHeight, texts::get("refresh_shop_title"),
-                          entry::removeWhenAlive(weak_from_this()));
+                          kit::removeWhenAlive(weak_from_this()));
     auto first = UITool::createLabel(texts::get("refresh_shop_cost"), 24);
     first->setPosition(384, 568 + 40);
     addChild(first, 2);

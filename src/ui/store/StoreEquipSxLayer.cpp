@@ -4,10 +4,9 @@
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
-#include "tools/ScreenKit.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ bool StoreEquipSxLayer::init(const std::string& shopKey) {
     removeAllChildren();
     const float top = kit::addWindow(shared_from_this(), {.width = kWidth, .height = kHeight,
                                                           .title = texts::get("equip_detail_title"),
-                                                          .onClose = entry::removeWhenAlive(weak_from_this()),
+                                                          .onClose = kit::removeWhenAlive(weak_from_this()),
                                                           .innerPanel = true})
                           .top;
     const ShopInfoRow* pool = COMBAT_INFO.ShopInfo.find(shopKey);
