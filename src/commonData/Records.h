@@ -62,7 +62,8 @@ enum FieldFlags : unsigned {
     kLooseText = 1,
     // Filled by the client itself; read when the wire carries it, never written.
     kClientOwn = 2,
-    // A map keyed by 1..n written as a list (what it reads either way).
+    // A map keyed by 1..n written as a list (what it reads either way); one with holes
+    // stays a map keyed by number.
     kAsList = 4,
     // A text of digits written back as the number it was sent as.
     kDigitsAsNumber = 8,
@@ -234,13 +235,11 @@ engine::Value put(const std::array<T, N>& v, unsigned flags, const char* wrap = 
 }
 template <class T>
 engine::Value put(const std::map<int64_t, T>& v, unsigned flags, const char* wrap = nullptr) {
-    if (flags & kAsList) {
+    // A list only when it has no holes: the reader takes a map keyed by number as well,
+    // but not a list with nothing at a place.
+    if ((flags & kAsList) && (v.empty() || (v.begin()->first == 1 && v.rbegin()->first == int64_t(v.size())))) {
         engine::Value::List out;
-        for (const auto& [k, e] : v) {
-            if (k < 1) continue;
-            if (out.size() < size_t(k)) out.resize(size_t(k));
-            out[size_t(k - 1)] = element(e, flags, wrap);
-        }
+        for (const auto& [k, e] : v) out.push_back(element(e, flags, wrap));
         return engine::Value(std::move(out));
     }
     engine::Value out(engine::Value::Map{});
