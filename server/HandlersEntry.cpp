@@ -10,19 +10,19 @@ namespace herogrid::server {
 namespace {
 
 void sign(Context& c) {
-    Value& r = c.player.record;
-    int64_t count = num(r, "mSignCount");
+    PlayerRecord& r = c.player.record;
+    int64_t count = r.mSignCount;
     std::string today = c.today();
-    if (r["mSignDate"].toText().value_or("") == today || count >= c.design().signInDays()) return c.refuse();
+    if ((r.mSignDate && std::to_string(*r.mSignDate) == today) || count >= c.design().signInDays()) return c.refuse();
     // The day pays what the popup shows for it, the calendar row's one reward.
     auto reward = c.design().signInReward(count + 1);
     if (!reward) return c.refuse();
     ++count;
     int64_t date = Value(today).toInt().value_or(0);
-    at(r, "mSignCount") = count;
-    at(r, "mSignDate") = date;
-    c.gain("mGold", reward->gold);
-    c.gain("mDiamond", reward->diamonds);
+    r.mSignCount = count;
+    r.mSignDate = date;
+    c.gain(kGold, reward->gold);
+    c.gain(kDiamond, reward->diamonds);
     if (reward->propId > 0) c.giveItem(2, reward->propId, reward->count);
     c.changed();
     c.reply({Value(date), Value(count)});
@@ -54,7 +54,7 @@ void claimTask(Context& c) {
     if (!t || t->mTaskState != TaskRecord::kClaimable) return c.reply({id ? Value(*id) : Value(0), Value(0)});
     t->mTaskState = TaskRecord::kClaimed;
     c.push(MSG_ID::protoUpdateTaskState, {Value(*id), Value(t->mTaskState)});
-    c.gain("mGold", rules::kTaskGold);
+    c.gain(kGold, rules::kTaskGold);
     if (*id < 100) c.gainLiveness(dailyTaskLiveness(c.design(), *id));
     openNextLevelAchievement(c, *id);
     c.changed();
@@ -63,13 +63,12 @@ void claimTask(Context& c) {
 
 void claimLivenessChest(Context& c) {
     auto chest = c.intArg(0, 1, 4);
-    Value& r = c.player.record;
-    if (!chest || r["mTaskBox"][*chest].asBool() ||
-        num(r, "mLiveness") < tasks::kLivenessThresholds[size_t(*chest - 1)])
+    PlayerRecord& r = c.player.record;
+    if (!chest || r.mTaskBox[size_t(*chest - 1)] || r.mLiveness < tasks::kLivenessThresholds[size_t(*chest - 1)])
         return c.reply({chest ? Value(*chest) : Value(0), Value(0)});
-    at(at(r, "mTaskBox"), *chest) = true;
+    r.mTaskBox[size_t(*chest - 1)] = true;
     c.push(MSG_ID::protoUpdateBoxState, {Value(*chest), Value(true)});
-    c.gain("mGold", rules::livenessChestGold(*chest));
+    c.gain(kGold, rules::livenessChestGold(*chest));
     c.changed();
     c.reply({Value(*chest), Value(1)});
 }
@@ -104,8 +103,8 @@ void openMail(Context& c) {
 bool takeAttachment(Context& c, Value& mail) {
     if (num(mail, "mIsHaveItem") != 1 || num(mail, "mGetItem") != 0) return false;
     const Value& gift = mail["mOtherData"];
-    c.gain("mGold", num(gift, "mGold"));
-    c.gain("mDiamond", num(gift, "mDiamond"));
+    c.gain(kGold, num(gift, "mGold"));
+    c.gain(kDiamond, num(gift, "mDiamond"));
     c.gainPrestige(num(gift, "mPrestige"));
     for (const auto& entry : gift["mItemList"].asList()) {
         int64_t itemId = num(entry, 1), kind = num(entry, 2), count = num(entry, 3);

@@ -52,7 +52,7 @@ int64_t indexOfGuild(Context& c, int64_t unionId) {
 // The player's own guild when `argIndex` names it.
 Value* ownGuild(Context& c, size_t argIndex) {
     Value* g = guildAt(c, argIndex);
-    return g && num(*g, "mUnionID") == num(c.player.record, "mUnionID") && num(*g, "mUnionID") != 0 ? g : nullptr;
+    return g && num(*g, "mUnionID") == c.player.record.mUnionID && num(*g, "mUnionID") != 0 ? g : nullptr;
 }
 
 bool isMaster(Context& c, const Value& g) { return num(g, "mMasterID") == c.player.userId; }
@@ -75,9 +75,9 @@ Value summary(const Value& g) {
 
 void joinGuild(Context& c, Value& g, Player& p) {
     atKey(at(g, "members"), p.userId) = Value(int64_t(0));
-    at(p.record, "mUnionID") = g["mUnionID"];
-    at(p.record, "mUnionName") = g["mUnionName"];
-    at(p.record, "mUnionContribution") = 0;
+    p.record.mUnionID = num(g, "mUnionID");
+    p.record.mUnionName = g["mUnionName"].toText().value_or("");
+    p.record.mUnionContribution = 0;
     c.world.pushTo(p.userId, MSG_ID::protoJoinUnion, {g["mUnionID"], g["mUnionName"]});
     c.world.pushTo(num(g, "mMasterID"), MSG_ID::protoAddMember, {});
     c.changed();
@@ -85,7 +85,7 @@ void joinGuild(Context& c, Value& g, Player& p) {
 
 void leaveGuild(Context& c, Value& g, Player& p) {
     at(g, "members").map().erase(Value::Key(p.userId));
-    at(p.record, "mUnionID") = 0;
+    p.record.mUnionID = 0;
     c.changed();
 }
 
@@ -101,8 +101,8 @@ void create(Context& c) {
     auto chars = name ? nameChars(*name) : std::nullopt;
     bool taken = false;
     for (const auto& g : guilds(c).asList()) taken |= name && !isHole(g) && g["mUnionName"].asText() == *name;
-    if (!chars || *chars > kMaxNameChars || taken || num(c.player.record, "mUnionID") != 0 ||
-        c.player.level() < kCreateLevel || !c.pay("mDiamond", kCreateDiamonds))
+    if (!chars || *chars > kMaxNameChars || taken || c.player.record.mUnionID != 0 ||
+        c.player.level() < kCreateLevel || !c.pay(kDiamond, kCreateDiamonds))
         return c.refuse();
     Value& counter = c.world.store().shared("nextUnionId");
     int64_t id = counter.toInt().value_or(1);
@@ -117,15 +117,15 @@ void create(Context& c) {
     at(g, "mMasterID") = c.player.userId;
     at(g, "members") = Value(Value::Map{});
     atKey(at(g, "members"), c.player.userId) = Value(int64_t(0));
-    at(c.player.record, "mUnionID") = id;
-    at(c.player.record, "mUnionName") = *name;
+    c.player.record.mUnionID = id;
+    c.player.record.mUnionName = *name;
     guilds(c).push(g);
     c.changed();
     c.reply({Value(int64_t(guilds(c).size())), summary(g)});
 }
 
 bool canJoin(Context& c, const Value& g) {
-    return num(c.player.record, "mUnionID") == 0 && int64_t(g["members"].size()) < num(g, "mMaxMemberCount", kMaxMembers);
+    return c.player.record.mUnionID == 0 && int64_t(g["members"].size()) < num(g, "mMaxMemberCount", kMaxMembers);
 }
 
 void apply(Context& c) {
@@ -136,11 +136,11 @@ void apply(Context& c) {
     for (const auto& a : (*g)["applicants"].asList()) listed |= a.asInt() == c.player.userId;
     if (!listed) at(*g, "applicants").push(Value(c.player.userId));
     c.changed();
-    Value& r = c.player.record;
+    const PlayerRecord& r = c.player.record;
     c.reply({Value(*index)});
     c.world.pushTo(num(*g, "mMasterID"), MSG_ID::protoApplyUnion,
-                   {Value(c.player.userId), r["mRoleName"], r["mLevel"], r["mVIPLevel"], c.args.size() > 3 ? c.args[3] : Value(0),
-                    r["mFraction"]});
+                   {Value(c.player.userId), Value(r.mRoleName), Value(r.mLevel), Value(r.mVIPLevel),
+                    c.args.size() > 3 ? c.args[3] : Value(0), Value(r.mFraction)});
 }
 
 void autoJoin(Context& c) {
@@ -164,7 +164,7 @@ void accept(Context& c) {
     }
     at(*g, "applicants") = std::move(kept);
     Player* p = c.world.store().player(*userId);
-    if (!applied || !p || !p->hasRole || num(p->record, "mUnionID") != 0 ||
+    if (!applied || !p || !p->hasRole || p->record.mUnionID != 0 ||
         int64_t((*g)["members"].size()) >= num(*g, "mMaxMemberCount", kMaxMembers))
         return c.changed();
     joinGuild(c, *g, *p);
@@ -186,11 +186,11 @@ Value member(Context& c, int64_t userId, int64_t contribution) {
     at(hero, "mHeroid") = p->leaderHero();
     at(hero, "mLevel") = p->level();
     at(hero, "mSkills") = Value(Value::List{Value(c.design().heroSkill(p->leaderHero()))});
-    for (const auto& h : p->heroes.asList()) {
-        if (num(h, "id") < 1 || num(h, "id") > 9) continue;
-        at(hero, "mHeroid") = h["heroid"];
-        at(hero, "mLevel") = h["Level"];
-        at(hero, "mSkills") = Value(Value::List{h["skills"][1]});
+    for (const auto& h : p->heroes) {
+        if (h.id < 1 || h.id > 9) continue;
+        at(hero, "mHeroid") = h.heroid;
+        at(hero, "mLevel") = h.Level;
+        at(hero, "mSkills") = Value(Value::List{Value(h.skills.key)});
         break;
     }
     int64_t level = num(hero, "mLevel", 1);
@@ -223,7 +223,7 @@ void dissolve(Context& c, Value& g, int64_t index) {
     for (const auto& [key, v] : members.asMap()) {
         const auto* id = std::get_if<int64_t>(&key);
         if (!id) continue;
-        if (Player* p = c.world.store().player(*id)) at(p->record, "mUnionID") = 0;
+        if (Player* p = c.world.store().player(*id)) p->record.mUnionID = 0;
         if (*id != c.player.userId) c.world.pushTo(*id, MSG_ID::protoDissolveUnion, {Value(index)});
     }
     Value hole;
@@ -300,16 +300,16 @@ void dissolveRequest(Context& c) {
 void contribute(Context& c) {
     Value* g = ownGuild(c, 0);
     auto tier = c.intArg(1, 1, 3);
-    Value& r = c.player.record;
+    PlayerRecord& r = c.player.record;
     const std::string today = c.today();
     const int64_t day = Value(today).toInt().value_or(0);
-    if (!g || !tier || r["mUnionContributeDate"].toInt() == day) return c.refuse();
+    if (!g || !tier || (r.mUnionContributeDate && Value(*r.mUnionContributeDate).toInt() == day)) return c.refuse();
     static const int64_t gain[] = {10, 20, 200};
-    bool paid = *tier == 1 ? c.pay("mGold", 50000) : c.pay("mDiamond", *tier == 2 ? 10 : 100);
+    bool paid = *tier == 1 ? c.pay(kGold, 50000) : c.pay(kDiamond, *tier == 2 ? 10 : 100);
     if (!paid) return c.refuse();
     int64_t points = gain[*tier - 1];
-    at(r, "mUnionContributeDate") = day;
-    add(r, "mUnionContribution", points);
+    r.mUnionContributeDate = std::to_string(day);
+    r.mUnionContribution += points;
     add(*g, "mExp", points);
     Value& mine = atKey(at(*g, "members"), c.player.userId);
     mine = Value(mine.asInt() + points);
@@ -333,24 +333,24 @@ void buyItem(Context& c) {
     const UnionStoreInfoRow* row = entry ? c.design().combat().UnionStoreInfo.find(*entry) : nullptr;
     if (!g || !row || !kind || !itemId || *kind != (row->sellsProp() ? 2 : 1)) return;
     std::string key = rowKey(*entry);
-    const Value& stocked = c.player.record["mUnionShopTable"][key];
-    const std::string& stockedItem = stocked["itemid"].asText();
+    auto& stock = c.player.record.mUnionShopTable;
+    const UnionStock stocked = stock.count(key) ? stock.at(key) : UnionStock{};
+    const std::string& stockedItem = stocked.itemid;
     const auto& pool = row->EPUIQ_ID;
     bool offered = row->sellsProp()
                        ? *itemId == c.design().propId(stockedItem)
                        : *itemId == c.design().equipId(stockedItem) &&
                              std::find(pool.begin(), pool.end(), stockedItem) != pool.end();
-    if (!offered || num(stocked, "number") <= 0) return;
+    if (!offered || stocked.number <= 0) return;
     Value& mine = atKey(at(*g, "members"), c.player.userId);
     int64_t price = row->PRICE;
     if (mine.asInt() < price) return;
     mine = Value(mine.asInt() - price);
-    add(c.player.record, "mUnionContribution", -price);
-    add(at(at(c.player.record, "mUnionShopTable"), key), "number", -1);
+    c.player.record.mUnionContribution -= price;
+    --stock[key].number;
     // The tally is keyed by the entry's number, as the store reads it (not by its row key
     // like the stock): a row key there would make the client refuse the whole record.
-    Value& bought = atKey(at(c.player.record, "mUnionStoreItem"), *entry);
-    bought = Value(bought.toInt().value_or(0) + 1);
+    ++c.player.record.mUnionStoreItem[*entry];
     c.giveItem(*kind, *itemId, 1);
     c.changed();
 }
@@ -360,13 +360,13 @@ void dungeon(Context& c) {
     auto stars = c.intArg(1, 0, 3);
     bool win = stars && *stars > 0;
     auto figures = map ? dungeonFigures(c.design(), *map) : std::nullopt;
-    if (!map || !stars || !figures || num(c.player.record, "mUnionID") == 0) {
+    if (!map || !stars || !figures || c.player.record.mUnionID == 0) {
         if (win) c.refuse();
         return;
     }
     int64_t used = 0;
-    for (const auto& f : c.player.record["mUnionFightMap"].asList())
-        if (num(f, "mMapID") == *map) used = num(f, "mCount");
+    for (const auto& f : c.player.record.mUnionFightMap)
+        if (f.mMapID == *map) used = f.mCount;
     if (used >= kDungeonAttempts) {
         if (win) c.refuse();
         return;
@@ -375,25 +375,20 @@ void dungeon(Context& c) {
     // and uses no attempt (a loss still does).
     if (win && c.player.level() < figures->level) return c.refuse();
     // The dungeon's entry is made with its first attempt: a refusal leaves none behind.
-    Value& fights = at(c.player.record, "mUnionFightMap");
-    Value* entry = nullptr;
-    for (auto& f : fights.list())
-        if (num(f, "mMapID") == *map) entry = &f;
-    if (!entry) {
-        Value f;
-        at(f, "mMapID") = *map;
-        at(f, "mCount") = 0;
-        entry = &fights.push(std::move(f));
-    }
-    add(*entry, "mCount", 1);
+    auto& fights = c.player.record.mUnionFightMap;
+    UnionFight* entry = nullptr;
+    for (auto& f : fights)
+        if (f.mMapID == *map) entry = &f;
+    if (!entry) entry = &fights.emplace_back(UnionFight{*map, 0});
+    ++entry->mCount;
     c.changed();
     if (!win) return;  // a loss is a notify
     // The victory panel shows the dungeon's own row, so that is exactly what is paid.
-    c.gain("mGold", figures->gold);
+    c.gain(kGold, figures->gold);
     if (figures->contribution > 0) {
-        add(c.player.record, "mUnionContribution", figures->contribution);
+        c.player.record.mUnionContribution += figures->contribution;
         for (auto& g : guilds(c).list()) {
-            if (num(g, "mUnionID") != num(c.player.record, "mUnionID")) continue;
+            if (num(g, "mUnionID") != c.player.record.mUnionID) continue;
             Value& mine = atKey(at(g, "members"), c.player.userId);
             mine = Value(mine.toInt().value_or(0) + figures->contribution);
             c.push(MSG_ID::protoUnionMemberContribute,

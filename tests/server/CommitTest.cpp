@@ -193,7 +193,7 @@ TEST(Commits, AFailedCommitAnswersNothingHandledAfterItAndIsSaidOnce) {
                                                                      h.log[i].find("is undone") != std::string::npos;
     EXPECT_EQ(failures, 1) << h.logCapture.all();
     const auto& p = h.server.store().players().begin()->second;
-    EXPECT_EQ(p.record["mSignCount"], Value(0));
+    EXPECT_EQ(p.record.mSignCount, 0);
     EXPECT_EQ(num(p.mails[1], "mIsOpen"), 0);
     // Once the disk takes writes again, the same changes are made and answered.
     h.net->Login("ann", "pw-ann");
@@ -217,7 +217,7 @@ TEST(Commits, TheBoardsShowPlayersWhoseProgressWasNeverRead) {
         bob = *store.createAccount("bob", "hash-bob");
         static const herogrid::server::DesignTables none;
         *store.player(bob) = herogrid::server::newRole(bob, "博", 2, "20240601", clock, none);
-        at(store.player(bob)->record, "mLevel") = 90;
+        store.player(bob)->record.mLevel = 90;
         ASSERT_TRUE(store.saveIfDirty());
     }
     Harness h(options);
@@ -289,7 +289,7 @@ TEST(Commits, ADatabaseTakenAwayUnderTheServerIsNoticedBeforeAnyAnswer) {
             auto es = h.request(MSG_ID::protoSign, {});
             EXPECT_EQ(Harness::find(es, MSG_ID::protoSign), nullptr);
             EXPECT_EQ(Harness::find(es, MSG_ID::protoObtainMoney), nullptr);
-            EXPECT_EQ(h.server.store().players().begin()->second.record["mSignCount"], Value(0));
+            EXPECT_EQ(h.server.store().players().begin()->second.record.mSignCount, 0);
             // Nothing more is taken: no registration, no way back into the game.
             h.registerAccount("bob", "pw-bob");
             h.net->Login("ann", "pw-ann");
@@ -311,7 +311,7 @@ TEST(Commits, ADatabaseTakenAwayUnderTheServerIsNoticedBeforeAnyAnswer) {
             const auto* p = kept.readPlayer(kept.findAccount("ann")->userId);
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(num(p->mails[1], "mIsOpen"), 1);
-            EXPECT_EQ(p->record["mSignCount"], Value(0));
+            EXPECT_EQ(p->record.mSignCount, 0);
         }
         if (std::string(c.what) == "replaced") {
             EXPECT_EQ(TempFolder::read(dir / "server.db"), "another file");
@@ -329,7 +329,7 @@ TEST(Commits, ManyCommitsKeepTheDatabaseAtItsName) {
     static const herogrid::server::DesignTables none;
     *store.player(*id) = herogrid::server::newRole(*id, "安", 1, "20240601", 1717243200, none);
     for (int i = 0; i < 400; ++i) {
-        at(store.player(*id)->record, "mGold") = i;
+        store.player(*id)->record.mGold = i;
         ASSERT_TRUE(store.saveIfDirty()) << i;
         ASSERT_TRUE(store.stillAtItsName()) << i;
     }
