@@ -127,6 +127,27 @@ TEST_F(Guilds, ADissolvedGuildLeavesAHoleAndTheOthersKeepTheirIndex) {
     EXPECT_NE(record(a)["mUnionID"].asInt(), 0);
 }
 
+// A dissolved guild's place is no guild on the ranking boards: no nameless row, and the
+// summary board names the best guild there is even when the hole comes first.
+TEST_F(Guilds, TheRankingBoardsShowNoDissolvedGuild) {
+    newPlayer("ann", "安");
+    center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
+    center(MSG_ID::protoDissolveUnion, {Value(1)});
+    newPlayer("bob", "鲍");
+    center(MSG_ID::protoCreateUnion, {Value("乙会"), Value(20), Value(3000), Value(1)});
+    auto board = [&](int64_t type) {
+        return Harness::value(center(MSG_ID::protoLoadRankingList, {Value(type)}), MSG_ID::protoLoadRankingList, 2);
+    };
+    Value guilds = board(3);
+    ASSERT_EQ(guilds.size(), 1u) << guilds.toString();
+    EXPECT_EQ(guilds[1]["mUnionName"], Value("乙会"));
+    std::string best;
+    const Value summary = board(4);
+    for (const Value& row : summary.asList())
+        if (row["mType"] == Value(3)) best = row["mUnionName"].asText();
+    EXPECT_EQ(best, "乙会");
+}
+
 // A guild's name is shown to every player, so it must meet the rule of role names: a
 // name that holds an override, a separator or a control, or draws nothing, founds no
 // guild and costs nothing.
