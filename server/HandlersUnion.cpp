@@ -155,11 +155,17 @@ void apply(Context& c) {
         applicants.push_back(c.player.userId);
     guilds.save();
     c.changed();
-    Value& r = c.player.record;
     c.reply({Value(*index)});
-    c.world.pushTo(g->mMasterID, MSG_ID::protoApplyUnion,
-                   {Value(c.player.userId), r["mRoleName"], r["mLevel"], r["mVIPLevel"], c.args.size() > 3 ? c.args[3] : Value(0),
-                    r["mFraction"]});
+    // The applicant as its record stands; only the combat power is the client's own
+    // figure, and one that is no amount is sent as none rather than spoil the application.
+    const Value& r = c.player.record;
+    UnionApplicant applicant{.mUserid = c.player.userId,
+                             .mName = c.player.roleName(),
+                             .mLevel = c.player.level(),
+                             .mVipLevel = num(r, "mVIPLevel"),
+                             .mzhanli = c.intArg(3, 0, INT64_MAX).value_or(0),
+                             .mFraction = c.player.leaderHero()};
+    c.world.pushTo(g->mMasterID, MSG_ID::protoApplyUnion, applicantValues(applicant));
 }
 
 void autoJoin(Context& c) {

@@ -44,6 +44,10 @@ Value idleResultDocument(const IdleResult& result) {
     return out;
 }
 
+std::vector<Value> applicantValues(const UnionApplicant& a) {
+    return {Value(a.mUserid), Value(a.mName), Value(a.mLevel), Value(a.mVipLevel), Value(a.mzhanli), Value(a.mFraction)};
+}
+
 Value unionHeroDocument(const UnionHeroEntry& hero) {
     Value out = records::encode(hero);
     Value skills = Value(Value::List{});

@@ -26,6 +26,10 @@ Value mailBoxDocument(const std::vector<StoredMail>& box);
 Value levelUpDocument(const HeroLevelUp& up);
 Value idleResultDocument(const IdleResult& result);
 
+// An application as the leader's push carries it: the six values in the order the
+// record reads them.
+std::vector<Value> applicantValues(const UnionApplicant& a);
+
 // A guild member's mercenary as the guild detail carries it. Its attributes are whole
 // numbers, and go out as whole numbers.
 Value unionHeroDocument(const UnionHeroEntry& hero);
