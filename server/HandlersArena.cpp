@@ -7,6 +7,7 @@
 #include "server/Handlers.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
+#include "server/SocialDocs.h"
 #include "server/Store.h"
 #include "server/Texts.h"
 #include "server/World.h"
@@ -277,18 +278,22 @@ Value rankRow(const Occupant& o) {
     return row;
 }
 
+// The guilds by experience, most first. A dissolved guild's place is no guild and has
+// no row: its row would be nameless, which the client drops, and at the top of the
+// summary board it would hide the best guild there is.
 Value unionRows(Context& c) {
     Value rows = Value(Value::List{});
-    std::vector<Value> guilds;
-    for (const auto& g : c.world.store().readShared("unions").asList()) guilds.push_back(g);
-    std::stable_sort(guilds.begin(), guilds.end(), [](const Value& a, const Value& b) { return num(a, "mExp") > num(b, "mExp"); });
+    std::vector<StoredGuild> guilds;
+    for (auto& place : readGuildList(c.world.store().readShared("unions")))
+        if (!place.isHole()) guilds.push_back(std::move(place.guild));
+    std::stable_sort(guilds.begin(), guilds.end(), [](const auto& a, const auto& b) { return a.mExp > b.mExp; });
     for (const auto& g : guilds) {
         Value row;
-        at(row, "mUnionName") = g["mUnionName"];
-        at(row, "mLevel") = g["mExp"];
-        at(row, "mCurMemberCount") = Value(int64_t(g["members"].size()));
-        at(row, "mMaxMemberCount") = g["mMaxMemberCount"];
-        const PlayerSummary* master = c.world.store().summary(num(g, "mMasterID"));
+        at(row, "mUnionName") = g.mUnionName;
+        at(row, "mLevel") = g.mExp;
+        at(row, "mCurMemberCount") = Value(int64_t(g.members.size()));
+        at(row, "mMaxMemberCount") = g.mMaxMemberCount;
+        const PlayerSummary* master = c.world.store().summary(g.mMasterID);
         at(row, "mMasterName") = master ? master->name : std::string();
         rows.push(std::move(row));
     }

@@ -7,6 +7,7 @@
 #include "server/Handlers.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
+#include "server/SocialDocs.h"
 
 namespace herogrid::server {
 namespace {
@@ -25,9 +26,9 @@ bool stageOpen(Player& p, int64_t chapter, int64_t stage) {
 }
 
 // Experience for the fielded partners, with the pushes the client expects; adds each of
-// them to `upgrade` as a HeroLevelUp triple, 0 levels when it gained none, so the victory
-// panel shows every hero who fought under its level-up heading.
-void rewardPartners(Context& c, int64_t exp, Value& upgrade) {
+// them to `upgrade`, 0 levels when it gained none, so the victory panel shows every hero
+// who fought under its level-up heading.
+void rewardPartners(Context& c, int64_t exp, std::vector<HeroLevelUp>& upgrade) {
     Value pairs = Value(Value::List{});
     for (auto& hero : c.player.heroes) {
         int64_t place = hero.id;
@@ -35,20 +36,29 @@ void rewardPartners(Context& c, int64_t exp, Value& upgrade) {
         int64_t gained = c.gainHeroExp(hero, exp);
         pairs.push(Value(Value::List{Value(place), Value(hero.Exp)}));
         if (gained) c.push(MSG_ID::protoGeneralLevelUp, {Value(place), Value(hero.Level)});
-        upgrade.push(Value(Value::List{Value(hero.heroid), Value(0), Value(gained)}));
+        upgrade.push_back({.heroId = hero.heroid, .levels = gained});
     }
     if (pairs.size()) c.push(MSG_ID::protoGeneralExp, {std::move(pairs)});
 }
 
-Value battleRewards(Context& c, int64_t gold, int64_t exp) {
+// The gold and experience of a won battle (or of each of a sweep's), paid with their
+// pushes; the level-ups, the leader's first.
+std::vector<HeroLevelUp> payBattle(Context& c, int64_t gold, int64_t exp) {
     c.gain(kGold, gold);
-    Value upgrade = Value(Value::List{});
-    upgrade.push(Value(Value::List{Value(c.player.leaderHero()), Value(0), Value(c.gainLeaderExp(exp))}));
+    std::vector<HeroLevelUp> upgrade;
+    upgrade.push_back({.heroId = c.player.leaderHero(), .levels = c.gainLeaderExp(exp)});
     rewardPartners(c, exp, upgrade);
+    return upgrade;
+}
+
+Value battleRewards(Context& c, int64_t gold, int64_t exp) {
+    std::vector<HeroLevelUp> upgrade = payBattle(c, gold, exp);
     Value reward;
     at(reward, "gold") = gold;
     at(reward, "exp") = exp;
-    at(reward, "upgrade") = std::move(upgrade);
+    Value ups = Value(Value::List{});
+    for (const HeroLevelUp& up : upgrade) ups.push(levelUpDocument(up));
+    at(reward, "upgrade") = std::move(ups);
     return reward;
 }
 
@@ -109,22 +119,20 @@ void sweep(Context& c) {
     c.pay(kDiamond, price);
     r.mSaoDang = made + 1;
     int64_t battles = campaign::kSweepBattles;
-    Value result = battleRewards(c, figures->gold * battles, figures->exp * battles);
-    at(result, "time") = "0";
-    at(result, "win") = battles;
-    at(result, "fail") = 0;
-    Value drops = Value(Value::List{});
+    IdleResult result;
+    result.gold = figures->gold * battles;
+    result.exp = figures->exp * battles;
+    result.upgrade = payBattle(c, result.gold, result.exp);
+    result.time = "0";
+    result.win = battles;
     if (figures->firstDrop) {
         c.giveItem(1, figures->firstDrop);
-        Value drop;
-        at(drop, "mItemID") = figures->firstDrop;
-        drops.push(std::move(drop));
+        result.equip.push_back(figures->firstDrop);
     }
-    at(result, "equip") = std::move(drops);
     c.countDaily(rules::DailyAction::Sweep);
     c.changed();
     c.reply({Value(made + 1)});
-    c.push(MSG_ID::protoSaoDangResult, {Value(*chapter), Value(*stage), std::move(result)});
+    c.push(MSG_ID::protoSaoDangResult, {Value(*chapter), Value(*stage), idleResultDocument(result)});
 }
 
 void openStarChest(Context& c) {

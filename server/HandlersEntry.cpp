@@ -5,6 +5,7 @@
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
+#include "server/SocialDocs.h"
 
 namespace herogrid::server {
 namespace {
@@ -73,52 +74,40 @@ void claimLivenessChest(Context& c) {
     c.reply({Value(*chest), Value(1)});
 }
 
-Value* findMail(Player& p, int64_t index) {
-    for (auto& m : p.mails.list())
-        if (num(m, "mIndex") == index) return &m;
-    return nullptr;
-}
-
 void loadMail(Context& c) {
     Value list = Value(Value::List{});
-    for (const auto& m : c.player.mails.asList()) {
-        Value row;
-        for (const char* f : {"mIndex", "mMailID", "mTitle", "mSenderName", "mDate", "mIsOpen", "mIsHaveItem", "mGetItem"})
-            at(row, f) = m[f];
-        list.push(std::move(row));
-    }
+    for (const auto& m : c.player.mails) list.push(mailHeadingDocument(m));
     c.reply({std::move(list)});
 }
 
 void openMail(Context& c) {
     auto index = c.intArg(0, 1, INT32_MAX);
-    Value* m = index ? findMail(c.player, *index) : nullptr;
+    StoredMail* m = index ? c.player.mail(*index) : nullptr;
     if (!m) return c.refuse();
-    at(*m, "mIsOpen") = 1;
+    m->mIsOpen = 1;
     c.changed();
-    c.reply({*m});
+    c.reply({mailDocument(*m)});
 }
 
 // Gives a mail's attachment once; false when it has none left to give.
-bool takeAttachment(Context& c, Value& mail) {
-    if (num(mail, "mIsHaveItem") != 1 || num(mail, "mGetItem") != 0) return false;
-    const Value& gift = mail["mOtherData"];
-    c.gain(kGold, num(gift, "mGold"));
-    c.gain(kDiamond, num(gift, "mDiamond"));
-    c.gainPrestige(num(gift, "mPrestige"));
-    for (const auto& entry : gift["mItemList"].asList()) {
-        int64_t itemId = num(entry, 1), kind = num(entry, 2), count = num(entry, 3);
-        if (itemId > 0 && kind >= 1 && kind <= 3 && count > 0 && count <= 999) c.giveItem(kind, itemId, count);
-    }
-    at(mail, "mGetItem") = 1;
-    at(mail, "mIsOpen") = 1;
+bool takeAttachment(Context& c, StoredMail& mail) {
+    if (!mail.giftWaiting()) return false;
+    const StoredMailGift gift = mail.mOtherData.value_or(StoredMailGift{});
+    c.gain(kGold, gift.mGold.value_or(0));
+    c.gain(kDiamond, gift.mDiamond.value_or(0));
+    c.gainPrestige(gift.mPrestige.value_or(0));
+    if (gift.mItemList)
+        for (const auto& [itemId, kind, count] : *gift.mItemList)
+            if (itemId > 0 && kind >= 1 && kind <= 3 && count > 0 && count <= 999) c.giveItem(kind, itemId, count);
+    mail.mGetItem = 1;
+    mail.mIsOpen = 1;
     c.changed();
     return true;
 }
 
 void takeMailItem(Context& c) {
     auto index = c.intArg(0, 1, INT32_MAX);
-    Value* m = index ? findMail(c.player, *index) : nullptr;
+    StoredMail* m = index ? c.player.mail(*index) : nullptr;
     if (!m || !takeAttachment(c, *m)) return c.refuse();
     c.reply({Value(*index)});
 }
@@ -128,7 +117,7 @@ void takeAllMailItems(Context& c) {
     Value taken = Value(Value::List{});
     for (const auto& v : c.args[0].asList()) {
         auto index = v.toInt();
-        Value* m = index ? findMail(c.player, *index) : nullptr;
+        StoredMail* m = index ? c.player.mail(*index) : nullptr;
         if (m && takeAttachment(c, *m)) taken.push(Value(*index));
     }
     c.reply({std::move(taken)});
@@ -137,10 +126,10 @@ void takeAllMailItems(Context& c) {
 // A mail whose attachment has not been taken is kept: deleting it would lose the gift.
 void deleteMail(Context& c) {
     auto index = c.intArg(0, 1, INT32_MAX);
-    auto& mails = c.player.mails.list();
+    auto& mails = c.player.mails;
     for (auto it = mails.begin(); index && it != mails.end(); ++it) {
-        if (num(*it, "mIndex") != *index) continue;
-        if (num(*it, "mIsHaveItem") == 1 && num(*it, "mGetItem") == 0) break;
+        if (it->mIndex != *index) continue;
+        if (it->giftWaiting()) break;
         mails.erase(it);
         c.changed();
         return c.reply({Value(*index)});

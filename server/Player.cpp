@@ -1,9 +1,11 @@
 #include "server/Player.h"
 
+#include "engine/Log.h"
 #include "rules/Campaign.h"
 #include "rules/Tasks.h"
 #include "server/DesignTables.h"
 #include "server/Rules.h"
+#include "server/SocialDocs.h"
 #include "server/Texts.h"
 
 #include <algorithm>
@@ -45,51 +47,63 @@ HeroRecord heroRecord(int64_t place, int64_t heroId, const DesignTables& design)
     return h;
 }
 
-// A mail in its full form; `gift` is its `mOtherData` (nil for none), `attachment` whether
-// it carries something to take.
-Value mailRecord(int64_t& nextIndex, const char* title, const char* sender, int64_t date, int64_t type,
-                 const char* head, const char* content, Value gift, bool attachment) {
-    Value mail;
+// A new mail of the box, unopened; `gift` is its attachment, `attachment` whether it
+// carries something to take.
+StoredMail mailRecord(int64_t& nextIndex, const char* title, const char* sender, int64_t date, int64_t type,
+                      const char* head, const char* content, std::optional<StoredMailGift> gift, bool attachment) {
+    StoredMail mail;
     int64_t index = nextIndex++;
-    at(mail, "mIndex") = index;
-    at(mail, "mMailID") = index;
-    at(mail, "mTitle") = title;
-    at(mail, "mSenderName") = sender;
-    at(mail, "mDate") = date;
-    at(mail, "mIsOpen") = 0;
-    at(mail, "mIsHaveItem") = attachment ? 1 : 0;
-    at(mail, "mGetItem") = 0;
-    at(mail, "mContent") = content;
-    at(mail, "mContentHead") = head;
-    at(mail, "mType") = type;
-    if (!gift.isNil()) at(mail, "mOtherData") = std::move(gift);
+    mail.mIndex = index;
+    mail.mMailID = index;
+    mail.mTitle = title;
+    mail.mSenderName = sender;
+    mail.mDate = date;
+    mail.mIsHaveItem = attachment ? 1 : 0;
+    mail.mContent = content;
+    mail.mContentHead = head;
+    mail.mType = type;
+    mail.mOtherData = std::move(gift);
     return mail;
 }
 
-Value gift(int64_t gold, int64_t diamond, int64_t prestige, std::initializer_list<std::array<int64_t, 3>> items) {
-    Value g;
-    at(g, "mGold") = gold;
-    at(g, "mDiamond") = diamond;
-    at(g, "mPrestige") = prestige;
-    Value list = Value(Value::List{});
-    for (const auto& [itemId, kind, count] : items)
-        list.push(Value(Value::List{Value(itemId), Value(kind), Value(count)}));
-    at(g, "mItemList") = std::move(list);
+StoredMailGift gift(int64_t gold, int64_t diamond, int64_t prestige, std::initializer_list<std::array<int64_t, 3>> items) {
+    StoredMailGift g;
+    g.mGold = gold;
+    g.mDiamond = diamond;
+    g.mPrestige = prestige;
+    g.mItemList.emplace(items.begin(), items.end());
     return g;
 }
 
 // A new role's mail box holds only what a new player can have had: the welcome and the
 // starter supplies, both sent as the role is made, so their indexes decide their order.
 // Arena rewards and reports come from arena fights, which a new role has not had.
-Value newRoleMails(int64_t& nextIndex, int64_t now) {
-    Value mails = Value(Value::List{});
-    mails.push(mailRecord(nextIndex, servertexts::kWelcomeMailTitle, servertexts::kSystemSender, now, 0,
-                          servertexts::kNewRoleSalutation, servertexts::kWelcomeMailBody,
-                          gift(5000, 100, 0, {{tasks::kSkillPotion, 2, 2}}), true));
-    mails.push(mailRecord(nextIndex, servertexts::kStarterMailTitle, servertexts::kSystemSender, now, 0,
-                          servertexts::kNewRoleSalutation, servertexts::kStarterMailBody,
-                          gift(0, 50, 0, {{rules::kSmallExpPotion, 2, 3}, {1, 3, 2}, {4, 1, 1}}), true));
+std::vector<StoredMail> newRoleMails(int64_t& nextIndex, int64_t now) {
+    std::vector<StoredMail> mails;
+    mails.push_back(mailRecord(nextIndex, servertexts::kWelcomeMailTitle, servertexts::kSystemSender, now, 0,
+                               servertexts::kNewRoleSalutation, servertexts::kWelcomeMailBody,
+                               gift(5000, 100, 0, {{tasks::kSkillPotion, 2, 2}}), true));
+    mails.push_back(mailRecord(nextIndex, servertexts::kStarterMailTitle, servertexts::kSystemSender, now, 0,
+                               servertexts::kNewRoleSalutation, servertexts::kStarterMailBody,
+                               gift(0, 50, 0, {{rules::kSmallExpPotion, 2, 3}, {1, 3, 2}, {4, 1, 1}}), true));
     return mails;
+}
+
+// The idle result waiting for the next login as saved: [chapter, stage, IdleResult].
+Value pendingIdleDocument(const std::optional<PendingIdleResult>& pending) {
+    if (!pending) return Value();
+    return Value(Value::List{Value(pending->bMapId), Value(pending->mapId), idleResultDocument(pending->msg)});
+}
+
+std::optional<PendingIdleResult> readPendingIdle(const Value& v) {
+    if (v.isNil()) return std::nullopt;
+    auto chapter = v[1].toInt(), stage = v[2].toInt();
+    auto result = v.isList() && v.size() == 3 ? IdleResult::decode(v[3]) : std::nullopt;
+    if (!chapter || !stage || !result) {
+        engine::log("server: a saved idle result dropped (expected [chapter, stage, result])");
+        return std::nullopt;
+    }
+    return PendingIdleResult{*chapter, *stage, std::move(*result)};
 }
 
 }  // namespace
@@ -151,10 +165,10 @@ void Player::eachField(F&& f) const {
     f("hasRole", Value(hasRole));
     f("heroes", records::encode(heroes));
     f("lastSeen", Value(lastSeen));
-    f("mails", mails);
+    f("mails", mailBoxDocument(mails));
     f("nextBagKey", Value(nextBagKey));
     f("nextMailIndex", Value(nextMailIndex));
-    f("pendingIdle", pendingIdle);
+    f("pendingIdle", pendingIdleDocument(pendingIdle));
     f("record", hasRole ? records::encode(record) : Value());
     f("shop", shop);
     f("skills", records::encode(skills));
@@ -172,6 +186,12 @@ Value Player::taskMap() const {
     Value m = Value(Value::Map{});
     for (const auto& [id, t] : tasks) m.set(id, records::encode(t));
     return m;
+}
+
+StoredMail* Player::mail(int64_t index) {
+    for (auto& m : mails)
+        if (m.mIndex == index) return &m;
+    return nullptr;
 }
 
 Value Player::toDocument() const {
@@ -227,9 +247,10 @@ std::optional<Player> Player::fromDocument(const Value& d) {
     p.nextBagKey = num(d, "nextBagKey", 1);
     // Read by the client's own checked reader: a task it would drop is dropped here too.
     if (d["tasks"].isMap() && d["tasks"].size() > 0) p.tasks = records::decodeTaskMap(d["tasks"]).value_or(decltype(p.tasks){});
-    p.mails = d["mails"].isList() ? d["mails"] : Value(Value::List{});
+    // A mail the checked reader would drop is dropped alone, the rest of the box stays.
+    if (d["mails"].size() > 0) p.mails = records::decodeMailBox(d["mails"]).value_or(decltype(p.mails){});
     p.nextMailIndex = num(d, "nextMailIndex", 1);
-    p.pendingIdle = d["pendingIdle"];
+    p.pendingIdle = readPendingIdle(d["pendingIdle"]);
     p.day = d["day"].asText();
     p.lastSeen = num(d, "lastSeen");
     p.arenaRank = num(d, "arenaRank");
@@ -237,7 +258,7 @@ std::optional<Player> Player::fromDocument(const Value& d) {
     p.shop = d["shop"];
     // Keys above every stored key, whatever the saved counter says.
     for (const auto& [key, item] : p.bag) p.nextBagKey = std::max(p.nextBagKey, key + 1);
-    for (const auto& m : p.mails.asList()) p.nextMailIndex = std::max(p.nextMailIndex, num(m, "mIndex") + 1);
+    for (const auto& m : p.mails) p.nextMailIndex = std::max(p.nextMailIndex, m.mIndex + 1);
     return p;
 }
 

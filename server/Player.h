@@ -34,9 +34,9 @@ struct Player {
     int64_t capacity = 0;
     int64_t nextBagKey = 1;
     std::map<int64_t, TaskRecord> tasks;  // task id -> task
-    Value mails;     // list of MailRecord (full form)
+    std::vector<StoredMail> mails;  // the box, oldest first
     int64_t nextMailIndex = 1;
-    Value pendingIdle;  // nil, or [chapter, stage, IdleResult] for the next login
+    std::optional<PendingIdleResult> pendingIdle;  // the idle result for the next login
     std::string day;    // "%Y%m%d" of the last renewal of the daily allowances
     int64_t lastSeen = 0;
     int64_t arenaRank = 0;
@@ -58,6 +58,8 @@ struct Player {
     TaskRecord* task(int64_t id);
     // The tasks as the login push and the saved document carry them: task id -> record.
     Value taskMap() const;
+    // A mail of the box by its index, or nullptr.
+    StoredMail* mail(int64_t index);
 
     // The first stack of a prop or gem in the bag, or nothing.
     std::optional<int64_t> findStack(int64_t kind, int64_t itemId) const;

@@ -9,6 +9,7 @@
 #include "server/PeerText.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
+#include "server/SocialDocs.h"
 #include "server/Texts.h"
 
 #include <sodium.h>
@@ -486,19 +487,15 @@ void World::grantIdleResult(Player& p) {
     auto [level, e, gained] = campaign::passLevels(p.level(), p.record.mExp + exp, campaign::kMaxLevel);
     p.record.mLevel = level;
     p.record.mExp = e;
-    Value result;
-    at(result, "time") = std::to_string(seconds / 3600) + servertexts::kHours + std::to_string(seconds % 3600 / 60) +
-                         servertexts::kMinutes;
-    at(result, "win") = battles;
-    at(result, "fail") = 0;
-    at(result, "gold") = gold;
-    at(result, "exp") = exp;
-    Value upgrade = Value(Value::List{});
+    IdleResult result;
+    result.time = std::to_string(seconds / 3600) + servertexts::kHours + std::to_string(seconds % 3600 / 60) +
+                  servertexts::kMinutes;
+    result.win = battles;
+    result.gold = gold;
+    result.exp = exp;
     // Only the leader earns idle experience; it is listed whether or not it rose.
-    upgrade.push(Value(Value::List{Value(p.leaderHero()), Value(0), Value(gained)}));
-    at(result, "upgrade") = std::move(upgrade);
-    at(result, "equip") = Value(Value::List{});
-    p.pendingIdle = Value(Value::List{Value(chapter), Value(stage), std::move(result)});
+    result.upgrade.push_back({.heroId = p.leaderHero(), .levels = gained});
+    p.pendingIdle = PendingIdleResult{chapter, stage, std::move(result)};
 }
 
 void World::enterRoad(Session& s, Player& p) {
@@ -516,7 +513,7 @@ void World::enterRoad(Session& s, Player& p) {
     for (const auto& [key, item] : p.bag)
         if (item.mType == 1 || item.mItemNum > 0) bag.set(key, records::encode(item));
     bool unread = false;
-    for (const auto& m : p.mails.asList()) unread |= num(m, "mIsOpen") == 0;
+    for (const auto& m : p.mails) unread |= m.mIsOpen == 0;
 
     sendOn(s.game, MSG_ID::protoLoginProData, {Value(p.userId), records::encode(p.record)});
     sendOn(s.game, MSG_ID::protoLoginSkillData, {records::encode(p.skills)});
@@ -526,9 +523,10 @@ void World::enterRoad(Session& s, Player& p) {
     sendOn(s.game, MSG_ID::protoLoginTaskData, {p.taskMap()});
     sendOn(s.game, MSG_ID::protoRefreshUnionID, {Value(p.record.mUnionID != 0)});
     if (unread) sendOn(s.game, MSG_ID::protoIshaveMail, {});
-    if (p.pendingIdle.isList() && p.pendingIdle.size() == 3) {
-        sendOn(s.game, MSG_ID::protoSaoDangResult, p.pendingIdle.asList());
-        p.pendingIdle = Value();
+    if (p.pendingIdle) {
+        sendOn(s.game, MSG_ID::protoSaoDangResult,
+               {Value(p.pendingIdle->bMapId), Value(p.pendingIdle->mapId), idleResultDocument(p.pendingIdle->msg)});
+        p.pendingIdle.reset();
     }
     sendOn(s.game, link::kEnterComplete,
            {Value(p.userId), Value(p.userId), Value(p.roleName()), Value(1), Value(p.userId % 1000), Value(1), Value(0),

@@ -431,13 +431,8 @@ void readLevelUp(Reader& r, const Value& v, HeroLevelUp& h) {
 }
 
 void readIdleResult(Reader& r, const Value& v, IdleResult& out) {
-    r.requireMap(v);
-    r.req(v, "time", r.looseText(out.time));
-    r.req(v, "win", r.integer(out.win, kAmount));
-    r.req(v, "fail", r.integer(out.fail, kAmount));
-    r.req(v, "gold", r.integer(out.gold, kAmount));
-    r.req(v, "exp", r.integer(out.exp, kAmount));
-    r.opt(v, "upgrade", [&](const Value& upgrade) {
+    readFields(r, v, out);
+    r.opt(v, IdleResult::kUpgrade, [&](const Value& upgrade) {
         r.list(upgrade, [&](const Value& e) {
             HeroLevelUp h;
             readLevelUp(r, e, h);
@@ -446,23 +441,19 @@ void readIdleResult(Reader& r, const Value& v, IdleResult& out) {
         // The result panel has places for five heads.
         if (out.upgrade.size() > 5) r.fail("more than five level-ups");
     });
-    r.opt(v, "equip", [&](const Value& equip) {
+    r.opt(v, IdleResult::kEquip, [&](const Value& equip) {
         r.list(equip, [&](const Value& e) {
-            int64_t id = 0;
-            r.requireMap(e);
-            r.req(e, "mItemID", r.integer(id, kAmount));
-            out.equip.push_back(id);
+            IdleDrop drop;
+            readFields(r, e, drop);
+            out.equip.push_back(drop.mItemID);
         });
     });
 }
 
 void readUnionHero(Reader& r, const Value& v, UnionHeroEntry& h) {
-    r.requireMap(v);
-    r.req(v, "mHeroid", r.integer(h.mHeroid, kAmount));
-    r.opt(v, "mLevel", r.integer(h.mLevel, kLevelOrNone));
-    r.opt(v, "mSkills", [&](const Value& e) { readFirstSkill(r, e, h.mSkills); });
-    r.opt(v, "mAttribute", [&](const Value& e) { readAttributes(r, e, h.mAttribute); });
-    r.opt(v, "mCapality", r.integer(h.mCapality, kAmount));
+    readFields(r, v, h);
+    r.opt(v, UnionHeroEntry::kSkills, [&](const Value& e) { readFirstSkill(r, e, h.mSkills); });
+    r.opt(v, UnionHeroEntry::kAttribute, [&](const Value& e) { readAttributes(r, e, h.mAttribute); });
 }
 
 // The fourteen attribute values of an arena fighter.
@@ -586,4 +577,51 @@ std::optional<std::vector<UnionSummary>> decodeUnionList(const Value& v) {
     return r.finish(std::move(list));
 }
 
+}  // namespace records
+
+// The server's social documents: flat fields by their lists, containers beside them.
+namespace {
+void readMailGift(Reader& r, const Value& v, StoredMailGift& g) {
+    readFields(r, v, g);
+    r.opt(v, StoredMailGift::kItemList, [&](const Value& list) {
+        g.mItemList.emplace();
+        r.list(list, [&](const Value& e) {
+            std::array<int64_t, 3> item{};
+            if (!e.isList() || e.size() != 3) return r.fail("expected [item id, kind, count]");
+            for (int64_t i = 1; i <= 3; ++i) r.req(e, i, r.integer(item[size_t(i - 1)]));
+            g.mItemList->push_back(item);
+        });
+    });
+}
+
+void readStoredMail(Reader& r, const Value& v, StoredMail& m) {
+    readFields(r, v, m);
+    r.opt(v, StoredMail::kOtherData, [&](const Value& e) { readMailGift(r, e, m.mOtherData.emplace()); });
+}
+
+void readStoredGuild(Reader& r, const Value& v, StoredGuild& g) {
+    readFields(r, v, g);
+    r.opt(v, StoredGuild::kMembers, [&](const Value& members) {
+        r.indexed(members, [&](int64_t userId, const Value& e) { r.integer(e, g.members[userId]); });
+    });
+    r.opt(v, StoredGuild::kApplicants, [&](const Value& applicants) {
+        g.applicants.emplace();
+        r.list(applicants, [&](const Value& e) { r.integer(e, g.applicants->emplace_back()); });
+    });
+}
+}  // namespace
+
+std::optional<StoredMail> StoredMail::decode(const Value& v) { return decodeOne("stored mail", v, readStoredMail); }
+std::optional<StoredGuild> StoredGuild::decode(const Value& v) { return decodeOne("stored guild", v, readStoredGuild); }
+std::optional<StoredGuildHole> StoredGuildHole::decode(const Value& v) {
+    return decodeOne("stored guild place", v, readFields<StoredGuildHole>);
+}
+
+namespace records {
+std::optional<std::vector<StoredMail>> decodeMailBox(const Value& v) {
+    Reader r("mail box");
+    std::vector<StoredMail> box;
+    eachAlone(r, v, "stored mail ", readStoredMail, [&](int64_t, StoredMail&& m) { box.push_back(std::move(m)); });
+    return r.finish(std::move(box));
+}
 }  // namespace records

@@ -645,8 +645,19 @@ struct HeroLevelUp {
     bool operator==(const HeroLevelUp&) const = default;
 };
 
+// One drop of an idle or sweep result: {mItemID}.
+struct IdleDrop {
+    int64_t mItemID = 0;
+
+    static constexpr auto fields() {
+        return std::tuple{records::required("mItemID", &IdleDrop::mItemID, records::Range{0, INT64_MAX})};
+    }
+};
+
 // An idle or sweep result. Required: time (text, or a number kept as its text), win,
-// fail, gold, exp. Optional: upgrade (at most five), equip (the drops' item ids).
+// fail, gold, exp. Optional: upgrade (at most five), equip (the drops' item ids). The
+// server writes it from this record too: the fields by the list, `upgrade` as level-up
+// triples and `equip` as IdleDrop records under the names beside it.
 struct IdleResult {
     std::string time;
     int64_t win = 0;
@@ -656,6 +667,15 @@ struct IdleResult {
     std::vector<HeroLevelUp> upgrade;
     std::vector<int64_t> equip;
 
+    static constexpr const char* kUpgrade = "upgrade";
+    static constexpr const char* kEquip = "equip";
+    static constexpr auto fields() {
+        using R = IdleResult;
+        constexpr records::Range kAmount{0, INT64_MAX};
+        return std::tuple{records::requiredText("time", &R::time, records::kLooseText),
+                          records::required("win", &R::win, kAmount), records::required("fail", &R::fail, kAmount),
+                          records::required("gold", &R::gold, kAmount), records::required("exp", &R::exp, kAmount)};
+    }
     static std::optional<IdleResult> decode(const engine::Value& v);
     bool operator==(const IdleResult&) const = default;
 };
@@ -670,7 +690,8 @@ struct PendingIdleResult {
 // A member of the guild dungeon team (`COMBAT_DATA.union_heros_msg`): the leader as
 // {mHeroid} alone, or a guild member's mercenary hero. Required: mHeroid. Optional:
 // mLevel, mCapality (0), mSkills (only its first entry, the skill cast, is kept),
-// mAttribute (none; the battle ignores it for mercenaries).
+// mAttribute (none; the battle ignores it for mercenaries). The server writes a
+// member's mercenary from this record: the fields by the list, the two lists beside it.
 struct UnionHeroEntry {
     int64_t mHeroid = 0;
     int64_t mLevel = 0;
@@ -678,6 +699,14 @@ struct UnionHeroEntry {
     std::vector<double> mAttribute;
     int64_t mCapality = 0;
 
+    static constexpr const char* kSkills = "mSkills";
+    static constexpr const char* kAttribute = "mAttribute";
+    static constexpr auto fields() {
+        using R = UnionHeroEntry;
+        return std::tuple{records::required("mHeroid", &R::mHeroid, records::Range{0, INT64_MAX}),
+                          records::optional("mLevel", &R::mLevel, records::Range{0, records::kMaxLevel}),
+                          records::optional("mCapality", &R::mCapality, records::Range{0, INT64_MAX})};
+    }
     static std::optional<UnionHeroEntry> decode(const engine::Value& v);
     bool operator==(const UnionHeroEntry&) const = default;
 };
@@ -728,4 +757,119 @@ std::optional<std::map<int64_t, std::shared_ptr<ItemRecord>>> decodeBagContents(
 // Task id -> task.
 std::optional<std::map<int64_t, TaskRecord>> decodeTaskMap(const engine::Value& v);
 std::optional<std::vector<UnionSummary>> decodeUnionList(const engine::Value& v);
+}  // namespace records
+
+// The server's own documents of the social side: the mails of a player's box and the
+// guilds of the shared guild list, kept typed by the server and saved in the shapes it
+// always saved them in. The client reads none of these records as they stand (its mail
+// screens read their own, looser copies of a mail); they live here to be read by the one
+// checked reader. Each flat field is in the record's field list; what is a container
+// (a mail's attachment, a guild's members) is kept by the server under the name written
+// beside the list, and the reader here takes it in with the same checks.
+
+// A mail's `mOtherData`: what it gives (each amount absent when the mail names none), and
+// in an arena report the attacker. `mItemList` holds [item id, kind, count] triples.
+struct StoredMailGift {
+    std::optional<int64_t> mGold;
+    std::optional<int64_t> mDiamond;
+    std::optional<int64_t> mPrestige;
+    std::optional<int64_t> mUserID;
+    std::optional<std::vector<std::array<int64_t, 3>>> mItemList;
+
+    static constexpr const char* kItemList = "mItemList";
+    static constexpr auto fields() {
+        using R = StoredMailGift;
+        return std::tuple{records::optional("mGold", &R::mGold), records::optional("mDiamond", &R::mDiamond),
+                          records::optional("mPrestige", &R::mPrestige), records::optional("mUserID", &R::mUserID)};
+    }
+    bool operator==(const StoredMailGift&) const = default;
+};
+
+// The part of a mail the mail list shows.
+struct MailHeading {
+    int64_t mIndex = 0;
+    int64_t mMailID = 0;
+    std::string mTitle;
+    std::string mSenderName;
+    int64_t mDate = 0;
+    int64_t mIsOpen = 0;
+    int64_t mIsHaveItem = 0;
+    int64_t mGetItem = 0;
+
+    static constexpr auto fields() {
+        using R = MailHeading;
+        constexpr records::Range kZeroOne{0, 1};
+        return std::tuple{records::required("mIndex", &R::mIndex), records::required("mMailID", &R::mMailID),
+                          records::requiredText("mTitle", &R::mTitle),
+                          records::requiredText("mSenderName", &R::mSenderName),
+                          records::required("mDate", &R::mDate), records::required("mIsOpen", &R::mIsOpen, kZeroOne),
+                          records::required("mIsHaveItem", &R::mIsHaveItem, kZeroOne),
+                          records::required("mGetItem", &R::mGetItem, kZeroOne)};
+    }
+    bool operator==(const MailHeading&) const = default;
+};
+
+// A mail in its whole form, as the box keeps it and an opened mail is sent.
+struct StoredMail : MailHeading {
+    std::string mContent;
+    std::string mContentHead;
+    int64_t mType = 0;
+    std::optional<StoredMailGift> mOtherData;
+
+    // Whether its attachment is still there to take.
+    bool giftWaiting() const { return mIsHaveItem == 1 && mGetItem == 0; }
+
+    static constexpr const char* kOtherData = "mOtherData";
+    static constexpr auto fields() {
+        using R = StoredMail;
+        return std::tuple_cat(MailHeading::fields(),
+                              std::tuple{records::requiredText("mContent", &R::mContent),
+                                         records::requiredText("mContentHead", &R::mContentHead),
+                                         records::required("mType", &R::mType)});
+    }
+    static std::optional<StoredMail> decode(const engine::Value& v);
+    bool operator==(const StoredMail&) const = default;
+};
+
+// A guild of the server's shared list: its list-entry fields, its leader, its members
+// (user id -> contribution) and the user ids that applied (absent until the first one).
+struct StoredGuild {
+    int64_t mUnionID = 0;
+    std::string mUnionName;
+    int64_t mExp = 0;
+    int64_t mMaxMemberCount = 0;
+    bool mAutoJoin = false;
+    std::string mAnnounce;
+    int64_t mMasterID = 0;
+    std::map<int64_t, int64_t> members;
+    std::optional<std::vector<int64_t>> applicants;
+
+    static constexpr const char* kMembers = "members";
+    static constexpr const char* kApplicants = "applicants";
+    static constexpr auto fields() {
+        using R = StoredGuild;
+        constexpr records::Range kAmount{0, INT64_MAX};
+        return std::tuple{records::required("mUnionID", &R::mUnionID, records::Range{1, INT64_MAX}),
+                          records::requiredText("mUnionName", &R::mUnionName),
+                          records::required("mExp", &R::mExp, kAmount),
+                          records::required("mMaxMemberCount", &R::mMaxMemberCount, kAmount),
+                          records::required("mAutoJoin", &R::mAutoJoin),
+                          records::requiredText("mAnnounce", &R::mAnnounce),
+                          records::required("mMasterID", &R::mMasterID)};
+    }
+    static std::optional<StoredGuild> decode(const engine::Value& v);
+    bool operator==(const StoredGuild&) const = default;
+};
+
+// The place of a dissolved guild in the shared list: its id 0 and nothing else.
+struct StoredGuildHole {
+    int64_t mUnionID = 0;
+
+    static constexpr auto fields() { return std::tuple{records::required("mUnionID", &StoredGuildHole::mUnionID)}; }
+    static std::optional<StoredGuildHole> decode(const engine::Value& v);
+};
+
+namespace records {
+// A player's mail box as saved: a mail that does not read is left out alone.
+std::optional<std::vector<StoredMail>> decodeMailBox(const engine::Value& v);
 }  // namespace records

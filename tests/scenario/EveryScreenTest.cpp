@@ -164,16 +164,16 @@ protected:
         }
         for (int64_t gem = 1; gem <= 6; ++gem) p.bag[p.nextBagKey++] = hs::itemStack(3, gem, 99);
         // Many mails with long titles and senders.
-        Value extra = Value(Value::List{});
+        std::vector<StoredMail> extra;
         for (int i = 0; i < 3; ++i)
-            for (const auto& m : p.mails.asList()) {
-                Value copy = m;
-                hs::at(copy, "mIndex") = p.nextMailIndex;
-                hs::at(copy, "mMailID") = p.nextMailIndex++;
-                hs::at(copy, "mTitle") = m["mTitle"].asText() + "：第" + std::to_string(i + 1) + "期活动奖励";
-                extra.push(std::move(copy));
+            for (const auto& m : p.mails) {
+                StoredMail copy = m;
+                copy.mIndex = p.nextMailIndex;
+                copy.mMailID = p.nextMailIndex++;
+                copy.mTitle = m.mTitle + "：第" + std::to_string(i + 1) + "期活动奖励";
+                extra.push_back(std::move(copy));
             }
-        for (auto& m : extra.list()) p.mails.push(std::move(m));
+        p.mails.insert(p.mails.end(), extra.begin(), extra.end());
 
         // A guild of members with long names, led by the player, with a long notice.
         Value g;

@@ -111,7 +111,7 @@ TEST(Commits, TheChangesOfOneTurnShareOneCommit) {
     for (const char* account : {"ann", "bob"}) {
         const auto* p = again.readPlayer(again.findAccount(account)->userId);
         ASSERT_NE(p, nullptr);
-        for (int64_t mail : {1, 2}) EXPECT_EQ(num(p->mails[mail], "mIsOpen"), 1) << account << " " << mail;
+        for (size_t mail : {0, 1}) EXPECT_EQ(p->mails.at(mail).mIsOpen, 1) << account << " " << mail;
     }
 }
 
@@ -194,7 +194,7 @@ TEST(Commits, AFailedCommitAnswersNothingHandledAfterItAndIsSaidOnce) {
     EXPECT_EQ(failures, 1) << h.logCapture.all();
     const auto& p = h.server.store().players().begin()->second;
     EXPECT_EQ(p.record.mSignCount, 0);
-    EXPECT_EQ(num(p.mails[1], "mIsOpen"), 0);
+    EXPECT_EQ(p.mails.at(0).mIsOpen, 0);
     // Once the disk takes writes again, the same changes are made and answered.
     h.net->Login("ann", "pw-ann");
     h.pump();
@@ -310,7 +310,7 @@ TEST(Commits, ADatabaseTakenAwayUnderTheServerIsNoticedBeforeAnyAnswer) {
             ASSERT_NE(kept.findAccount("ann"), nullptr);
             const auto* p = kept.readPlayer(kept.findAccount("ann")->userId);
             ASSERT_NE(p, nullptr);
-            EXPECT_EQ(num(p->mails[1], "mIsOpen"), 1);
+            EXPECT_EQ(p->mails.at(0).mIsOpen, 1);
             EXPECT_EQ(p->record.mSignCount, 0);
         }
         if (std::string(c.what) == "replaced") {

@@ -169,8 +169,12 @@ TEST_F(DesignRules, TheGuildStoreSellsItsStockForTheEntrysPrice) {
     auto es = send(MSG_ID::protoCreateUnion, {Value("公会"), Value(1), Value(100), Value(1)}, true);
     ASSERT_EQ(Harness::value(es, MSG_ID::protoCreateUnion, 0), Value(1));
     player().record.mUnionShopTable = design().unionStock();
-    Value& guild = h_->server.store().shared("unions").list()[0];
-    Value& mine = herogrid::server::atKey(at(guild, "members"), player().userId);
+    // The player's contribution where the guild keeps it, found again after each
+    // message: a change saves the whole guild list anew.
+    auto mine = [&]() -> Value& {
+        Value& guild = h_->server.store().shared("unions").list()[0];
+        return herogrid::server::atKey(at(guild, "members"), player().userId);
+    };
     const UnionStoreInfoRow& entry = *design().combat().UnionStoreInfo.find(12);  // equipment "ID_181", 1500
     auto buy = [&](int64_t entryId, int64_t kind, int64_t itemId) {
         return send(MSG_ID::protoUnionBuyItem, {Value(1), Value(entryId), Value(kind), Value(itemId)}, true);
@@ -184,25 +188,25 @@ TEST_F(DesignRules, TheGuildStoreSellsItsStockForTheEntrysPrice) {
                              Refused{"a prop entry's wrong prop", 100000, 1, 2, 2},
                              Refused{"an entry the table lacks", 100000, 19, 1, 181}}) {
         SCOPED_TRACE(r.why);
-        mine = Value(r.contribution);
+        mine() = Value(r.contribution);
         PlayerRecord before = player().record;
         EXPECT_TRUE(items(buy(r.entry, r.kind, r.itemId)).empty());
         EXPECT_EQ(player().record, before);
     }
-    mine = Value(int64_t(entry.PRICE));
+    mine() = Value(int64_t(entry.PRICE));
     auto given = items(buy(12, 1, 181));
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(given[0]["mItemID"], Value(181));
-    EXPECT_EQ(mine, Value(0));
+    EXPECT_EQ(mine(), Value(0));
     EXPECT_EQ(player().record.mUnionShopTable.at("ID_12").number, 0);
     // Sold out now, however much contribution the player has.
-    mine = Value(100000);
+    mine() = Value(100000);
     EXPECT_TRUE(items(buy(12, 1, 181)).empty());
     // A prop entry sells the prop its row names.
     given = items(buy(1, 2, 1));
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(given[0]["mItemID"], Value(1));
-    EXPECT_EQ(mine, Value(100000 - int64_t(design().combat().UnionStoreInfo.find(1)->PRICE)));
+    EXPECT_EQ(mine(), Value(100000 - int64_t(design().combat().UnionStoreInfo.find(1)->PRICE)));
     // A prop entry sells the prop its stock names, the one its cell shows.
     player().record.mUnionShopTable["ID_2"].itemid = "ID_3";
     EXPECT_TRUE(items(buy(2, 2, 2)).empty());

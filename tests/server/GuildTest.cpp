@@ -5,6 +5,7 @@
 #include "Harness.h"
 
 #include "arenaprotocol.h"
+#include "commonData/Records.h"
 
 namespace {
 
@@ -127,6 +128,58 @@ TEST_F(Guilds, ADissolvedGuildLeavesAHoleAndTheOthersKeepTheirIndex) {
     EXPECT_NE(record(a).mUnionID, 0);
 }
 
+// The leader hears of an application from the applicant's own record; the one figure
+// the applicant's client supplies, its combat power, goes on when it is an amount and as
+// none when it is not, so the leader's client never drops the application over it.
+TEST_F(Guilds, TheLeaderHearsOfEachApplicationInAFormItsClientReads) {
+    newPlayer("ann", "安");
+    center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
+    auto leader = std::move(h_.net);  // the leader stays online
+    struct Case {
+        const char* account;
+        Value power;
+        int64_t heard;
+    };
+    for (const Case& k : {Case{"bob", Value(4200), 4200}, Case{"cid", Value("lots"), 0}, Case{"dan", Value(-5), 0}}) {
+        SCOPED_TRACE(k.account);
+        int64_t id = newPlayer(k.account, std::string("甲") + k.account);
+        center(MSG_ID::protoApplyUnion, {Value(1), Value("假名"), Value(99), k.power, Value(1)});
+        std::swap(h_.net, leader);
+        h_.pump();
+        const auto heard = h_.take();
+        const auto* push = Harness::find(heard, MSG_ID::protoApplyUnion);
+        std::swap(h_.net, leader);
+        ASSERT_NE(push, nullptr);
+        auto applicant = UnionApplicant::decode(Value(push->values()));
+        ASSERT_TRUE(applicant);
+        EXPECT_EQ(applicant->mUserid, id);
+        EXPECT_EQ(applicant->mName, std::string("甲") + k.account);
+        EXPECT_EQ(applicant->mLevel, 20);
+        EXPECT_EQ(applicant->mzhanli, k.heard);
+    }
+}
+
+// A dissolved guild's place is no guild on the ranking boards: no nameless row, and the
+// summary board names the best guild there is even when the hole comes first.
+TEST_F(Guilds, TheRankingBoardsShowNoDissolvedGuild) {
+    newPlayer("ann", "安");
+    center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
+    center(MSG_ID::protoDissolveUnion, {Value(1)});
+    newPlayer("bob", "鲍");
+    center(MSG_ID::protoCreateUnion, {Value("乙会"), Value(20), Value(3000), Value(1)});
+    auto board = [&](int64_t type) {
+        return Harness::value(center(MSG_ID::protoLoadRankingList, {Value(type)}), MSG_ID::protoLoadRankingList, 2);
+    };
+    Value guilds = board(3);
+    ASSERT_EQ(guilds.size(), 1u) << guilds.toString();
+    EXPECT_EQ(guilds[1]["mUnionName"], Value("乙会"));
+    std::string best;
+    const Value summary = board(4);
+    for (const Value& row : summary.asList())
+        if (row["mType"] == Value(3)) best = row["mUnionName"].asText();
+    EXPECT_EQ(best, "乙会");
+}
+
 // A guild's name is shown to every player, so it must meet the rule of role names: a
 // name that holds an override, a separator or a control, or draws nothing, founds no
 // guild and costs nothing.
@@ -202,6 +255,12 @@ TEST_F(Guilds, MercenariesAreTheMembersFieldedHeroes) {
     EXPECT_EQ(lent["mLevel"].asInt(), 7);
     EXPECT_EQ(lent["mSkills"], Value(Value::List{Value("ID_40")}));
     EXPECT_EQ(lent["mAttribute"].size(), 14u);
+    EXPECT_TRUE(lent["mAttribute"][1].isInteger()) << "whole attributes go out as whole numbers";
+    // The client's own reader takes what the server wrote from the same record.
+    auto read = UnionHeroEntry::decode(lent);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->mCapality, 500 * 7);
+    EXPECT_EQ(read->mAttribute.front(), 10 + 3 * 7);
     // Without a fielded partner the member lends its leader.
     heroes.at(0).id = 101;
     lent = detail(1)["mMember"][a]["mGeneralData"];
