@@ -57,7 +57,8 @@ std::shared_ptr<engine::LabelAtlas> digits(int64_t value, const DigitSheet& shee
 }
 
 float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame) {
-    UITool::addShadedRoleBackground(parent, gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
+    const GameData& player = frame.player ? *frame.player : gameData;
+    UITool::addShadedRoleBackground(parent, player.USER_MSG ? player.USER_MSG->heroid : 0);
     if (frame.panel.width > 0 && frame.panel.height > 0) {
         auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", frame.panel.width,
                                            frame.panel.height);

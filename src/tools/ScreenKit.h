@@ -27,6 +27,8 @@
 #include "engine/ui/Scale9Sprite.h"
 #include "manager/ScreenClass.h"
 
+struct GameData;
+
 namespace kit {
 
 // --- placing -------------------------------------------------------------------------
@@ -72,6 +74,9 @@ struct ScreenFrame {
     float panelY = 545;
     // Where the title bar stands before the fitting keeps it at the top edge.
     float titleY = 1105;
+    // The mirror whose leader's figure stands behind (a screen's context's); the game's
+    // when none is given.
+    const GameData* player = nullptr;
 };
 // The frame of a main screen added to `parent` in drawing order: the leader's figure,
 // the shade over the whole canvas, the panel, the bottom menu at z 100 and the title
