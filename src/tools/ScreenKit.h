@@ -153,4 +153,11 @@ bool request(int messageId, engine::Value::List values, Reply reply, std::functi
 // Sends a notify: no reply is asked for.
 bool notify(int messageId, engine::Value::List values, Peer peer = Peer::Center);
 
+// The same through a screen's context: its router opens, its link sends. The forms
+// above go through the game's own.
+void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args = {});
+bool request(const ScreenContext& context, int messageId, engine::Value::List values, Reply reply,
+             std::function<void()> refused = nullptr, Peer peer = Peer::Center);
+bool notify(const ScreenContext& context, int messageId, engine::Value::List values, Peer peer = Peer::Center);
+
 }  // namespace kit

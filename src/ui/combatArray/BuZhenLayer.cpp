@@ -19,7 +19,7 @@
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
@@ -54,8 +54,9 @@ bool within(engine::Vec2 point, engine::Vec2 centre, float reach) {
 
 }  // namespace
 
-std::shared_ptr<BuZhenLayer> BuZhenLayer::create() {
+std::shared_ptr<BuZhenLayer> BuZhenLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<BuZhenLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -82,7 +83,7 @@ void BuZhenLayer::redraw() {
 }
 
 size_t BuZhenLayer::rosterRows() const {
-    size_t entries = 1 + gameData.HEROS_MSG.size();
+    size_t entries = 1 + context_.data->HEROS_MSG.size();
     return (entries + kRosterRow - 1) / kRosterRow;
 }
 
@@ -98,9 +99,9 @@ void BuZhenLayer::scrollRoster(int rows) {
 void BuZhenLayer::build() {
     removeAllChildren();
     cells_.clear();
-    if (!gameData.USER_MSG) return;
-    const int64_t leaderHero = gameData.USER_MSG->heroid;
-    const int64_t leaderPos = gameData.USER_MSG->mPos;
+    if (!context_.data->USER_MSG) return;
+    const int64_t leaderHero = context_.data->USER_MSG->heroid;
+    const int64_t leaderPos = context_.data->USER_MSG->mPos;
     size_t maxOffset = rosterRows() > 2 ? rosterRows() - 2 : 0;
     rowOffset_ = std::min(rowOffset_, maxOffset);
 
@@ -122,11 +123,9 @@ void BuZhenLayer::build() {
     auto rim = UITool::create9Sprite("res/image/zhenrong/zhenrong_touxiangkuangxuanzhong.png", 353, 350);
     rim->setPosition(kGrid);
     addChild(rim, 1);
-    withdraw_ = UITool::createBut("res/image/skill/jineng_xiexiaanniu.png", "res/image/skill/jineng_xiexiaanniu_2.png", 0,
-                                  kit::onTap([weak] {
-                                      if (auto self = weak.lock()) self->removeHero();
-                                  }));
-    withdraw_->setName("withdraw");
+    withdraw_ = kit::imageButton("res/image/skill/jineng_xiexiaanniu.png", "withdraw", [weak] {
+        if (auto self = weak.lock()) self->removeHero();
+    });
     withdraw_->setPosition(kWithdraw);
     addChild(withdraw_, 5);
     auto divider = engine::Sprite::create("res/image/backpack/beibao_shaixuanfengexian.png");
@@ -154,7 +153,7 @@ void BuZhenLayer::build() {
     // Roster: the leader, then the partners by ascending hero id, a window of ten places.
     std::vector<std::pair<int64_t, int64_t>> roster{{leaderHero, leaderPos}};
     std::vector<std::shared_ptr<HeroRecord>> partners;
-    for (const auto& h : gameData.HEROS_MSG)
+    for (const auto& h : context_.data->HEROS_MSG)
         if (h) partners.push_back(h);
     std::stable_sort(partners.begin(), partners.end(), [](const auto& a, const auto& b) { return a->heroid < b->heroid; });
     for (const auto& h : partners) roster.push_back({h->heroid, h->id});
@@ -208,7 +207,7 @@ void BuZhenLayer::build() {
         int64_t heroId = 0;
         if (slot == leaderPos) heroId = leaderHero;
         else
-            for (const auto& h : gameData.HEROS_MSG)
+            for (const auto& h : context_.data->HEROS_MSG)
                 if (h && h->id == slot) heroId = h->heroid;
         Cell cell{true, slot, heroId, gridCentre(slot), nullptr};
         bool sel = selected(true, slot);
@@ -301,24 +300,24 @@ void BuZhenLayer::swopHero(const Cell& selected, const Cell& pressed) {
         DialogTool::hint(kFullHint);
         return;
     }
-    if (auto net = Global::instance().netManager)
+    if (auto net = context_.link.lock())
         net->send(nullptr, MSG_ID::protoChangeGeneral, {engine::Value(selected.positionId), engine::Value(pressed.positionId)});
-    if (holdsLeader(selected)) gameData.USER_MSG->mPos = pressed.positionId;
-    else if (holdsLeader(pressed)) gameData.USER_MSG->mPos = selected.positionId;
+    if (holdsLeader(selected)) context_.data->USER_MSG->mPos = pressed.positionId;
+    else if (holdsLeader(pressed)) context_.data->USER_MSG->mPos = selected.positionId;
     auto a = selected.heroId && !holdsLeader(selected) ? lineup::partner(selected.heroId) : nullptr;
     auto b = pressed.heroId && !holdsLeader(pressed) ? lineup::partner(pressed.heroId) : nullptr;
     if (a) a->id = pressed.positionId;
     if (b) b->id = selected.positionId;
     redraw();
-    applyUpdate();
+    applyUpdate(context_);
 }
 
 void BuZhenLayer::buyHero(int64_t heroId) {
     auto weak = weakSelf<BuZhenLayer>();
-    lineup::buyHero(heroId, [weak](int64_t) {
+    lineup::buyHero(heroId, [context = context_, weak](int64_t) {
         if (auto self = weak.lock(); self && self->getParent()) self->redraw();
-        applyUpdate();
-    });
+        applyUpdate(context);
+    }, context_);
 }
 
 void BuZhenLayer::removeHero() {
@@ -330,11 +329,11 @@ void BuZhenLayer::removeHero() {
         return;
     }
     auto hero = lineup::partner(sel->heroId);
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!hero || !net) return;
     auto weak = weakSelf<BuZhenLayer>();
     net->send(
-        [hero, weak](int, const engine::Value::List& values) {
+        [context = context_, hero, weak](int, const engine::Value::List& values) {
             auto id = values.empty() || isRefusal(values) ? std::nullopt : values[0].toInt();
             // Only a reserve id is a place a withdrawn partner can take.
             if (!id || *id <= lineup::kReserveFloor) {
@@ -344,13 +343,13 @@ void BuZhenLayer::removeHero() {
             }
             hero->id = *id;
             if (auto self = weak.lock(); self && self->getParent()) self->redraw();
-            applyUpdate();
+            applyUpdate(context);
         },
         MSG_ID::protoGeneralDown, {engine::Value(sel->positionId)});
 }
 
-void BuZhenLayer::applyUpdate() {
-    if (auto calls = Global::instance().CallManger) calls->applyFn("CombatArrayLayer_updataUi");
+void BuZhenLayer::applyUpdate(const ScreenContext& context) {
+    if (auto calls = context.events.lock()) calls->applyFn("CombatArrayLayer_updataUi");
 }
 
 void BuZhenLayer::onEnter() {

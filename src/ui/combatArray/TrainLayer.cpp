@@ -18,7 +18,7 @@
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
@@ -26,7 +26,8 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.combatArray.TrainLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.combatArray.TrainLayer", [](const ScreenContext& context,
+                                                                    const ScreenArgs& args) -> engine::NodePtr {
     auto record = argAs<std::shared_ptr<HeroRecord>>(args, 0);
     if (!record || !*record) {
         engine::log("train: opened without a hero record; nothing shown");
@@ -36,7 +37,7 @@ const ScreenRegistrar registrar("src.ui.combatArray.TrainLayer", [](const Screen
         engine::log("train: the leader is not trained here; nothing shown");
         return nullptr;
     }
-    return TrainLayer::create(*record);
+    return TrainLayer::create(*record, context);
 });
 
 constexpr const char* kRepeatKey = "trainRepeat";
@@ -69,8 +70,9 @@ engine::LabelPtr label(const std::string& s, float size) {
 
 }  // namespace
 
-std::shared_ptr<TrainLayer> TrainLayer::create(std::shared_ptr<HeroRecord> record) {
+std::shared_ptr<TrainLayer> TrainLayer::create(std::shared_ptr<HeroRecord> record, const ScreenContext& context) {
     auto layer = std::make_shared<TrainLayer>();
+    layer->context_ = context;
     layer->init(std::move(record));
     return layer;
 }
@@ -96,8 +98,8 @@ int64_t TrainLayer::count(int potion) {
     return stack ? stack->mItemNum : 0;
 }
 
-bool TrainLayer::requestPending() {
-    auto net = Global::instance().netManager;
+bool TrainLayer::requestPending(const ScreenContext& context) {
+    auto net = context.link.lock();
     double now = engine::Director::instance().totalTime();
     return net && net->hasPendingCallback(MSG_ID::protoGeneralTrain) && now - lastSentAt_ < kRequestTimeout;
 }
@@ -204,9 +206,9 @@ void TrainLayer::stopRepeat() { unschedule(kRepeatKey); }
 void TrainLayer::attempt(int potion) {
     if (potion < 1 || potion > kPotions) return;
     // One request at a time: a second would take the first one's reply slot.
-    if (requestPending()) return;
+    if (requestPending(context_)) return;
     auto h = hero();
-    int64_t leaderLevel = gameData.USER_MSG ? gameData.USER_MSG->mLevel : 0;
+    int64_t leaderLevel = context_.data->USER_MSG ? context_.data->USER_MSG->mLevel : 0;
     if (leaderLevel <= h->Level || fullyTrained(h->Level)) {
         DialogTool::hint(kCapHint);
         return;
@@ -215,16 +217,18 @@ void TrainLayer::attempt(int potion) {
         DialogTool::hint(kNoPotionHint);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     lastSentAt_ = engine::Director::instance().totalTime();
     auto weak = weakSelf<TrainLayer>();
-    net->send([h, potion, weak](int, const engine::Value::List& values) { applyReply(h, potion, weak, values); },
+    net->send([context = context_, h, potion, weak](int, const engine::Value::List& values) {
+                  applyReply(h, potion, weak, values, context);
+              },
               MSG_ID::protoGeneralTrain, {engine::Value(int64_t(potion)), engine::Value(h->id)});
 }
 
 void TrainLayer::applyReply(const std::shared_ptr<HeroRecord>& hero, int potion, const std::weak_ptr<TrainLayer>& popup,
-                            const engine::Value::List& values) {
+                            const engine::Value::List& values, const ScreenContext& context) {
     lastSentAt_ = -kRequestTimeout;
     // A missing or non-numeric figure reads as out of range (-1, 0).
     const int64_t exp = values.size() >= 3 ? values[1].toInt().value_or(-1) : -1;
@@ -238,7 +242,7 @@ void TrainLayer::applyReply(const std::shared_ptr<HeroRecord>& hero, int potion,
     if (auto stack = lineup::potionStack(potion); stack && stack->mItemNum > 0) --stack->mItemNum;
     hero->Exp = exp;
     if (hero->Level != level) hero->Level = level;
-    if (auto calls = Global::instance().CallManger) calls->applyFn("HeroDetailMsgLayer_updataUI");
+    if (auto calls = context.events.lock()) calls->applyFn("HeroDetailMsgLayer_updataUI");
     auto self = popup.lock();
     if (self && self->getParent()) self->build();
 }
