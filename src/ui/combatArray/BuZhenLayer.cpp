@@ -134,8 +134,8 @@ void BuZhenLayer::build() {
     addChild(divider, 1);
 
     auto selected = [this](bool grid, int64_t pos) { return selection_ && selection_->grid == grid && selection_->positionId == pos; };
-    auto head = [](const engine::NodePtr& frame, int64_t heroId, bool grey) {
-        const HeroInfoRow* row = lineup::heroRow(heroId);
+    auto head = [this](const engine::NodePtr& frame, int64_t heroId, bool grey) {
+        const HeroInfoRow* row = lineup::heroRow(heroId, lineup::sourcesOf(context_));
         if (!row) return;
         auto image = engine::Sprite::create("res/image/hero/" + Global::instance().getImg(row->ICON));
         engine::Size box = frame->getContentSize();
@@ -175,7 +175,7 @@ void BuZhenLayer::build() {
             gold->setScale(kGoldIconScale);
             gold->setPosition(18, 16);
             frame->addChild(gold, 2);
-            const HeroInfoRow* row = lineup::heroRow(heroId);
+            const HeroInfoRow* row = lineup::heroRow(heroId, lineup::sourcesOf(context_));
             auto price = UITool::createLabel(row ? row->GLOD : 0, 18);
             price->setTextColor(engine::Color4B(255, 40, 40, 255));
             price->enableOutline(engine::Color4B(0, 0, 0, 255));
@@ -201,7 +201,7 @@ void BuZhenLayer::build() {
     }
 
     // Grid.
-    int64_t count = lineup::gridCount();
+    int64_t count = lineup::gridCount(lineup::sourcesOf(context_));
     std::vector<Cell> grid;
     for (int64_t slot = 1; slot <= 9; ++slot) {
         int64_t heroId = 0;
@@ -259,7 +259,9 @@ const BuZhenLayer::Cell* BuZhenLayer::selectedCell() const {
     return nullptr;
 }
 
-bool BuZhenLayer::holdsLeader(const Cell& cell) const { return cell.heroId != 0 && lineup::isLeader(cell.heroId); }
+bool BuZhenLayer::holdsLeader(const Cell& cell) const {
+    return cell.heroId != 0 && lineup::isLeader(cell.heroId, lineup::sourcesOf(context_));
+}
 
 void BuZhenLayer::press(const Cell& cell) {
     if (!cell.grid && lineup::onGrid(cell.positionId)) return;
@@ -295,7 +297,7 @@ void BuZhenLayer::swopHero(const Cell& selected, const Cell& pressed) {
         return;
     }
     bool emptyGrid = (selected.grid && selected.heroId == 0) || (pressed.grid && pressed.heroId == 0);
-    if (lineup::gridCount() >= kMaxOnGrid && emptyGrid && rosterInvolved) {
+    if (lineup::gridCount(lineup::sourcesOf(context_)) >= kMaxOnGrid && emptyGrid && rosterInvolved) {
         redraw();
         DialogTool::hint(kFullHint);
         return;
@@ -304,8 +306,9 @@ void BuZhenLayer::swopHero(const Cell& selected, const Cell& pressed) {
         net->send(nullptr, MSG_ID::protoChangeGeneral, {engine::Value(selected.positionId), engine::Value(pressed.positionId)});
     if (holdsLeader(selected)) context_.data->USER_MSG->mPos = pressed.positionId;
     else if (holdsLeader(pressed)) context_.data->USER_MSG->mPos = selected.positionId;
-    auto a = selected.heroId && !holdsLeader(selected) ? lineup::partner(selected.heroId) : nullptr;
-    auto b = pressed.heroId && !holdsLeader(pressed) ? lineup::partner(pressed.heroId) : nullptr;
+    const lineup::Sources from = lineup::sourcesOf(context_);
+    auto a = selected.heroId && !holdsLeader(selected) ? lineup::partner(selected.heroId, from) : nullptr;
+    auto b = pressed.heroId && !holdsLeader(pressed) ? lineup::partner(pressed.heroId, from) : nullptr;
     if (a) a->id = pressed.positionId;
     if (b) b->id = selected.positionId;
     redraw();
@@ -328,7 +331,7 @@ void BuZhenLayer::removeHero() {
         DialogTool::hint(kLeaderDownHint);
         return;
     }
-    auto hero = lineup::partner(sel->heroId);
+    auto hero = lineup::partner(sel->heroId, lineup::sourcesOf(context_));
     auto net = context_.link.lock();
     if (!hero || !net) return;
     auto weak = weakSelf<BuZhenLayer>();

@@ -64,8 +64,8 @@ const char* const kSlotNames[lineup::kSlots] = {
     "res/image/zhenrong/zhenrong_zhuangbeiyifu.png",        "res/image/zhenrong/zhenrong_zhuangbeikuzi.png",
     "res/image/zhenrong/zhenrong_zhuangbeijiezhi.png",      "res/image/zhenrong/zhenrong_zhuangbeixianglian.png"};
 
-engine::NodePtr headImage(int64_t heroId) {
-    const HeroInfoRow* row = lineup::heroRow(heroId);
+engine::NodePtr headImage(int64_t heroId, const lineup::Sources& from) {
+    const HeroInfoRow* row = lineup::heroRow(heroId, from);
     if (!row) return nullptr;
     return engine::Sprite::create("res/image/hero/" + Global::instance().getImg(row->ICON));
 }
@@ -105,7 +105,7 @@ void CombatArrayLayer::buildStrip() {
     panel->setPosition(at);
     addChild(panel, 1);
 
-    heads_.push_back({lineup::leaderRecord(), 0, 0, HeadKind::Fielded, nullptr});
+    heads_.push_back({lineup::leaderRecord(lineup::sourcesOf(context_)), 0, 0, HeadKind::Fielded, nullptr});
     heads_.back().heroId = heads_.back().record->heroid;
     heads_.back().positionId = heads_.back().record->id;
     auto group = [this](auto pick, HeadKind kind) {
@@ -149,7 +149,7 @@ engine::ButtonPtr CombatArrayLayer::makeHead(size_t index) {
                                     }));
     button->setName("head" + std::to_string(head.heroId));
     engine::Size box = button->getContentSize();
-    if (auto image = headImage(head.heroId)) {
+    if (auto image = headImage(head.heroId, lineup::sourcesOf(context_))) {
         image->setPosition(box.width / 2, box.height / 2);
         button->addChild(image, -1);
         if (head.kind == HeadKind::NotOwned) UITool::setGray(image);
@@ -159,7 +159,7 @@ engine::ButtonPtr CombatArrayLayer::makeHead(size_t index) {
         gold->setScale(kGoldIconScale);
         gold->setPosition(box.width * 0.2f, box.height * 0.18f);
         button->addChild(gold, 1);
-        const HeroInfoRow* row = lineup::heroRow(head.heroId);
+        const HeroInfoRow* row = lineup::heroRow(head.heroId, lineup::sourcesOf(context_));
         auto price = UITool::createLabel(row ? row->GLOD : 0, 18);
         price->setTextColor(engine::Color4B(255, 40, 40, 255));
         price->enableOutline(engine::Color4B(0, 0, 0, 255));
@@ -188,7 +188,7 @@ void CombatArrayLayer::pressHead(size_t index) {
         // The head turns plain where it stands; the strip's order changes on the next rebuild.
         head.button->removeAllChildren();
         engine::Size box = head.button->getContentSize();
-        if (auto image = headImage(heroId)) {
+        if (auto image = headImage(heroId, lineup::sourcesOf(self->context_))) {
             image->setPosition(box.width / 2, box.height / 2);
             head.button->addChild(image, -1);
         }
@@ -277,7 +277,7 @@ void CombatArrayLayer::drawPage() {
     talent_ = rowButton("res/image/zhenrong/zhenrong_tianfu.png", 0, "talent",
                         [context = context_, heroId] { kit::open(context, "talent_ui", {heroId}); });
     train_.reset();
-    if (!lineup::isLeader(heroId)) {
+    if (!lineup::isLeader(heroId, lineup::sourcesOf(context_))) {
         auto record = shown_;
         train_ = rowButton("res/image/zhenrong/zhenrong_peiyangyingxionganniu.png", 1, "train",
                            [context = context_, record] { kit::open(context, "train", {record}); });
@@ -290,7 +290,7 @@ void CombatArrayLayer::drawPage() {
     attri.lv = shown_->Level;
     auto calc = AttributeTool::shared().derive(heroId, attri, false);
     power_ = calc ? AttributeTool::shared().getCombatNumber(*calc) : 0;
-    const HeroInfoRow* row = lineup::heroRow(heroId);
+    const HeroInfoRow* row = lineup::heroRow(heroId, lineup::sourcesOf(context_));
     engine::Vec2 nameAt = kit::fitTop(384, kNameY);
     auto name = UITool::createLabel(row ? row->NAME : std::string(), 30);
     name->setTextColor(engine::Color4B(255, 60, 40, 255));
@@ -341,7 +341,8 @@ void CombatArrayLayer::drawPage() {
 
 void CombatArrayLayer::rapidChangeEquips() {
     if (!shown_) return;
-    lineup::applyEquipMoves(shown_->heroid, lineup::bestEquipment(shown_->heroid, worn_), context_);
+    const lineup::Sources from = lineup::sourcesOf(context_);
+    lineup::applyEquipMoves(shown_->heroid, lineup::bestEquipment(shown_->heroid, worn_, from), context_);
     for (int k = 1; k <= lineup::kSlots; ++k) context_.data->NEW_HONGDIAN.setEquipSlot(k, 0);
     drawPage();
 }

@@ -18,7 +18,7 @@
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/combatArray/CombatArrayLayer.h"
-#include "rules/LineupRules.h"
+#include "ui/combatArray/LineupActions.h"
 #include "ui/skill/SkillRow.h"
 
 namespace {
@@ -117,11 +117,11 @@ void HeroDetailMsgLayer::build() {
     train_.reset();
     change_.reset();
     const int64_t heroId = record_->heroid;
-    leader_ = lineup::isLeader(heroId);
-    const HeroInfoRow* row = lineup::heroRow(heroId);
+    leader_ = lineup::isLeader(heroId, lineup::sourcesOf(context_));
+    const HeroInfoRow* row = lineup::heroRow(heroId, lineup::sourcesOf(context_));
     const PlayerRecord* player = context_.data->USER_MSG ? &*context_.data->USER_MSG : nullptr;
     // A partner's figures come from its mirror record, which training and pushes update.
-    std::shared_ptr<HeroRecord> hero = leader_ ? nullptr : lineup::partner(heroId);
+    std::shared_ptr<HeroRecord> hero = leader_ ? nullptr : lineup::partner(heroId, lineup::sourcesOf(context_));
     if (!leader_ && !hero) hero = record_;
     int64_t level = leader_ ? (player ? player->mLevel : 1) : hero->Level;
     int64_t exp = leader_ ? (player ? player->mExp : 0) : hero->Exp;

@@ -61,13 +61,13 @@ std::optional<int64_t> applyPurchase(int64_t heroId, const engine::Value::List& 
         engine::log("lineup: purchase reply with position id ", *newId, "; nothing changes");
         return std::nullopt;
     }
-    auto hero = partner(heroId);
+    auto hero = partner(heroId, sourcesOf(context));
     if (!hero) {
         engine::log("lineup: bought hero ", heroId, " is not in the roster mirror; reply dropped");
         return std::nullopt;
     }
     hero->id = *newId;
-    if (fieldedPartners() < 4) {
+    if (fieldedPartners(sourcesOf(context)) < 4) {
         context.data->NEW_HONGDIAN.set(1, 1);
         context.data->NEW_HONGDIAN.set(3, 1);
     }
@@ -75,7 +75,7 @@ std::optional<int64_t> applyPurchase(int64_t heroId, const engine::Value::List& 
 }
 
 void buyHero(int64_t heroId, std::function<void(int64_t)> onBought, const ScreenContext& context) {
-    const HeroInfoRow* row = heroRow(heroId);
+    const HeroInfoRow* row = heroRow(heroId, sourcesOf(context));
     if (!row) return;
     int64_t price = row->GLOD;
     auto box = ConfirmDialog::create(texts::format("lineup_buy_hero_confirm", {engine::Value(price)}),

@@ -16,6 +16,9 @@
 
 namespace lineup {
 
+// What the rules read, from a screen's context.
+inline Sources sourcesOf(const ScreenContext& context) { return {*context.data, *context.tables}; }
+
 // Applies the moves to the mirror and tells the server: for a worn slot the take-off
 // first, then the put-on.
 void applyEquipMoves(int64_t heroId, const std::vector<EquipMove>& moves,

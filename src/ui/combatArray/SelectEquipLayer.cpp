@@ -141,7 +141,9 @@ bool SelectEquipLayer::init(Mode mode) {
     entries_.clear();
     buttons_.clear();
     if (mode_.heroId && mode_.oldKey && mode_.oldItem) entries_.push_back({*mode_.oldKey, mode_.oldItem, true});
-    auto keys = mode_.heroId ? lineup::slotCandidates(*mode_.heroId, mode_.slot) : lineup::smeltCandidates(mode_.chosen);
+    const lineup::Sources from = lineup::sourcesOf(context_);
+    auto keys = mode_.heroId ? lineup::slotCandidates(*mode_.heroId, mode_.slot, from)
+                             : lineup::smeltCandidates(mode_.chosen, from);
     for (int64_t key : keys) entries_.push_back({key, context_.data->EQUIPS_MSG[key], false});
 
     auto weak = weakSelf<SelectEquipLayer>();
@@ -176,7 +178,7 @@ engine::NodePtr SelectEquipLayer::makeRow(size_t index) {
     plate->setPosition(kListWidth / 2, mid);
     row->addChild(plate);
     const ItemRecord& item = *e.item;
-    const EquipInfoRow* info = lineup::equipRow(item);
+    const EquipInfoRow* info = lineup::equipRow(item, lineup::sourcesOf(context_));
     if (auto goods = UITool::createGoods(item)) {
         goods->setScale(kIconScale);
         goods->setPosition(kIconX, mid + 8);

@@ -22,7 +22,7 @@
 #include "net/Refusal.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
-#include "rules/LineupRules.h"
+#include "ui/combatArray/LineupActions.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ const ScreenRegistrar registrar("src.ui.combatArray.TrainLayer", [](const Screen
         engine::log("train: opened without a hero record; nothing shown");
         return nullptr;
     }
-    if (lineup::isLeader((*record)->heroid)) {
+    if (lineup::isLeader((*record)->heroid, lineup::sourcesOf(context))) {
         engine::log("train: the leader is not trained here; nothing shown");
         return nullptr;
     }
@@ -86,15 +86,15 @@ bool TrainLayer::init(std::shared_ptr<HeroRecord> record) {
 
 std::shared_ptr<HeroRecord> TrainLayer::hero() const {
     // The partner's own entry, whatever grid slot it stands on (slot 1 included).
-    auto h = record_ ? lineup::partner(record_->heroid) : nullptr;
+    auto h = record_ ? lineup::partner(record_->heroid, lineup::sourcesOf(context_)) : nullptr;
     return h ? h : record_;
 }
 
 int64_t TrainLayer::nextLevel(int64_t level) { return std::min(level + 1, lineup::kTopLevel); }
 bool TrainLayer::fullyTrained(int64_t level) { return level >= lineup::kTopLevel; }
 
-int64_t TrainLayer::count(int potion) {
-    auto stack = lineup::potionStack(potion);
+int64_t TrainLayer::count(int potion, const ScreenContext& context) {
+    auto stack = lineup::potionStack(potion, lineup::sourcesOf(context));
     return stack ? stack->mItemNum : 0;
 }
 
@@ -110,7 +110,7 @@ void TrainLayer::build() {
     removeAllChildren();
     potions_ = {};
     auto h = hero();
-    const HeroInfoRow* row = lineup::heroRow(h->heroid);
+    const HeroInfoRow* row = lineup::heroRow(h->heroid, lineup::sourcesOf(context_));
 
     auto weak = weakSelf<TrainLayer>();
     close_ = kit::addWindow(shared_from_this(), {.width = kPanelWidth, .height = kPanelHeight, .centre = kCentre,
@@ -185,7 +185,7 @@ void TrainLayer::build() {
         auto plate = UITool::create9Sprite("res/image/com_msg_bg.png", 90, 34);
         plate->setPosition(x, kCountY);
         addChild(plate, 1);
-        auto n = label(std::to_string(count(i)), 20);
+        auto n = label(std::to_string(count(i, context_)), 20);
         n->setPosition(x, kCountY);
         addChild(n, 2);
     }
@@ -213,7 +213,7 @@ void TrainLayer::attempt(int potion) {
         DialogTool::hint(kCapHint);
         return;
     }
-    if (count(potion) <= 0) {
+    if (count(potion, context_) <= 0) {
         DialogTool::hint(kNoPotionHint);
         return;
     }
@@ -239,7 +239,8 @@ void TrainLayer::applyReply(const std::shared_ptr<HeroRecord>& hero, int potion,
         DialogTool::hint(Errors::kGenericFailure);
         return;
     }
-    if (auto stack = lineup::potionStack(potion); stack && stack->mItemNum > 0) --stack->mItemNum;
+    if (auto stack = lineup::potionStack(potion, lineup::sourcesOf(context)); stack && stack->mItemNum > 0)
+        --stack->mItemNum;
     hero->Exp = exp;
     if (hero->Level != level) hero->Level = level;
     if (auto calls = context.events.lock()) calls->applyFn("HeroDetailMsgLayer_updataUI");

@@ -44,7 +44,7 @@ public:
     std::shared_ptr<HeroRecord> hero() const;
     static int64_t nextLevel(int64_t level);
     static bool fullyTrained(int64_t level);
-    static int64_t count(int potion);
+    static int64_t count(int potion, const ScreenContext& context = ScreenContext::game());
     static bool requestPending(const ScreenContext& context = ScreenContext::game());
 
     const engine::ButtonPtr& potionButton(int potion) const { return potions_[size_t(potion - 1)]; }
