@@ -8,7 +8,6 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "net/ServerLink.h"
 #include "tools/Texts.h"
@@ -65,7 +64,9 @@ const SkillInfoRow* skillRow(const ScreenContext& context, const std::string& ke
     return row;
 }
 
-int64_t leaderLevel(const ScreenContext& context) { return context.data->USER_MSG ? context.data->USER_MSG->mLevel : 1; }
+int64_t leaderLevel(const ScreenContext& context) {
+    return context.data->USER_MSG ? context.data->USER_MSG->mLevel : 1;
+}
 
 engine::LabelPtr label(const std::string& text, float size, float x, float y) {
     auto l = UITool::createLabel(text, size);
@@ -225,9 +226,8 @@ engine::NodePtr SkillLayer::makePartnerRow(const std::shared_ptr<HeroRecord>& he
 }
 
 engine::ButtonPtr SkillLayer::upgradeButton(const std::shared_ptr<SkillRow>& row) {
-    return kit::imageButton("res/image/skill/jineng_qianghuaanniu.png", "upgrade", [context = context_, row] {
-        if (auto ui = context.router.lock()) ui->openui("skillUpgrade", {row});
-    });
+    return kit::imageButton("res/image/skill/jineng_qianghuaanniu.png", "upgrade",
+                            [context = context_, row] { kit::open(context, "skillUpgrade", {row}); });
 }
 
 // A row's item is drawn again in place: its children go and come back from the record.

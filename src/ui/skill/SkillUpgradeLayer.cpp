@@ -97,7 +97,8 @@ bool SkillUpgradeLayer::atTop(const SkillInfoRow& row, const ScreenContext& cont
 
 int64_t SkillUpgradeLayer::barMaximum(const SkillInfoRow& row, const ScreenContext& context) {
     if (atTop(row, context)) return 0;
-    const SkillUpInfoRow* need = context.tables->SkillUpInfo.find("LEVEL_" + std::to_string(nextRow(context, row)->LEVEL));
+    const SkillUpInfoRow* need =
+        context.tables->SkillUpInfo.find("LEVEL_" + std::to_string(nextRow(context, row)->LEVEL));
     return need ? need->EXP : 0;
 }
 

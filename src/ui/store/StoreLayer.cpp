@@ -164,7 +164,7 @@ void StoreLayer::openShop(int64_t type, const char* key) {
                 engine::log("store: the hub has gone; the ", screenKey, " offers are dropped");
                 return;
             }
-            if (auto ui = context.router.lock()) ui->openui(screenKey, {*offers});
+            kit::open(context, screenKey, {*offers});
             // The hub stays in the main slot, empty, under the shop; its countdown stops
             // with its label.
             self->removeAllChildren();
