@@ -141,6 +141,8 @@ std::shared_ptr<engine::ListView> gridList(const Grid& grid, size_t places,
 // --- the router and the link ---------------------------------------------------------
 // Opens the screen of a router key; nothing before start-up has made the router.
 void open(std::string_view key, const ScreenArgs& args = {});
+// The same through a screen's context: its router, when it has one.
+void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args = {});
 
 // Which server a request goes to: the game server or the center server.
 enum class Peer { Game, Center };
@@ -152,12 +154,5 @@ bool request(int messageId, engine::Value::List values, Reply reply, std::functi
              Peer peer = Peer::Center);
 // Sends a notify: no reply is asked for.
 bool notify(int messageId, engine::Value::List values, Peer peer = Peer::Center);
-
-// The same through a screen's context: its router opens, its link sends. The forms
-// above go through the game's own.
-void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args = {});
-bool request(const ScreenContext& context, int messageId, engine::Value::List values, Reply reply,
-             std::function<void()> refused = nullptr, Peer peer = Peer::Center);
-bool notify(const ScreenContext& context, int messageId, engine::Value::List values, Peer peer = Peer::Center);
 
 }  // namespace kit

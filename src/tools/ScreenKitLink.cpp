@@ -19,51 +19,33 @@ void open(const ScreenContext& context, std::string_view key, const ScreenArgs& 
 
 namespace {
 
-void send(ServerLink& link, Peer peer, ServerLink::Callback callback, int messageId, engine::Value::List values) {
-    if (peer == Peer::Center) link.send2Center(std::move(callback), messageId, std::move(values));
-    else link.send(std::move(callback), messageId, std::move(values));
+void send(Peer peer, NetManager::Callback callback, int messageId, engine::Value::List values) {
+    auto net = Global::instance().netManager;
+    if (peer == Peer::Center) net->send2Center(std::move(callback), messageId, std::move(values));
+    else net->send(std::move(callback), messageId, std::move(values));
 }
 
-bool request(ServerLink* link, int messageId, engine::Value::List values, Reply reply, std::function<void()> refused,
-             Peer peer) {
-    if (!link) {
+}  // namespace
+
+bool request(int messageId, engine::Value::List values, Reply reply, std::function<void()> refused, Peer peer) {
+    if (!Global::instance().netManager) {
         engine::log("request ", messageId, ": no server link; not sent");
         return false;
     }
-    send(*link, peer, [reply = std::move(reply), refused = std::move(refused)](int, const engine::Value::List& v) {
+    send(peer, [reply = std::move(reply), refused = std::move(refused)](int, const engine::Value::List& v) {
         if (refused && isRefusal(v)) return refused();
         if (reply) reply(v);
     }, messageId, std::move(values));
     return true;
 }
 
-bool notify(ServerLink* link, int messageId, engine::Value::List values, Peer peer) {
-    if (!link) {
+bool notify(int messageId, engine::Value::List values, Peer peer) {
+    if (!Global::instance().netManager) {
         engine::log("notify ", messageId, ": no server link; not sent");
         return false;
     }
-    send(*link, peer, nullptr, messageId, std::move(values));
+    send(peer, nullptr, messageId, std::move(values));
     return true;
-}
-
-}  // namespace
-
-bool request(int messageId, engine::Value::List values, Reply reply, std::function<void()> refused, Peer peer) {
-    return request(Global::instance().netManager.get(), messageId, std::move(values), std::move(reply),
-                   std::move(refused), peer);
-}
-
-bool notify(int messageId, engine::Value::List values, Peer peer) {
-    return notify(Global::instance().netManager.get(), messageId, std::move(values), peer);
-}
-
-bool request(const ScreenContext& context, int messageId, engine::Value::List values, Reply reply,
-             std::function<void()> refused, Peer peer) {
-    return request(context.link.lock().get(), messageId, std::move(values), std::move(reply), std::move(refused), peer);
-}
-
-bool notify(const ScreenContext& context, int messageId, engine::Value::List values, Peer peer) {
-    return notify(context.link.lock().get(), messageId, std::move(values), peer);
 }
 
 }  // namespace kit
