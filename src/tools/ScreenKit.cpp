@@ -56,9 +56,12 @@ std::shared_ptr<engine::LabelAtlas> digits(int64_t value, const DigitSheet& shee
     return engine::LabelAtlas::create(std::to_string(value), sheet.image, sheet.width, sheet.height, '0');
 }
 
-float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame) {
-    const GameData& player = frame.player ? *frame.player : gameData;
-    UITool::addShadedRoleBackground(parent, player.USER_MSG ? player.USER_MSG->heroid : 0);
+namespace {
+
+int64_t leaderOf(const GameData& data) { return data.USER_MSG ? data.USER_MSG->heroid : 0; }
+
+float addFrame(int64_t leader, const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame) {
+    UITool::addShadedRoleBackground(parent, leader);
     if (frame.panel.width > 0 && frame.panel.height > 0) {
         auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", frame.panel.width,
                                            frame.panel.height);
@@ -75,6 +78,17 @@ float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& titl
         parent->addChild(title, 2);
     }
     return bar->getBoundingBox().minY();
+}
+
+}  // namespace
+
+float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame) {
+    return addFrame(leaderOf(gameData), parent, title, frame);
+}
+
+float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const engine::LabelPtr& title,
+                     const ScreenFrame& frame) {
+    return addFrame(leaderOf(*context.data), parent, title, frame);
 }
 
 float addScreenFrame(const engine::NodePtr& parent, const std::string& title, const ScreenFrame& frame) {

@@ -27,8 +27,6 @@
 #include "engine/ui/Scale9Sprite.h"
 #include "manager/ScreenClass.h"
 
-struct GameData;
-
 namespace kit {
 
 // --- placing -------------------------------------------------------------------------
@@ -74,9 +72,6 @@ struct ScreenFrame {
     float panelY = 545;
     // Where the title bar stands before the fitting keeps it at the top edge.
     float titleY = 1105;
-    // The mirror whose leader's figure stands behind (a screen's context's); the game's
-    // when none is given.
-    const GameData* player = nullptr;
 };
 // The frame of a main screen added to `parent` in drawing order: the leader's figure,
 // the shade over the whole canvas, the panel, the bottom menu at z 100 and the title
@@ -85,6 +80,9 @@ struct ScreenFrame {
 // lower edge, where a layout under it starts.
 float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame = {});
 float addScreenFrame(const engine::NodePtr& parent, const std::string& title, const ScreenFrame& frame = {});
+// The same with the leader of a screen's context's mirror.
+float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const engine::LabelPtr& title,
+                     const ScreenFrame& frame = {});
 
 // --- the window ----------------------------------------------------------------------
 constexpr const char* kWindowImage = "res/image/conmmon_dian9tanchukuang.png";
@@ -141,8 +139,6 @@ std::shared_ptr<engine::ListView> gridList(const Grid& grid, size_t places,
 // --- the router and the link ---------------------------------------------------------
 // Opens the screen of a router key; nothing before start-up has made the router.
 void open(std::string_view key, const ScreenArgs& args = {});
-// The same through a screen's context: its router, when it has one.
-void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args = {});
 
 // Which server a request goes to: the game server or the center server.
 enum class Peer { Game, Center };
@@ -154,5 +150,12 @@ bool request(int messageId, engine::Value::List values, Reply reply, std::functi
              Peer peer = Peer::Center);
 // Sends a notify: no reply is asked for.
 bool notify(int messageId, engine::Value::List values, Peer peer = Peer::Center);
+
+// The same through a screen's context, its router and its link: a screen on a context
+// opens and asks through these, so a test's router and link see what it does.
+void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args = {});
+bool request(const ScreenContext& context, int messageId, engine::Value::List values, Reply reply,
+             std::function<void()> refused = nullptr, Peer peer = Peer::Center);
+bool notify(const ScreenContext& context, int messageId, engine::Value::List values, Peer peer = Peer::Center);
 
 }  // namespace kit

@@ -104,7 +104,7 @@ bool SkillLayer::init() {
     list_.reset();
 
     auto title = UITool::createLabel(texts::get("skill_title"), 30);
-    kit::addScreenFrame(shared_from_this(), title, {.tab = kMenuTab, .titleY = kTitleY, .player = context_.data});
+    kit::addScreenFrame(context_, shared_from_this(), title, {.tab = kMenuTab, .titleY = kTitleY});
 
     auto weak = weakSelf<SkillLayer>();
     heroTab_ = kit::imageButton("res/image/skill/jineng_yingxionganniu.png", "heroTab", [weak] {

@@ -2,17 +2,8 @@
 // list comes from the context's mirror and tables through the line-up rules, and wearing
 // a piece changes that mirror, goes out on the context's link and asks the line-up to
 // redraw through the context's bus, leaving the game's own mirror as it was.
-#include <filesystem>
-
-#include <gtest/gtest.h>
-
 #include "arenaprotocol.h"
-#include "commonData/GameData.h"
-#include "commonData/combatInfo/CombatInfo.h"
-#include "engine/Resources.h"
-#include "engine/testing/Harness.h"
-#include "game/ui/FakeLink.h"
-#include "manager/CallManger.h"
+#include "game/ui/ContextFixture.h"
 #include "ui/combatArray/SelectEquipLayer.h"
 
 namespace {
@@ -25,29 +16,15 @@ std::shared_ptr<ItemRecord> piece(int64_t itemId, int64_t wearer) {
     return item;
 }
 
-class LineupInContext : public testing::Test {
+class LineupInContext : public screentest::InContext {
 protected:
     void SetUp() override {
-        engine::Resources::instance().setRoot(HEROGRID_SOURCE_DIR);
-        std::string error;
-        ASSERT_TRUE(tables.load(std::filesystem::path(HEROGRID_SOURCE_DIR) / "res" / "data", &error)) << error;
-        data.USER_MSG = PlayerRecord{};
+        InContext::SetUp();
         data.USER_MSG->heroid = 1;
         data.EQUIPS_MSG = {{21, piece(1, 1)}, {22, piece(1, 0)}, {23, piece(3, 0)}, {24, piece(2, 0)}};
         events->registerFn("showHero", [this](const CallManger::Args&) { ++redraws; });
-        context.data = &data;
-        context.tables = &tables;
-        context.link = link;
-        context.events = events;
-        harness.run(engine::Scene::create());
     }
 
-    engine::Harness harness;
-    GameData data;
-    CombatInfo tables;
-    std::shared_ptr<screentest::FakeLink> link = std::make_shared<screentest::FakeLink>();
-    std::shared_ptr<CallManger> events = std::make_shared<CallManger>();
-    ScreenContext context;
     int redraws = 0;
 };
 
@@ -55,9 +32,7 @@ TEST_F(LineupInContext, TheChoiceListsAndWearsFromItsOwnMirror) {
     const size_t gameEquips = gameData.EQUIPS_MSG.size();
     auto mode = SelectEquipLayer::readArgs({int64_t(1), int64_t(1), int64_t(21), data.EQUIPS_MSG.at(21)}, context);
     ASSERT_TRUE(mode);
-    auto choice = SelectEquipLayer::create(std::move(*mode), context);
-    harness.scene()->addChild(choice);
-    harness.step();
+    auto choice = show(SelectEquipLayer::create(std::move(*mode), context));
     // The worn sword first, then the unworn main-hand piece that suits hero 1.
     std::vector<int64_t> listed;
     for (const auto& e : choice->entries()) listed.push_back(e.bagKey);

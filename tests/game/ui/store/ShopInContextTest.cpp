@@ -3,22 +3,12 @@
 // the offer on sale with a hint, a confirmed one marks it; the price is checked against
 // the context's player and the top boxes show that player; the refresh popup answers
 // the shop through the context's bus.
-#include <filesystem>
-
-#include <gtest/gtest.h>
-
 #include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
-#include "commonData/GameData.h"
 #include "commonData/Strings.h"
-#include "commonData/combatInfo/CombatInfo.h"
-#include "dialog/HintLabelDialog.h"
 #include "engine/Label.h"
-#include "engine/Resources.h"
-#include "engine/testing/Harness.h"
-#include "game/ui/FakeLink.h"
-#include "manager/CallManger.h"
+#include "game/ui/ContextFixture.h"
 #include "tools/Texts.h"
 #include "ui/store/JinbishopLayer.h"
 #include "ui/store/ShuaxinshopLayer.h"
@@ -47,30 +37,19 @@ std::string textOf(const engine::NodePtr& node) {
     return label ? label->getString() : "";
 }
 
-class ShopInContext : public testing::Test {
+class ShopInContext : public screentest::InContext {
 protected:
     void SetUp() override {
-        engine::Resources::instance().setRoot(HEROGRID_SOURCE_DIR);
-        std::string error;
-        ASSERT_TRUE(tables.load(std::filesystem::path(HEROGRID_SOURCE_DIR) / "res" / "data", &error)) << error;
-        data.USER_MSG = PlayerRecord{};
+        InContext::SetUp();
         data.USER_MSG->heroid = 1;
         data.USER_MSG->mLevel = 7;
         data.USER_MSG->mGold = 3500;
         data.USER_MSG->mDiamond = 150;
         data.USER_MSG->mVIPLevel = 2;
-        context.data = &data;
-        context.tables = &tables;
-        context.link = link;
-        context.events = events;
-        harness.run(engine::Scene::create());
     }
 
     std::shared_ptr<JinbishopLayer> openShop(std::vector<store::ShopOffer> shown) {
-        auto shop = JinbishopLayer::create(std::move(shown), context);
-        harness.scene()->addChild(shop);
-        harness.step();
-        return shop;
+        return show(JinbishopLayer::create(std::move(shown), context));
     }
     // The hint a code shows: its text in the bound error table, or the stand-in naming
     // the code when none is bound (as here, without a start-up).
@@ -83,13 +62,6 @@ protected:
         const auto& items = HintLabelDialog::shown().items();
         return items.empty() ? std::nullopt : std::optional<std::string>(items.back());
     }
-
-    engine::Harness harness;
-    GameData data;
-    CombatInfo tables;
-    std::shared_ptr<screentest::FakeLink> link = std::make_shared<screentest::FakeLink>();
-    std::shared_ptr<CallManger> events = std::make_shared<CallManger>();
-    ScreenContext context;
 };
 
 TEST_F(ShopInContext, APurchaseGoesOutOnItsOwnLinkAndIsMarkedOnlyWhenConfirmed) {
@@ -140,9 +112,7 @@ TEST_F(ShopInContext, APurchaseGoesOutOnItsOwnLinkAndIsMarkedOnlyWhenConfirmed) 
 
 TEST_F(ShopInContext, TheRefreshPopupAnswersTheShopThroughTheContextsBus) {
     auto shop = openShop(offers({"ID_1"}));
-    auto popup = ShuaxinshopLayer::create(store::kGoldShop, context);
-    harness.scene()->addChild(popup);
-    harness.step();
+    auto popup = show(ShuaxinshopLayer::create(store::kGoldShop, context));
     ASSERT_TRUE(harness.tap(*popup->confirmButton()));
     ASSERT_EQ(link->sent.size(), 1u);
     EXPECT_EQ(link->sent[0].messageId, MSG_ID::protoUpDateJinBiShop);
