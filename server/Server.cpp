@@ -77,12 +77,11 @@ constexpr size_t kHashWorkers = 2;
 constexpr size_t kHashQueue = 8;
 
 // One turn of the loop takes in what is ready on the links, up to this many events or
-// this long, then handles one message of each link with messages waiting, within the
+// `ServerOptions::turnTime`, then handles one message of each link with messages waiting, within the
 // same bounds, and stages its changes for the next commit. Commits sync on a thread of
 // their own while later turns are handled; what syncs in one commit is everything staged
 // while the one before synced.
 constexpr int kTurnHandlers = 256;
-constexpr auto kTurnTime = std::chrono::milliseconds(4);
 
 }  // namespace
 
@@ -228,9 +227,10 @@ struct Server::Impl {
         auto begun = std::chrono::steady_clock::now();
         int ran = wait && !world->hasInput() ? int(io.run_one_for(200ms)) : int(io.poll_one());
         if (ran > 0)
-            while (ran < kTurnHandlers && std::chrono::steady_clock::now() - begun < kTurnTime && io.poll_one()) ++ran;
+            while (ran < kTurnHandlers && std::chrono::steady_clock::now() - begun < options.turnTime && io.poll_one())
+                ++ran;
         if (io.stopped()) io.restart();
-        int handled = world->handlePass(kTurnHandlers, std::chrono::steady_clock::now() + kTurnTime);
+        int handled = world->handlePass(kTurnHandlers, std::chrono::steady_clock::now() + options.turnTime);
         return ran + handled > 0;
     }
 

@@ -6,6 +6,7 @@
 
 #include "server/World.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -30,6 +31,10 @@ struct ServerOptions {
     Clock clock;
     // What a link may leave unread before it is closed.
     size_t unsentOutputMaxBytes = 8u << 20;
+    // How long one turn of the loop may take in and handle messages before it stages its
+    // changes; a test that must see two links' messages in one turn widens it, since a
+    // checked debug build handles a message slower than the default allows.
+    std::chrono::milliseconds turnTime{4};
     // Channel logins this server accepts: token -> account name.
     std::map<std::string, std::string> channelTokens;
 };

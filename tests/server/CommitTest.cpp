@@ -74,6 +74,7 @@ TEST(Commits, TheChangesOfOneTurnShareOneCommit) {
     int64_t clock = 1717243200;
     auto options = Harness::ephemeral(&clock);
     options.dataFile = dir / "server.db";
+    options.turnTime = std::chrono::seconds(1);
     {
         Harness h(options);
         h.enterNewRole("ann", "pw-ann", "安", 1);
