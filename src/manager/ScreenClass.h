@@ -55,13 +55,14 @@ private:
     MakeInContext make_;
 };
 
-// Registers a screen module under its dotted path, replacing an earlier registration.
+// Registers a screen module under its dotted path, replacing an earlier registration. A
+// screen file ends with its registration function, which start-up's list calls:
+//   void registerHomeLayer() { registerScreenClass("src.ui.home.HomeLayer", createScreen<HomeLayer>); }
 void registerScreenClass(const std::string& modulePath, ScreenClass::MakeInContext make);
 void registerScreenClass(const std::string& modulePath, ScreenClass::Make make);
 
-// A screen module's registration, a static object in its own source file:
-//   const ScreenRegistrar registrar("src.ui.home.HomeLayer", createScreen<HomeLayer>);
-// It is the module registry's one mechanism (`ModuleRegistrar`) in the form screens need.
+// The static registrar the screen files used before each had its registration function
+// (`registerModule` in Global.h); it goes once none is left.
 struct ScreenRegistrar {
     ScreenRegistrar(const std::string& modulePath, ScreenClass::Make make) { registerScreenClass(modulePath, std::move(make)); }
     ScreenRegistrar(const std::string& modulePath, ScreenClass::MakeInContext make) {
