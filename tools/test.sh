@@ -15,6 +15,8 @@ python=/usr/bin/python3
 "$python" "$root/tools/include_cycles.py" --root "$root/engine" \
   --allow-circle "Action Director Node Scene Scheduler Touch"
 "$python" "$root/tools/layering.py"
+# Every module's registration function is on start-up's list.
+"$python" "$root/tools/module_list.py"
 "$python" "$root/tools/chinese_texts.py"
 "$python" "$root/tools/tables/gen_tables.py" --check
 build="$root/build/test"
