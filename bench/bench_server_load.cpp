@@ -81,8 +81,8 @@ public:
             at(a, "hash") = std::string(hash);
             auto p = herogrid::server::newRole(id, "角色" + std::to_string(i), 1 + i % 4, "20240601", 1717243200, design);
             // Enough smelting value to forge, and props to sell, for as long as a run lasts.
-            at(p.record, "mRonglian") = int64_t(1) << 40;
-            herogrid::server::atKey(p.bag, kSaleKey) = herogrid::server::itemStack(2, 1, int64_t(1) << 40);
+            p.record.mRonglian = int64_t(1) << 40;
+            p.bag[kSaleKey] = herogrid::server::itemStack(2, 1, int64_t(1) << 40);
             p.nextBagKey = kSaleKey + 1;
             list.push(p.toDocument());
             arena.push(Value(id));

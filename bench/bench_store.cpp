@@ -71,7 +71,7 @@ void BM_OneChangeCommitted(benchmark::State& state) {
     int64_t userId = 10001 + state.range(0) / 2;
     int64_t gold = 0;
     for (auto _ : state) {
-        at(db.store->player(userId)->record, "mGold") = ++gold;
+        db.store->player(userId)->record.mGold = ++gold;
         if (!db.store->saveIfDirty()) state.SkipWithError("the commit failed");
     }
     state.counters["players"] = double(db.store->accountCount());

@@ -40,28 +40,28 @@ void Context::refuse() { reply({Value(false)}); }
 
 void Context::push(int messageId, std::vector<Value> values) { world.sendOn(session.game, messageId, std::move(values)); }
 
-bool Context::canPay(const char* field, int64_t amount) const { return amount >= 0 && player.money(field) >= amount; }
+bool Context::canPay(Money field, int64_t amount) const { return amount >= 0 && player.record.*field >= amount; }
 
-bool Context::pay(const char* field, int64_t amount) {
+bool Context::pay(Money field, int64_t amount) {
     if (!canPay(field, amount)) return false;
     if (amount == 0) return true;
-    add(player.record, field, -amount);
-    push(MSG_ID::protoRemoveMoney, {Value(field), Value(amount)});
+    player.record.*field -= amount;
+    push(MSG_ID::protoRemoveMoney, {Value(records::name(field)), Value(amount)});
     changed();
     return true;
 }
 
-void Context::gain(const char* field, int64_t amount) {
+void Context::gain(Money field, int64_t amount) {
     if (amount <= 0) return;
-    add(player.record, field, amount);
-    push(MSG_ID::protoObtainMoney, {Value(field), Value(amount)});
+    player.record.*field += amount;
+    push(MSG_ID::protoObtainMoney, {Value(records::name(field)), Value(amount)});
     changed();
 }
 
 bool Context::payPrestige(int64_t amount) {
-    if (amount < 0 || player.money("mPrestige") < amount) return false;
+    if (amount < 0 || player.record.mPrestige < amount) return false;
     if (amount == 0) return true;
-    add(player.record, "mPrestige", -amount);
+    player.record.mPrestige -= amount;
     push(MSG_ID::protoRemovePrestige, {Value(amount)});
     changed();
     return true;
@@ -69,44 +69,44 @@ bool Context::payPrestige(int64_t amount) {
 
 void Context::gainPrestige(int64_t amount) {
     if (amount <= 0) return;
-    add(player.record, "mPrestige", amount);
+    player.record.mPrestige += amount;
     push(MSG_ID::protoObtainPrestige, {Value(amount)});
     changed();
 }
 
 void Context::gainLiveness(int64_t amount) {
     if (amount <= 0) return;
-    add(player.record, "mLiveness", amount);
+    player.record.mLiveness += amount;
     push(MSG_ID::protoObtainLiveness, {Value(amount)});
     changed();
 }
 
 int64_t Context::gainLeaderExp(int64_t amount) {
     if (amount <= 0) return 0;
-    auto [level, exp, gained] = campaign::settleLevels(player.level(), num(player.record, "mExp") + amount, campaign::kMaxLevel);
-    at(player.record, "mExp") = exp;
+    auto [level, exp, gained] = campaign::settleLevels(player.level(), player.record.mExp + amount, campaign::kMaxLevel);
+    player.record.mExp = exp;
     push(MSG_ID::protoObtainExp, {Value(exp)});
     if (gained) {
-        at(player.record, "mLevel") = level;
+        player.record.mLevel = level;
         push(MSG_ID::protoLevelUp, {Value(level)});
     }
     changed();
     return gained;
 }
 
-int64_t Context::gainHeroExp(Value& hero, int64_t amount) {
+int64_t Context::gainHeroExp(HeroRecord& hero, int64_t amount) {
     if (amount <= 0) return 0;
     // A partner never passes its leader.
     int64_t cap = std::max<int64_t>(player.level(), 1);
-    auto [level, exp, gained] = campaign::settleLevels(num(hero, "Level", 1), num(hero, "Exp") + amount, cap);
-    at(hero, "Level") = level;
-    at(hero, "Exp") = exp;
+    auto [level, exp, gained] = campaign::settleLevels(hero.Level, hero.Exp + amount, cap);
+    hero.Level = level;
+    hero.Exp = exp;
     changed();
     return gained;
 }
 
 void Context::pushItem(int64_t bagKey) {
-    if (const Value* item = player.item(bagKey)) push(MSG_ID::protoObtainItem, {Value(bagKey), *item});
+    if (const ItemRecord* item = player.item(bagKey)) push(MSG_ID::protoObtainItem, {Value(bagKey), records::encode(*item)});
 }
 
 int64_t Context::giveItem(int64_t kind, int64_t itemId, int64_t count) {
@@ -123,21 +123,21 @@ int64_t Context::giveItem(int64_t kind, int64_t itemId, int64_t count) {
     // Props and gems stack on their first stack, which stays even when emptied so the
     // client's "first stack" stays the one that holds the count.
     if (auto key = player.findStack(kind, itemId)) {
-        add(*player.item(*key), "mItemNum", count);
+        player.item(*key)->mItemNum += count;
         pushItem(*key);
         changed();
         return *key;
     }
     int64_t key = player.nextBagKey++;
-    atKey(player.bag, key) = itemStack(kind, itemId, count);
+    player.bag[key] = itemStack(kind, itemId, count);
     pushItem(key);
     changed();
     return key;
 }
 
-int64_t Context::giveEquipment(Value record) {
+int64_t Context::giveEquipment(ItemRecord piece) {
     int64_t key = player.nextBagKey++;
-    atKey(player.bag, key) = std::move(record);
+    player.bag[key] = std::move(piece);
     pushItem(key);
     changed();
     return key;
@@ -145,15 +145,15 @@ int64_t Context::giveEquipment(Value record) {
 
 bool Context::takeItems(int64_t kind, int64_t itemId, int64_t count, bool pushChanges) {
     if (count < 0 || player.countOf(kind, itemId) < count) return false;
-    for (auto& [k, item] : player.bag.map()) {
+    for (auto& [bagKey, item] : player.bag) {
         if (count == 0) break;
-        if (num(item, "mType") != kind || num(item, "mItemID") != itemId) continue;
-        int64_t have = num(item, "mItemNum");
+        if (item.mType != kind || item.mItemID != itemId) continue;
+        int64_t have = item.mItemNum;
         int64_t take = std::min(have, count);
         if (take == 0) continue;
-        at(item, "mItemNum") = have - take;
+        item.mItemNum = have - take;
         count -= take;
-        if (const auto* bagKey = std::get_if<int64_t>(&k); bagKey && pushChanges) pushItem(*bagKey);
+        if (pushChanges) pushItem(bagKey);
     }
     changed();
     return true;

@@ -242,8 +242,8 @@ std::vector<const ShopInfoRow*> DesignTables::shopGoods(int64_t shopType, int64_
     });
 }
 
-Value DesignTables::unionStock() const {
-    Value stock = Value(Value::Map{});
+std::map<std::string, UnionStock> DesignTables::unionStock() const {
+    std::map<std::string, UnionStock> stock;
     for (const auto& e : combat_.UnionStoreInfo) {
         std::string item;
         if (e.row.sellsProp()) {
@@ -256,10 +256,7 @@ Value DesignTables::unionStock() const {
                 }
         }
         if (item.empty()) continue;
-        Value entry;
-        at(entry, "itemid") = item;
-        at(entry, "number") = e.row.NUMBER;
-        at(stock, e.key) = std::move(entry);
+        stock[e.key] = UnionStock{item, e.row.NUMBER};
     }
     return stock;
 }

@@ -7,6 +7,7 @@
 
 #include "commonData/combatInfo/CombatInfo.h"
 #include "commonData/combatInfo/SignInInfo.h"
+#include "commonData/Records.h"
 #include "server/Doc.h"
 
 #include <filesystem>
@@ -94,7 +95,7 @@ public:
     // A guild store stock (the player record's `mUnionShopTable`) as the table opens it:
     // every UnionStoreInfo entry with its day's NUMBER, a prop entry with its prop and an
     // equipment entry with the first piece of its pool that has a row.
-    Value unionStock() const;
+    std::map<std::string, UnionStock> unionStock() const;
 
 private:
     CombatInfo combat_;

@@ -25,6 +25,11 @@ class World;
 class DesignTables;
 struct Session;
 
+// The player record's money fields.
+using Money = int64_t PlayerRecord::*;
+inline constexpr Money kGold = &PlayerRecord::mGold;
+inline constexpr Money kDiamond = &PlayerRecord::mDiamond;
+
 class Context {
 public:
     Context(World& world, Session& session, Player& player, int link, int id, const std::vector<Value>& args);
@@ -49,22 +54,23 @@ public:
     // A push to this player's game link.
     void push(int messageId, std::vector<Value> values);
 
-    // Money ("mGold", "mDiamond"): pay checks and lowers, gain raises; each sends its push.
-    bool canPay(const char* field, int64_t amount) const;
-    bool pay(const char* field, int64_t amount);
-    void gain(const char* field, int64_t amount);
+    // Money (kGold, kDiamond): pay checks and lowers, gain raises; each sends its push,
+    // which names the field as the record's field list does.
+    bool canPay(Money field, int64_t amount) const;
+    bool pay(Money field, int64_t amount);
+    void gain(Money field, int64_t amount);
     bool payPrestige(int64_t amount);
     void gainPrestige(int64_t amount);
     void gainLiveness(int64_t amount);
     // Leader experience, with the level-ups it brings; returns the levels gained.
     int64_t gainLeaderExp(int64_t amount);
     // Experience for a partner, by HeroRecord; returns the levels gained (no push).
-    int64_t gainHeroExp(Value& hero, int64_t amount);
+    int64_t gainHeroExp(HeroRecord& hero, int64_t amount);
 
     // Puts an item in the bag (stacking props and gems) and pushes it; returns its key.
     int64_t giveItem(int64_t kind, int64_t itemId, int64_t count = 1);
     // An equipment piece built by the caller.
-    int64_t giveEquipment(Value record);
+    int64_t giveEquipment(ItemRecord piece);
     // Takes `count` units of a prop or gem (from its stacks), pushing each changed stack
     // unless the client lowers the count itself (`pushChanges` false); false and nothing
     // taken when there are too few.

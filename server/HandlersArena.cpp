@@ -7,6 +7,7 @@
 #include "server/Handlers.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
+#include "server/SocialDocs.h"
 #include "server/Store.h"
 #include "server/Texts.h"
 #include "server/World.h"
@@ -162,17 +163,17 @@ Value fightRecord(Context& c, int64_t rank) {
     Value partners = Value(Value::List{});
     int64_t leaderSlot = rules::kLeaderStartSlot;
     if (const Player* p = o.userId ? c.world.store().readPlayer(o.userId) : nullptr) {
-        for (const auto& s : p->skills.asList())
-            if (s[3].asBool()) skills.push(Value(Value::List{s[1]}));
-        leaderSlot = num(p->record, "mPos", leaderSlot);
-        for (const auto& h : p->heroes.asList()) {
-            int64_t place = num(h, "id");
+        for (const auto& s : p->skills)
+            if (s.equipped) skills.push(Value(Value::List{Value(s.key)}));
+        leaderSlot = p->record.mPos;
+        for (const auto& h : p->heroes) {
+            int64_t place = h.id;
             if (place < 1 || place > 9) continue;
             Value g;
-            at(g, "mHeroid") = h["heroid"];
-            at(g, "mLevel") = h["Level"];
-            at(g, "mSkills") = h["skills"];
-            at(g, "mAttribute") = attributes(num(h, "Level", 1));
+            at(g, "mHeroid") = h.heroid;
+            at(g, "mLevel") = h.Level;
+            at(g, "mSkills") = records::encode(h.skills);
+            at(g, "mAttribute") = attributes(h.Level);
             at(g, "mId") = place;
             partners.push(std::move(g));
         }
@@ -203,7 +204,7 @@ Value fightRecord(Context& c, int64_t rank) {
 void fight(Context& c) {
     auto target = c.intArg(0, 1, INT32_MAX);
     auto mode = c.intArg(1, 1, 2);
-    if (!target || !mode || num(c.player.record, "mPvpDekaronNum") <= 0) return c.refuse();
+    if (!target || !mode || c.player.record.mPvpDekaronNum <= 0) return c.refuse();
     int64_t own = rankOf(c, c.player.userId);
     int64_t rank = *target;
     if (*mode == 2) {  // revenge: the target is the attacker's user id, a player's or a bot's
@@ -231,8 +232,8 @@ void result(Context& c) {
     }
     at(c.session.pending, "arenaRank") = 0;
     int64_t foe = num(c.session.pending, "arenaFoe");
-    Value& r = c.player.record;
-    add(r, "mPvpDekaronNum", -1);
+    PlayerRecord& r = c.player.record;
+    --r.mPvpDekaronNum;
     c.countDaily(rules::DailyAction::ArenaChallenge);
     if (!*won) return c.changed();
     // The award is the one the challenge list showed for this opponent, so it is looked
@@ -247,25 +248,25 @@ void result(Context& c) {
         std::swap(at(b, foeRank), at(b, own));
     }
     c.gainPrestige(paid.sw);
-    c.gain("mDiamond", paid.zs);
-    c.gain("mGold", paid.jb);
+    c.gain(kDiamond, paid.zs);
+    c.gain(kGold, paid.jb);
     Value award;
     at(award, "sw") = paid.sw;
     at(award, "zs") = paid.zs;
     at(award, "jb") = paid.jb;
     c.changed();
-    c.reply({r["mPvpDekaronNum"], std::move(award)});
+    c.reply({Value(r.mPvpDekaronNum), std::move(award)});
 }
 
 void buyChallenge(Context& c) {
-    Value& r = c.player.record;
-    if (num(r, "mPvpDekaronCount") <= 0 || !c.pay("mDiamond", arena::kChallengePrice))
-        return c.reply({r["mPvpDekaronNum"], Value(0)});
-    add(r, "mPvpDekaronCount", -1);
-    add(r, "mPvpDekaronNum", 1);
-    c.push(MSG_ID::protoSetPvpDekaronCountBuy, {r["mPvpDekaronCount"]});
+    PlayerRecord& r = c.player.record;
+    if (r.mPvpDekaronCount <= 0 || !c.pay(kDiamond, arena::kChallengePrice))
+        return c.reply({Value(r.mPvpDekaronNum), Value(0)});
+    --r.mPvpDekaronCount;
+    ++r.mPvpDekaronNum;
+    c.push(MSG_ID::protoSetPvpDekaronCountBuy, {Value(r.mPvpDekaronCount)});
     c.changed();
-    c.reply({r["mPvpDekaronNum"], Value(1)});
+    c.reply({Value(r.mPvpDekaronNum), Value(1)});
 }
 
 Value rankRow(const Occupant& o) {
@@ -277,18 +278,22 @@ Value rankRow(const Occupant& o) {
     return row;
 }
 
+// The guilds by experience, most first. A dissolved guild's place is no guild and has
+// no row: its row would be nameless, which the client drops, and at the top of the
+// summary board it would hide the best guild there is.
 Value unionRows(Context& c) {
     Value rows = Value(Value::List{});
-    std::vector<Value> guilds;
-    for (const auto& g : c.world.store().readShared("unions").asList()) guilds.push_back(g);
-    std::stable_sort(guilds.begin(), guilds.end(), [](const Value& a, const Value& b) { return num(a, "mExp") > num(b, "mExp"); });
+    std::vector<StoredGuild> guilds;
+    for (auto& place : readGuildList(c.world.store().readShared("unions")))
+        if (!place.isHole()) guilds.push_back(std::move(place.guild));
+    std::stable_sort(guilds.begin(), guilds.end(), [](const auto& a, const auto& b) { return a.mExp > b.mExp; });
     for (const auto& g : guilds) {
         Value row;
-        at(row, "mUnionName") = g["mUnionName"];
-        at(row, "mLevel") = g["mExp"];
-        at(row, "mCurMemberCount") = Value(int64_t(g["members"].size()));
-        at(row, "mMaxMemberCount") = g["mMaxMemberCount"];
-        const PlayerSummary* master = c.world.store().summary(num(g, "mMasterID"));
+        at(row, "mUnionName") = g.mUnionName;
+        at(row, "mLevel") = g.mExp;
+        at(row, "mCurMemberCount") = Value(int64_t(g.members.size()));
+        at(row, "mMaxMemberCount") = g.mMaxMemberCount;
+        const PlayerSummary* master = c.world.store().summary(g.mMasterID);
         at(row, "mMasterName") = master ? master->name : std::string();
         rows.push(std::move(row));
     }
@@ -368,9 +373,10 @@ void exchangePrestige(Context& c) {
     if (!entry || entry->ID < 1 || entry->ID > 16 || !kind || *kind != (entry->ID <= 10 ? 1 : 2))
         return c.reply({no, Value(0)});
     int64_t goods = *kind == 1 ? c.design().equipId(entry->EPUIQ_ID) : c.design().propId(entry->ITEM_ID);
-    int64_t left = num(c.player.record["mPvpBuyItemCount"], *key);
+    auto& counts = c.player.record.mPvpBuyItemCount;
+    int64_t left = counts.count(*key) ? counts.at(*key) : 0;
     if (goods <= 0 || left <= 0 || !c.payPrestige(entry->NEED_PRESTIGE)) return c.reply({no, Value(0)});
-    at(at(c.player.record, "mPvpBuyItemCount"), *key) = left - 1;
+    counts[*key] = left - 1;
     c.giveItem(*kind, goods);
     c.changed();
     c.reply({no, Value(1)});

@@ -28,7 +28,7 @@ constexpr int64_t kPiecePrice = 200;
 constexpr int64_t kUnitPrice = 50;
 constexpr size_t kMostSoldAtOnce = 500;
 
-int64_t piecePrice(const Value& item) { return kPiecePrice * num(item, "mColor", 1) * num(item, "mStar", 1); }
+int64_t piecePrice(const ItemRecord& item) { return kPiecePrice * item.mColor * starsOf(item); }
 
 // A sale names bag keys: an unworn piece goes whole, a prop or gem stack gives up one unit
 // (the stack leaves the bag with its last one). Every key must be the player's, named
@@ -41,25 +41,25 @@ void sell(Context& c) {
     std::vector<int64_t> keys;
     for (const auto& k : c.args[0].asList()) {
         auto key = k.toInt();
-        const Value* item = key ? c.player.item(*key) : nullptr;
+        const ItemRecord* item = key ? c.player.item(*key) : nullptr;
         if (!item || std::find(keys.begin(), keys.end(), *key) != keys.end()) return refuse();
-        int64_t kind = num(*item, "mType");
-        bool sellable = kind == 1 ? num(*item, "mID") == 0 : (kind == 2 || kind == 3) && num(*item, "mItemNum") > 0;
+        int64_t kind = item->mType;
+        bool sellable = kind == 1 ? item->mID == 0 : (kind == 2 || kind == 3) && item->mItemNum > 0;
         if (!sellable) return refuse();
         keys.push_back(*key);
     }
     int64_t gold = 0;
     for (int64_t key : keys) {
-        Value& item = *c.player.item(key);
-        if (num(item, "mType") != 1 && num(item, "mItemNum") > 1) {
-            add(item, "mItemNum", -1);
+        ItemRecord& item = *c.player.item(key);
+        if (item.mType != 1 && item.mItemNum > 1) {
+            --item.mItemNum;
             gold += kUnitPrice;
         } else {
-            gold += num(item, "mType") == 1 ? piecePrice(item) : kUnitPrice;
-            c.player.bag.map().erase(Value::Key(key));
+            gold += item.mType == 1 ? piecePrice(item) : kUnitPrice;
+            c.player.bag.erase(key);
         }
     }
-    c.gain("mGold", gold);
+    c.gain(kGold, gold);
     c.changed();
     c.reply({Value(1)});
 }
@@ -67,7 +67,7 @@ void sell(Context& c) {
 void expandBag(Context& c) {
     auto capacity = c.intArg(0, 0, bag::kMaxCapacity);
     if (!capacity || *capacity != c.player.capacity || c.player.capacity >= bag::kMaxCapacity ||
-        !c.pay("mDiamond", bag::kExpandDiamonds))
+        !c.pay(kDiamond, bag::kExpandDiamonds))
         return c.refuse();
     c.player.capacity = std::min(bag::kMaxCapacity, c.player.capacity + bag::kCapacityStep);
     c.changed();
@@ -125,15 +125,15 @@ void useProp(Context& c, std::initializer_list<int64_t> allowed, bool opening) {
 
     c.takeItems(2, *prop, *count, false);
     if (!opening) c.giveItem(1, piece);
-    else if (*prop == kGoldChest) c.gain("mGold", kGoldPerChest * *count);
+    else if (*prop == kGoldChest) c.gain(kGold, kGoldPerChest * *count);
     else if (*prop == kMysteryChest)
         for (int64_t i = 0; i < *count; ++i) c.giveItem(1, 7 + i % 6);
     else c.giveItem(3, gemId, *count);
     // The server forgets a stack the client will see emptied, as the client does.
-    for (auto it = c.player.bag.map().begin(); it != c.player.bag.map().end();) {
-        bool empty = num(it->second, "mType") == 2 && num(it->second, "mItemID") == *prop && num(it->second, "mItemNum") <= 0;
-        it = empty ? c.player.bag.map().erase(it) : std::next(it);
-    }
+    std::erase_if(c.player.bag, [&](const auto& entry) {
+        const ItemRecord& item = entry.second;
+        return item.mType == 2 && item.mItemID == *prop && item.mItemNum <= 0;
+    });
     c.changed();
     c.reply({keyValue, Value(1)});
 }

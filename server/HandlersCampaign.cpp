@@ -7,6 +7,7 @@
 #include "server/Handlers.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
+#include "server/SocialDocs.h"
 
 namespace herogrid::server {
 namespace {
@@ -14,41 +15,50 @@ namespace {
 using campaign::kChapters;
 using campaign::kStagesPerChapter;
 
-Value& campaign(Player& p) { return at(p.record, "mMapData"); }
+CampaignProgress& campaign(Player& p) { return p.record.mMapData; }
 
 // Stage s of chapter c is open up to the current chapter's highest open stage.
 bool stageOpen(Player& p, int64_t chapter, int64_t stage) {
-    const Value& m = campaign(p);
-    int64_t current = num(m, "bigMapId", 1);
+    const CampaignProgress& m = campaign(p);
+    int64_t current = m.bigMapId;
     if (chapter < current) return true;
-    return chapter == current && stage <= num(m, "smallMapId", 1);
+    return chapter == current && stage <= m.smallMapId;
 }
 
 // Experience for the fielded partners, with the pushes the client expects; adds each of
-// them to `upgrade` as a HeroLevelUp triple, 0 levels when it gained none, so the victory
-// panel shows every hero who fought under its level-up heading.
-void rewardPartners(Context& c, int64_t exp, Value& upgrade) {
+// them to `upgrade`, 0 levels when it gained none, so the victory panel shows every hero
+// who fought under its level-up heading.
+void rewardPartners(Context& c, int64_t exp, std::vector<HeroLevelUp>& upgrade) {
     Value pairs = Value(Value::List{});
-    for (auto& hero : c.player.heroes.list()) {
-        int64_t place = num(hero, "id");
+    for (auto& hero : c.player.heroes) {
+        int64_t place = hero.id;
         if (place < 1 || place > 9) continue;
         int64_t gained = c.gainHeroExp(hero, exp);
-        pairs.push(Value(Value::List{Value(place), hero["Exp"]}));
-        if (gained) c.push(MSG_ID::protoGeneralLevelUp, {Value(place), hero["Level"]});
-        upgrade.push(Value(Value::List{hero["heroid"], Value(0), Value(gained)}));
+        pairs.push(Value(Value::List{Value(place), Value(hero.Exp)}));
+        if (gained) c.push(MSG_ID::protoGeneralLevelUp, {Value(place), Value(hero.Level)});
+        upgrade.push_back({.heroId = hero.heroid, .levels = gained});
     }
     if (pairs.size()) c.push(MSG_ID::protoGeneralExp, {std::move(pairs)});
 }
 
-Value battleRewards(Context& c, int64_t gold, int64_t exp) {
-    c.gain("mGold", gold);
-    Value upgrade = Value(Value::List{});
-    upgrade.push(Value(Value::List{Value(c.player.leaderHero()), Value(0), Value(c.gainLeaderExp(exp))}));
+// The gold and experience of a won battle (or of each of a sweep's), paid with their
+// pushes; the level-ups, the leader's first.
+std::vector<HeroLevelUp> payBattle(Context& c, int64_t gold, int64_t exp) {
+    c.gain(kGold, gold);
+    std::vector<HeroLevelUp> upgrade;
+    upgrade.push_back({.heroId = c.player.leaderHero(), .levels = c.gainLeaderExp(exp)});
     rewardPartners(c, exp, upgrade);
+    return upgrade;
+}
+
+Value battleRewards(Context& c, int64_t gold, int64_t exp) {
+    std::vector<HeroLevelUp> upgrade = payBattle(c, gold, exp);
     Value reward;
     at(reward, "gold") = gold;
     at(reward, "exp") = exp;
-    at(reward, "upgrade") = std::move(upgrade);
+    Value ups = Value(Value::List{});
+    for (const HeroLevelUp& up : upgrade) ups.push(levelUpDocument(up));
+    at(reward, "upgrade") = std::move(ups);
     return reward;
 }
 
@@ -58,28 +68,27 @@ void combatFinish(Context& c) {
     auto stage = c.intArg(2, 1, kStagesPerChapter);
     auto stars = c.intArg(3, 1, 3);
     if (!index || !chapter || !stage || !stars || *index != (*chapter - 1) * kStagesPerChapter + *stage) return c.refuse();
-    Value& m = campaign(c.player);
-    Value& times = at(at(m, "times"), *chapter);
+    CampaignProgress& m = campaign(c.player);
     auto figures = stageFigures(c.design(), *index);
-    if (!figures || !stageOpen(c.player, *chapter, *stage) || num(times, *stage) <= 0) return c.refuse();
+    if (!figures || !stageOpen(c.player, *chapter, *stage) || m.timesAt(*chapter, *stage) <= 0) return c.refuse();
 
     // The same bookkeeping the client does with the reply.
-    at(times, *stage) = num(times, *stage) - 1;
-    Value& best = at(at(m, "star"), *chapter);
+    m.times[*chapter][*stage] = m.timesAt(*chapter, *stage) - 1;
     // A stage without stars has never been won: this win is its first clear.
-    bool firstClear = num(best, *stage) <= 0;
-    if (*stars > num(best, *stage)) at(best, *stage) = *stars;
-    int64_t current = num(m, "bigMapId", 1), open = num(m, "smallMapId", 1);
+    int64_t best = m.starAt(*chapter, *stage);
+    bool firstClear = best <= 0;
+    if (*stars > best) m.star[*chapter][*stage] = *stars;
+    int64_t current = m.bigMapId, open = m.smallMapId;
     if (*stage == kStagesPerChapter && *chapter == current) {
         if (current + 1 > kChapters) {
-            at(m, "bigMapId") = kChapters;
-            at(m, "smallMapId") = kStagesPerChapter;
+            m.bigMapId = kChapters;
+            m.smallMapId = kStagesPerChapter;
         } else {
-            at(m, "bigMapId") = current + 1;
-            at(m, "smallMapId") = 1;
+            m.bigMapId = current + 1;
+            m.smallMapId = 1;
         }
     } else if (*chapter == current && *stage == open) {
-        at(m, "smallMapId") = open + 1;
+        m.smallMapId = open + 1;
     }
 
     Value reward = battleRewards(c, figures->gold, figures->exp);
@@ -98,47 +107,44 @@ void sweep(Context& c) {
     auto chapter = c.intArg(1, 1, kChapters);
     auto stage = c.intArg(2, 1, kStagesPerChapter);
     if (!index || !chapter || !stage || *index != (*chapter - 1) * kStagesPerChapter + *stage) return c.refuse();
-    Value& r = c.player.record;
-    int64_t made = num(r, "mSaoDang");
+    PlayerRecord& r = c.player.record;
+    int64_t made = r.mSaoDang;
     int64_t price = campaign::sweepPrice(made);
-    if (num(campaign(c.player)["star"][*chapter], *stage) <= 0 || made >= num(r, "mMaxSaoDang") ||
-        !c.canPay("mDiamond", price))
+    if (campaign(c.player).starAt(*chapter, *stage) <= 0 || made >= r.mMaxSaoDang ||
+        !c.canPay(kDiamond, price))
         return c.refuse();
     // The stage row pays the sweep as it pays a won battle, for every battle of it.
     auto figures = stageFigures(c.design(), *index);
     if (!figures) return c.refuse();
-    c.pay("mDiamond", price);
-    at(r, "mSaoDang") = made + 1;
+    c.pay(kDiamond, price);
+    r.mSaoDang = made + 1;
     int64_t battles = campaign::kSweepBattles;
-    Value result = battleRewards(c, figures->gold * battles, figures->exp * battles);
-    at(result, "time") = "0";
-    at(result, "win") = battles;
-    at(result, "fail") = 0;
-    Value drops = Value(Value::List{});
+    IdleResult result;
+    result.gold = figures->gold * battles;
+    result.exp = figures->exp * battles;
+    result.upgrade = payBattle(c, result.gold, result.exp);
+    result.time = "0";
+    result.win = battles;
     if (figures->firstDrop) {
         c.giveItem(1, figures->firstDrop);
-        Value drop;
-        at(drop, "mItemID") = figures->firstDrop;
-        drops.push(std::move(drop));
+        result.equip.push_back(figures->firstDrop);
     }
-    at(result, "equip") = std::move(drops);
     c.countDaily(rules::DailyAction::Sweep);
     c.changed();
     c.reply({Value(made + 1)});
-    c.push(MSG_ID::protoSaoDangResult, {Value(*chapter), Value(*stage), std::move(result)});
+    c.push(MSG_ID::protoSaoDangResult, {Value(*chapter), Value(*stage), idleResultDocument(result)});
 }
 
 void openStarChest(Context& c) {
     auto chapter = c.intArg(0, 1, kChapters);
     auto chest = c.intArg(1, 1, 3);
     if (!chapter || !chest) return c.reply({Value(0)});
-    Value& m = campaign(c.player);
+    CampaignProgress& m = campaign(c.player);
     int64_t total = 0;
-    for (int64_t s = 1; s <= kStagesPerChapter; ++s) total += num(m["star"][*chapter], s);
-    Value& box = at(at(m, "box"), *chapter);
-    if (box[*chest].asBool() || total < campaign::kStarsPerChest * *chest) return c.reply({Value(0)});
-    at(box, *chest) = true;
-    c.gain("mDiamond", rules::kStarChestDiamonds * *chest);
+    for (int64_t s = 1; s <= kStagesPerChapter; ++s) total += m.starAt(*chapter, s);
+    if (m.boxAt(*chapter, *chest) || total < campaign::kStarsPerChest * *chest) return c.reply({Value(0)});
+    m.box[*chapter][*chest] = true;
+    c.gain(kDiamond, rules::kStarChestDiamonds * *chest);
     c.giveItem(2, tasks::kSkillPotion, *chest);
     c.changed();
     c.reply({Value(1)});
@@ -146,13 +152,13 @@ void openStarChest(Context& c) {
 
 // The climb's three figures in reply order.
 std::vector<Value> climb(const Player& p) {
-    return {p.record["mCurMaxTiaoZhanID"], p.record["mCurTiaoZhanID"], p.record["mTiaoZhan"]};
+    return {Value(p.record.mCurMaxTiaoZhanID), Value(p.record.mCurTiaoZhanID), Value(p.record.mTiaoZhan)};
 }
 
 // Pays a level's figures; the panel reads the goods as [unused, prop id, count] triples.
 Value challengeReward(Context& c, const ChallengeFigures& figures) {
     Value reward = battleRewards(c, figures.gold, figures.exp);
-    c.gain("mDiamond", figures.diamonds);
+    c.gain(kDiamond, figures.diamonds);
     Value goods = Value(Value::List{});
     for (const auto& [prop, count] : figures.goods) {
         c.giveItem(2, prop, count);
@@ -164,13 +170,13 @@ Value challengeReward(Context& c, const ChallengeFigures& figures) {
 
 void challengeWon(Context& c) {
     auto level = c.intArg(0, 1, campaign::kChallengeLevels);
-    Value& r = c.player.record;
-    if (!level || *level != num(r, "mCurTiaoZhanID", 1)) return c.refuse();
+    PlayerRecord& r = c.player.record;
+    if (!level || *level != r.mCurTiaoZhanID) return c.refuse();
     auto figures = challengeFigures(c.design(), *level);
     if (!figures) return c.refuse();
     Value reward = challengeReward(c, *figures);
-    at(r, "mCurTiaoZhanID") = *level + 1;
-    at(r, "mCurMaxTiaoZhanID") = std::max(num(r, "mCurMaxTiaoZhanID", 1), *level + 1);
+    r.mCurTiaoZhanID = *level + 1;
+    r.mCurMaxTiaoZhanID = std::max(r.mCurMaxTiaoZhanID, *level + 1);
     if (*level + 1 > 5) c.completeTask(101);
     c.changed();
     auto values = climb(c.player);
@@ -179,22 +185,22 @@ void challengeWon(Context& c) {
 }
 
 void challengeReset(Context& c) {
-    Value& r = c.player.record;
-    if (num(r, "mCurTiaoZhanID", 1) <= 1 || num(r, "mTiaoZhan") <= 0) return c.refuse();
-    at(r, "mCurTiaoZhanID") = 1;
-    add(r, "mTiaoZhan", -1);
+    PlayerRecord& r = c.player.record;
+    if (r.mCurTiaoZhanID <= 1 || r.mTiaoZhan <= 0) return c.refuse();
+    r.mCurTiaoZhanID = 1;
+    --r.mTiaoZhan;
     c.countDaily(rules::DailyAction::ChallengeReset);
     c.changed();
     c.reply(climb(c.player));
 }
 
 void challengeSweep(Context& c) {
-    Value& r = c.player.record;
-    int64_t current = num(r, "mCurTiaoZhanID", 1), best = num(r, "mCurMaxTiaoZhanID", 1);
+    PlayerRecord& r = c.player.record;
+    int64_t current = r.mCurTiaoZhanID, best = r.mCurMaxTiaoZhanID;
     if (best <= 1 || current >= best) return c.refuse();
     for (int64_t level = current; level < best && level <= campaign::kChallengeLevels; ++level)
         if (auto figures = challengeFigures(c.design(), level)) challengeReward(c, *figures);
-    at(r, "mCurTiaoZhanID") = best;
+    r.mCurTiaoZhanID = best;
     c.changed();
     c.reply(climb(c.player));
 }

@@ -5,24 +5,25 @@
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rules.h"
+#include "server/SocialDocs.h"
 
 namespace herogrid::server {
 namespace {
 
 void sign(Context& c) {
-    Value& r = c.player.record;
-    int64_t count = num(r, "mSignCount");
+    PlayerRecord& r = c.player.record;
+    int64_t count = r.mSignCount;
     std::string today = c.today();
-    if (r["mSignDate"].toText().value_or("") == today || count >= c.design().signInDays()) return c.refuse();
+    if ((r.mSignDate && std::to_string(*r.mSignDate) == today) || count >= c.design().signInDays()) return c.refuse();
     // The day pays what the popup shows for it, the calendar row's one reward.
     auto reward = c.design().signInReward(count + 1);
     if (!reward) return c.refuse();
     ++count;
     int64_t date = Value(today).toInt().value_or(0);
-    at(r, "mSignCount") = count;
-    at(r, "mSignDate") = date;
-    c.gain("mGold", reward->gold);
-    c.gain("mDiamond", reward->diamonds);
+    r.mSignCount = count;
+    r.mSignDate = date;
+    c.gain(kGold, reward->gold);
+    c.gain(kDiamond, reward->diamonds);
     if (reward->propId > 0) c.giveItem(2, reward->propId, reward->count);
     c.changed();
     c.reply({Value(date), Value(count)});
@@ -54,7 +55,7 @@ void claimTask(Context& c) {
     if (!t || t->mTaskState != TaskRecord::kClaimable) return c.reply({id ? Value(*id) : Value(0), Value(0)});
     t->mTaskState = TaskRecord::kClaimed;
     c.push(MSG_ID::protoUpdateTaskState, {Value(*id), Value(t->mTaskState)});
-    c.gain("mGold", rules::kTaskGold);
+    c.gain(kGold, rules::kTaskGold);
     if (*id < 100) c.gainLiveness(dailyTaskLiveness(c.design(), *id));
     openNextLevelAchievement(c, *id);
     c.changed();
@@ -63,63 +64,50 @@ void claimTask(Context& c) {
 
 void claimLivenessChest(Context& c) {
     auto chest = c.intArg(0, 1, 4);
-    Value& r = c.player.record;
-    if (!chest || r["mTaskBox"][*chest].asBool() ||
-        num(r, "mLiveness") < tasks::kLivenessThresholds[size_t(*chest - 1)])
+    PlayerRecord& r = c.player.record;
+    if (!chest || r.mTaskBox[size_t(*chest - 1)] || r.mLiveness < tasks::kLivenessThresholds[size_t(*chest - 1)])
         return c.reply({chest ? Value(*chest) : Value(0), Value(0)});
-    at(at(r, "mTaskBox"), *chest) = true;
+    r.mTaskBox[size_t(*chest - 1)] = true;
     c.push(MSG_ID::protoUpdateBoxState, {Value(*chest), Value(true)});
-    c.gain("mGold", rules::livenessChestGold(*chest));
+    c.gain(kGold, rules::livenessChestGold(*chest));
     c.changed();
     c.reply({Value(*chest), Value(1)});
 }
 
-Value* findMail(Player& p, int64_t index) {
-    for (auto& m : p.mails.list())
-        if (num(m, "mIndex") == index) return &m;
-    return nullptr;
-}
-
 void loadMail(Context& c) {
     Value list = Value(Value::List{});
-    for (const auto& m : c.player.mails.asList()) {
-        Value row;
-        for (const char* f : {"mIndex", "mMailID", "mTitle", "mSenderName", "mDate", "mIsOpen", "mIsHaveItem", "mGetItem"})
-            at(row, f) = m[f];
-        list.push(std::move(row));
-    }
+    for (const auto& m : c.player.mails) list.push(mailHeadingDocument(m));
     c.reply({std::move(list)});
 }
 
 void openMail(Context& c) {
     auto index = c.intArg(0, 1, INT32_MAX);
-    Value* m = index ? findMail(c.player, *index) : nullptr;
+    StoredMail* m = index ? c.player.mail(*index) : nullptr;
     if (!m) return c.refuse();
-    at(*m, "mIsOpen") = 1;
+    m->mIsOpen = 1;
     c.changed();
-    c.reply({*m});
+    c.reply({mailDocument(*m)});
 }
 
 // Gives a mail's attachment once; false when it has none left to give.
-bool takeAttachment(Context& c, Value& mail) {
-    if (num(mail, "mIsHaveItem") != 1 || num(mail, "mGetItem") != 0) return false;
-    const Value& gift = mail["mOtherData"];
-    c.gain("mGold", num(gift, "mGold"));
-    c.gain("mDiamond", num(gift, "mDiamond"));
-    c.gainPrestige(num(gift, "mPrestige"));
-    for (const auto& entry : gift["mItemList"].asList()) {
-        int64_t itemId = num(entry, 1), kind = num(entry, 2), count = num(entry, 3);
-        if (itemId > 0 && kind >= 1 && kind <= 3 && count > 0 && count <= 999) c.giveItem(kind, itemId, count);
-    }
-    at(mail, "mGetItem") = 1;
-    at(mail, "mIsOpen") = 1;
+bool takeAttachment(Context& c, StoredMail& mail) {
+    if (!mail.giftWaiting()) return false;
+    const StoredMailGift gift = mail.mOtherData.value_or(StoredMailGift{});
+    c.gain(kGold, gift.mGold.value_or(0));
+    c.gain(kDiamond, gift.mDiamond.value_or(0));
+    c.gainPrestige(gift.mPrestige.value_or(0));
+    if (gift.mItemList)
+        for (const auto& [itemId, kind, count] : *gift.mItemList)
+            if (itemId > 0 && kind >= 1 && kind <= 3 && count > 0 && count <= 999) c.giveItem(kind, itemId, count);
+    mail.mGetItem = 1;
+    mail.mIsOpen = 1;
     c.changed();
     return true;
 }
 
 void takeMailItem(Context& c) {
     auto index = c.intArg(0, 1, INT32_MAX);
-    Value* m = index ? findMail(c.player, *index) : nullptr;
+    StoredMail* m = index ? c.player.mail(*index) : nullptr;
     if (!m || !takeAttachment(c, *m)) return c.refuse();
     c.reply({Value(*index)});
 }
@@ -129,7 +117,7 @@ void takeAllMailItems(Context& c) {
     Value taken = Value(Value::List{});
     for (const auto& v : c.args[0].asList()) {
         auto index = v.toInt();
-        Value* m = index ? findMail(c.player, *index) : nullptr;
+        StoredMail* m = index ? c.player.mail(*index) : nullptr;
         if (m && takeAttachment(c, *m)) taken.push(Value(*index));
     }
     c.reply({std::move(taken)});
@@ -138,10 +126,10 @@ void takeAllMailItems(Context& c) {
 // A mail whose attachment has not been taken is kept: deleting it would lose the gift.
 void deleteMail(Context& c) {
     auto index = c.intArg(0, 1, INT32_MAX);
-    auto& mails = c.player.mails.list();
+    auto& mails = c.player.mails;
     for (auto it = mails.begin(); index && it != mails.end(); ++it) {
-        if (num(*it, "mIndex") != *index) continue;
-        if (num(*it, "mIsHaveItem") == 1 && num(*it, "mGetItem") == 0) break;
+        if (it->mIndex != *index) continue;
+        if (it->giftWaiting()) break;
         mails.erase(it);
         c.changed();
         return c.reply({Value(*index)});

@@ -20,42 +20,45 @@ namespace ep = equipprices;
 
 constexpr int64_t kHoleLevel = 20;
 
-Value* equipmentArg(Context& c, size_t index, int64_t* key) {
+// An item as the replies carry it.
+Value wire(const ItemRecord& item) { return records::encode(item); }
+
+ItemRecord* equipmentArg(Context& c, size_t index, int64_t* key) {
     auto k = c.intArg(index, 1, INT32_MAX);
-    Value* item = k ? c.player.item(*k) : nullptr;
-    if (!item || num(*item, "mType") != 1) return nullptr;
+    ItemRecord* item = k ? c.player.item(*k) : nullptr;
+    if (!item || item->mType != 1) return nullptr;
     *key = *k;
     return item;
 }
 
 // The piece's own colour and stars and its row's slot, as the client reckons the price.
-int64_t enhanceCost(const Context& c, const Value& item) {
-    return ep::enhanceCost(num(item, "mColor", 1), num(item, "mStar", 1), c.design().equipSlot(num(item, "mItemID")),
-                           num(item, "mQiangHua"));
+int64_t enhanceCost(const Context& c, const ItemRecord& item) {
+    return ep::enhanceCost(item.mColor, starsOf(item), c.design().equipSlot(item.mItemID), item.mQiangHua);
 }
 
 void enhance(Context& c) {
     int64_t key = 0;
-    Value* item = equipmentArg(c, 0, &key);
+    ItemRecord* item = equipmentArg(c, 0, &key);
     if (!item) return c.reply({c.args.empty() ? Value(0) : c.args[0], Value(false), Value(0), Value("no such item")});
-    int64_t level = num(*item, "mQiangHua");
-    if (level < 0 || level >= ep::kMaxQiangHua || !c.pay("mGold", enhanceCost(c, *item)))
+    int64_t level = item->mQiangHua;
+    if (level < 0 || level >= ep::kMaxQiangHua || !c.pay(kGold, enhanceCost(c, *item)))
         return c.reply({Value(key), Value(false), Value(level), Value("refused")});
-    at(*item, "mQiangHua") = level + 1;
+    item->mQiangHua = level + 1;
     c.pushItem(key);
     c.changed();
     c.reply({Value(key), Value(true), Value(level + 1), Value("")});
 }
 
 // k of the refine figures from the piece's row; its own colour and stars without a row.
-int64_t refineRank(const Context& c, const Value& item) {
-    int64_t id = num(item, "mItemID");
+int64_t refineRank(const Context& c, const ItemRecord& item) {
+    int64_t id = item.mItemID;
     if (int64_t star = c.design().equipStar(id)) return ep::refineRank(c.design().equipColor(id), star);
-    return ep::refineRank(num(item, "mColor", 1), num(item, "mStar", 1));
+    return ep::refineRank(item.mColor, starsOf(item));
 }
 
 // Arguments of a save, in the order strength, intelligence, agility, endurance.
-constexpr const char* kRefineFields[] = {"mLiliang", "mZhili", "mMinjie", "mNaili"};
+constexpr int64_t ItemRecord::*kRefineFields[] = {&ItemRecord::mLiliang, &ItemRecord::mZhili, &ItemRecord::mMinjie,
+                                                   &ItemRecord::mNaili};
 
 // The paid refines of this account, one per piece (by bag key): the mode and the values
 // the draw started from. A save must match the last one paid for that piece.
@@ -63,62 +66,63 @@ Value& paidRefines(Context& c) { return at(c.session.pending, "refined"); }
 
 void refine(Context& c) {
     int64_t key = 0;
-    Value* item = equipmentArg(c, 0, &key);
+    ItemRecord* item = equipmentArg(c, 0, &key);
     auto mode = c.intArg(2, 1, 2);
     if (!item || !mode) return c.reply({Value(), Value(false), Value("refused")});
     int64_t k = refineRank(c, *item);
     bool any = false;
-    for (const char* f : kRefineFields) any |= num(*item, f) != 0;
-    bool paid = any && (*mode == 1 ? c.pay("mGold", ep::refineGold(k)) : c.pay("mDiamond", ep::refineDiamonds(k)));
-    if (!paid) return c.reply({*item, Value(false), Value("refused")});
+    for (auto f : kRefineFields) any |= (*item).*f != 0;
+    bool paid = any && (*mode == 1 ? c.pay(kGold, ep::refineGold(k)) : c.pay(kDiamond, ep::refineDiamonds(k)));
+    if (!paid) return c.reply({wire(*item), Value(false), Value("refused")});
     // The draw is the client's; the server remembers what was paid for, so that a save
     // can hold only what that draw could give.
     Value refined;
     at(refined, "mode") = *mode;
-    for (const char* f : kRefineFields) at(refined, f) = num(*item, f);
+    for (auto f : kRefineFields) at(refined, records::name(f)) = (*item).*f;
     atKey(paidRefines(c), key) = std::move(refined);
     c.changed();
-    c.reply({*item, Value(true), Value("")});
+    c.reply({wire(*item), Value(true), Value("")});
 }
 
 void refineSave(Context& c) {
     int64_t key = 0;
-    Value* item = equipmentArg(c, 0, &key);
+    ItemRecord* item = equipmentArg(c, 0, &key);
     Value& paid = paidRefines(c);
     const Value* refined = item ? paid.find(key) : nullptr;
-    if (!refined || !refined->isMap()) return c.reply({item ? *item : Value(), Value(false), Value("refused")});
+    if (!refined || !refined->isMap()) return c.reply({item ? wire(*item) : Value(), Value(false), Value("refused")});
     int64_t k = refineRank(c, *item), mode = num(*refined, "mode");
     int64_t values[4];
     bool fits = true;
     for (size_t i = 0; i < 4 && fits; ++i) {
         auto v = c.intArg(i + 1, 0, ep::attrMax(k));
-        fits = v && ep::drawable(num(*refined, kRefineFields[i]), *v, mode, k);
+        fits = v && ep::drawable(num(*refined, records::name(kRefineFields[i])), *v, mode, k);
         if (fits) values[i] = *v;
     }
     // Either way the paid refine is spent: the client draws anew after a refused save.
     paid.map().erase(Value::Key(key));
-    if (!fits) return c.reply({*item, Value(false), Value("out of bounds")});
+    if (!fits) return c.reply({wire(*item), Value(false), Value("out of bounds")});
     for (size_t i = 0; i < 4; ++i)
-        if (values[i] != 0) at(*item, kRefineFields[i]) = values[i];
+        if (values[i] != 0) (*item).*kRefineFields[i] = values[i];
     c.pushItem(key);
     c.changed();
-    c.reply({*item, Value(true), Value("")});
+    c.reply({wire(*item), Value(true), Value("")});
 }
 
 void openHole(Context& c) {
     int64_t key = 0;
-    Value* item = equipmentArg(c, 0, &key);
+    ItemRecord* item = equipmentArg(c, 0, &key);
     if (!item) return c.reply({Value(), Value(false), Value("no such item")});
-    int64_t hole = num(*item, "mHoleCount") + 1;
+    int64_t hole = item->mHoleCount + 1;
     if (hole < 1 || hole > ep::kHoles || c.player.level() < kHoleLevel)
-        return c.reply({*item, Value(false), Value("refused")});
-    int64_t price = ep::holePrice(c.design().equipColor(num(*item, "mItemID")), hole);
-    if (price <= 0 || !c.pay(ep::holePaidInDiamonds(hole) ? "mDiamond" : "mGold", price))
-        return c.reply({*item, Value(false), Value("refused")});
-    at(*item, "mHoleCount") = hole;
+        return c.reply({wire(*item), Value(false), Value("refused")});
+    int64_t price = ep::holePrice(c.design().equipColor(item->mItemID), hole);
+    if (price <= 0 || !c.pay(ep::holePaidInDiamonds(hole) ? kDiamond : kGold, price))
+        return c.reply({wire(*item), Value(false), Value("refused")});
+    item->mHoleCount = hole;
+    records::carry(*item, &ItemRecord::mHoleCount);
     c.pushItem(key);
     c.changed();
-    c.reply({*item, Value(true), Value("")});
+    c.reply({wire(*item), Value(true), Value("")});
 }
 
 // A gem id the design tables know, with a level a gem can have.
@@ -126,42 +130,43 @@ bool knownGem(const Context& c, int64_t gemId) { return ep::usableGemLevel(c.des
 
 void attachGem(Context& c) {
     int64_t key = 0;
-    Value* item = equipmentArg(c, 0, &key);
+    ItemRecord* item = equipmentArg(c, 0, &key);
     auto gemKey = c.intArg(1, 1, INT32_MAX);
     auto hole = c.intArg(2, 1, ep::kHoles);
-    Value* gem = gemKey ? c.player.item(*gemKey) : nullptr;
-    if (!item || !gem || !hole || num(*gem, "mType") != 3 || num(*gem, "mItemNum") <= 0 ||
-        !knownGem(c, num(*gem, "mItemID")) || *hole > num(*item, "mHoleCount") || (*item)["mEmbedGem"].find(*hole))
-        return c.reply({item ? *item : Value(), Value(false), Value("refused")});
-    int64_t gemId = num(*gem, "mItemID");
-    add(*gem, "mItemNum", -1);
-    Value socketed;
-    at(socketed, "mItemID") = gemId;
-    atKey(at(*item, "mEmbedGem"), *hole) = std::move(socketed);
+    ItemRecord* gem = gemKey ? c.player.item(*gemKey) : nullptr;
+    if (!item || !gem || !hole || gem->mType != 3 || gem->mItemNum <= 0 || !knownGem(c, gem->mItemID) ||
+        *hole > item->mHoleCount || item->mEmbedGem.count(*hole))
+        return c.reply({item ? wire(*item) : Value(), Value(false), Value("refused")});
+    int64_t gemId = gem->mItemID;
+    --gem->mItemNum;
+    item->mEmbedGem[*hole] = gemId;
+    // Kept when its last gem comes out again, as an empty socket list.
+    records::carry(*item, &ItemRecord::mEmbedGem);
     c.pushItem(*gemKey);
     c.pushItem(key);
     c.changed();
-    c.reply({*item, Value(true), Value("")});
+    c.reply({wire(*item), Value(true), Value("")});
 }
 
 void detachGem(Context& c) {
     int64_t key = 0;
-    Value* item = equipmentArg(c, 0, &key);
+    ItemRecord* item = equipmentArg(c, 0, &key);
     auto hole = c.intArg(1, 1, ep::kHoles);
-    const Value* socketed = item && hole ? (*item)["mEmbedGem"].find(*hole) : nullptr;
-    if (!socketed) return c.reply({item ? *item : Value(), Value(false), Value(servertexts::kNoGemInHole)});
-    int64_t gemId = num(*socketed, "mItemID");
-    at(*item, "mEmbedGem").map().erase(Value::Key(*hole));
+    auto socketed = item && hole ? item->mEmbedGem.find(*hole) : decltype(item->mEmbedGem.end()){};
+    if (!item || !hole || socketed == item->mEmbedGem.end())
+        return c.reply({item ? wire(*item) : Value(), Value(false), Value(servertexts::kNoGemInHole)});
+    int64_t gemId = socketed->second;
+    item->mEmbedGem.erase(socketed);
     c.pushItem(key);
     if (knownGem(c, gemId)) c.giveItem(3, gemId, 1);
     c.changed();
-    c.reply({*item, Value(true), Value(servertexts::kGemDetached)});
+    c.reply({wire(*item), Value(true), Value(servertexts::kGemDetached)});
 }
 
-Value* gemArg(Context& c, int64_t* key) {
+ItemRecord* gemArg(Context& c, int64_t* key) {
     auto k = c.intArg(0, 1, INT32_MAX);
-    Value* gem = k ? c.player.item(*k) : nullptr;
-    if (!gem || num(*gem, "mType") != 3 || !knownGem(c, num(*gem, "mItemID"))) return nullptr;
+    ItemRecord* gem = k ? c.player.item(*k) : nullptr;
+    if (!gem || gem->mType != 3 || !knownGem(c, gem->mItemID)) return nullptr;
     *key = *k;
     return gem;
 }
@@ -170,35 +175,35 @@ Value* gemArg(Context& c, int64_t* key) {
 // luck, which makes the next try succeed.
 void upgradeGem(Context& c) {
     int64_t key = 0;
-    Value* gem = gemArg(c, &key);
-    Value& r = c.player.record;
+    ItemRecord* gem = gemArg(c, &key);
+    PlayerRecord& r = c.player.record;
     if (!gem) return c.refuse();
-    int64_t gemId = num(*gem, "mItemID"), level = c.design().gemLevel(gemId), count = num(*gem, "mItemNum");
+    int64_t gemId = gem->mItemID, level = c.design().gemLevel(gemId), count = gem->mItemNum;
     int64_t next = c.design().gemStep(gemId, 1);
-    if (!next || count < 2 || !c.pay("mGold", ep::gemUpgradePrice(level)))
-        return c.reply({Value(key), Value(count), r["mLuckyValue"], Value(servertexts::kGemUpgradeFailed)});
-    int64_t luck = num(r, "mLuckyValue");
+    if (!next || count < 2 || !c.pay(kGold, ep::gemUpgradePrice(level)))
+        return c.reply({Value(key), Value(count), Value(r.mLuckyValue), Value(servertexts::kGemUpgradeFailed)});
+    int64_t luck = r.mLuckyValue;
     if (level >= 5 && luck == 0) {
-        at(r, "mLuckyValue") = 10;
+        r.mLuckyValue = 10;
         c.changed();
-        return c.reply({Value(key), Value(count), r["mLuckyValue"], Value(servertexts::kGemUpgradeFailedLuckRaised)});
+        return c.reply({Value(key), Value(count), Value(r.mLuckyValue), Value(servertexts::kGemUpgradeFailedLuckRaised)});
     }
-    at(r, "mLuckyValue") = 0;
+    r.mLuckyValue = 0;
     // The client sets this stack's count from the reply, so it is not pushed.
-    at(*gem, "mItemNum") = count - 2;
+    gem->mItemNum = count - 2;
     c.giveItem(3, next, 1);
     c.changed();
-    c.reply({Value(key), Value(count - 2), r["mLuckyValue"], Value(servertexts::kGemUpgraded)});
+    c.reply({Value(key), Value(count - 2), Value(r.mLuckyValue), Value(servertexts::kGemUpgraded)});
 }
 
 void decomposeGem(Context& c) {
     int64_t key = 0;
-    Value* gem = gemArg(c, &key);
+    ItemRecord* gem = gemArg(c, &key);
     if (!gem) return c.refuse();
-    int64_t gemId = num(*gem, "mItemID"), count = num(*gem, "mItemNum");
+    int64_t gemId = gem->mItemID, count = gem->mItemNum;
     int64_t lower = c.design().gemStep(gemId, -1);
     if (!lower || count < 1) return c.reply({Value(key), Value(count)});
-    at(*gem, "mItemNum") = count - 1;
+    gem->mItemNum = count - 1;
     c.giveItem(3, lower, 2);
     c.changed();
     c.reply({Value(key), Value(count - 1)});

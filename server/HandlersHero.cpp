@@ -18,7 +18,7 @@ bool gridSlot(int64_t place) { return place >= 1 && place <= 9; }
 
 int64_t onGrid(const Player& p) {
     int64_t n = 1;  // the leader
-    for (const auto& h : p.heroes.asList()) n += gridSlot(num(h, "id")) ? 1 : 0;
+    for (const auto& h : p.heroes) n += gridSlot(h.id) ? 1 : 0;
     return n;
 }
 
@@ -26,7 +26,7 @@ int64_t freeReserveId(const Player& p) {
     int64_t id = rules::kFirstReserveId;
     for (bool taken = true; taken; ++id) {
         taken = false;
-        for (const auto& h : p.heroes.asList()) taken |= num(h, "id") == id;
+        for (const auto& h : p.heroes) taken |= h.id == id;
         if (!taken) return id;
     }
     return id;
@@ -34,12 +34,12 @@ int64_t freeReserveId(const Player& p) {
 
 void recruit(Context& c) {
     auto heroId = c.intArg(0, 1, kMaxPlace);
-    Value* hero = heroId ? c.player.heroByHeroId(*heroId) : nullptr;
+    HeroRecord* hero = heroId ? c.player.heroByHeroId(*heroId) : nullptr;
     // A refusal is the lone false of a reply without a status, never an id the client
     // would have to guess about.
-    if (!hero || num(*hero, "id") != 0 || !c.pay("mGold", c.design().heroPrice(*heroId))) return c.refuse();
+    if (!hero || hero->id != 0 || !c.pay(kGold, c.design().heroPrice(*heroId))) return c.refuse();
     int64_t place = freeReserveId(c.player);
-    at(*hero, "id") = place;
+    hero->id = place;
     c.changed();
     c.reply({Value(place)});
 }
@@ -54,10 +54,10 @@ void changeFormation(Context& c) {
     bool fromGrid = gridSlot(*from), toGrid = gridSlot(*to);
     if (!fromGrid && !toGrid) return;
     if ((!fromGrid && *from <= 100) || (!toGrid && *to <= 100)) return;
-    Value& r = c.player.record;
-    int64_t leader = num(r, "mPos");
-    Value* a = c.player.heroByPlace(*from);
-    Value* b = c.player.heroByPlace(*to);
+    PlayerRecord& r = c.player.record;
+    int64_t leader = r.mPos;
+    HeroRecord* a = c.player.heroByPlace(*from);
+    HeroRecord* b = c.player.heroByPlace(*to);
     bool leaderA = leader == *from, leaderB = leader == *to;
     if (!a && !leaderA && !b && !leaderB) return;
     if ((leaderA && !toGrid) || (leaderB && !fromGrid)) return;
@@ -66,19 +66,19 @@ void changeFormation(Context& c) {
     if (fills && onGrid(c.player) >= kMaxOnGrid) return;
     // Reserve places only exist while a partner holds them.
     if ((!fromGrid && !a) || (!toGrid && !b)) return;
-    if (leaderA) at(r, "mPos") = *to;
-    else if (leaderB) at(r, "mPos") = *from;
-    if (a) at(*a, "id") = *to;
-    if (b) at(*b, "id") = *from;
+    if (leaderA) r.mPos = *to;
+    else if (leaderB) r.mPos = *from;
+    if (a) a->id = *to;
+    if (b) b->id = *from;
     c.changed();
 }
 
 void withdraw(Context& c) {
     auto slot = c.intArg(0, 1, 9);
-    Value* hero = slot ? c.player.heroByPlace(*slot) : nullptr;
+    HeroRecord* hero = slot ? c.player.heroByPlace(*slot) : nullptr;
     if (!hero) return c.refuse();
     int64_t place = freeReserveId(c.player);
-    at(*hero, "id") = place;
+    hero->id = place;
     c.changed();
     c.reply({Value(place)});
 }
@@ -86,13 +86,13 @@ void withdraw(Context& c) {
 void train(Context& c) {
     auto potion = c.intArg(0, 1, 3);
     auto place = c.intArg(1, 1, kMaxPlace);
-    Value* hero = place ? c.player.heroByPlace(*place) : nullptr;
-    int64_t level = hero ? num(*hero, "Level", 1) : 0;
+    HeroRecord* hero = place ? c.player.heroByPlace(*place) : nullptr;
+    int64_t level = hero ? hero->Level : 0;
     if (!potion || !hero || level >= c.player.level() || level >= campaign::kMaxLevel) return c.refuse();
     // The client lowers its potion count itself on the reply.
     if (!c.takeItems(2, *potion, 1, false)) return c.refuse();
     c.gainHeroExp(*hero, rules::kExpPotionAmounts[size_t(*potion - 1)]);
-    c.reply({Value(*place), (*hero)["Exp"], (*hero)["Level"]});
+    c.reply({Value(*place), Value(hero->Exp), Value(hero->Level)});
 }
 
 int64_t skillLevel(int64_t exp) {
@@ -114,26 +114,26 @@ void skillUp(Context& c) {
     auto key = c.textArg(1);
     auto potion = c.intArg(2, tasks::kSkillPotion, tasks::kSkillPotion);
     if (!who || !key || !potion) return c.refuse();
-    Value* skill = nullptr;
+    SkillRecord* skill = nullptr;
     bool leader = false;
     if (*who == kLeaderReference) {
-        for (auto& s : c.player.skills.list())
-            if (s[1].asText() == *key) skill = &s, leader = true;
+        for (auto& s : c.player.skills)
+            if (s.key == *key) skill = &s, leader = true;
     }
     if (!skill) {
-        if (Value* hero = c.player.heroByPlace(*who))
-            if ((*hero)["skills"][1].asText() == *key) skill = &at(*hero, "skills");
+        if (HeroRecord* hero = c.player.heroByPlace(*who))
+            if (hero->skills.key == *key) skill = &hero->skills;
     }
     if (!skill) return c.refuse();
     // A leader skill is locked below its unlock level; partners' skills never are.
     if (leader && c.player.level() < c.design().skillUnlockLevel(*key)) return c.refuse();
-    int64_t exp = num(*skill, 2);
+    int64_t exp = skill->exp;
     int64_t rowLevel = c.design().skillRowLevel(*key);
     int64_t level = rowLevel > 0 ? rowLevel : skillLevel(exp);
     if (level >= 5 || c.design().nextSkillKey(*key, level).empty()) return c.refuse();
-    if (!c.canPay("mGold", rules::kSkillGoldPerPotion) || c.player.countOf(2, tasks::kSkillPotion) < 1)
+    if (!c.canPay(kGold, rules::kSkillGoldPerPotion) || c.player.countOf(2, tasks::kSkillPotion) < 1)
         return c.refuse();
-    c.pay("mGold", rules::kSkillGoldPerPotion);
+    c.pay(kGold, rules::kSkillGoldPerPotion);
     c.takeItems(2, tasks::kSkillPotion, 1, false);  // the client lowers its count itself
     exp += rules::kSkillPotionExp;
     std::string newKey = *key;
@@ -145,8 +145,8 @@ void skillUp(Context& c) {
         newKey = next;
         levelled = true;
     }
-    at(*skill, 1) = newKey;
-    at(*skill, 2) = exp;
+    skill->key = newKey;
+    skill->exp = exp;
     c.changed();
     c.reply({Value(*key), Value(levelled), Value(exp), Value(newKey)});
 }
@@ -156,10 +156,13 @@ void skillUp(Context& c) {
 void equipSkill(Context& c) {
     auto position = c.intArg(0, 1, int64_t(c.player.skills.size()));
     if (!position) return;
-    Value& chosen = c.player.skills.list()[size_t(*position - 1)];
-    if (c.player.level() < c.design().skillUnlockLevel(chosen[1].asText())) return;
+    const SkillRecord& chosen = c.player.skills[size_t(*position - 1)];
+    if (c.player.level() < c.design().skillUnlockLevel(chosen.key)) return;
     int64_t i = 0;
-    for (auto& s : c.player.skills.list()) at(s, 3) = ++i == *position;
+    for (auto& s : c.player.skills) {
+        s.equipped = ++i == *position;
+        records::carry(s, &SkillRecord::equipped);
+    }
     c.changed();
 }
 
@@ -169,21 +172,21 @@ void talentUp(Context& c) {
     auto rune = c.intArg(2, rules::kRuneStrength, rules::kRuneIntelligence);
     Value no = Value(key ? *key : std::string());
     if (!place || !key || !rune) return c.reply({no, Value(false), no});
-    Value* list = nullptr;
+    std::vector<TalentRecord>* list = nullptr;
     int64_t heroId = 0, level = 0;
-    if (*place == num(c.player.record, "mPos")) {
+    if (*place == c.player.record.mPos) {
         list = &c.player.talents;
         heroId = c.player.leaderHero();
         level = c.player.level();
-    } else if (Value* hero = c.player.heroByPlace(*place)) {
-        list = &at(*hero, "talent");
-        heroId = num(*hero, "heroid");
-        level = num(*hero, "Level", 1);
+    } else if (HeroRecord* hero = c.player.heroByPlace(*place)) {
+        list = &hero->talent;
+        heroId = hero->heroid;
+        level = hero->Level;
     }
-    Value* talent = nullptr;
+    TalentRecord* talent = nullptr;
     if (list)
-        for (auto& t : list->list())
-            if (t[1].asText() == *key) talent = &t;
+        for (auto& t : *list)
+            if (t.key == *key) talent = &t;
     int64_t talentLevel = c.design().talentLevel(*key);
     std::string next = c.design().nextTalentKey(*key);
     // Checked in full before the stones are taken: the talent is the hero's, unlocked at
@@ -192,7 +195,7 @@ void talentUp(Context& c) {
         *rune != rules::kRuneStrength + c.design().heroClass(heroId) - 1 || next.empty() ||
         c.player.countOf(2, *rune) < talentLevel || !c.takeItems(2, *rune, talentLevel, false))
         return c.reply({no, Value(false), no});
-    at(*talent, 1) = next;
+    talent->key = next;
     c.changed();
     c.reply({no, Value(true), Value(next)});
 }
@@ -202,21 +205,21 @@ void talentUp(Context& c) {
 void changeItemPos(Context& c) {
     auto key = c.intArg(0, 1, INT32_MAX);
     auto wearer = c.intArg(1, 0, kMaxPlace);
-    Value* item = key ? c.player.item(*key) : nullptr;
-    if (!item || !wearer || num(*item, "mType") != 1) return;
+    ItemRecord* item = key ? c.player.item(*key) : nullptr;
+    if (!item || !wearer || item->mType != 1) return;
     if (*wearer != 0) {
         bool owned = *wearer == c.player.leaderHero();
-        if (Value* hero = c.player.heroByHeroId(*wearer)) owned |= num(*hero, "id") != 0;
-        int64_t cls = c.design().equipClass(num(*item, "mItemID"));
+        if (HeroRecord* hero = c.player.heroByHeroId(*wearer)) owned |= hero->id != 0;
+        int64_t cls = c.design().equipClass(item->mItemID);
         if (!owned || (cls != 4 && cls != c.design().heroClass(*wearer))) return;
         // One piece per slot: whatever the hero wore there goes back to the bag.
-        int64_t slot = c.design().equipSlot(num(*item, "mItemID"));
-        for (auto& [k, other] : c.player.bag.map())
-            if (&other != item && num(other, "mType") == 1 && num(other, "mID") == *wearer &&
-                c.design().equipSlot(num(other, "mItemID")) == slot)
-                at(other, "mID") = 0;
+        int64_t slot = c.design().equipSlot(item->mItemID);
+        for (auto& [k, other] : c.player.bag)
+            if (&other != item && other.mType == 1 && other.mID == *wearer && c.design().equipSlot(other.mItemID) == slot)
+                other.mID = 0;
     }
-    at(*item, "mID") = *wearer;
+    item->mID = *wearer;
+    records::carry(*item, &ItemRecord::mID);
     c.changed();
 }
 

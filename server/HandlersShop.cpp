@@ -34,8 +34,8 @@ void smelt(Context& c) {
     std::vector<int64_t> chosen;
     for (const auto& k : keys) {
         auto key = k.toInt();
-        Value* item = key ? c.player.item(*key) : nullptr;
-        if (!item || num(*item, "mType") != 1 || num(*item, "mID") != 0) return c.refuse();
+        const ItemRecord* item = key ? c.player.item(*key) : nullptr;
+        if (!item || item->mType != 1 || item->mID != 0) return c.refuse();
         for (int64_t other : chosen)
             if (other == *key) return c.refuse();
         chosen.push_back(*key);
@@ -47,19 +47,19 @@ void smelt(Context& c) {
     int64_t value = 0;
     int64_t yieldId = 0, yieldColor = 0;
     for (int64_t key : chosen) {
-        const Value& piece = *c.player.item(key);
-        value += 100 * num(piece, "mColor", 1);
-        int64_t id = num(piece, "mItemID");
+        const ItemRecord& piece = *c.player.item(key);
+        value += 100 * piece.mColor;
+        int64_t id = piece.mItemID;
         int64_t color = c.design().equipColor(id);
         if (c.design().smeltingGives(id) && (yieldId == 0 || color < yieldColor)) yieldId = id, yieldColor = color;
-        c.player.bag.map().erase(Value::Key(key));
+        c.player.bag.erase(key);
     }
     Value yields = Value(Value::List{});
     if (chosen.size() >= kSmeltsForAYield && yieldId > 0) {
         c.giveItem(1, yieldId);
         yields.push(Value(Value::List{Value(yieldId), Value(yieldColor)}));
     }
-    int64_t total = add(c.player.record, "mRonglian", value);
+    int64_t total = c.player.record.mRonglian += value;
     c.countDaily(rules::DailyAction::SmeltedPiece, int64_t(chosen.size()));
     c.changed();
     c.reply({Value(total), std::move(yields)});
@@ -98,12 +98,12 @@ Value& forgeTable(Context& c) {
     return t;
 }
 
-void forgeLoad(Context& c) { c.reply({forgeTable(c), c.player.record["mEquipRefresh"]}); }
+void forgeLoad(Context& c) { c.reply({forgeTable(c), Value(c.player.record.mEquipRefresh)}); }
 
 void forgeRefresh(Context& c) {
     auto type = c.intArg(0, 1, 3);
-    if (!type || num(c.player.record, "mEquipRefresh") <= 0) return c.refuse();
-    add(c.player.record, "mEquipRefresh", -1);
+    if (!type || c.player.record.mEquipRefresh <= 0) return c.refuse();
+    --c.player.record.mEquipRefresh;
     at(forgeTable(c), *type) = forgeOffer(c, *type);
     c.changed();
     c.reply({forgeTable(c)[*type]});
@@ -114,9 +114,9 @@ void forge(Context& c) {
     if (!type) return c.refuse();
     Value offer = forgeTable(c)[*type];
     int64_t cost = equipprices::forgeCost(*type, num(offer, "mRonglian"));
-    int64_t have = num(c.player.record, "mRonglian");
+    int64_t have = c.player.record.mRonglian;
     if (cost > have) return c.reply({offer, Value(*type), Value(have), Value(kForgeTooDear)});
-    at(c.player.record, "mRonglian") = have - cost;
+    c.player.record.mRonglian = have - cost;
     if (*type == 3) {
         c.giveItem(2, num(offer, "mItemID"), num(offer, "mItemNum", 1));
     } else {
@@ -181,10 +181,10 @@ void loadShop(Context& c) {
 
 void refreshShop(Context& c, int64_t type) {
     auto arg = c.intArg(0, type, type);
-    if (!arg || num(c.player.record, "mCleanShopDatetimes") <= 0 ||
-        c.design().shopGoods(type, c.player.level()).empty() || !c.pay("mDiamond", kShopRefreshDiamonds))
+    if (!arg || c.player.record.mCleanShopDatetimes <= 0 ||
+        c.design().shopGoods(type, c.player.level()).empty() || !c.pay(kDiamond, kShopRefreshDiamonds))
         return c.refuse();
-    add(c.player.record, "mCleanShopDatetimes", -1);
+    --c.player.record.mCleanShopDatetimes;
     shop(c, type) = shopOffers(c, type);
     c.countDaily(rules::DailyAction::ShopRefresh);
     c.changed();
@@ -215,7 +215,7 @@ void buy(Context& c) {
         return c.reply({Value(0)});
     int64_t goods = *kind == 1 ? c.design().equipId(row->EQUIP_ID) : c.design().propId(row->ITEM_ID);
     int64_t price = *currency == store::kDiamonds ? row->DIAMOND : row->GLOD;
-    if (goods <= 0 || !c.pay(*currency == store::kDiamonds ? "mDiamond" : "mGold", price)) return c.reply({Value(0)});
+    if (goods <= 0 || !c.pay(*currency == store::kDiamonds ? kDiamond : kGold, price)) return c.reply({Value(0)});
     at(offer, "State") = *type == store::kGoldShop ? 0 : num(offer, "State") - 1;
     c.giveItem(*kind, goods);
     c.changed();
@@ -225,10 +225,10 @@ void buy(Context& c) {
 }  // namespace
 
 void renewBlackMarket(Player& p, int64_t now) {
-    if (now - num(p.record, "mBlackMarketTime") < rules::kBlackMarketEvery) return;
+    if (now - p.record.mBlackMarketTime < rules::kBlackMarketEvery) return;
     // Dated a second back, so the login push that follows finds the merchant already there
     // for the hour to come.
-    at(p.record, "mBlackMarketTime") = now - 1;
+    p.record.mBlackMarketTime = now - 1;
 }
 
 void addShopHandlers(HandlerTable& t) {

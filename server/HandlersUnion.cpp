@@ -9,6 +9,7 @@
 #include "server/PeerText.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
+#include "server/SocialDocs.h"
 #include "server/Store.h"
 #include "server/World.h"
 
@@ -24,150 +25,174 @@ constexpr int64_t kDungeonAttempts = 3;
 constexpr size_t kMaxNameChars = 6;
 constexpr size_t kMaxAnnounceBytes = 300;
 
-Value& guilds(Context& c) {
-    Value& g = c.world.store().shared("unions");
-    if (!g.isList()) g = Value(Value::List{});
-    return g;
-}
+// The shared guild list, read typed for the message at hand; a handler that changes a
+// guild saves the list back.
+class Guilds {
+public:
+    explicit Guilds(Context& c) : c_(c), places_(readGuildList(c.world.store().readShared("unions"))) {}
 
-// A dissolved guild leaves a hole (id 0) at its place: the index of every guild is its
-// place in the list, and the clients keep naming the others by the places they know.
-bool isHole(const Value& g) { return num(g, "mUnionID") == 0; }
+    void save() { c_.world.store().shared("unions") = guildListDocument(places_); }
 
-Value* guildAt(Context& c, size_t argIndex) {
-    auto index = c.intArg(argIndex, 1, int64_t(guilds(c).size()));
-    Value* g = index ? &at(guilds(c), *index) : nullptr;
-    return g && !isHole(*g) ? g : nullptr;
-}
+    std::vector<GuildPlace>& places() { return places_; }
+    int64_t size() const { return int64_t(places_.size()); }
 
-int64_t indexOfGuild(Context& c, int64_t unionId) {
-    int64_t i = 0;
-    for (const auto& g : guilds(c).asList()) {
-        ++i;
-        if (!isHole(g) && num(g, "mUnionID") == unionId) return i;
+    // The guild at the place argument `argIndex` names; nullptr outside the list or on a
+    // hole (a dissolved guild leaves one, so the index of every guild stays its place in
+    // the list, and the clients keep naming the others by the places they know).
+    StoredGuild* at(size_t argIndex) {
+        auto index = c_.intArg(argIndex, 1, size());
+        GuildPlace* place = index ? &places_[size_t(*index - 1)] : nullptr;
+        return place && !place->isHole() ? &place->guild : nullptr;
     }
-    return 0;
-}
 
-// The player's own guild when `argIndex` names it.
-Value* ownGuild(Context& c, size_t argIndex) {
-    Value* g = guildAt(c, argIndex);
-    return g && num(*g, "mUnionID") == num(c.player.record, "mUnionID") && num(*g, "mUnionID") != 0 ? g : nullptr;
-}
+    // The player's own guild when `argIndex` names it.
+    StoredGuild* own(size_t argIndex) {
+        StoredGuild* g = at(argIndex);
+        int64_t mine = c_.player.record.mUnionID;
+        return g && mine != 0 && g->mUnionID == mine ? g : nullptr;
+    }
 
-bool isMaster(Context& c, const Value& g) { return num(g, "mMasterID") == c.player.userId; }
+    int64_t indexOf(int64_t unionId) const {
+        for (size_t i = 0; i < places_.size(); ++i)
+            if (!places_[i].isHole() && places_[i].guild.mUnionID == unionId) return int64_t(i + 1);
+        return 0;
+    }
+
+    bool nameTaken(const std::string& name) const {
+        for (const auto& place : places_)
+            if (!place.isHole() && place.guild.mUnionName == name) return true;
+        return false;
+    }
+
+    int64_t add(StoredGuild g) {
+        places_.push_back({.guild = std::move(g)});
+        return size();
+    }
+
+private:
+    Context& c_;
+    std::vector<GuildPlace> places_;
+};
+
+bool isMaster(Context& c, const StoredGuild& g) { return g.mMasterID == c.player.userId; }
 
 // The guild's entry of the list, written from the client's own record; a dissolved
 // guild's place keeps an entry of no guild, so the later ones keep their positions.
-Value summary(const Value& g) {
+Value summary(const GuildPlace& place) {
     UnionSummary s;
-    if (!isHole(g)) {
-        s.mUnionID = num(g, "mUnionID");
-        s.mUnionName = g["mUnionName"].toText().value_or("");
-        s.mExp = num(g, "mExp");
-        s.mCurMemberCount = int64_t(g["members"].size());
-        s.mMaxMemberCount = num(g, "mMaxMemberCount");
-        s.mAutoJoin = g["mAutoJoin"].isBool() && g["mAutoJoin"].asBool();
-        s.mAnnounce = g["mAnnounce"].toText().value_or("");
+    if (!place.isHole()) {
+        const StoredGuild& g = place.guild;
+        s.mUnionID = g.mUnionID;
+        s.mUnionName = g.mUnionName;
+        s.mExp = g.mExp;
+        s.mCurMemberCount = int64_t(g.members.size());
+        s.mMaxMemberCount = g.mMaxMemberCount;
+        s.mAutoJoin = g.mAutoJoin;
+        s.mAnnounce = g.mAnnounce;
     }
     return records::encode(s);
 }
 
-void joinGuild(Context& c, Value& g, Player& p) {
-    atKey(at(g, "members"), p.userId) = Value(int64_t(0));
-    at(p.record, "mUnionID") = g["mUnionID"];
-    at(p.record, "mUnionName") = g["mUnionName"];
-    at(p.record, "mUnionContribution") = 0;
-    c.world.pushTo(p.userId, MSG_ID::protoJoinUnion, {g["mUnionID"], g["mUnionName"]});
-    c.world.pushTo(num(g, "mMasterID"), MSG_ID::protoAddMember, {});
+void joinGuild(Context& c, StoredGuild& g, Player& p) {
+    g.members[p.userId] = 0;
+    p.record.mUnionID = g.mUnionID;
+    p.record.mUnionName = g.mUnionName;
+    p.record.mUnionContribution = 0;
+    c.world.pushTo(p.userId, MSG_ID::protoJoinUnion, {Value(g.mUnionID), Value(g.mUnionName)});
+    c.world.pushTo(g.mMasterID, MSG_ID::protoAddMember, {});
     c.changed();
 }
 
-void leaveGuild(Context& c, Value& g, Player& p) {
-    at(g, "members").map().erase(Value::Key(p.userId));
-    at(p.record, "mUnionID") = 0;
+void leaveGuild(Context& c, StoredGuild& g, Player& p) {
+    g.members.erase(p.userId);
+    p.record.mUnionID = 0;
     c.changed();
 }
 
 void list(Context& c) {
+    Guilds guilds(c);
     Value out = Value(Value::List{});
-    for (const auto& g : guilds(c).asList()) out.push(summary(g));
+    for (const auto& place : guilds.places()) out.push(summary(place));
     c.reply({std::move(out)});
 }
 
 void create(Context& c) {
+    Guilds guilds(c);
     auto name = c.textArg(0, 64);
     // A guild's name shows in every player's list: it follows the rule of role names.
     auto chars = name ? nameChars(*name) : std::nullopt;
-    bool taken = false;
-    for (const auto& g : guilds(c).asList()) taken |= name && !isHole(g) && g["mUnionName"].asText() == *name;
-    if (!chars || *chars > kMaxNameChars || taken || num(c.player.record, "mUnionID") != 0 ||
-        c.player.level() < kCreateLevel || !c.pay("mDiamond", kCreateDiamonds))
+    if (!chars || *chars > kMaxNameChars || guilds.nameTaken(*name) || c.player.record.mUnionID != 0 ||
+        c.player.level() < kCreateLevel || !c.pay(kDiamond, kCreateDiamonds))
         return c.refuse();
     Value& counter = c.world.store().shared("nextUnionId");
     int64_t id = counter.toInt().value_or(1);
     counter = Value(id + 1);
-    Value g;
-    at(g, "mUnionID") = id;
-    at(g, "mUnionName") = *name;
-    at(g, "mExp") = 0;
-    at(g, "mMaxMemberCount") = kMaxMembers;
-    at(g, "mAutoJoin") = false;
-    at(g, "mAnnounce") = "";
-    at(g, "mMasterID") = c.player.userId;
-    at(g, "members") = Value(Value::Map{});
-    atKey(at(g, "members"), c.player.userId) = Value(int64_t(0));
-    at(c.player.record, "mUnionID") = id;
-    at(c.player.record, "mUnionName") = *name;
-    guilds(c).push(g);
+    StoredGuild g;
+    g.mUnionID = id;
+    g.mUnionName = *name;
+    g.mMaxMemberCount = kMaxMembers;
+    g.mMasterID = c.player.userId;
+    g.members[c.player.userId] = 0;
+    c.player.record.mUnionID = id;
+    c.player.record.mUnionName = *name;
+    int64_t index = guilds.add(std::move(g));
+    guilds.save();
     c.changed();
-    c.reply({Value(int64_t(guilds(c).size())), summary(g)});
+    c.reply({Value(index), summary(guilds.places().back())});
 }
 
-bool canJoin(Context& c, const Value& g) {
-    return num(c.player.record, "mUnionID") == 0 && int64_t(g["members"].size()) < num(g, "mMaxMemberCount", kMaxMembers);
+bool canJoin(Context& c, const StoredGuild& g) {
+    return c.player.record.mUnionID == 0 && int64_t(g.members.size()) < g.mMaxMemberCount;
 }
 
 void apply(Context& c) {
-    Value* g = guildAt(c, 0);
+    Guilds guilds(c);
+    StoredGuild* g = guilds.at(0);
     if (!g || !canJoin(c, *g)) return c.refuse();
     auto index = c.intArg(0, 1, INT32_MAX);
-    bool listed = false;
-    for (const auto& a : (*g)["applicants"].asList()) listed |= a.asInt() == c.player.userId;
-    if (!listed) at(*g, "applicants").push(Value(c.player.userId));
+    auto& applicants = g->applicants.emplace(g->applicants.value_or(std::vector<int64_t>{}));
+    if (std::find(applicants.begin(), applicants.end(), c.player.userId) == applicants.end())
+        applicants.push_back(c.player.userId);
+    guilds.save();
     c.changed();
-    Value& r = c.player.record;
     c.reply({Value(*index)});
-    c.world.pushTo(num(*g, "mMasterID"), MSG_ID::protoApplyUnion,
-                   {Value(c.player.userId), r["mRoleName"], r["mLevel"], r["mVIPLevel"], c.args.size() > 3 ? c.args[3] : Value(0),
-                    r["mFraction"]});
+    // The applicant as its record stands; only the combat power is the client's own
+    // figure, and one that is no amount is sent as none rather than spoil the application.
+    const PlayerRecord& r = c.player.record;
+    UnionApplicant applicant{.mUserid = c.player.userId,
+                             .mName = r.mRoleName,
+                             .mLevel = r.mLevel,
+                             .mVipLevel = r.mVIPLevel,
+                             .mzhanli = c.intArg(3, 0, INT64_MAX).value_or(0),
+                             .mFraction = r.mFraction};
+    c.world.pushTo(g->mMasterID, MSG_ID::protoApplyUnion, applicantValues(applicant));
 }
 
 void autoJoin(Context& c) {
-    Value* g = guildAt(c, 0);
-    if (!g || !canJoin(c, *g) || !(*g)["mAutoJoin"].asBool()) return c.refuse();
+    Guilds guilds(c);
+    StoredGuild* g = guilds.at(0);
+    if (!g || !canJoin(c, *g) || !g->mAutoJoin) return c.refuse();
     auto index = c.intArg(0, 1, INT32_MAX);
     c.reply({Value(*index)});
     joinGuild(c, *g, c.player);
+    guilds.save();
 }
 
 // The leader accepts an applicant.
 void accept(Context& c) {
-    Value* g = ownGuild(c, 0);
+    Guilds guilds(c);
+    StoredGuild* g = guilds.own(0);
     auto userId = c.intArg(1, 1, INT64_MAX);
     if (!g || !isMaster(c, *g) || !userId) return;
-    bool applied = false;
-    Value kept = Value(Value::List{});
-    for (const auto& a : (*g)["applicants"].asList()) {
-        if (a.asInt() == *userId) applied = true;
-        else kept.push(a);
-    }
-    at(*g, "applicants") = std::move(kept);
+    auto& applicants = g->applicants.emplace(g->applicants.value_or(std::vector<int64_t>{}));
+    auto was = std::find(applicants.begin(), applicants.end(), *userId);
+    bool applied = was != applicants.end();
+    std::erase(applicants, *userId);
     Player* p = c.world.store().player(*userId);
-    if (!applied || !p || !p->hasRole || num(p->record, "mUnionID") != 0 ||
-        int64_t((*g)["members"].size()) >= num(*g, "mMaxMemberCount", kMaxMembers))
-        return c.changed();
-    joinGuild(c, *g, *p);
+    if (applied && p && p->hasRole && p->record.mUnionID == 0 && int64_t(g->members.size()) < g->mMaxMemberCount)
+        joinGuild(c, *g, *p);
+    guilds.save();
+    c.changed();
 }
 
 Value member(Context& c, int64_t userId, int64_t contribution) {
@@ -182,115 +207,120 @@ Value member(Context& c, int64_t userId, int64_t contribution) {
     at(m, "mCapality") = 1000 * p->level();
     at(m, "mFraction") = p->leaderHero();
     // The member lends its first fielded partner, or its leader's hero when it has none.
-    Value hero;
-    at(hero, "mHeroid") = p->leaderHero();
-    at(hero, "mLevel") = p->level();
-    at(hero, "mSkills") = Value(Value::List{Value(c.design().heroSkill(p->leaderHero()))});
-    for (const auto& h : p->heroes.asList()) {
-        if (num(h, "id") < 1 || num(h, "id") > 9) continue;
-        at(hero, "mHeroid") = h["heroid"];
-        at(hero, "mLevel") = h["Level"];
-        at(hero, "mSkills") = Value(Value::List{h["skills"][1]});
+    UnionHeroEntry hero;
+    hero.mHeroid = p->leaderHero();
+    hero.mLevel = p->level();
+    hero.mSkills = {c.design().heroSkill(p->leaderHero())};
+    for (const auto& h : p->heroes) {
+        if (h.id < 1 || h.id > 9) continue;
+        hero.mHeroid = h.heroid;
+        hero.mLevel = h.Level;
+        hero.mSkills = {h.skills.key};
         break;
     }
-    int64_t level = num(hero, "mLevel", 1);
-    Value attributes = Value(Value::List{});
+    int64_t level = hero.mLevel;
     for (int64_t v : {10 + 3 * level, 10 + 2 * level, 10 + 2 * level, 10 + 3 * level, 8 + 4 * level, 4 + 4 * level,
                       5 + 3 * level, 5 + 3 * level, 10 + 2 * level, 5 + level, 10 + 3 * level, 10 + 3 * level,
                       100 + 10 * level, 160 + 20 * level})
-        attributes.push(Value(v));
-    at(hero, "mAttribute") = std::move(attributes);
-    at(hero, "mCapality") = 500 * level;
-    at(m, "mGeneralData") = std::move(hero);
+        hero.mAttribute.push_back(double(v));
+    hero.mCapality = 500 * level;
+    at(m, "mGeneralData") = unionHeroDocument(hero);
     return m;
 }
 
 void info(Context& c) {
-    Value* g = guildAt(c, 0);
+    Guilds guilds(c);
+    StoredGuild* g = guilds.at(0);
     if (!g) return c.refuse();
     Value detail;
-    at(detail, "mMasterID") = (*g)["mMasterID"];
-    at(detail, "mExp") = (*g)["mExp"];
+    at(detail, "mMasterID") = g->mMasterID;
+    at(detail, "mExp") = g->mExp;
     Value members = Value(Value::Map{});
-    for (const auto& [key, contribution] : (*g)["members"].asMap())
-        if (const auto* id = std::get_if<int64_t>(&key)) atKey(members, *id) = member(c, *id, contribution.asInt());
+    for (const auto& [id, contribution] : g->members) atKey(members, id) = member(c, id, contribution);
     at(detail, "mMember") = std::move(members);
     c.reply({std::move(detail)});
 }
 
-void dissolve(Context& c, Value& g, int64_t index) {
-    Value members = g["members"];
-    for (const auto& [key, v] : members.asMap()) {
-        const auto* id = std::get_if<int64_t>(&key);
-        if (!id) continue;
-        if (Player* p = c.world.store().player(*id)) at(p->record, "mUnionID") = 0;
-        if (*id != c.player.userId) c.world.pushTo(*id, MSG_ID::protoDissolveUnion, {Value(index)});
+// The guild at `index` is dissolved: its members are told and its place becomes a hole.
+void dissolve(Context& c, Guilds& guilds, int64_t index) {
+    GuildPlace& place = guilds.places()[size_t(index - 1)];
+    for (const auto& [id, contribution] : place.guild.members) {
+        if (Player* p = c.world.store().player(id)) p->record.mUnionID = 0;
+        if (id != c.player.userId) c.world.pushTo(id, MSG_ID::protoDissolveUnion, {Value(index)});
     }
-    Value hole;
-    at(hole, "mUnionID") = 0;
-    g = std::move(hole);
+    place = GuildPlace{};
+    guilds.save();
     c.changed();
 }
 
 void leave(Context& c) {
-    Value* g = ownGuild(c, 0);
+    Guilds guilds(c);
+    StoredGuild* g = guilds.own(0);
     if (!g) return;
-    int64_t index = indexOfGuild(c, num(*g, "mUnionID"));
+    int64_t index = guilds.indexOf(g->mUnionID);
     // A leader who leaves alone takes the guild along; with members left, the one who
     // gave most leads.
     if (isMaster(c, *g)) {
         int64_t heir = 0, best = -1;
-        for (const auto& [key, v] : (*g)["members"].asMap()) {
-            const auto* id = std::get_if<int64_t>(&key);
-            if (id && *id != c.player.userId && v.asInt() > best) heir = *id, best = v.asInt();
-        }
-        if (!heir) return dissolve(c, *g, index);
-        at(*g, "mMasterID") = heir;
+        for (const auto& [id, contribution] : g->members)
+            if (id != c.player.userId && contribution > best) heir = id, best = contribution;
+        if (!heir) return dissolve(c, guilds, index);
+        g->mMasterID = heir;
     }
     leaveGuild(c, *g, c.player);
+    guilds.save();
 }
 
 void expel(Context& c) {
-    Value* g = ownGuild(c, 0);
+    Guilds guilds(c);
+    StoredGuild* g = guilds.own(0);
     auto userId = c.intArg(1, 1, INT64_MAX);
     Player* p = userId ? c.world.store().player(*userId) : nullptr;
-    if (!g || !isMaster(c, *g) || !p || *userId == c.player.userId || !(*g)["members"].find(*userId)) return c.refuse();
+    if (!g || !isMaster(c, *g) || !p || *userId == c.player.userId || !g->members.contains(*userId)) return c.refuse();
     leaveGuild(c, *g, *p);
-    c.world.pushTo(*userId, MSG_ID::protoDissolveUnion, {Value(indexOfGuild(c, num(*g, "mUnionID")))});
+    guilds.save();
+    c.world.pushTo(*userId, MSG_ID::protoDissolveUnion, {Value(guilds.indexOf(g->mUnionID))});
     c.reply({Value(*userId)});
 }
 
 void appoint(Context& c) {
-    Value* g = ownGuild(c, 0);
+    Guilds guilds(c);
+    StoredGuild* g = guilds.own(0);
     auto userId = c.intArg(1, 1, INT64_MAX);
-    if (!g || !isMaster(c, *g) || !userId || *userId == c.player.userId || !(*g)["members"].find(*userId))
+    if (!g || !isMaster(c, *g) || !userId || *userId == c.player.userId || !g->members.contains(*userId))
         return c.refuse();
-    at(*g, "mMasterID") = *userId;
+    g->mMasterID = *userId;
+    guilds.save();
     c.changed();
     c.reply({Value(*userId)});
 }
 
 void announce(Context& c) {
+    Guilds guilds(c);
     auto text = c.textArg(0, kMaxAnnounceBytes);
-    Value* g = ownGuild(c, 1);
+    StoredGuild* g = guilds.own(1);
     if (!text || !g || !isMaster(c, *g)) return;
-    at(*g, "mAnnounce") = *text;
+    g->mAnnounce = *text;
+    guilds.save();
     c.changed();
 }
 
 void setAutoJoin(Context& c) {
-    Value* g = ownGuild(c, 0);
+    Guilds guilds(c);
+    StoredGuild* g = guilds.own(0);
     auto flag = c.boolArg(1);
     if (!g || !flag || !isMaster(c, *g)) return;
-    at(*g, "mAutoJoin") = *flag;
+    g->mAutoJoin = *flag;
+    guilds.save();
     c.changed();
 }
 
 void dissolveRequest(Context& c) {
-    Value* g = ownGuild(c, 0);
+    Guilds guilds(c);
+    StoredGuild* g = guilds.own(0);
     if (!g || !isMaster(c, *g)) return c.refuse();
-    int64_t index = indexOfGuild(c, num(*g, "mUnionID"));
-    dissolve(c, *g, index);
+    int64_t index = guilds.indexOf(g->mUnionID);
+    dissolve(c, guilds, index);
     c.reply({Value(index)});
 }
 
@@ -298,22 +328,23 @@ void dissolveRequest(Context& c) {
 // a refusal (no guild, already given today, money short) that it is not. The date is
 // kept as the plain number YYYYMMDD.
 void contribute(Context& c) {
-    Value* g = ownGuild(c, 0);
+    Guilds guilds(c);
+    StoredGuild* g = guilds.own(0);
     auto tier = c.intArg(1, 1, 3);
-    Value& r = c.player.record;
+    PlayerRecord& r = c.player.record;
     const std::string today = c.today();
     const int64_t day = Value(today).toInt().value_or(0);
-    if (!g || !tier || r["mUnionContributeDate"].toInt() == day) return c.refuse();
+    if (!g || !tier || (r.mUnionContributeDate && Value(*r.mUnionContributeDate).toInt() == day)) return c.refuse();
     static const int64_t gain[] = {10, 20, 200};
-    bool paid = *tier == 1 ? c.pay("mGold", 50000) : c.pay("mDiamond", *tier == 2 ? 10 : 100);
+    bool paid = *tier == 1 ? c.pay(kGold, 50000) : c.pay(kDiamond, *tier == 2 ? 10 : 100);
     if (!paid) return c.refuse();
     int64_t points = gain[*tier - 1];
-    at(r, "mUnionContributeDate") = day;
-    add(r, "mUnionContribution", points);
-    add(*g, "mExp", points);
-    Value& mine = atKey(at(*g, "members"), c.player.userId);
-    mine = Value(mine.asInt() + points);
-    int64_t index = indexOfGuild(c, num(*g, "mUnionID"));
+    r.mUnionContributeDate = std::to_string(day);
+    r.mUnionContribution += points;
+    g->mExp += points;
+    g->members[c.player.userId] += points;
+    guilds.save();
+    int64_t index = guilds.indexOf(g->mUnionID);
     c.push(MSG_ID::protoUnionExp, {Value(index), Value(points)});
     c.push(MSG_ID::protoUnionMemberContribute, {Value(index), Value(points)});
     c.countDaily(rules::DailyAction::Donation);
@@ -326,31 +357,33 @@ void contribute(Context& c) {
 // (the cell the player saw), a prop for a prop entry, a piece of its pool for an
 // equipment entry.
 void buyItem(Context& c) {
-    Value* g = ownGuild(c, 0);
+    Guilds guilds(c);
+    StoredGuild* g = guilds.own(0);
     auto entry = c.intArg(1, 1, 1000);
     auto kind = c.intArg(2, 1, 2);
     auto itemId = c.intArg(3, 1, 100000);
     const UnionStoreInfoRow* row = entry ? c.design().combat().UnionStoreInfo.find(*entry) : nullptr;
     if (!g || !row || !kind || !itemId || *kind != (row->sellsProp() ? 2 : 1)) return;
     std::string key = rowKey(*entry);
-    const Value& stocked = c.player.record["mUnionShopTable"][key];
-    const std::string& stockedItem = stocked["itemid"].asText();
+    auto& stock = c.player.record.mUnionShopTable;
+    const UnionStock stocked = stock.count(key) ? stock.at(key) : UnionStock{};
+    const std::string& stockedItem = stocked.itemid;
     const auto& pool = row->EPUIQ_ID;
     bool offered = row->sellsProp()
                        ? *itemId == c.design().propId(stockedItem)
                        : *itemId == c.design().equipId(stockedItem) &&
                              std::find(pool.begin(), pool.end(), stockedItem) != pool.end();
-    if (!offered || num(stocked, "number") <= 0) return;
-    Value& mine = atKey(at(*g, "members"), c.player.userId);
+    if (!offered || stocked.number <= 0) return;
+    int64_t& mine = g->members[c.player.userId];
     int64_t price = row->PRICE;
-    if (mine.asInt() < price) return;
-    mine = Value(mine.asInt() - price);
-    add(c.player.record, "mUnionContribution", -price);
-    add(at(at(c.player.record, "mUnionShopTable"), key), "number", -1);
+    if (mine < price) return;
+    mine -= price;
+    guilds.save();
+    c.player.record.mUnionContribution -= price;
+    --stock[key].number;
     // The tally is keyed by the entry's number, as the store reads it (not by its row key
     // like the stock): a row key there would make the client refuse the whole record.
-    Value& bought = atKey(at(c.player.record, "mUnionStoreItem"), *entry);
-    bought = Value(bought.toInt().value_or(0) + 1);
+    ++c.player.record.mUnionStoreItem[*entry];
     c.giveItem(*kind, *itemId, 1);
     c.changed();
 }
@@ -360,13 +393,13 @@ void dungeon(Context& c) {
     auto stars = c.intArg(1, 0, 3);
     bool win = stars && *stars > 0;
     auto figures = map ? dungeonFigures(c.design(), *map) : std::nullopt;
-    if (!map || !stars || !figures || num(c.player.record, "mUnionID") == 0) {
+    if (!map || !stars || !figures || c.player.record.mUnionID == 0) {
         if (win) c.refuse();
         return;
     }
     int64_t used = 0;
-    for (const auto& f : c.player.record["mUnionFightMap"].asList())
-        if (num(f, "mMapID") == *map) used = num(f, "mCount");
+    for (const auto& f : c.player.record.mUnionFightMap)
+        if (f.mMapID == *map) used = f.mCount;
     if (used >= kDungeonAttempts) {
         if (win) c.refuse();
         return;
@@ -375,30 +408,23 @@ void dungeon(Context& c) {
     // and uses no attempt (a loss still does).
     if (win && c.player.level() < figures->level) return c.refuse();
     // The dungeon's entry is made with its first attempt: a refusal leaves none behind.
-    Value& fights = at(c.player.record, "mUnionFightMap");
-    Value* entry = nullptr;
-    for (auto& f : fights.list())
-        if (num(f, "mMapID") == *map) entry = &f;
-    if (!entry) {
-        Value f;
-        at(f, "mMapID") = *map;
-        at(f, "mCount") = 0;
-        entry = &fights.push(std::move(f));
-    }
-    add(*entry, "mCount", 1);
+    auto& fights = c.player.record.mUnionFightMap;
+    UnionFight* entry = nullptr;
+    for (auto& f : fights)
+        if (f.mMapID == *map) entry = &f;
+    if (!entry) entry = &fights.emplace_back(UnionFight{*map, 0});
+    ++entry->mCount;
     c.changed();
     if (!win) return;  // a loss is a notify
     // The victory panel shows the dungeon's own row, so that is exactly what is paid.
-    c.gain("mGold", figures->gold);
+    c.gain(kGold, figures->gold);
     if (figures->contribution > 0) {
-        add(c.player.record, "mUnionContribution", figures->contribution);
-        for (auto& g : guilds(c).list()) {
-            if (num(g, "mUnionID") != num(c.player.record, "mUnionID")) continue;
-            Value& mine = atKey(at(g, "members"), c.player.userId);
-            mine = Value(mine.toInt().value_or(0) + figures->contribution);
-            c.push(MSG_ID::protoUnionMemberContribute,
-                   {Value(indexOfGuild(c, num(g, "mUnionID"))), Value(figures->contribution)});
-            break;
+        c.player.record.mUnionContribution += figures->contribution;
+        Guilds guilds(c);
+        if (int64_t index = guilds.indexOf(c.player.record.mUnionID)) {
+            guilds.places()[size_t(index - 1)].guild.members[c.player.userId] += figures->contribution;
+            guilds.save();
+            c.push(MSG_ID::protoUnionMemberContribute, {Value(index), Value(figures->contribution)});
         }
     }
     for (const auto& [prop, count] : figures->goods) c.giveItem(2, prop, count);

@@ -1,9 +1,11 @@
 #include "server/Player.h"
 
+#include "engine/Log.h"
 #include "rules/Campaign.h"
 #include "rules/Tasks.h"
 #include "server/DesignTables.h"
 #include "server/Rules.h"
+#include "server/SocialDocs.h"
 #include "server/Texts.h"
 
 #include <algorithm>
@@ -14,124 +16,141 @@
 namespace herogrid::server {
 namespace {
 
-Value campaignStart() {
-    Value m;
-    at(m, "bigMapId") = 1;
-    at(m, "smallMapId") = 1;
-    Value star, box, times;
+// Every stage of a chapter with the same figure.
+std::map<int64_t, int64_t> everyStage(int64_t figure) {
+    std::map<int64_t, int64_t> stages;
+    for (int64_t s = 1; s <= campaign::kStagesPerChapter; ++s) stages[s] = figure;
+    return stages;
+}
+
+CampaignProgress campaignStart() {
+    CampaignProgress m;
+    m.bigMapId = 1;
+    m.smallMapId = 1;
     for (int64_t c = 1; c <= campaign::kChapters; ++c) {
-        at(star, c) = listOf(size_t(campaign::kStagesPerChapter), Value(0));
-        at(box, c) = listOf(3, Value(false));
-        at(times, c) = listOf(size_t(campaign::kStagesPerChapter), Value(rules::kStageAttemptsPerDay));
+        m.star[c] = everyStage(0);
+        m.box[c] = {{1, false}, {2, false}, {3, false}};
+        m.times[c] = everyStage(rules::kStageAttemptsPerDay);
     }
-    at(m, "star") = std::move(star);
-    at(m, "box") = std::move(box);
-    at(m, "times") = std::move(times);
     return m;
 }
 
-Value heroRecord(int64_t place, int64_t heroId, const DesignTables& design) {
-    Value h;
-    at(h, "id") = place;
-    at(h, "heroid") = heroId;
-    at(h, "Level") = 1;
-    at(h, "Exp") = 0;
-    Value skills;
-    skills.push(Value(design.heroSkill(heroId)));
-    skills.push(Value(0));
-    at(h, "skills") = std::move(skills);
-    Value talents = Value(Value::List{});
-    for (const auto& key : design.heroTalents(heroId)) talents.push(Value(Value::List{Value(key)}));
-    at(h, "talent") = std::move(talents);
+HeroRecord heroRecord(int64_t place, int64_t heroId, const DesignTables& design) {
+    HeroRecord h;
+    h.id = place;
+    h.heroid = heroId;
+    h.Level = 1;
+    h.Exp = 0;
+    // A partner's one skill carries no equipped flag.
+    h.skills = SkillRecord{design.heroSkill(heroId), 0};
+    for (const auto& key : design.heroTalents(heroId)) h.talent.push_back(TalentRecord{key});
     return h;
 }
 
-// A mail in its full form; `gift` is its `mOtherData` (nil for none), `attachment` whether
-// it carries something to take.
-Value mailRecord(int64_t& nextIndex, const char* title, const char* sender, int64_t date, int64_t type,
-                 const char* head, const char* content, Value gift, bool attachment) {
-    Value mail;
+// A new mail of the box, unopened; `gift` is its attachment, `attachment` whether it
+// carries something to take.
+StoredMail mailRecord(int64_t& nextIndex, const char* title, const char* sender, int64_t date, int64_t type,
+                      const char* head, const char* content, std::optional<StoredMailGift> gift, bool attachment) {
+    StoredMail mail;
     int64_t index = nextIndex++;
-    at(mail, "mIndex") = index;
-    at(mail, "mMailID") = index;
-    at(mail, "mTitle") = title;
-    at(mail, "mSenderName") = sender;
-    at(mail, "mDate") = date;
-    at(mail, "mIsOpen") = 0;
-    at(mail, "mIsHaveItem") = attachment ? 1 : 0;
-    at(mail, "mGetItem") = 0;
-    at(mail, "mContent") = content;
-    at(mail, "mContentHead") = head;
-    at(mail, "mType") = type;
-    if (!gift.isNil()) at(mail, "mOtherData") = std::move(gift);
+    mail.mIndex = index;
+    mail.mMailID = index;
+    mail.mTitle = title;
+    mail.mSenderName = sender;
+    mail.mDate = date;
+    mail.mIsHaveItem = attachment ? 1 : 0;
+    mail.mContent = content;
+    mail.mContentHead = head;
+    mail.mType = type;
+    mail.mOtherData = std::move(gift);
     return mail;
 }
 
-Value gift(int64_t gold, int64_t diamond, int64_t prestige, std::initializer_list<std::array<int64_t, 3>> items) {
-    Value g;
-    at(g, "mGold") = gold;
-    at(g, "mDiamond") = diamond;
-    at(g, "mPrestige") = prestige;
-    Value list = Value(Value::List{});
-    for (const auto& [itemId, kind, count] : items)
-        list.push(Value(Value::List{Value(itemId), Value(kind), Value(count)}));
-    at(g, "mItemList") = std::move(list);
+StoredMailGift gift(int64_t gold, int64_t diamond, int64_t prestige, std::initializer_list<std::array<int64_t, 3>> items) {
+    StoredMailGift g;
+    g.mGold = gold;
+    g.mDiamond = diamond;
+    g.mPrestige = prestige;
+    g.mItemList.emplace(items.begin(), items.end());
     return g;
 }
 
 // A new role's mail box holds only what a new player can have had: the welcome and the
 // starter supplies, both sent as the role is made, so their indexes decide their order.
 // Arena rewards and reports come from arena fights, which a new role has not had.
-Value newRoleMails(int64_t& nextIndex, int64_t now) {
-    Value mails = Value(Value::List{});
-    mails.push(mailRecord(nextIndex, servertexts::kWelcomeMailTitle, servertexts::kSystemSender, now, 0,
-                          servertexts::kNewRoleSalutation, servertexts::kWelcomeMailBody,
-                          gift(5000, 100, 0, {{tasks::kSkillPotion, 2, 2}}), true));
-    mails.push(mailRecord(nextIndex, servertexts::kStarterMailTitle, servertexts::kSystemSender, now, 0,
-                          servertexts::kNewRoleSalutation, servertexts::kStarterMailBody,
-                          gift(0, 50, 0, {{rules::kSmallExpPotion, 2, 3}, {1, 3, 2}, {4, 1, 1}}), true));
+std::vector<StoredMail> newRoleMails(int64_t& nextIndex, int64_t now) {
+    std::vector<StoredMail> mails;
+    mails.push_back(mailRecord(nextIndex, servertexts::kWelcomeMailTitle, servertexts::kSystemSender, now, 0,
+                               servertexts::kNewRoleSalutation, servertexts::kWelcomeMailBody,
+                               gift(5000, 100, 0, {{tasks::kSkillPotion, 2, 2}}), true));
+    mails.push_back(mailRecord(nextIndex, servertexts::kStarterMailTitle, servertexts::kSystemSender, now, 0,
+                               servertexts::kNewRoleSalutation, servertexts::kStarterMailBody,
+                               gift(0, 50, 0, {{rules::kSmallExpPotion, 2, 3}, {1, 3, 2}, {4, 1, 1}}), true));
     return mails;
+}
+
+// The idle result waiting for the next login as saved: [chapter, stage, IdleResult].
+Value pendingIdleDocument(const std::optional<PendingIdleResult>& pending) {
+    if (!pending) return Value();
+    return Value(Value::List{Value(pending->bMapId), Value(pending->mapId), idleResultDocument(pending->msg)});
+}
+
+std::optional<PendingIdleResult> readPendingIdle(const Value& v) {
+    if (v.isNil()) return std::nullopt;
+    auto chapter = v[1].toInt(), stage = v[2].toInt();
+    auto result = v.isList() && v.size() == 3 ? IdleResult::decode(v[3]) : std::nullopt;
+    if (!chapter || !stage || !result) {
+        engine::log("server: a saved idle result dropped (expected [chapter, stage, result])");
+        return std::nullopt;
+    }
+    return PendingIdleResult{*chapter, *stage, std::move(*result)};
 }
 
 }  // namespace
 
 int64_t combatPower(const Player& p) {
     int64_t n = 1000 * p.level();
-    for (const auto& h : p.heroes.asList())
-        if (num(h, "id") >= 1 && num(h, "id") <= 9) n += 500 * num(h, "Level", 1);
+    for (const auto& h : p.heroes)
+        if (h.id >= 1 && h.id <= 9) n += 500 * h.Level;
     return n;
 }
 
-Value equipmentPiece(int64_t itemId, int64_t color, const PieceRolls& rolls, int64_t smeltValue) {
-    Value e;
-    at(e, "mType") = 1;
-    at(e, "mItemID") = itemId;
-    at(e, "mID") = 0;
-    at(e, "mColor") = color;
-    at(e, "mStar") = 1;
-    at(e, "mQiangHua") = 0;
-    at(e, "mHoleCount") = 0;
-    at(e, "mLiliang") = rolls.strength;
-    at(e, "mMinjie") = rolls.agility;
-    at(e, "mZhili") = rolls.intelligence;
-    at(e, "mNaili") = rolls.endurance;
-    at(e, "mItemNum") = 1;
-    at(e, "mBind") = 0;
-    at(e, "mLock") = 0;
-    at(e, "mItemNumber") = 1;
-    at(e, "mRonglian") = smeltValue;
+ItemRecord equipmentPiece(int64_t itemId, int64_t color, const PieceRolls& rolls, int64_t smeltValue) {
+    ItemRecord e;
+    e.mType = 1;
+    e.mItemID = itemId;
+    e.mID = 0;
+    e.mColor = color;
+    e.mStar = 1;
+    e.mQiangHua = 0;
+    e.mHoleCount = 0;
+    e.mLiliang = rolls.strength;
+    e.mMinjie = rolls.agility;
+    e.mZhili = rolls.intelligence;
+    e.mNaili = rolls.endurance;
+    e.mItemNum = 1;
+    e.mBind = 0;
+    e.mLock = 0;
+    e.mItemNumber = 1;
+    e.mRonglian = smeltValue;
+    // A piece carries every figure, the ones at 0 too.
+    using R = ItemRecord;
+    records::carry(e, &R::mID, &R::mStar, &R::mQiangHua, &R::mHoleCount, &R::mLiliang, &R::mMinjie, &R::mZhili,
+                   &R::mNaili, &R::mItemNum);
     return e;
 }
 
-Value itemStack(int64_t kind, int64_t itemId, int64_t count) {
-    Value s;
-    at(s, "mType") = kind;
-    at(s, "mItemID") = itemId;
-    at(s, "mID") = 0;
-    at(s, "mColor") = 2;
-    at(s, "mItemNum") = count;
-    at(s, "mBind") = 0;
-    at(s, "mLock") = 0;
+ItemRecord itemStack(int64_t kind, int64_t itemId, int64_t count) {
+    ItemRecord s;
+    s.mType = kind;
+    s.mItemID = itemId;
+    s.mID = 0;
+    s.mColor = 2;
+    s.mItemNum = count;
+    s.mBind = 0;
+    s.mLock = 0;
+    // A stack has no stars, holes or sub-attributes at all.
+    records::carry(s, &ItemRecord::mID, &ItemRecord::mItemNum);
     return s;
 }
 
@@ -139,21 +158,21 @@ Value itemStack(int64_t kind, int64_t itemId, int64_t count) {
 template <typename F>
 void Player::eachField(F&& f) const {
     f("arenaRank", Value(arenaRank));
-    f("bag", bag);
+    f("bag", records::encode(bag));
     f("capacity", Value(capacity));
     f("day", Value(day));
     f("forgeOffers", forgeOffers);
     f("hasRole", Value(hasRole));
-    f("heroes", heroes);
+    f("heroes", records::encode(heroes));
     f("lastSeen", Value(lastSeen));
-    f("mails", mails);
+    f("mails", mailBoxDocument(mails));
     f("nextBagKey", Value(nextBagKey));
     f("nextMailIndex", Value(nextMailIndex));
-    f("pendingIdle", pendingIdle);
-    f("record", record);
+    f("pendingIdle", pendingIdleDocument(pendingIdle));
+    f("record", hasRole ? records::encode(record) : Value());
     f("shop", shop);
-    f("skills", skills);
-    f("talents", talents);
+    f("skills", records::encode(skills));
+    f("talents", records::encode(talents));
     f("tasks", taskMap());
     f("userId", Value(userId));
 }
@@ -167,6 +186,12 @@ Value Player::taskMap() const {
     Value m = Value(Value::Map{});
     for (const auto& [id, t] : tasks) m.set(id, records::encode(t));
     return m;
+}
+
+StoredMail* Player::mail(int64_t index) {
+    for (auto& m : mails)
+        if (m.mIndex == index) return &m;
+    return nullptr;
 }
 
 Value Player::toDocument() const {
@@ -195,76 +220,90 @@ std::optional<Player> Player::fromDocument(const Value& d) {
     if (!id || *id <= 0) return std::nullopt;
     p.userId = *id;
     p.hasRole = d["hasRole"].asBool();
-    p.record = d["record"];
-    if (p.hasRole && !p.record.isMap()) return std::nullopt;
-    p.skills = d["skills"].isList() ? d["skills"] : Value(Value::List{});
-    p.talents = d["talents"].isList() ? d["talents"] : Value(Value::List{});
-    p.heroes = d["heroes"].isList() ? d["heroes"] : Value(Value::List{});
-    p.bag = d["bag"].isMap() ? d["bag"] : Value(Value::Map{});
+    // The player record the client's checked reader would refuse leaves the player unread
+    // (its row is kept as it is), as nothing else could be played from.
+    if (p.hasRole) {
+        auto record = PlayerRecord::decode(d["record"]);
+        if (!record) return std::nullopt;
+        p.record = std::move(*record);
+    }
+    // Read by the client's own checked readers. The leader's skills are named by their
+    // places, so a list the client would refuse leaves the whole player unread (its row is
+    // kept as it is); a talent or hero the client would drop is dropped here too.
+    if (d["skills"].isList() && d["skills"].size() > 0) {
+        auto skills = records::decodeSkillList(d["skills"]);
+        if (!skills) return std::nullopt;
+        p.skills = std::move(*skills);
+    }
+    if (d["talents"].isList() && d["talents"].size() > 0)
+        p.talents = records::decodeTalentList(d["talents"]).value_or(decltype(p.talents){});
+    for (const auto& h : d["heroes"].asList())
+        if (auto hero = HeroRecord::decode(h)) p.heroes.push_back(std::move(*hero));
+    // An item the client would drop is dropped here too.
+    if (d["bag"].isMap() && d["bag"].size() > 0)
+        if (auto bag = records::decodeBagContents(d["bag"]))
+            for (const auto& [key, item] : *bag) p.bag[key] = *item;
     p.capacity = num(d, "capacity", rules::kStartBagCapacity);
     p.nextBagKey = num(d, "nextBagKey", 1);
     // Read by the client's own checked reader: a task it would drop is dropped here too.
     if (d["tasks"].isMap() && d["tasks"].size() > 0) p.tasks = records::decodeTaskMap(d["tasks"]).value_or(decltype(p.tasks){});
-    p.mails = d["mails"].isList() ? d["mails"] : Value(Value::List{});
+    // A mail the checked reader would drop is dropped alone, the rest of the box stays.
+    if (d["mails"].size() > 0) p.mails = records::decodeMailBox(d["mails"]).value_or(decltype(p.mails){});
     p.nextMailIndex = num(d, "nextMailIndex", 1);
-    p.pendingIdle = d["pendingIdle"];
+    p.pendingIdle = readPendingIdle(d["pendingIdle"]);
     p.day = d["day"].asText();
     p.lastSeen = num(d, "lastSeen");
     p.arenaRank = num(d, "arenaRank");
     p.forgeOffers = d["forgeOffers"];
     p.shop = d["shop"];
     // Keys above every stored key, whatever the saved counter says.
-    for (const auto& [k, v] : p.bag.asMap())
-        if (const auto* n = std::get_if<int64_t>(&k)) p.nextBagKey = std::max(p.nextBagKey, *n + 1);
-    for (const auto& m : p.mails.asList()) p.nextMailIndex = std::max(p.nextMailIndex, num(m, "mIndex") + 1);
+    for (const auto& [key, item] : p.bag) p.nextBagKey = std::max(p.nextBagKey, key + 1);
+    for (const auto& m : p.mails) p.nextMailIndex = std::max(p.nextMailIndex, m.mIndex + 1);
     return p;
 }
 
 std::optional<int64_t> Player::findStack(int64_t kind, int64_t itemId) const {
-    for (const auto& [k, v] : bag.asMap()) {
-        const auto* key = std::get_if<int64_t>(&k);
-        if (key && num(v, "mType") == kind && num(v, "mItemID") == itemId) return *key;
-    }
+    for (const auto& [key, v] : bag)
+        if (v.mType == kind && v.mItemID == itemId) return key;
     return std::nullopt;
 }
 
 int64_t Player::countOf(int64_t kind, int64_t itemId) const {
     int64_t n = 0;
-    for (const auto& [k, v] : bag.asMap())
-        if (num(v, "mType") == kind && num(v, "mItemID") == itemId) n += num(v, "mItemNum");
+    for (const auto& [key, v] : bag)
+        if (v.mType == kind && v.mItemID == itemId) n += v.mItemNum;
     return n;
 }
 
-Value* Player::item(int64_t bagKey) {
-    auto& m = bag.map();
-    auto it = m.find(Value::Key(bagKey));
-    return it == m.end() ? nullptr : &it->second;
+ItemRecord* Player::item(int64_t bagKey) {
+    auto it = bag.find(bagKey);
+    return it == bag.end() ? nullptr : &it->second;
 }
 
-Value* Player::heroByPlace(int64_t place) {
+HeroRecord* Player::heroByPlace(int64_t place) {
     if (place == 0) return nullptr;
-    for (auto& h : heroes.list())
-        if (num(h, "id") == place) return &h;
+    for (auto& h : heroes)
+        if (h.id == place) return &h;
     return nullptr;
 }
 
-Value* Player::heroByHeroId(int64_t heroId) {
-    for (auto& h : heroes.list())
-        if (num(h, "heroid") == heroId) return &h;
+HeroRecord* Player::heroByHeroId(int64_t heroId) {
+    for (auto& h : heroes)
+        if (h.heroid == heroId) return &h;
     return nullptr;
 }
 
 int64_t Player::unwornEquipment() const {
     int64_t n = 0;
-    for (const auto& [k, v] : bag.asMap())
-        if (num(v, "mType") == 1 && num(v, "mID") == 0) ++n;
+    for (const auto& [key, v] : bag)
+        if (v.mType == 1 && v.mID == 0) ++n;
     return n;
 }
 
 int64_t Player::goods() const {
     int64_t n = 0;
-    for (const auto& [k, v] : bag.asMap())
-        if (num(v, "mType") == 2 || num(v, "mType") == 3) ++n;
+    for (const auto& [key, v] : bag)
+        if (v.mType == 2 || v.mType == 3) ++n;
     return n;
 }
 
@@ -275,71 +314,65 @@ Player newRole(int64_t userId, const std::string& roleName, int64_t leaderHeroId
     p.hasRole = true;
     p.day = today;
     p.lastSeen = now;
-    Value& r = p.record;
-    at(r, "mRoleName") = roleName;
-    at(r, "mEntityID") = userId;
-    at(r, "mFraction") = leaderHeroId;
-    at(r, "mLevel") = 1;
-    at(r, "mExp") = 0;
-    at(r, "mVIPLevel") = 0;
-    at(r, "mPos") = rules::kLeaderStartSlot;
-    at(r, "mGold") = rules::kStartGold;
-    at(r, "mDiamond") = rules::kStartDiamond;
-    at(r, "mPrestige") = 0;
-    at(r, "mLiveness") = 0;
-    at(r, "mTaskBox") = listOf(4, Value(false));
-    at(r, "mSignDate") = 0;
-    at(r, "mSignCount") = 0;
-    at(r, "mMapData") = campaignStart();
-    at(r, "mSaoDang") = 0;
-    at(r, "mMaxSaoDang") = rules::kMaxSweepsPerDay;
-    at(r, "mCurTiaoZhanID") = 1;
-    at(r, "mCurMaxTiaoZhanID") = 1;
-    at(r, "mTiaoZhan") = rules::kChallengeResetsPerDay;
-    at(r, "mPvpDekaronNum") = rules::kArenaChallengesPerDay;
-    at(r, "mPvpDekaronCount") = rules::kArenaPurchasesPerDay;
+    PlayerRecord& r = p.record;
+    r.mRoleName = roleName;
+    r.mEntityID = userId;
+    r.mFraction = leaderHeroId;
+    r.mLevel = 1;
+    r.mExp = 0;
+    r.mVIPLevel = 0;
+    r.mPos = rules::kLeaderStartSlot;
+    r.mGold = rules::kStartGold;
+    r.mDiamond = rules::kStartDiamond;
+    r.mPrestige = 0;
+    r.mLiveness = 0;
+    r.mTaskBox = {};
+    r.mSignDate = 0;
+    r.mSignCount = 0;
+    r.mMapData = campaignStart();
+    r.mSaoDang = 0;
+    r.mMaxSaoDang = rules::kMaxSweepsPerDay;
+    r.mCurTiaoZhanID = 1;
+    r.mCurMaxTiaoZhanID = 1;
+    r.mTiaoZhan = rules::kChallengeResetsPerDay;
+    r.mPvpDekaronNum = rules::kArenaChallengesPerDay;
+    r.mPvpDekaronCount = rules::kArenaPurchasesPerDay;
     // Each prestige exchange entry may be bought as often as its row allows.
-    Value buyCount{Value::Map{}};
-    for (const auto& [key, row] : design.combat().PvpShopInfo.entries()) at(buyCount, key) = int64_t(row.BUY_COUNT);
-    at(r, "mPvpBuyItemCount") = std::move(buyCount);
-    at(r, "mRonglian") = 0;
-    at(r, "mEquipRefresh") = rules::kFreeForgeRefreshes;
-    at(r, "mLuckyValue") = 0;
-    at(r, "mCleanShopDatetimes") = rules::kShopRefreshesPerDay;
-    at(r, "mBlackMarketTime") = 0;
-    at(r, "mUnionID") = 0;
-    at(r, "mUnionName") = "";
-    at(r, "mUnionContribution") = 0;
-    at(r, "mUnionContributeDate") = 0;
-    at(r, "mUnionShopTable") = design.unionStock();
-    at(r, "mUnionStoreItem") = Value(Value::Map{});
-    at(r, "mUnionFightMap") = Value(Value::List{});
+    for (const auto& [key, row] : design.combat().PvpShopInfo.entries()) r.mPvpBuyItemCount[key] = int64_t(row.BUY_COUNT);
+    r.mRonglian = 0;
+    r.mEquipRefresh = rules::kFreeForgeRefreshes;
+    r.mLuckyValue = 0;
+    r.mCleanShopDatetimes = rules::kShopRefreshesPerDay;
+    r.mBlackMarketTime = 0;
+    r.mUnionID = 0;
+    r.mUnionName = "";
+    r.mUnionContribution = 0;
+    r.mUnionContributeDate = "0";
+    r.mUnionShopTable = design.unionStock();
 
     // The leader's level-1 skills, the first one equipped.
-    p.skills = Value(Value::List{});
-    for (const auto& key : design.leaderSkills(leaderHeroId))
-        p.skills.push(Value(Value::List{Value(key), Value(0), Value(p.skills.size() == 0)}));
-    p.talents = Value(Value::List{});
-    for (const auto& key : design.heroTalents(leaderHeroId)) p.talents.push(Value(Value::List{Value(key)}));
+    for (const auto& key : design.leaderSkills(leaderHeroId)) {
+        SkillRecord& s = p.skills.emplace_back(SkillRecord{key, 0, p.skills.empty()});
+        records::carry(s, &SkillRecord::equipped);
+    }
+    for (const auto& key : design.heroTalents(leaderHeroId)) p.talents.push_back(TalentRecord{key});
 
     // One partner fielded, one in the reserve, the rest waiting to be recruited.
-    p.heroes = Value(Value::List{});
     int64_t owned = 0;
     for (int64_t heroId : design.partnerHeroes()) {
         int64_t place = 0;
         if (owned == 0) place = rules::kStartPartnerSlot;
         else if (owned < rules::kStartPartners) place = rules::kFirstReserveId + owned - 1;
         if (place) ++owned;
-        p.heroes.push(heroRecord(place, heroId, design));
+        p.heroes.push_back(heroRecord(place, heroId, design));
     }
 
     p.capacity = rules::kStartBagCapacity;
-    p.bag = Value(Value::Map{});
-    auto put = [&](Value item) { atKey(p.bag, p.nextBagKey++) = std::move(item); };
+    auto put = [&](ItemRecord item) { p.bag[p.nextBagKey++] = std::move(item); };
     for (int64_t equipId : design.startingPieces(leaderHeroId))
         put(equipmentPiece(equipId, design.equipColor(equipId), {.strength = 5, .endurance = 3}, 10));
     // The first piece has a second star, so a new player can try refining it too.
-    at(p.bag.map().begin()->second, "mStar") = rules::kStartRefinableStars;
+    p.bag.begin()->second.mStar = rules::kStartRefinableStars;
     put(itemStack(2, rules::kSmallExpPotion, 5));
     put(itemStack(2, tasks::kSkillPotion, 3));
     put(itemStack(2, rules::kRuneStrength, 10));
@@ -416,19 +449,17 @@ std::vector<int64_t> completeLevelAchievements(Player& p, const DesignTables& de
 bool renewDay(Player& p, const std::string& today) {
     if (p.day == today || !p.hasRole) return false;
     p.day = today;
-    Value& r = p.record;
-    Value& times = at(at(r, "mMapData"), "times");
-    for (int64_t c = 1; c <= campaign::kChapters; ++c)
-        at(times, c) = listOf(size_t(campaign::kStagesPerChapter), Value(rules::kStageAttemptsPerDay));
-    at(r, "mSaoDang") = 0;
-    at(r, "mTiaoZhan") = rules::kChallengeResetsPerDay;
-    at(r, "mPvpDekaronNum") = rules::kArenaChallengesPerDay;
-    at(r, "mPvpDekaronCount") = rules::kArenaPurchasesPerDay;
-    at(r, "mLiveness") = 0;
-    at(r, "mTaskBox") = listOf(4, Value(false));
-    at(r, "mEquipRefresh") = rules::kFreeForgeRefreshes;
-    at(r, "mCleanShopDatetimes") = rules::kShopRefreshesPerDay;
-    at(r, "mUnionFightMap") = Value(Value::List{});
+    PlayerRecord& r = p.record;
+    for (int64_t c = 1; c <= campaign::kChapters; ++c) r.mMapData.times[c] = everyStage(rules::kStageAttemptsPerDay);
+    r.mSaoDang = 0;
+    r.mTiaoZhan = rules::kChallengeResetsPerDay;
+    r.mPvpDekaronNum = rules::kArenaChallengesPerDay;
+    r.mPvpDekaronCount = rules::kArenaPurchasesPerDay;
+    r.mLiveness = 0;
+    r.mTaskBox = {};
+    r.mEquipRefresh = rules::kFreeForgeRefreshes;
+    r.mCleanShopDatetimes = rules::kShopRefreshesPerDay;
+    r.mUnionFightMap.clear();
     for (auto& [id, t] : p.tasks) {
         if (id >= 100) continue;
         t.mTaskState = TaskRecord::kInProgress;

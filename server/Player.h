@@ -1,9 +1,11 @@
-// One account's progress as the stand-in server keeps it: the player record and the
-// collections the login pushes carry, held in their wire shapes (see Doc.h) or, for the
-// records that have a field list, in the client's own typed records, plus the
-// few things only the server knows (bag-key and mail-index counters, the last day the
-// daily allowances were renewed, when the player was last seen). The same document is
-// what the server saves, so a saved game loads back into exactly what it sent.
+// One account's progress as the stand-in server keeps it: the player record, the leader's
+// skills and talents, the heroes, the bag and the tasks in the client's own typed records
+// (read from a saved document by the client's checked readers, written by
+// `records::encode` from the same field lists), the mails and offers still in their wire
+// shapes (see Doc.h), plus the few things only the server knows (bag-key and mail-index
+// counters, the last day the daily allowances were renewed, when the player was last
+// seen). The same document is what the server saves, so a saved game loads back into
+// exactly what it sent.
 #pragma once
 
 #include "commonData/Records.h"
@@ -24,17 +26,17 @@ class DesignTables;
 struct Player {
     int64_t userId = 0;
     bool hasRole = false;
-    Value record;    // PlayerRecord
-    Value skills;    // list of SkillRecord [key, experience, equipped]
-    Value talents;   // list of TalentRecord [key]
-    Value heroes;    // list of HeroRecord, owned and not owned
-    Value bag;       // bag key -> ItemRecord
+    PlayerRecord record;  // nothing to speak of until the role is made
+    std::vector<SkillRecord> skills;    // the leader's, in the order the client names them
+    std::vector<TalentRecord> talents;  // the leader's
+    std::vector<HeroRecord> heroes;     // owned and not owned
+    std::map<int64_t, ItemRecord> bag;  // bag key -> item
     int64_t capacity = 0;
     int64_t nextBagKey = 1;
     std::map<int64_t, TaskRecord> tasks;  // task id -> task
-    Value mails;     // list of MailRecord (full form)
+    std::vector<StoredMail> mails;  // the box, oldest first
     int64_t nextMailIndex = 1;
-    Value pendingIdle;  // nil, or [chapter, stage, IdleResult] for the next login
+    std::optional<PendingIdleResult> pendingIdle;  // the idle result for the next login
     std::string day;    // "%Y%m%d" of the last renewal of the daily allowances
     int64_t lastSeen = 0;
     int64_t arenaRank = 0;
@@ -48,24 +50,25 @@ struct Player {
     static std::optional<Player> fromDocument(const Value& doc);
 
     // Field helpers over the player record.
-    int64_t level() const { return num(record, "mLevel", 1); }
-    int64_t leaderHero() const { return num(record, "mFraction"); }
-    const std::string& roleName() const { return record["mRoleName"].asText(); }
-    int64_t money(const char* field) const { return num(record, field); }
+    int64_t level() const { return record.mLevel; }
+    int64_t leaderHero() const { return record.mFraction; }
+    const std::string& roleName() const { return record.mRoleName; }
 
     // A task by id, or nullptr.
     TaskRecord* task(int64_t id);
     // The tasks as the login push and the saved document carry them: task id -> record.
     Value taskMap() const;
+    // A mail of the box by its index, or nullptr.
+    StoredMail* mail(int64_t index);
 
     // The first stack of a prop or gem in the bag, or nothing.
     std::optional<int64_t> findStack(int64_t kind, int64_t itemId) const;
     // All units of a prop across its stacks.
     int64_t countOf(int64_t kind, int64_t itemId) const;
-    Value* item(int64_t bagKey);
+    ItemRecord* item(int64_t bagKey);
     // A partner by place code (GridSlot or reserve id); nullptr when none holds it.
-    Value* heroByPlace(int64_t place);
-    Value* heroByHeroId(int64_t heroId);
+    HeroRecord* heroByPlace(int64_t place);
+    HeroRecord* heroByHeroId(int64_t heroId);
     // Unworn equipment and stacks, the two counts that fill a bag.
     int64_t unwornEquipment() const;
     int64_t goods() const;
@@ -78,9 +81,14 @@ private:
 // A rough combat power the ranking boards sort by; the client's own figure is finer.
 int64_t combatPower(const Player& p);
 
+// A piece's stars; one that carries none counts as one.
+inline int64_t starsOf(const ItemRecord& piece) {
+    return records::carries(piece, &ItemRecord::mStar) ? piece.mStar : 1;
+}
+
 // A new bag record of `count` units of a prop (kind 2) or gem (kind 3): what a fresh role
 // starts with and what a gain makes when the bag holds no stack of the item yet.
-Value itemStack(int64_t kind, int64_t itemId, int64_t count);
+ItemRecord itemStack(int64_t kind, int64_t itemId, int64_t count);
 
 // A new unworn equipment piece of one star, no enhancement and no holes. A fresh role's
 // pieces, a gained piece and a forged one differ only in their colour, the sub-attributes
@@ -88,7 +96,7 @@ Value itemStack(int64_t kind, int64_t itemId, int64_t count);
 struct PieceRolls {
     int64_t strength = 0, intelligence = 0, agility = 0, endurance = 0;
 };
-Value equipmentPiece(int64_t itemId, int64_t color, const PieceRolls& rolls, int64_t smeltValue);
+ItemRecord equipmentPiece(int64_t itemId, int64_t color, const PieceRolls& rolls, int64_t smeltValue);
 
 // A fresh role: some gold and diamonds, the leader and two partners fielded, a few items,
 // the first stage open, a welcome mail.

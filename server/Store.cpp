@@ -30,6 +30,14 @@ constexpr const char* kSummaryTrigger =
     "CREATE TRIGGER IF NOT EXISTS players_summary_stale AFTER UPDATE OF doc ON players "
     "WHEN NEW.summary IS OLD.summary BEGIN UPDATE players SET summary = NULL WHERE user_id = NEW.user_id; END;";
 
+// The journal is copied back into the database once it holds this many frames (pages)
+// and the commit thread has nothing else to write; SQLite's own automatic checkpoint,
+// which would do it inside the commit that crossed the mark, before that commit's
+// answers could leave, is off. At the bound it is copied back between two commits even
+// with changes waiting, so the journal never grows past it by more than one commit.
+constexpr int kCheckpointFrames = 1000;
+constexpr int kMostFrames = 4000;
+
 // The database's companions, which travel with it when it is kept aside.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
@@ -184,6 +192,8 @@ Store::Store(std::filesystem::path file) : file_(std::move(file)) {
     }
     engine::log("server: ", file_.string(), ": ", accounts_.size(), " accounts, ", players_.size(), " players; ", skipped_,
                 " unreadable rows skipped and left as they are");
+    // What the start wrote (summaries made) is copied back before anyone is served.
+    if (db_ && walFrames_ >= kCheckpointFrames) checkpoint();
 }
 
 Store::~Store() {
@@ -347,6 +357,15 @@ int Store::load() {
         // An acknowledged change survives a power cut too, not only a killed process.
         rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "synchronous");
+        // Tells the size of the journal after every commit; this takes the place of
+        // SQLite's automatic checkpoint, which the store makes itself between commits.
+        sqlite3_wal_hook(
+            db_,
+            [](void* store, sqlite3*, const char*, int frames) {
+                static_cast<Store*>(store)->walFrames_ = frames;
+                return SQLITE_OK;
+            },
+            this);
     }
     rc = sqlite3_exec(db_, (std::string("BEGIN IMMEDIATE;") + kSchema).c_str(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
@@ -738,6 +757,7 @@ std::optional<int64_t> Store::createAccount(const std::string& name, const std::
         return std::nullopt;
     }
     ++counts_.commits;
+    askCheckpoint();
     nextUserId_ = id + 1;
     accounts_[name] = Account{name, passwordHash, id};
     accountNames_[id] = name;
@@ -876,10 +896,55 @@ void Store::Batch::put(Write w) {
     else writes[slot] = std::move(w);
 }
 
+bool Store::checkpointDue() const {
+    if (file_.empty() || halted_ || checkpointFailed_) return false;
+    return walFrames_ >= kMostFrames || (walFrames_ >= kCheckpointFrames && !queued_);
+}
+
+bool Store::checkpoint() {
+    std::lock_guard lock(dbMutex_);
+    if (!db_) return false;
+    int frames = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+    if (rc != SQLITE_OK) {
+        engine::logOnce("server-checkpoint-failed",
+                        std::string("server: the journal could not be copied back into the database: ") +
+                            sqlite3_errmsg(db_) + "; it is tried again after the next commit (said once)");
+        return false;
+    }
+    // Copied whole, the journal starts again from its beginning at the next commit.
+    walFrames_ = frames - copied;
+    return true;
+}
+
+void Store::askCheckpoint() {
+    if (file_.empty() || walFrames_ < kCheckpointFrames) return;
+    startCommitter();
+    std::lock_guard lock(handMutex_);
+    if (checkpointDue()) handCv_.notify_all();
+}
+
+void Store::startCommitter() {
+    if (!committer_.joinable()) committer_ = std::thread([this] { commitLoop(); });
+}
+
 void Store::commitLoop() {
     std::unique_lock lock(handMutex_);
     for (;;) {
-        handCv_.wait(lock, [this] { return quit_ || (queued_ && !halted_); });
+        handCv_.wait(lock, [this] { return quit_ || (queued_ && !halted_) || checkpointDue(); });
+        if (checkpointDue()) {
+            // Between commits: the answers of the one that ended are free to leave. Those
+            // who wait for the commit thread to be idle wait for this too.
+            busy_ = true;
+            lock.unlock();
+            bool made = checkpoint();
+            lock.lock();
+            busy_ = false;
+            checkpointFailed_ = !made;
+            checkpointsMade_ += made;
+            handCv_.notify_all();
+            continue;
+        }
         if (!queued_ || halted_) return;
         Batch batch = std::move(*queued_);
         queued_.reset();
@@ -894,6 +959,7 @@ void Store::commitLoop() {
         lock.lock();
         busy_ = false;
         halted_ = !o.ok;
+        if (o.ok) checkpointFailed_ = false;
         outcomes_.push_back(std::move(o));
         handCv_.notify_all();
         if (onEnded_) onEnded_();
@@ -917,7 +983,7 @@ void Store::pump() {
             std::lock_guard lock(handMutex_);
             outcomes_.push_back(std::move(o));
         } else {
-            if (!committer_.joinable()) committer_ = std::thread([this] { commitLoop(); });
+            startCommitter();
             std::lock_guard lock(handMutex_);
             if (queued_) {
                 queued_->number = next_->number;
@@ -933,6 +999,7 @@ void Store::pump() {
     {
         std::lock_guard lock(handMutex_);
         ended.swap(outcomes_);
+        counts_.checkpoints = checkpointsMade_;
     }
     for (const auto& o : ended) {
         if (!o.ok) {

@@ -11,7 +11,10 @@
 // next turn while one commit syncs; the changes staged meanwhile wait and go in the
 // next commit together. The one SQLite connection is handed between the two threads,
 // never used by both at once. The server sends no answer before the commit that holds
-// its turn's changes has ended, so what a peer has been told is on disk. Before each
+// its turn's changes has ended, so what a peer has been told is on disk. The journal is
+// copied back into the database (a checkpoint, which syncs the database file too) by
+// the commit thread between commits, once a commit's answers are free to leave: when it
+// has nothing else to write, or when the journal has grown to its bound. Before each
 // commit the store makes sure the file at its name is still the one it has open: a
 // database deleted or replaced under the server takes no more changes.
 #pragma once
@@ -19,6 +22,7 @@
 #include "server/Player.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -153,6 +157,8 @@ public:
         uint64_t commits = 0;
         uint64_t playersCompared = 0;
         uint64_t failedCommits = 0;
+        // Journals copied back into the database file, as of the last commit taken in.
+        uint64_t checkpoints = 0;
     };
     const Counts& counts() const { return counts_; }
 
@@ -194,6 +200,16 @@ private:
     // it fails (the game thread logs it).
     bool write(const Batch& batch, std::string* error);
     void commitLoop();
+    // Starts the commit thread, once.
+    void startCommitter();
+    // Whether the journal is to be copied back now (under handMutex_): once it holds a
+    // checkpoint's worth and nothing waits to be committed, or at its bound whatever waits.
+    bool checkpointDue() const;
+    // Copies the journal back into the database, on the thread that holds the connection;
+    // false when it failed (logged once).
+    bool checkpoint();
+    // Wakes the commit thread for a checkpoint after a commit made on the game thread.
+    void askCheckpoint();
     // Waits until the commit thread has nothing left to write (or has stopped at a
     // failure).
     void awaitCommits();
@@ -245,6 +261,11 @@ private:
     std::optional<Batch> queued_;   // under handMutex_
     std::vector<Outcome> outcomes_;  // under handMutex_
     bool busy_ = false, halted_ = false, quit_ = false;  // under handMutex_
+    // Frames in the journal after the last commit, as SQLite tells after each commit.
+    std::atomic<int> walFrames_{0};
+    // A checkpoint that failed is tried again only after the next commit (under handMutex_).
+    bool checkpointFailed_ = false;
+    uint64_t checkpointsMade_ = 0;  // under handMutex_
     std::function<void()> onEnded_, onFailed_;
     // The database file as opened: its device and inode, and a descriptor of it that
     // shows whether it still has a name.

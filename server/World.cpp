@@ -9,6 +9,7 @@
 #include "server/PeerText.h"
 #include "server/Rewards.h"
 #include "server/Rules.h"
+#include "server/SocialDocs.h"
 #include "server/Texts.h"
 
 #include <sodium.h>
@@ -362,8 +363,8 @@ void World::handleMessage(kz::FrameLink* l, int messageId, std::vector<Value> va
 // the client hears of every change, so it never offers a claim this server would refuse.
 void World::renewDayInPlay(Session& s, Player& p, const std::string& day) {
     const auto tasks = p.tasks;
-    const int64_t liveness = num(p.record, "mLiveness");
-    const Value boxes = p.record["mTaskBox"];
+    const int64_t liveness = p.record.mLiveness;
+    const auto boxes = p.record.mTaskBox;
     if (!renewDay(p, day)) return;
     store_.markChanged(p.userId);
     for (const auto& [id, task] : p.tasks) {
@@ -374,7 +375,7 @@ void World::renewDayInPlay(Session& s, Player& p, const std::string& day) {
     }
     if (liveness > 0) sendOn(s.game, MSG_ID::protoRemoveLiveness, {Value(liveness)});
     for (int64_t chest = 1; chest <= int64_t(tasks::kLivenessThresholds.size()); ++chest)
-        if (boxes[chest].isBool() && boxes[chest].asBool())
+        if (boxes[size_t(chest - 1)])
             sendOn(s.game, MSG_ID::protoUpdateBoxState, {Value(chest), Value(false)});
 }
 
@@ -468,11 +469,10 @@ void World::grantIdleResult(Player& p) {
     int64_t away = now() - p.lastSeen;
     if (p.lastSeen <= 0 || away < rules::kIdleMinimumSeconds) return;
     // The idle battles are fought on the highest stage won so far.
-    const Value& star = p.record["mMapData"]["star"];
     int64_t chapter = 0, stage = 0;
     for (int64_t c = 1; c <= campaign::kChapters; ++c)
         for (int64_t st = 1; st <= campaign::kStagesPerChapter; ++st)
-            if (num(star[c], st) > 0) chapter = c, stage = st;
+            if (p.record.mMapData.starAt(c, st) > 0) chapter = c, stage = st;
     if (!chapter) return;
     int64_t seconds = std::min(away, rules::kIdleMaximumSeconds);
     int64_t battles = seconds * rules::kIdleBattlesPerHour / 3600;
@@ -482,24 +482,20 @@ void World::grantIdleResult(Player& p) {
     if (!figures) return;
     int64_t gold = figures->gold * battles / 4;
     int64_t exp = figures->exp * battles / 4;
-    add(p.record, "mGold", gold);
+    p.record.mGold += gold;
     // Levels are settled into the record before it is sent, so no level pushes.
-    auto [level, e, gained] = campaign::passLevels(p.level(), num(p.record, "mExp") + exp, campaign::kMaxLevel);
-    at(p.record, "mLevel") = level;
-    at(p.record, "mExp") = e;
-    Value result;
-    at(result, "time") = std::to_string(seconds / 3600) + servertexts::kHours + std::to_string(seconds % 3600 / 60) +
-                         servertexts::kMinutes;
-    at(result, "win") = battles;
-    at(result, "fail") = 0;
-    at(result, "gold") = gold;
-    at(result, "exp") = exp;
-    Value upgrade = Value(Value::List{});
+    auto [level, e, gained] = campaign::passLevels(p.level(), p.record.mExp + exp, campaign::kMaxLevel);
+    p.record.mLevel = level;
+    p.record.mExp = e;
+    IdleResult result;
+    result.time = std::to_string(seconds / 3600) + servertexts::kHours + std::to_string(seconds % 3600 / 60) +
+                  servertexts::kMinutes;
+    result.win = battles;
+    result.gold = gold;
+    result.exp = exp;
     // Only the leader earns idle experience; it is listed whether or not it rose.
-    upgrade.push(Value(Value::List{Value(p.leaderHero()), Value(0), Value(gained)}));
-    at(result, "upgrade") = std::move(upgrade);
-    at(result, "equip") = Value(Value::List{});
-    p.pendingIdle = Value(Value::List{Value(chapter), Value(stage), std::move(result)});
+    result.upgrade.push_back({.heroId = p.leaderHero(), .levels = gained});
+    p.pendingIdle = PendingIdleResult{chapter, stage, std::move(result)};
 }
 
 void World::enterRoad(Session& s, Player& p) {
@@ -510,26 +506,27 @@ void World::enterRoad(Session& s, Player& p) {
     p.lastSeen = now();
     Value roster;
     Value owned = Value(Value::List{}), notOwned = Value(Value::List{});
-    for (const auto& h : p.heroes.asList()) (num(h, "id") == 0 ? notOwned : owned).push(h);
+    for (const auto& h : p.heroes) (h.id == 0 ? notOwned : owned).push(records::encode(h));
     at(roster, "HaveGetGenral") = std::move(owned);
     at(roster, "NoHave") = std::move(notOwned);
     Value bag = Value(Value::Map{});
-    for (const auto& [k, item] : p.bag.asMap())
-        if (num(item, "mType") == 1 || num(item, "mItemNum") > 0) bag.map()[k] = item;
+    for (const auto& [key, item] : p.bag)
+        if (item.mType == 1 || item.mItemNum > 0) bag.set(key, records::encode(item));
     bool unread = false;
-    for (const auto& m : p.mails.asList()) unread |= num(m, "mIsOpen") == 0;
+    for (const auto& m : p.mails) unread |= m.mIsOpen == 0;
 
-    sendOn(s.game, MSG_ID::protoLoginProData, {Value(p.userId), p.record});
-    sendOn(s.game, MSG_ID::protoLoginSkillData, {p.skills});
-    sendOn(s.game, MSG_ID::protoLoginTalentData, {p.talents});
+    sendOn(s.game, MSG_ID::protoLoginProData, {Value(p.userId), records::encode(p.record)});
+    sendOn(s.game, MSG_ID::protoLoginSkillData, {records::encode(p.skills)});
+    sendOn(s.game, MSG_ID::protoLoginTalentData, {records::encode(p.talents)});
     sendOn(s.game, MSG_ID::protoLoadGeneral, {std::move(roster)});
     sendOn(s.game, MSG_ID::protoLoginItemData, {Value(p.capacity), std::move(bag)});
     sendOn(s.game, MSG_ID::protoLoginTaskData, {p.taskMap()});
-    sendOn(s.game, MSG_ID::protoRefreshUnionID, {Value(num(p.record, "mUnionID") != 0)});
+    sendOn(s.game, MSG_ID::protoRefreshUnionID, {Value(p.record.mUnionID != 0)});
     if (unread) sendOn(s.game, MSG_ID::protoIshaveMail, {});
-    if (p.pendingIdle.isList() && p.pendingIdle.size() == 3) {
-        sendOn(s.game, MSG_ID::protoSaoDangResult, p.pendingIdle.asList());
-        p.pendingIdle = Value();
+    if (p.pendingIdle) {
+        sendOn(s.game, MSG_ID::protoSaoDangResult,
+               {Value(p.pendingIdle->bMapId), Value(p.pendingIdle->mapId), idleResultDocument(p.pendingIdle->msg)});
+        p.pendingIdle.reset();
     }
     sendOn(s.game, link::kEnterComplete,
            {Value(p.userId), Value(p.userId), Value(p.roleName()), Value(1), Value(p.userId % 1000), Value(1), Value(0),

@@ -5,8 +5,9 @@
 #include "manager/CallManger.h"
 #include "tools/GameTool.h"
 
-std::shared_ptr<CombatBgLayer> CombatBgLayer::create() {
+std::shared_ptr<CombatBgLayer> CombatBgLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<CombatBgLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -26,7 +27,7 @@ void CombatBgLayer::eff(double) {}
 
 void CombatBgLayer::onEnter() {
     engine::Layer::onEnter();
-    if (auto calls = Global::instance().CallManger) {
+    if (auto calls = context_.events.lock()) {
         auto weak = weakSelf<CombatBgLayer>();
         calls->registerFn("updataCombatBackGround", std::weak_ptr<void>(weak), [weak](const CallManger::Args&) {
             if (auto self = weak.lock()) self->drawBackground();
@@ -35,6 +36,6 @@ void CombatBgLayer::onEnter() {
 }
 
 void CombatBgLayer::onExit() {
-    if (auto calls = Global::instance().CallManger) calls->unRegisterFn("updataCombatBackGround");
+    if (auto calls = context_.events.lock()) calls->unRegisterFn("updataCombatBackGround");
     engine::Layer::onExit();
 }

@@ -7,10 +7,11 @@
 #include <memory>
 
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 
 class CombatBgLayer : public engine::Layer {
 public:
-    static std::shared_ptr<CombatBgLayer> create();
+    static std::shared_ptr<CombatBgLayer> create(const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "CombatBgLayer"; }
 
     void init();
@@ -21,4 +22,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
+
+private:
+    ScreenContext context_;
 };

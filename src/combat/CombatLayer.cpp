@@ -5,19 +5,20 @@
 #include "combat/RoleBgLayer.h"
 #include "combat/RoleLayer.h"
 
-std::shared_ptr<CombatLayer> CombatLayer::create() {
+std::shared_ptr<CombatLayer> CombatLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<CombatLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
 
 void CombatLayer::init() {
-    backdrop_ = CombatBgLayer::create();
+    backdrop_ = CombatBgLayer::create(context_);
     addChild(backdrop_, 1, 1);
-    boards_ = RoleBgLayer::create();
+    boards_ = RoleBgLayer::create(context_);
     addChild(boards_, 1, 1);
     roles_ = RoleLayer::create();
     addChild(roles_, 2, 2);
-    menu_ = CombatMenuLayer::create();
+    menu_ = CombatMenuLayer::create(context_);
     addChild(menu_, 3, 3);
 }

@@ -2,12 +2,15 @@
 // backdrop, the two cell boards, the role field and the battle menu. The role field
 // builds both line-ups and starts its tick while the container is made, before the menu
 // exists and before the scene is on screen; the result panels of the battle end are
-// added here too.
+// added here too. The backdrop, the boards and the menu are handed the container's
+// context; the role field runs the battle on the game's own battle settings and design
+// tables, as the battle model is given them, which a context does not replace.
 #pragma once
 
 #include <memory>
 
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 
 class CombatBgLayer;
 class RoleBgLayer;
@@ -18,7 +21,7 @@ class CombatLayer : public engine::Layer {
 public:
     static constexpr int kTag = 111;
 
-    static std::shared_ptr<CombatLayer> create();
+    static std::shared_ptr<CombatLayer> create(const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "CombatLayer"; }
     void init();
 
@@ -27,6 +30,7 @@ public:
     const std::shared_ptr<CombatMenuLayer>& menuLayer() const { return menu_; }
 
 private:
+    ScreenContext context_;
     std::shared_ptr<CombatBgLayer> backdrop_;
     std::shared_ptr<RoleBgLayer> boards_;
     std::shared_ptr<RoleLayer> roles_;

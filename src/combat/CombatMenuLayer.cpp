@@ -45,8 +45,9 @@ void leaveBattle() {
 }
 }  // namespace
 
-std::shared_ptr<CombatMenuLayer> CombatMenuLayer::create() {
+std::shared_ptr<CombatMenuLayer> CombatMenuLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<CombatMenuLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -200,7 +201,7 @@ void CombatMenuLayer::update() {
 
 void CombatMenuLayer::onEnter() {
     engine::Layer::onEnter();
-    if (auto calls = Global::instance().CallManger) {
+    if (auto calls = context_.events.lock()) {
         auto weak = weakSelf<CombatMenuLayer>();
         std::weak_ptr<void> owner = weak;
         calls->registerFn("updateSwopItem", owner, [weak](const CallManger::Args&) {
@@ -222,7 +223,7 @@ void CombatMenuLayer::onEnter() {
 }
 
 void CombatMenuLayer::onExit() {
-    if (auto calls = Global::instance().CallManger)
+    if (auto calls = context_.events.lock())
         for (const char* name : kEvents) calls->unRegisterFn(name);
     unschedule(kTimerKey);
     engine::Layer::onExit();

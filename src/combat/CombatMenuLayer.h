@@ -12,6 +12,7 @@
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class CombatMenuLayer : public engine::Layer {
 public:
@@ -19,7 +20,7 @@ public:
     static constexpr int kLeaveConfirmTag = 579;
     static constexpr int kLeaveConfirmZ = 100;
 
-    static std::shared_ptr<CombatMenuLayer> create();
+    static std::shared_ptr<CombatMenuLayer> create(const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "CombatMenuLayer"; }
 
     void init();
@@ -55,6 +56,7 @@ private:
     engine::Vec2 fit(float x, float y, float dx, float dy) const;
     engine::Vec2 fitY(float x, float y, float dy) const;
 
+    ScreenContext context_;
     engine::LabelPtr timeLabel_;
     engine::LabelPtr goldLabel_;
     engine::LabelPtr chestLabel_;

@@ -1,6 +1,5 @@
 #include "combat/CombatScene.h"
 
-#include "Global.h"
 #include "combat/CombatLayer.h"
 #include "guide/GuideInfo.h"
 #include "guide/GuideManager.h"
@@ -12,14 +11,15 @@ namespace {
 const ScreenRegistrar registrar("src.combat.CombatScene", createScreen<CombatScene>);
 }  // namespace
 
-std::shared_ptr<CombatScene> CombatScene::create() {
+std::shared_ptr<CombatScene> CombatScene::create(const ScreenContext& context) {
     auto scene = std::make_shared<CombatScene>();
+    scene->context_ = context;
     scene->init();
     return scene;
 }
 
 void CombatScene::init() {
-    layer_ = CombatLayer::create();
+    layer_ = CombatLayer::create(context_);
     addChild(layer_, 1, CombatLayer::kTag);
 }
 

@@ -7,12 +7,13 @@
 #include <memory>
 
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 
 class CombatLayer;
 
 class CombatScene : public engine::Scene {
 public:
-    static std::shared_ptr<CombatScene> create();
+    static std::shared_ptr<CombatScene> create(const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "CombatScene"; }
     void init();
 
@@ -22,5 +23,6 @@ public:
     void onExit() override;
 
 private:
+    ScreenContext context_;
     std::shared_ptr<CombatLayer> layer_;
 };

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "Global.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "manager/CallManger.h"
 
@@ -18,8 +17,9 @@ engine::Color3B colorFrom(const engine::Value& v) {
 
 }  // namespace
 
-std::shared_ptr<RoleBgLayer> RoleBgLayer::create() {
+std::shared_ptr<RoleBgLayer> RoleBgLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<RoleBgLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -41,7 +41,8 @@ void RoleBgLayer::buildBoards() {
                           row, column);
             auto sprite = engine::Sprite::create(file);
             sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            engine::Vec2 p = side == 0 ? COMBAT_INFO.our_cps[row][column] : COMBAT_INFO.enemy_cps[row][column];
+            const CombatInfo& tables = *context_.tables;
+            engine::Vec2 p = side == 0 ? tables.our_cps[row][column] : tables.enemy_cps[row][column];
             sprite->setPosition(p.x, p.y - kBoardDrop);
             board.layer->addChild(sprite, 0, slot);
             board.cells[size_t(slot - 1)].sprite = sprite;
@@ -89,7 +90,7 @@ void RoleBgLayer::showWarn(bool benemy, bool show, const std::vector<CellRef>& c
 
 void RoleBgLayer::onEnter() {
     engine::Layer::onEnter();
-    auto calls = Global::instance().CallManger;
+    auto calls = context_.events.lock();
     if (!calls) return;
     auto weak = weakSelf<RoleBgLayer>();
     std::weak_ptr<void> owner = weak;
@@ -120,7 +121,7 @@ void RoleBgLayer::onEnter() {
 }
 
 void RoleBgLayer::onExit() {
-    if (auto calls = Global::instance().CallManger)
+    if (auto calls = context_.events.lock())
         for (const char* name : kEvents) calls->unRegisterFn(name);
     engine::Layer::onExit();
 }

@@ -12,6 +12,7 @@
 #include "combat/CombatTypes.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "manager/ScreenContext.h"
 
 class RoleBgLayer : public engine::Layer {
 public:
@@ -26,7 +27,7 @@ public:
         bool bShow = false;
     };
 
-    static std::shared_ptr<RoleBgLayer> create();
+    static std::shared_ptr<RoleBgLayer> create(const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "RoleBgLayer"; }
 
     void init();
@@ -44,5 +45,6 @@ public:
     void onExit() override;
 
 private:
+    ScreenContext context_;
     std::array<Board, 2> boards_;
 };

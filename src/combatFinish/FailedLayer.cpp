@@ -1,6 +1,5 @@
 #include "combatFinish/FailedLayer.h"
 
-#include "Global.h"
 #include "combatFinish/FinishFrame.h"
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
@@ -14,18 +13,19 @@ namespace {
 const ScreenRegistrar registrar("src.combatFinish.FailedLayer", createScreen<FailedLayer>);
 
 // A shortcut: remember the screen to open, let the chapter panel hear it, leave the battle.
-engine::Button::Callback shortcut(int returnScreen) {
-    return [returnScreen](engine::Button&, engine::TouchPhase phase) {
+engine::Button::Callback shortcut(const ScreenContext& context, int returnScreen) {
+    return [context, returnScreen](engine::Button&, engine::TouchPhase phase) {
         if (phase != engine::TouchPhase::Ended) return;
         COMBAT_DATA.next_ui = returnScreen;
-        Global::instance().applyEvent("small_map_updata", {});
+        context.applyEvent("small_map_updata", {});
         finishframe::popBattleScene();
     };
 }
 }  // namespace
 
-std::shared_ptr<FailedLayer> FailedLayer::create() {
+std::shared_ptr<FailedLayer> FailedLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<FailedLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -54,14 +54,14 @@ void FailedLayer::init() {
         {"res/image/conmmon_shangchenganniu.png", "res/image/conmmon_shangchenganniu_2.png", 554, ReturnScreen::Store, "store"},
     };
     for (const Shortcut& s : shortcuts) {
-        auto button = UITool::createBut(s.image, s.pressed, 0, shortcut(s.screen));
+        auto button = UITool::createBut(s.image, s.pressed, 0, shortcut(context_, s.screen));
         button->setPosition(s.x, 430);
         button->setName(s.name);
         addChild(button, finishframe::kButtonZ);
     }
     finishframe::addOkButton(*this, 310);
     if (COMBAT_DATA.combat_type == CombatType::Pve)
-        kz::ExTool::getInstance()->callJava(gameData.AUTH_CLASS_PATH, "bFailLevel",
+        kz::ExTool::getInstance()->callJava(context_.data->AUTH_CLASS_PATH, "bFailLevel",
                                             std::to_string(COMBAT_DATA.bMap_id) + "_" + std::to_string(COMBAT_DATA.map_id));
 }
 

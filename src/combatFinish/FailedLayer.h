@@ -8,13 +8,17 @@
 
 #include "engine/Scene.h"
 #include "engine/Value.h"
+#include "manager/ScreenContext.h"
 
 class FailedLayer : public engine::Layer {
 public:
-    static std::shared_ptr<FailedLayer> create();
+    static std::shared_ptr<FailedLayer> create(const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "FailedLayer"; }
     void init();
 
     void onEnter() override;
     void onExit() override;
+
+private:
+    ScreenContext context_;
 };

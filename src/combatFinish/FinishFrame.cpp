@@ -6,6 +6,7 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "manager/ScreenContext.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "tools/Texts.h"
@@ -82,7 +83,7 @@ void addHeading(engine::Layer& panel, const std::string& text, float y) {
     panel.addChild(label);
 }
 
-void addLevelUps(engine::Layer& panel, const engine::Value& upgrade) {
+void addLevelUps(engine::Layer& panel, const ScreenContext& context, const engine::Value& upgrade) {
     using namespace engine;
     addHeading(panel, texts::get("finish_level_up"), 630);
     const Value::List& entries = upgrade.asList();
@@ -91,7 +92,7 @@ void addLevelUps(engine::Layer& panel, const engine::Value& upgrade) {
     for (size_t i = 0; i < n; ++i) {
         const Value& entry = entries[i];
         auto heroId = entry[1].toInt();
-        const HeroInfoRow* hero = heroId ? COMBAT_INFO.HeroInfo.find(*heroId) : nullptr;
+        const HeroInfoRow* hero = heroId ? context.tables->HeroInfo.find(*heroId) : nullptr;
         if (!hero) {
             engine::logOnce("finish-no-hero-" + std::to_string(heroId.value_or(0)),
                             "result panel: a level-up names no hero row; left out");
@@ -126,12 +127,12 @@ void addLevelUps(engine::Layer& panel, const engine::Value& upgrade) {
 
 int64_t amountOf(const engine::Value& record, const char* field) { return record[field].toInt().value_or(0); }
 
-void buildRewardTop(engine::Layer& panel, const engine::Value& reward) {
+void buildRewardTop(engine::Layer& panel, const ScreenContext& context, const engine::Value& reward) {
     int stars = int(std::clamp<int64_t>(amountOf(reward, "star"), 0, 3));
     build(panel, true, stars);
     addAmount(panel, "res/image/conmmon_jinbiicon.png", 1, amountOf(reward, "gold"), 300, 670);
     addAmount(panel, "res/image/conmmon_jingyanicon.png", 1.5f, amountOf(reward, "exp"), 500, 670);
-    addLevelUps(panel, reward["upgrade"]);
+    addLevelUps(panel, context, reward["upgrade"]);
 }
 
 }  // namespace finishframe

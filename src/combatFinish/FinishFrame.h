@@ -13,6 +13,8 @@
 #include "engine/Scene.h"
 #include "engine/Value.h"
 
+struct ScreenContext;
+
 namespace finishframe {
 
 constexpr int kButtonZ = 2;
@@ -27,14 +29,15 @@ void popBattleScene();
 std::vector<float> rowPositions(size_t n);
 // One icon with its amount right of it, the pair centred on (x, y).
 void addAmount(engine::Layer& panel, const std::string& icon, float iconScale, int64_t amount, float x, float y);
-// The heading "角色升级" and one head per HeroLevelUp of the list.
-void addLevelUps(engine::Layer& panel, const engine::Value& upgrade);
+// The heading "角色升级" and one head per HeroLevelUp of the list, the heroes found in the
+// context's tables.
+void addLevelUps(engine::Layer& panel, const ScreenContext& context, const engine::Value& upgrade);
 // A heading of size 26 at (384, y).
 void addHeading(engine::Layer& panel, const std::string& text, float y);
 // A number from a reward record; 0 when absent or not a number.
 int64_t amountOf(const engine::Value& record, const char* field);
 // The top of a won stage or challenge panel: the frame with the reward's stars, its gold
 // and experience, and the level-ups.
-void buildRewardTop(engine::Layer& panel, const engine::Value& reward);
+void buildRewardTop(engine::Layer& panel, const ScreenContext& context, const engine::Value& reward);
 
 }  // namespace finishframe

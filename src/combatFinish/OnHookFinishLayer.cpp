@@ -11,7 +11,8 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.combatFinish.OnHookFinishLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.combatFinish.OnHookFinishLayer", [](const ScreenContext& context,
+                                                                         const ScreenArgs& args) -> engine::NodePtr {
     auto chapter = argInt(args, 0);
     auto stage = argInt(args, 1);
     const IdleResult* result = argAs<IdleResult>(args, 2);
@@ -19,7 +20,7 @@ const ScreenRegistrar registrar("src.combatFinish.OnHookFinishLayer", [](const S
         engine::log("idle result: no chapter, stage and result given; nothing opens");
         return nullptr;
     }
-    return OnHookFinishLayer::create(*chapter, *stage, *result);
+    return OnHookFinishLayer::create(*chapter, *stage, *result, context);
 });
 
 constexpr const char* kBand = "res/image/conmmon_dian9bantoudiban.png";
@@ -39,8 +40,10 @@ engine::Scale9SpritePtr band(engine::Layer& panel, const char* image, float w, f
 
 }  // namespace
 
-std::shared_ptr<OnHookFinishLayer> OnHookFinishLayer::create(int64_t bMapId, int64_t mapId, IdleResult msg) {
+std::shared_ptr<OnHookFinishLayer> OnHookFinishLayer::create(int64_t bMapId, int64_t mapId, IdleResult msg,
+                                                             const ScreenContext& context) {
     auto layer = std::make_shared<OnHookFinishLayer>();
+    layer->context_ = context;
     layer->setName("OnHookFinishLayer");
     layer->bMapId_ = bMapId;
     layer->mapId_ = mapId;
@@ -54,10 +57,10 @@ engine::Vec2 OnHookFinishLayer::dropPosition(size_t i) {
     return engine::Vec2(200 + float(at % 5) * 90, at < 5 ? 520.0f : 450.0f);
 }
 
-std::array<int64_t, 5> OnHookFinishLayer::starCounts(const std::vector<int64_t>& equip) {
+std::array<int64_t, 5> OnHookFinishLayer::starCounts(const std::vector<int64_t>& equip, const ScreenContext& context) {
     std::array<int64_t, 5> counts{};
     for (int64_t id : equip) {
-        const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(id);
+        const EquipInfoRow* row = context.tables->EquipInfo.find(id);
         if (!row || row->STAR < 1 || row->STAR > 5) {
             engine::logOnce("idle-drop-" + std::to_string(id), "idle result: a drop names no equipment row with 1 to 5 stars; not counted");
             continue;
@@ -89,7 +92,7 @@ void OnHookFinishLayer::build() {
     addChild(title);
     addChild(label(texts::get("onhook_title"), 25, 384, 920));
 
-    const MapInfoRow* stage = COMBAT_INFO.MapInfo.find((bMapId_ - 1) * 10 + mapId_);
+    const MapInfoRow* stage = context_.tables->MapInfo.find((bMapId_ - 1) * 10 + mapId_);
     if (!stage) engine::logOnce("idle-stage", "idle result: the stage has no row; shown without picture and name");
     std::string picture = stage ? Global::instance().getImg(stage->ICON) : std::string();
     if (!picture.empty()) {
@@ -129,7 +132,7 @@ void OnHookFinishLayer::build() {
     std::vector<float> xs = headPositions(heads);
     for (size_t i = 0; i < heads; ++i) {
         const HeroLevelUp& up = msg_.upgrade[i];
-        const HeroInfoRow* hero = COMBAT_INFO.HeroInfo.find(up.heroId);
+        const HeroInfoRow* hero = context_.tables->HeroInfo.find(up.heroId);
         if (!hero) {
             engine::logOnce("idle-hero-" + std::to_string(up.heroId), "idle result: a level-up names no hero row; left out");
             continue;
@@ -158,7 +161,7 @@ void OnHookFinishLayer::build() {
 
     addChild(label(texts::get("finish_equip_drops"), 26, 384, 584));
     band(*this, kBand, 474, 158, 495);
-    std::array<int64_t, 5> counts = starCounts(msg_.equip);
+    std::array<int64_t, 5> counts = starCounts(msg_.equip, context_);
     auto starLine = [this, &counts](int stars, float x, float y) {
         addChild(label(std::to_string(stars), 20, x, y), 1);
         auto star = Sprite::create(kSmallStar);
@@ -172,7 +175,7 @@ void OnHookFinishLayer::build() {
     size_t icons = std::min(msg_.equip.size(), kMaxDropIcons);
     for (size_t i = 1; i <= icons; ++i) {
         int64_t id = msg_.equip[i - 1];
-        if (!COMBAT_INFO.EquipInfo.find(id)) continue;
+        if (!context_.tables->EquipInfo.find(id)) continue;
         auto item = UITool::createEquipItem(id, 1, 1);
         if (!item) continue;
         item->setScale(0.5f);

@@ -1,6 +1,5 @@
 #include "combatFinish/PveFinishLayer.h"
 
-#include "Global.h"
 #include "combatFinish/FinishFrame.h"
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
@@ -13,22 +12,24 @@
 #include "tools/UITool.h"
 
 namespace {
-const ScreenRegistrar registrar("src.combatFinish.PveFinishLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    return PveFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
+const ScreenRegistrar registrar("src.combatFinish.PveFinishLayer", [](const ScreenContext& context,
+                                                                      const ScreenArgs& args) -> engine::NodePtr {
+    return PveFinishLayer::create(argValue(args, 0).value_or(engine::Value()), context);
 });
 }  // namespace
 
-std::shared_ptr<PveFinishLayer> PveFinishLayer::create(const engine::Value& reward) {
+std::shared_ptr<PveFinishLayer> PveFinishLayer::create(const engine::Value& reward, const ScreenContext& context) {
     auto layer = std::make_shared<PveFinishLayer>();
+    layer->context_ = context;
     layer->init(reward);
     return layer;
 }
 
 void PveFinishLayer::init(const engine::Value& reward) {
-    finishframe::buildRewardTop(*this, reward);
+    finishframe::buildRewardTop(*this, context_, reward);
     // An id naming no equipment row (0 among them) means nothing dropped.
     auto equip = reward["equip"].toInt();
-    if (const EquipInfoRow* row = equip ? COMBAT_INFO.EquipInfo.find(*equip) : nullptr) {
+    if (const EquipInfoRow* row = equip ? context_.tables->EquipInfo.find(*equip) : nullptr) {
         finishframe::addHeading(*this, texts::get("finish_equip_drops"), 470);
         ItemRecord item;
         item.mType = 1;
@@ -42,7 +43,7 @@ void PveFinishLayer::init(const engine::Value& reward) {
     }
     finishframe::addOkButton(*this, 290);
     if (COMBAT_DATA.combat_type == CombatType::Pve)
-        kz::ExTool::getInstance()->callJava(gameData.AUTH_CLASS_PATH, "bFinishLevel",
+        kz::ExTool::getInstance()->callJava(context_.data->AUTH_CLASS_PATH, "bFinishLevel",
                                             std::to_string(COMBAT_DATA.bMap_id) + "_" + std::to_string(COMBAT_DATA.map_id));
 }
 

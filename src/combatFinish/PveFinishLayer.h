@@ -8,13 +8,18 @@
 
 #include "engine/Scene.h"
 #include "engine/Value.h"
+#include "manager/ScreenContext.h"
 
 class PveFinishLayer : public engine::Layer {
 public:
-    static std::shared_ptr<PveFinishLayer> create(const engine::Value& reward);
+    static std::shared_ptr<PveFinishLayer> create(const engine::Value& reward,
+                                                  const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "PveFinishLayer"; }
     void init(const engine::Value& reward);
 
     void onEnter() override;
     void onExit() override;
+
+private:
+    ScreenContext context_;
 };

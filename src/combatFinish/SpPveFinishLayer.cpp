@@ -1,6 +1,5 @@
 #include "combatFinish/SpPveFinishLayer.h"
 
-#include "Global.h"
 #include "combatFinish/FinishFrame.h"
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
@@ -9,25 +8,27 @@
 #include "tools/UITool.h"
 
 namespace {
-const ScreenRegistrar registrar("src.combatFinish.SpPveFinishLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    return SpPveFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
+const ScreenRegistrar registrar("src.combatFinish.SpPveFinishLayer", [](const ScreenContext& context,
+                                                                        const ScreenArgs& args) -> engine::NodePtr {
+    return SpPveFinishLayer::create(argValue(args, 0).value_or(engine::Value()), context);
 });
 }  // namespace
 
-std::shared_ptr<SpPveFinishLayer> SpPveFinishLayer::create(const engine::Value& reward) {
+std::shared_ptr<SpPveFinishLayer> SpPveFinishLayer::create(const engine::Value& reward, const ScreenContext& context) {
     auto layer = std::make_shared<SpPveFinishLayer>();
+    layer->context_ = context;
     layer->init(reward);
     return layer;
 }
 
 void SpPveFinishLayer::init(const engine::Value& reward) {
-    finishframe::buildRewardTop(*this, reward);
+    finishframe::buildRewardTop(*this, context_, reward);
     finishframe::addHeading(*this, texts::get("finish_item_drops"), 470);
     const engine::Value::List& drops = reward["equip"].asList();
     std::vector<float> xs = finishframe::rowPositions(std::min<size_t>(drops.size(), 5));
     for (size_t i = 0; i < xs.size(); ++i) {
         auto propId = drops[i][2].toInt();
-        const PropInfoRow* row = propId ? COMBAT_INFO.PropInfo.find(*propId) : nullptr;
+        const PropInfoRow* row = propId ? context_.tables->PropInfo.find(*propId) : nullptr;
         // The row of drops ends at the first prop the table lacks.
         if (!row) break;
         ItemRecord item;

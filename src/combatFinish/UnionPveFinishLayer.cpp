@@ -1,6 +1,5 @@
 #include "combatFinish/UnionPveFinishLayer.h"
 
-#include "Global.h"
 #include "combatFinish/FinishFrame.h"
 #include "commonData/CombatData.h"
 #include "commonData/Records.h"
@@ -13,15 +12,16 @@ namespace {
 const ScreenRegistrar registrar("src.combatFinish.UnionPveFinishLayer", createScreen<UnionPveFinishLayer>);
 }  // namespace
 
-std::shared_ptr<UnionPveFinishLayer> UnionPveFinishLayer::create() {
+std::shared_ptr<UnionPveFinishLayer> UnionPveFinishLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<UnionPveFinishLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
 
 void UnionPveFinishLayer::init() {
     finishframe::build(*this, true, 3);
-    const UnionPveInfoRow* row = COMBAT_INFO.UnionPveInfo.find(COMBAT_DATA.union_map_id);
+    const UnionPveInfoRow* row = context_.tables->UnionPveInfo.find(COMBAT_DATA.union_map_id);
     if (!row) {
         engine::logOnce("finish-no-dungeon-" + std::to_string(COMBAT_DATA.union_map_id),
                         "result panel: the guild dungeon has no design row");
@@ -33,7 +33,7 @@ void UnionPveFinishLayer::init() {
     finishframe::addHeading(*this, texts::get("finish_item_drops"), 470);
     std::vector<float> xs = finishframe::rowPositions(std::min<size_t>(row->GOODS_ID.size(), 5));
     for (size_t i = 0; i < xs.size(); ++i) {
-        const PropInfoRow* prop = COMBAT_INFO.PropInfo.find(row->GOODS_ID[i]);
+        const PropInfoRow* prop = context_.tables->PropInfo.find(row->GOODS_ID[i]);
         if (!prop) break;
         ItemRecord item;
         item.mType = 2;

@@ -7,13 +7,17 @@
 
 #include "engine/Scene.h"
 #include "engine/Value.h"
+#include "manager/ScreenContext.h"
 
 class UnionPveFinishLayer : public engine::Layer {
 public:
-    static std::shared_ptr<UnionPveFinishLayer> create();
+    static std::shared_ptr<UnionPveFinishLayer> create(const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "UnionPveFinishLayer"; }
     void init();
 
     void onEnter() override;
     void onExit() override;
+
+private:
+    ScreenContext context_;
 };

@@ -14,23 +14,13 @@ using engine::Value;
 namespace {
 
 using records::Range;
+using records::kAmount;
+using records::kChapter;
+using records::kLevel;
+using records::kLevelOrNone;
+using records::kSlot;
+using records::kStage;
 constexpr Range kAnyWhole{INT64_MIN, INT64_MAX};
-// Amounts, counts, experience and ids: never below 0.
-constexpr Range kAmount{0, INT64_MAX};
-constexpr Range kLevel{1, records::kMaxLevel};
-// A level where 0 stands for "not given".
-constexpr Range kLevelOrNone{0, records::kMaxLevel};
-constexpr Range kChapter{1, records::kMaxChapter};
-constexpr Range kStage{1, records::kStagesPerChapter};
-constexpr Range kStars{0, 3};
-constexpr Range kSlot{1, 9};
-constexpr Range kItemColour{1, 5};
-constexpr Range kItemStars{0, 10};
-// Enhancement stops at 10: a higher level is no level the game knows, and would index past
-// the enhancement factors.
-constexpr Range kEnhancement{0, equipprices::kMaxQiangHua};
-constexpr Range kHoles{0, 10};
-constexpr Range kSubAttribute{0, int64_t(records::kMaxAttribute)};
 
 // Walks one record, remembering the first problem with the path of fields leading to it.
 // Every read after a failure is a no-op, so a decoder is written as a plain sequence of
@@ -224,63 +214,137 @@ void readList(Reader& r, const Value& v, std::vector<T>& out, void (*read)(Reade
 }
 
 // A record by its field list: each field read by the reader its type takes, required or
-// optional as the list says.
-void readField(Reader& r, const Value& e, int64_t& out, Range range, const char* outOfRange, unsigned) {
-    if (!outOfRange) return r.integer(e, out, range);
+// optional as the list says, then the record's own check.
+struct Spec {
+    Range range;
+    const char* outOfRange = nullptr;
+    unsigned flags = records::kPlain;
+    const char* wrap = nullptr;
+};
+
+void readValue(Reader& r, const Value& e, int64_t& out, const Spec& s) {
+    if (!s.outOfRange) return r.integer(e, out, s.range);
     int64_t n = out;
     r.integer(e, n);
     if (!r.ok()) return;
-    if (n < range.lo || n > range.hi) return r.fail(outOfRange);
+    if (n < s.range.lo || n > s.range.hi) return r.fail(s.outOfRange);
     out = n;
 }
-void readField(Reader& r, const Value& e, std::optional<int64_t>& out, Range range, const char* outOfRange,
-               unsigned flags) {
-    int64_t n = 0;
-    readField(r, e, n, range, outOfRange, flags);
-    if (r.ok()) out = n;
-}
-void readField(Reader& r, const Value& e, std::string& out, Range, const char*, unsigned flags) {
-    if (flags & records::kLooseText) r.looseText(e, out);
+[[maybe_unused]] void readValue(Reader& r, const Value& e, double& out, const Spec&) { r.number(e, out); }
+void readValue(Reader& r, const Value& e, std::string& out, const Spec& s) {
+    if (s.flags & records::kLooseText) r.looseText(e, out);
     else r.text(e, out);
 }
-void readField(Reader& r, const Value& e, bool& out, Range, const char*, unsigned) { r.flag(e, out); }
+void readValue(Reader& r, const Value& e, bool& out, const Spec&) { r.flag(e, out); }
+template <class T>
+void readValue(Reader& r, const Value& e, std::optional<T>& out, const Spec& s);
+template <class T>
+void readValue(Reader& r, const Value& e, std::vector<T>& out, const Spec& s);
+template <class T, size_t N>
+void readValue(Reader& r, const Value& e, std::array<T, N>& out, const Spec& s);
+template <class T>
+void readValue(Reader& r, const Value& e, std::map<int64_t, T>& out, const Spec& s);
+template <class T>
+void readValue(Reader& r, const Value& e, std::map<std::string, T>& out, const Spec& s);
+template <records::HasFields Record>
+void readValue(Reader& r, const Value& e, Record& out, const Spec&);
+
+// One element of a collection, unwrapped from its one-field record when the field says so.
+template <class T>
+void readElement(Reader& r, const Value& e, T& out, const Spec& s) {
+    if (!s.wrap) return readValue(r, e, out, s);
+    Spec inner = s;
+    inner.wrap = nullptr;
+    r.requireMap(e);
+    r.req(e, s.wrap, [&](const Value& x) { readValue(r, x, out, inner); });
+}
+
+template <class T>
+void readValue(Reader& r, const Value& e, std::optional<T>& out, const Spec& s) {
+    T one{};
+    readValue(r, e, one, s);
+    if (r.ok()) out = std::move(one);
+}
+template <class T>
+void readValue(Reader& r, const Value& e, std::vector<T>& out, const Spec& s) {
+    r.list(e, [&](const Value& x) {
+        T one{};
+        readElement(r, x, one, s);
+        out.push_back(std::move(one));
+    });
+}
+template <class T, size_t N>
+void readValue(Reader& r, const Value& e, std::array<T, N>& out, const Spec& s) {
+    r.indexed(e, [&](int64_t i, const Value& x) {
+        if (i < 1 || i > int64_t(N)) return r.fail("a position outside 1 to " + std::to_string(N));
+        readElement(r, x, out[size_t(i - 1)], s);
+    });
+}
+template <class T>
+void readValue(Reader& r, const Value& e, std::map<int64_t, T>& out, const Spec& s) {
+    r.indexed(e, [&](int64_t key, const Value& x) { readElement(r, x, out[key], s); });
+}
+template <class T>
+void readValue(Reader& r, const Value& e, std::map<std::string, T>& out, const Spec& s) {
+    r.textKeyed(e, [&](const std::string& key, const Value& x) { readElement(r, x, out[key], s); });
+}
 
 template <class Record>
 void readFields(Reader& r, const Value& v, Record& out) {
-    r.requireMap(v);
-    auto one = [&](const auto& f) {
-        auto read = [&](const Value& e) { readField(r, e, out.*(f.member), f.range, f.outOfRange, f.flags); };
-        if (f.required) r.req(v, f.name, read);
-        else r.opt(v, f.name, read);
-    };
-    std::apply([&](const auto&... f) { (one(f), ...); }, Record::fields());
-}
-
-void readSkill(Reader& r, const Value& v, SkillRecord& out) {
-    if (!v.isList() && !v.isMap()) return r.fail(std::string("expected a skill entry, got ") + v.typeName());
-    r.req(v, 1, r.text(out.key));
-    r.req(v, 2, r.integer(out.exp, kAmount));
-    r.opt(v, 3, r.flag(out.equipped));
-}
-
-void readTalent(Reader& r, const Value& v, TalentRecord& out) {
-    if (v.isText()) return r.text(v, out.key);  // a bare key is the same record
-    if (!v.isList() && !v.isMap()) return r.fail(std::string("expected a talent entry, got ") + v.typeName());
-    r.req(v, 1, r.text(out.key));
-}
-
-// The nested "by chapter, then by stage" tables of the campaign progress.
-template <class T>
-void readGrid(Reader& r, const Value& v, std::map<int64_t, std::map<int64_t, T>>& out,
-              const std::function<void(const Value&, T&)>& cell) {
-    r.indexed(v, [&](int64_t chapter, const Value& row) {
-        r.indexed(row, [&](int64_t stage, const Value& e) {
-            T value{};
-            cell(e, value);
-            out[chapter][stage] = value;
-        });
+    bool positional = false;
+    records::detail::eachField<Record>([&](const auto& f) { positional |= f.name == nullptr; });
+    if (!v.isList() && !v.isMap()) {
+        if constexpr (requires { Record::kMayBeBare; }) {
+            // A bare value is the record of its first field alone.
+            const auto fields = Record::fields();
+            const auto& first = std::get<0>(fields);
+            return readValue(r, v, out.*(first.member), Spec{first.range, first.outOfRange, first.flags, first.wrap});
+        }
+    }
+    if (positional && !v.isList() && !v.isMap()) return r.fail(std::string("expected a list, got ") + v.typeName());
+    if (!positional) r.requireMap(v);
+    int index = 0;
+    records::detail::eachField<Record>([&](const auto& f) {
+        const int i = index++;
+        using T = typename std::decay_t<decltype(f)>::Type;
+        const Spec spec{f.range, f.outOfRange, f.flags, f.wrap};
+        auto read = [&](const Value& e) {
+            if (f.flags & records::kServerOwn) {
+                // What only the server reads never costs the client the record.
+                Reader quiet("");
+                T one{};
+                readValue(quiet, e, one, spec);
+                if (!quiet.ok()) return;
+                out.*(f.member) = std::move(one);
+            } else {
+                readValue(r, e, out.*(f.member), spec);
+            }
+            if constexpr (records::HasPresence<Record>) out.presence.bits |= uint64_t(1) << i;
+        };
+        if (f.name) {
+            if (f.required) r.req(v, f.name, read);
+            else r.opt(v, f.name, read);
+        } else {
+            if (f.required) r.req(v, int64_t(f.position), read);
+            else r.opt(v, int64_t(f.position), read);
+        }
     });
+    if constexpr (requires { Record::check(out); }) {
+        if (!r.ok()) return;
+        records::Fault fault = Record::check(out);
+        if (!fault.what) return;
+        if (fault.field) r.in(fault.field, [&] { r.fail(fault.what); });
+        else r.fail(fault.what);
+    }
 }
+
+template <records::HasFields Record>
+void readValue(Reader& r, const Value& e, Record& out, const Spec&) {
+    readFields(r, e, out);
+}
+
+void readSkill(Reader& r, const Value& v, SkillRecord& out) { readFields(r, v, out); }
+void readTalent(Reader& r, const Value& v, TalentRecord& out) { readFields(r, v, out); }
 
 void readAttributes(Reader& r, const Value& v, std::vector<double>& out) {
     r.list(v, [&](const Value& e) {
@@ -321,137 +385,29 @@ int64_t CampaignProgress::timesAt(int64_t chapter, int64_t stage) const {
     return s == c->second.end() ? 0 : s->second;
 }
 
-namespace {
-void readCampaign(Reader& r, const Value& v, CampaignProgress& out) {
-    r.requireMap(v);
-    r.req(v, "bigMapId", r.integer(out.bigMapId, kChapter));
-    r.req(v, "smallMapId", r.integer(out.smallMapId, kStage));
-    auto stars = [&](const Value& e, int64_t& n) { r.integer(e, n, kStars); };
-    auto whole = [&](const Value& e, int64_t& n) { r.integer(e, n, kAmount); };
-    auto flag = [&](const Value& e, bool& b) { r.flag(e, b); };
-    r.opt(v, "star", [&](const Value& e) { readGrid<int64_t>(r, e, out.star, stars); });
-    r.opt(v, "box", [&](const Value& e) { readGrid<bool>(r, e, out.box, flag); });
-    r.opt(v, "times", [&](const Value& e) { readGrid<int64_t>(r, e, out.times, whole); });
-}
-
-void readPlayer(Reader& r, const Value& v, PlayerRecord& p) {
-    r.requireMap(v);
-    r.req(v, "mRoleName", r.looseText(p.mRoleName));
-    r.req(v, "mEntityID", r.integer(p.mEntityID, kAmount));
-    r.req(v, "mFraction", r.integer(p.mFraction, kAmount));
-    r.req(v, "mLevel", r.integer(p.mLevel, kLevel));
-    r.req(v, "mExp", r.integer(p.mExp, kAmount));
-    r.opt(v, "mVIPLevel", r.integer(p.mVIPLevel, kLevelOrNone));
-    r.req(v, "mPos", r.integer(p.mPos, kSlot));
-    r.req(v, "mGold", r.integer(p.mGold, kAmount));
-    r.req(v, "mDiamond", r.integer(p.mDiamond, kAmount));
-    r.opt(v, "mPrestige", r.integer(p.mPrestige, kAmount));
-    r.opt(v, "mLiveness", r.integer(p.mLiveness, kAmount));
-    r.opt(v, "mTaskBox", [&](const Value& boxes) {
-        r.indexed(boxes, [&](int64_t chest, const Value& e) {
-            if (chest < 1 || chest > 4) return r.fail("a liveness chest is numbered 1 to 4");
-            r.flag(e, p.mTaskBox[size_t(chest - 1)]);
-        });
-    });
-    r.opt(v, "mSignDate", [&](const Value& e) {
-        int64_t d = 0;
-        r.integer(e, d);
-        p.mSignDate = d;
-    });
-    r.opt(v, "mSignCount", r.integer(p.mSignCount, kAmount));
-    r.req(v, "mMapData", [&](const Value& e) { readCampaign(r, e, p.mMapData); });
-    r.opt(v, "mSaoDang", r.integer(p.mSaoDang, kAmount));
-    r.opt(v, "mMaxSaoDang", r.integer(p.mMaxSaoDang, kAmount));
-    r.opt(v, "mCurTiaoZhanID", r.integer(p.mCurTiaoZhanID, kAmount));
-    r.opt(v, "mCurMaxTiaoZhanID", r.integer(p.mCurMaxTiaoZhanID, kAmount));
-    r.opt(v, "mTiaoZhan", r.integer(p.mTiaoZhan, kAmount));
-    r.opt(v, "mPvpDekaronNum", r.integer(p.mPvpDekaronNum, kAmount));
-    r.opt(v, "mPvpDekaronCount", r.integer(p.mPvpDekaronCount, kAmount));
-    r.opt(v, "mPvpBuyItemCount", [&](const Value& counts) {
-        r.textKeyed(counts, [&](const std::string& key, const Value& e) {
-            r.integer(e, p.mPvpBuyItemCount[key], kAmount);
-        });
-    });
-    r.opt(v, "mRonglian", r.integer(p.mRonglian, kAmount));
-    r.opt(v, "mEquipRefresh", r.integer(p.mEquipRefresh, kAmount));
-    r.opt(v, "mLuckyValue", r.integer(p.mLuckyValue, kAmount));
-    r.opt(v, "mCleanShopDatetimes", r.integer(p.mCleanShopDatetimes));
-    r.opt(v, "mBlackMarketTime", r.integer(p.mBlackMarketTime));
-    r.opt(v, "mUnionID", r.integer(p.mUnionID, kAmount));
-    r.opt(v, "mUnionName", r.looseText(p.mUnionName));
-    r.opt(v, "mUnionContribution", r.integer(p.mUnionContribution, kAmount));
-    r.opt(v, "mUnionContributeDate", [&](const Value& e) {
-        std::string text;
-        r.looseText(e, text);
-        p.mUnionContributeDate = text;
-    });
-    r.opt(v, "mUnionShopTable", [&](const Value& stock) {
-        r.textKeyed(stock, [&](const std::string& key, const Value& e) {
-            UnionStock s;
-            r.requireMap(e);
-            r.req(e, "itemid", r.text(s.itemid));
-            r.req(e, "number", r.integer(s.number));
-            p.mUnionShopTable[key] = s;
-        });
-    });
-    r.opt(v, "mUnionStoreItem", [&](const Value& bought) {
-        r.indexed(bought, [&](int64_t id, const Value& e) { r.integer(e, p.mUnionStoreItem[id], kAmount); });
-    });
-    r.opt(v, "mUnionFightMap", [&](const Value& fights) {
-        r.list(fights, [&](const Value& e) {
-            UnionFight f;
-            r.requireMap(e);
-            r.req(e, "mMapID", r.integer(f.mMapID));
-            r.req(e, "mCount", r.integer(f.mCount, kAmount));
-            p.mUnionFightMap.push_back(f);
-        });
-    });
-    if (!r.ok()) return;
+records::Fault PlayerRecord::check(PlayerRecord& p) {
     p.heroid = p.mFraction;
-    for (int64_t dungeon = 1; dungeon <= PlayerRecord::kGuildDungeons; ++dungeon) p.unionGkTimes[dungeon] = PlayerRecord::kGuildDungeonAttempts;
+    for (int64_t dungeon = 1; dungeon <= kGuildDungeons; ++dungeon) p.unionGkTimes[dungeon] = kGuildDungeonAttempts;
     for (const UnionFight& f : p.mUnionFightMap) {
-        if (f.mMapID >= 1 && f.mMapID <= PlayerRecord::kGuildDungeons) // A count far out of range must not overflow the subtraction.
-            p.unionGkTimes[f.mMapID] = PlayerRecord::kGuildDungeonAttempts - std::clamp<int64_t>(f.mCount, -1000000000, 1000000000);
+        if (f.mMapID >= 1 && f.mMapID <= kGuildDungeons) // A count far out of range must not overflow the subtraction.
+            p.unionGkTimes[f.mMapID] = kGuildDungeonAttempts - std::clamp<int64_t>(f.mCount, -1000000000, 1000000000);
     }
+    return {};
 }
 
-void readHero(Reader& r, const Value& v, HeroRecord& h) {
-    r.requireMap(v);
-    r.req(v, "id", r.integer(h.id, kAmount));
-    // 0 not owned, 1 to 9 a grid slot, above 100 the reserve; nothing else is a place.
-    if (r.ok() && h.id >= 10 && h.id <= 100) r.in("id", [&] { r.fail("not a hero place"); });
-    r.req(v, "heroid", r.integer(h.heroid, kAmount));
-    r.req(v, "Level", r.integer(h.Level, kLevel));
-    r.req(v, "Exp", r.integer(h.Exp, kAmount));
-    r.req(v, "skills", [&](const Value& e) { readSkill(r, e, h.skills); });
-    r.opt(v, "talent", [&](const Value& e) { readList(r, e, h.talent, readTalent); });
+records::Fault HeroRecord::check(HeroRecord& h) {
+    if (h.id >= 10 && h.id <= 100) return {"id", "not a hero place"};
+    return {};
 }
 
-void readItem(Reader& r, const Value& v, ItemRecord& it) {
-    r.requireMap(v);
-    r.req(v, "mType", r.integer(it.mType));
-    if (r.ok() && (it.mType < 1 || it.mType > 3)) r.in("mType", [&] { r.fail("not an item kind 1 to 3"); });
-    r.req(v, "mItemID", r.integer(it.mItemID, kAmount));
-    r.req(v, "mColor", r.integer(it.mColor, kItemColour));
-    r.opt(v, "mID", r.integer(it.mID, kAmount));
-    r.opt(v, "mStar", r.integer(it.mStar, kItemStars));
-    r.opt(v, "mQiangHua", r.integer(it.mQiangHua, kEnhancement));
-    r.opt(v, "mHoleCount", r.integer(it.mHoleCount, kHoles));
-    r.opt(v, "mEmbedGem", [&](const Value& gems) {
-        r.indexed(gems, [&](int64_t hole, const Value& e) {
-            int64_t gem = 0;
-            r.requireMap(e);
-            r.req(e, "mItemID", r.integer(gem, kAmount));
-            it.mEmbedGem[hole] = gem;
-        });
-    });
-    r.opt(v, "mLiliang", r.integer(it.mLiliang, kSubAttribute));
-    r.opt(v, "mMinjie", r.integer(it.mMinjie, kSubAttribute));
-    r.opt(v, "mZhili", r.integer(it.mZhili, kSubAttribute));
-    r.opt(v, "mNaili", r.integer(it.mNaili, kSubAttribute));
-    if (it.mType == 1) r.opt(v, "mItemNum", r.integer(it.mItemNum, kAmount));
-    else r.req(v, "mItemNum", r.integer(it.mItemNum, kAmount));
+records::Fault ItemRecord::check(ItemRecord& item) {
+    if (item.mType != 1 && !records::carries(item, &ItemRecord::mItemNum)) return {"mItemNum", "missing"};
+    return {};
 }
+
+namespace {
+void readHero(Reader& r, const Value& v, HeroRecord& h) { readFields(r, v, h); }
+void readItem(Reader& r, const Value& v, ItemRecord& it) { readFields(r, v, it); }
 
 void readTask(Reader& r, const Value& v, TaskRecord& t) { readFields(r, v, t); }
 
@@ -475,13 +431,8 @@ void readLevelUp(Reader& r, const Value& v, HeroLevelUp& h) {
 }
 
 void readIdleResult(Reader& r, const Value& v, IdleResult& out) {
-    r.requireMap(v);
-    r.req(v, "time", r.looseText(out.time));
-    r.req(v, "win", r.integer(out.win, kAmount));
-    r.req(v, "fail", r.integer(out.fail, kAmount));
-    r.req(v, "gold", r.integer(out.gold, kAmount));
-    r.req(v, "exp", r.integer(out.exp, kAmount));
-    r.opt(v, "upgrade", [&](const Value& upgrade) {
+    readFields(r, v, out);
+    r.opt(v, IdleResult::kUpgrade, [&](const Value& upgrade) {
         r.list(upgrade, [&](const Value& e) {
             HeroLevelUp h;
             readLevelUp(r, e, h);
@@ -490,23 +441,19 @@ void readIdleResult(Reader& r, const Value& v, IdleResult& out) {
         // The result panel has places for five heads.
         if (out.upgrade.size() > 5) r.fail("more than five level-ups");
     });
-    r.opt(v, "equip", [&](const Value& equip) {
+    r.opt(v, IdleResult::kEquip, [&](const Value& equip) {
         r.list(equip, [&](const Value& e) {
-            int64_t id = 0;
-            r.requireMap(e);
-            r.req(e, "mItemID", r.integer(id, kAmount));
-            out.equip.push_back(id);
+            IdleDrop drop;
+            readFields(r, e, drop);
+            out.equip.push_back(drop.mItemID);
         });
     });
 }
 
 void readUnionHero(Reader& r, const Value& v, UnionHeroEntry& h) {
-    r.requireMap(v);
-    r.req(v, "mHeroid", r.integer(h.mHeroid, kAmount));
-    r.opt(v, "mLevel", r.integer(h.mLevel, kLevelOrNone));
-    r.opt(v, "mSkills", [&](const Value& e) { readFirstSkill(r, e, h.mSkills); });
-    r.opt(v, "mAttribute", [&](const Value& e) { readAttributes(r, e, h.mAttribute); });
-    r.opt(v, "mCapality", r.integer(h.mCapality, kAmount));
+    readFields(r, v, h);
+    r.opt(v, UnionHeroEntry::kSkills, [&](const Value& e) { readFirstSkill(r, e, h.mSkills); });
+    r.opt(v, UnionHeroEntry::kAttribute, [&](const Value& e) { readAttributes(r, e, h.mAttribute); });
 }
 
 // The fourteen attribute values of an arena fighter.
@@ -553,9 +500,11 @@ void readArenaFight(Reader& r, const Value& v, ArenaFightRecord& out) {
 std::optional<SkillRecord> SkillRecord::decode(const Value& v) { return decodeOne("skill record", v, readSkill); }
 std::optional<TalentRecord> TalentRecord::decode(const Value& v) { return decodeOne("talent record", v, readTalent); }
 std::optional<CampaignProgress> CampaignProgress::decode(const Value& v) {
-    return decodeOne("campaign progress", v, readCampaign);
+    return decodeOne("campaign progress", v, readFields<CampaignProgress>);
 }
-std::optional<PlayerRecord> PlayerRecord::decode(const Value& v) { return decodeOne("player record", v, readPlayer); }
+std::optional<PlayerRecord> PlayerRecord::decode(const Value& v) {
+    return decodeOne("player record", v, readFields<PlayerRecord>);
+}
 std::optional<HeroRecord> HeroRecord::decode(const Value& v) { return decodeOne("hero record", v, readHero); }
 std::optional<ItemRecord> ItemRecord::decode(const Value& v) { return decodeOne("item record", v, readItem); }
 std::optional<TaskRecord> TaskRecord::decode(const Value& v) { return decodeOne("task record", v, readTask); }
@@ -628,4 +577,51 @@ std::optional<std::vector<UnionSummary>> decodeUnionList(const Value& v) {
     return r.finish(std::move(list));
 }
 
+}  // namespace records
+
+// The server's social documents: flat fields by their lists, containers beside them.
+namespace {
+void readMailGift(Reader& r, const Value& v, StoredMailGift& g) {
+    readFields(r, v, g);
+    r.opt(v, StoredMailGift::kItemList, [&](const Value& list) {
+        g.mItemList.emplace();
+        r.list(list, [&](const Value& e) {
+            std::array<int64_t, 3> item{};
+            if (!e.isList() || e.size() != 3) return r.fail("expected [item id, kind, count]");
+            for (int64_t i = 1; i <= 3; ++i) r.req(e, i, r.integer(item[size_t(i - 1)]));
+            g.mItemList->push_back(item);
+        });
+    });
+}
+
+void readStoredMail(Reader& r, const Value& v, StoredMail& m) {
+    readFields(r, v, m);
+    r.opt(v, StoredMail::kOtherData, [&](const Value& e) { readMailGift(r, e, m.mOtherData.emplace()); });
+}
+
+void readStoredGuild(Reader& r, const Value& v, StoredGuild& g) {
+    readFields(r, v, g);
+    r.opt(v, StoredGuild::kMembers, [&](const Value& members) {
+        r.indexed(members, [&](int64_t userId, const Value& e) { r.integer(e, g.members[userId]); });
+    });
+    r.opt(v, StoredGuild::kApplicants, [&](const Value& applicants) {
+        g.applicants.emplace();
+        r.list(applicants, [&](const Value& e) { r.integer(e, g.applicants->emplace_back()); });
+    });
+}
+}  // namespace
+
+std::optional<StoredMail> StoredMail::decode(const Value& v) { return decodeOne("stored mail", v, readStoredMail); }
+std::optional<StoredGuild> StoredGuild::decode(const Value& v) { return decodeOne("stored guild", v, readStoredGuild); }
+std::optional<StoredGuildHole> StoredGuildHole::decode(const Value& v) {
+    return decodeOne("stored guild place", v, readFields<StoredGuildHole>);
+}
+
+namespace records {
+std::optional<std::vector<StoredMail>> decodeMailBox(const Value& v) {
+    Reader r("mail box");
+    std::vector<StoredMail> box;
+    eachAlone(r, v, "stored mail ", readStoredMail, [&](int64_t, StoredMail&& m) { box.push_back(std::move(m)); });
+    return r.finish(std::move(box));
+}
 }  // namespace records

@@ -11,6 +11,12 @@
 // server is ever half applied. In a collection (the bag, the roster, the tasks, the
 // talents) a rejected entry is left out alone with its own log line and the rest stays.
 // Applying records to `gameData` is the push handlers' work.
+//
+// The records the server keeps typed have a field list (`fields()`), from which the one
+// checked reader decodes them and `records::encode` writes them, so the two sides name
+// each field once. A field holds a whole number, a real, a flag, a text, an optional of
+// one, a nested record with a field list of its own, or a list, fixed array or map (keyed
+// by number or by text) of any of these.
 #pragma once
 
 #include <array>
@@ -21,9 +27,11 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Value.h"
+#include "rules/EquipPrices.h"
 
 namespace records {
 // Bounds of what a field from the server can mean.
@@ -38,6 +46,14 @@ struct Range {
     int64_t lo = INT64_MIN;
     int64_t hi = INT64_MAX;
 };
+// Amounts, counts, experience and ids: never below 0.
+inline constexpr Range kAmount{0, INT64_MAX};
+inline constexpr Range kLevel{1, kMaxLevel};
+// A level where 0 stands for "not given".
+inline constexpr Range kLevelOrNone{0, kMaxLevel};
+inline constexpr Range kChapter{1, kMaxChapter};
+inline constexpr Range kStage{1, kStagesPerChapter};
+inline constexpr Range kSlot{1, 9};
 
 // How a field is read and written beyond its type.
 enum FieldFlags : unsigned {
@@ -46,13 +62,24 @@ enum FieldFlags : unsigned {
     kLooseText = 1,
     // Filled by the client itself; read when the wire carries it, never written.
     kClientOwn = 2,
+    // A map keyed by 1..n written as a list (what it reads either way); one with holes
+    // stays a map keyed by number.
+    kAsList = 4,
+    // A text of digits written back as the number it was sent as.
+    kDigitsAsNumber = 8,
+    // Kept for the server alone: the client reads nothing of it, so a value it cannot read
+    // is left out instead of rejecting the record.
+    kServerOwn = 16,
 };
 
-// One field of a record's field list: its wire name, the member it fills, whether it must
-// be there, and for a whole number the values it may take (`outOfRange`, when given, is
-// the log's words for one outside them). A record with a field list is read by the one
-// checked reader (`decode`) and written by `records::encode`, so the client and the
-// server name its fields once, and a misspelt or retyped field fails to compile on both.
+// One field of a record's field list: its wire name (or, in a record the wire carries as
+// a list, its position from 1), the member it fills, whether it must be there, and for
+// whole numbers the values they may take (`outOfRange`, when given, is the log's words
+// for one outside them; in a collection the range holds for every number in it). `wrap`
+// names the one field each element of a collection is wrapped in on the wire
+// ({"mItemID": 16} for 16). A record with a field list is read by the one checked reader
+// (`decode`) and written by `records::encode`, so the client and the server name its
+// fields once, and a misspelt or retyped field fails to compile on both.
 template <class Record, class T>
 struct Field {
     const char* name;
@@ -61,6 +88,21 @@ struct Field {
     Range range{};
     const char* outOfRange = nullptr;
     unsigned flags = kPlain;
+    int position = 0;
+    const char* wrap = nullptr;
+
+    using Type = T;
+    using Owner = Record;
+    constexpr Field with(unsigned more) const {
+        Field f = *this;
+        f.flags |= more;
+        return f;
+    }
+    constexpr Field wrapped(const char* inner) const {
+        Field f = *this;
+        f.wrap = inner;
+        return f;
+    }
 };
 template <class Record, class T>
 constexpr Field<Record, T> required(const char* name, T Record::*member, Range range = {}, const char* outOfRange = nullptr) {
@@ -84,27 +126,189 @@ template <class Record, class T>
 constexpr Field<Record, T> clientOwn(const char* name, T Record::*member, Range range = {}) {
     return {name, member, false, range, nullptr, kClientOwn};
 }
+// Fields of a record the wire carries as a list, by position from 1.
+template <class Record, class T>
+constexpr Field<Record, T> requiredAt(int position, T Record::*member, Range range = {}) {
+    return {nullptr, member, true, range, nullptr, kPlain, position};
+}
+template <class Record, class T>
+constexpr Field<Record, T> optionalAt(int position, T Record::*member, Range range = {}) {
+    return {nullptr, member, false, range, nullptr, kPlain, position};
+}
+
+// Which optional fields a record carried when it was read, for a record that must be
+// written back in the shape it came in (a prop has no stars at all, a partner's skill no
+// equipped flag). Not part of the record's value: two records equal field for field are
+// equal whatever they carried.
+struct Presence {
+    uint64_t bits = 0;
+    bool operator==(const Presence&) const { return true; }
+};
+
+// A fault a record's own check finds once its fields are read: the field and what is
+// wrong with it. A record may declare `static records::Fault check(Record&)`, which also
+// fills what the record derives from its fields.
+struct Fault {
+    const char* field = nullptr;
+    const char* what = nullptr;
+};
+
+template <class T>
+concept HasFields = requires { T::fields(); };
+template <class T>
+concept HasPresence = requires(T t) { t.presence; };
 
 namespace detail {
-template <class T>
-void put(engine::Value& out, const char* name, const T& v) {
-    out.set(name, engine::Value(v));
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class Record, class F>
+constexpr void eachField(F&& f) {
+    std::apply([&](const auto&... field) { (f(field), ...); }, Record::fields());
 }
-template <class T>
-void put(engine::Value& out, const char* name, const std::optional<T>& v) {
-    if (v) out.set(name, engine::Value(*v));
+// The place of `member` in the field list, or -1.
+template <class Record, class T>
+constexpr int indexOf(T Record::*member) {
+    int index = -1, i = 0;
+    eachField<Record>([&](const auto& field) {
+        if constexpr (std::is_same_v<decltype(field.member), T Record::*>)
+            if (field.member == member) index = i;
+        ++i;
+    });
+    return index;
 }
 }  // namespace detail
 
-// A record with a field list as the wire carries it: a map of its fields, an optional
-// one that holds nothing and the client's own left out.
+// The wire name of a field, from the field list: what a patch that updates the one field
+// names it by.
+template <class Record, class T>
+constexpr const char* name(T Record::*member) {
+    const char* found = nullptr;
+    detail::eachField<Record>([&](const auto& field) {
+        if constexpr (std::is_same_v<decltype(field.member), T Record::*>)
+            if (field.member == member) found = field.name;
+    });
+    return found;
+}
+
+// Whether a record read from the wire carried the field, or was marked as carrying it.
+template <HasPresence Record, class T>
+bool carries(const Record& record, T Record::*member) {
+    int i = detail::indexOf(member);
+    return i >= 0 && (record.presence.bits >> i & 1);
+}
+// Marks fields as carried, so they are written even when they hold their default.
+template <HasPresence Record, class... T>
+void carry(Record& record, T Record::*... members) {
+    ((record.presence.bits |= uint64_t(1) << detail::indexOf(members)), ...);
+}
+
+template <class Record>
+engine::Value encode(const Record& record);
+
+namespace detail {
+inline engine::Value put(int64_t v, unsigned) { return engine::Value(v); }
+inline engine::Value put(bool v, unsigned) { return engine::Value(v); }
+inline engine::Value put(double v, unsigned) { return engine::Value(v); }
+inline engine::Value put(const std::string& v, unsigned flags) {
+    if (flags & kDigitsAsNumber)
+        if (auto n = engine::Value(v).toInt(); n && std::to_string(*n) == v) return engine::Value(*n);
+    return engine::Value(v);
+}
+template <HasFields R>
+engine::Value put(const R& v, unsigned) {
+    return records::encode(v);
+}
+template <class T>
+engine::Value element(const T& v, unsigned flags, const char* wrap);
+template <class T>
+engine::Value put(const std::vector<T>& v, unsigned flags, const char* wrap = nullptr) {
+    engine::Value out(engine::Value::List{});
+    for (const auto& e : v) out.push(element(e, flags, wrap));
+    return out;
+}
+template <class T, size_t N>
+engine::Value put(const std::array<T, N>& v, unsigned flags, const char* wrap = nullptr) {
+    engine::Value out(engine::Value::List{});
+    for (const auto& e : v) out.push(element(e, flags, wrap));
+    return out;
+}
+template <class T>
+engine::Value put(const std::map<int64_t, T>& v, unsigned flags, const char* wrap = nullptr) {
+    // A list only when it has no holes: the reader takes a map keyed by number as well,
+    // but not a list with nothing at a place.
+    if ((flags & kAsList) && (v.empty() || (v.begin()->first == 1 && v.rbegin()->first == int64_t(v.size())))) {
+        engine::Value::List out;
+        for (const auto& [k, e] : v) out.push_back(element(e, flags, wrap));
+        return engine::Value(std::move(out));
+    }
+    engine::Value out(engine::Value::Map{});
+    for (const auto& [k, e] : v) out.set(k, element(e, flags, wrap));
+    return out;
+}
+template <class T>
+engine::Value put(const std::map<std::string, T>& v, unsigned flags, const char* wrap = nullptr) {
+    engine::Value out(engine::Value::Map{});
+    for (const auto& [k, e] : v) out.set(k, element(e, flags, wrap));
+    return out;
+}
+template <class T>
+engine::Value put(const T& v, unsigned flags, const char*) {
+    return put(v, flags);
+}
+template <class T>
+engine::Value element(const T& v, unsigned flags, const char* wrap) {
+    engine::Value e = put(v, flags, nullptr);
+    if (!wrap) return e;
+    engine::Value out(engine::Value::Map{});
+    out.set(wrap, std::move(e));
+    return out;
+}
+}  // namespace detail
+
+// Collections of records as the wire carries them: a list, a map keyed by number.
+template <class Record>
+engine::Value encode(const std::vector<Record>& list) {
+    return detail::put(list, kPlain);
+}
+template <class Record>
+engine::Value encode(const std::map<int64_t, Record>& map) {
+    return detail::put(map, kPlain);
+}
+
+// A record with a field list as the wire carries it: a map of its fields (a list, for a
+// record of positions). An optional one that holds nothing is left out, and so is one the
+// record did not carry when it holds its default (for a record that keeps its presence);
+// the client's own fields are never written.
 template <class Record>
 engine::Value encode(const Record& record) {
-    engine::Value out(engine::Value::Map{});
-    auto one = [&](const auto& f) {
-        if (!(f.flags & kClientOwn)) detail::put(out, f.name, record.*(f.member));
-    };
-    std::apply([&](const auto&... f) { (one(f), ...); }, Record::fields());
+    engine::Value out;
+    int index = 0;
+    static const Record defaults{};
+    detail::eachField<Record>([&](const auto& f) {
+        const int i = index++;
+        if (f.flags & kClientOwn) return;
+        const auto& v = record.*(f.member);
+        engine::Value written;
+        if constexpr (detail::IsOptional<std::decay_t<decltype(v)>>::value) {
+            if (!v) return;
+            written = detail::put(*v, f.flags, f.wrap);
+        } else {
+            if constexpr (HasPresence<Record>) {
+                bool carried = record.presence.bits >> i & 1;
+                if (!f.required && !carried && v == defaults.*(f.member)) return;
+            }
+            written = detail::put(v, f.flags, f.wrap);
+        }
+        if (f.name) {
+            out.set(f.name, std::move(written));
+        } else {
+            auto& list = out.list();
+            if (list.size() < size_t(f.position)) list.resize(size_t(f.position));
+            list[size_t(f.position - 1)] = std::move(written);
+        }
+    });
+    if (out.isNil()) out = engine::Value(engine::Value::Map{});
     return out;
 }
 }  // namespace records
@@ -116,14 +320,24 @@ struct SkillRecord {
     std::string key;
     int64_t exp = 0;
     bool equipped = false;
+    records::Presence presence;
 
+    static constexpr auto fields() {
+        return std::tuple{records::requiredAt(1, &SkillRecord::key),
+                          records::requiredAt(2, &SkillRecord::exp, records::kAmount),
+                          records::optionalAt(3, &SkillRecord::equipped)};
+    }
     static std::optional<SkillRecord> decode(const engine::Value& v);
     bool operator==(const SkillRecord&) const = default;
 };
 
-// A talent, led by its talent table row key; the client reads nothing else of it.
+// A talent, led by its talent table row key; the client reads nothing else of it. A bare
+// key is the same record.
 struct TalentRecord {
     std::string key;
+
+    static constexpr bool kMayBeBare = true;
+    static constexpr auto fields() { return std::tuple{records::requiredAt(1, &TalentRecord::key)}; }
 
     static std::optional<TalentRecord> decode(const engine::Value& v);
     bool operator==(const TalentRecord&) const = default;
@@ -144,6 +358,16 @@ struct CampaignProgress {
     bool boxAt(int64_t chapter, int64_t chest) const;
     int64_t timesAt(int64_t chapter, int64_t stage) const;
 
+    static constexpr auto fields() {
+        using R = CampaignProgress;
+        using records::kAsList;
+        return std::tuple{records::required("bigMapId", &R::bigMapId, records::kChapter),
+                          records::required("smallMapId", &R::smallMapId, records::kStage),
+                          records::optional("star", &R::star, {0, 3}).with(kAsList),
+                          records::optional("box", &R::box).with(kAsList),
+                          records::optional("times", &R::times, records::kAmount).with(kAsList)};
+    }
+
     static std::optional<CampaignProgress> decode(const engine::Value& v);
     bool operator==(const CampaignProgress&) const = default;
 };
@@ -152,6 +376,10 @@ struct CampaignProgress {
 struct UnionStock {
     std::string itemid;
     int64_t number = 0;
+    static constexpr auto fields() {
+        return std::tuple{records::requiredText("itemid", &UnionStock::itemid),
+                          records::required("number", &UnionStock::number)};
+    }
     bool operator==(const UnionStock&) const = default;
 };
 
@@ -159,6 +387,10 @@ struct UnionStock {
 struct UnionFight {
     int64_t mMapID = 0;
     int64_t mCount = 0;
+    static constexpr auto fields() {
+        return std::tuple{records::required("mMapID", &UnionFight::mMapID),
+                          records::required("mCount", &UnionFight::mCount, records::kAmount)};
+    }
     bool operator==(const UnionFight&) const = default;
 };
 
@@ -217,7 +449,50 @@ struct PlayerRecord {
     // Guild dungeon 1..100 -> attempts left today.
     std::map<int64_t, int64_t> unionGkTimes;
 
+    static constexpr auto fields() {
+        using R = PlayerRecord;
+        using namespace records;
+        return std::tuple{
+            requiredText("mRoleName", &R::mRoleName, kLooseText),
+            required("mEntityID", &R::mEntityID, kAmount),
+            required("mFraction", &R::mFraction, kAmount),
+            required("mLevel", &R::mLevel, kLevel),
+            required("mExp", &R::mExp, kAmount),
+            optional("mVIPLevel", &R::mVIPLevel, kLevelOrNone),
+            required("mPos", &R::mPos, kSlot),
+            required("mGold", &R::mGold, kAmount),
+            required("mDiamond", &R::mDiamond, kAmount),
+            optional("mPrestige", &R::mPrestige, kAmount),
+            optional("mLiveness", &R::mLiveness, kAmount),
+            optional("mTaskBox", &R::mTaskBox),
+            optional("mSignDate", &R::mSignDate),
+            optional("mSignCount", &R::mSignCount, kAmount),
+            required("mMapData", &R::mMapData),
+            optional("mSaoDang", &R::mSaoDang, kAmount),
+            optional("mMaxSaoDang", &R::mMaxSaoDang, kAmount),
+            optional("mCurTiaoZhanID", &R::mCurTiaoZhanID, kAmount),
+            optional("mCurMaxTiaoZhanID", &R::mCurMaxTiaoZhanID, kAmount),
+            optional("mTiaoZhan", &R::mTiaoZhan, kAmount),
+            optional("mPvpDekaronNum", &R::mPvpDekaronNum, kAmount),
+            optional("mPvpDekaronCount", &R::mPvpDekaronCount, kAmount),
+            optional("mPvpBuyItemCount", &R::mPvpBuyItemCount, kAmount),
+            optional("mRonglian", &R::mRonglian, kAmount),
+            optional("mEquipRefresh", &R::mEquipRefresh, kAmount),
+            optional("mLuckyValue", &R::mLuckyValue, kAmount),
+            optional("mCleanShopDatetimes", &R::mCleanShopDatetimes),
+            optional("mBlackMarketTime", &R::mBlackMarketTime),
+            optional("mUnionID", &R::mUnionID, kAmount),
+            optionalText("mUnionName", &R::mUnionName, kLooseText),
+            optional("mUnionContribution", &R::mUnionContribution, kAmount),
+            optional("mUnionContributeDate", &R::mUnionContributeDate).with(kLooseText | kDigitsAsNumber),
+            optional("mUnionShopTable", &R::mUnionShopTable),
+            optional("mUnionStoreItem", &R::mUnionStoreItem, kAmount),
+            optional("mUnionFightMap", &R::mUnionFightMap)};
+    }
+    // Fills heroid and unionGkTimes.
+    static records::Fault check(PlayerRecord& p);
     static std::optional<PlayerRecord> decode(const engine::Value& v);
+    bool operator==(const PlayerRecord&) const = default;
 };
 
 // A partner hero. Required: id (0 not owned, 1 to 9 fielded on that slot, above 100 in
@@ -230,12 +505,25 @@ struct HeroRecord {
     SkillRecord skills;
     std::vector<TalentRecord> talent;
 
+    static constexpr auto fields() {
+        using R = HeroRecord;
+        using namespace records;
+        return std::tuple{required("id", &R::id, kAmount), required("heroid", &R::heroid, kAmount),
+                          required("Level", &R::Level, kLevel), required("Exp", &R::Exp, kAmount),
+                          required("skills", &R::skills), optional("talent", &R::talent)};
+    }
+    // 0 not owned, 1 to 9 a grid slot, above 100 the reserve; nothing else is a place.
+    static records::Fault check(HeroRecord& h);
     static std::optional<HeroRecord> decode(const engine::Value& v);
+    bool operator==(const HeroRecord&) const = default;
 };
 
 // An item in the bag or worn. Required: mType (1 equipment, 2 prop, 3 gem), mItemID,
 // mColor, and mItemNum for props and gems. Optional (0): mID, mStar, mQiangHua,
-// mHoleCount, the four sub-attributes, mItemNum for equipment; mEmbedGem (none).
+// mHoleCount, the four sub-attributes, mItemNum for equipment; mEmbedGem (none). The
+// server's own figures (bound, locked, the piece count and smelting value it keeps) the
+// client reads nothing of. An item keeps which fields it carried: a prop has no stars or
+// holes at all, and is written back without them.
 struct ItemRecord {
     int64_t mType = 1;
     int64_t mItemID = 0;
@@ -251,7 +539,36 @@ struct ItemRecord {
     int64_t mZhili = 0;
     int64_t mNaili = 0;
     int64_t mItemNum = 0;
+    std::optional<int64_t> mBind, mLock, mItemNumber, mRonglian;
+    records::Presence presence;
 
+    static constexpr auto fields() {
+        using R = ItemRecord;
+        using namespace records;
+        // Enhancement stops at 10: a higher level is no level the game knows, and would
+        // index past the enhancement factors.
+        constexpr Range kEnhancement{0, equipprices::kMaxQiangHua};
+        constexpr Range kSubAttribute{0, int64_t(kMaxAttribute)};
+        return std::tuple{required("mType", &R::mType, {1, 3}, "not an item kind 1 to 3"),
+                          required("mItemID", &R::mItemID, kAmount),
+                          required("mColor", &R::mColor, {1, 5}),
+                          optional("mID", &R::mID, kAmount),
+                          optional("mStar", &R::mStar, {0, 10}),
+                          optional("mQiangHua", &R::mQiangHua, kEnhancement),
+                          optional("mHoleCount", &R::mHoleCount, {0, 10}),
+                          optional("mEmbedGem", &R::mEmbedGem, kAmount).wrapped("mItemID"),
+                          optional("mLiliang", &R::mLiliang, kSubAttribute),
+                          optional("mMinjie", &R::mMinjie, kSubAttribute),
+                          optional("mZhili", &R::mZhili, kSubAttribute),
+                          optional("mNaili", &R::mNaili, kSubAttribute),
+                          optional("mItemNum", &R::mItemNum, kAmount),
+                          optional("mBind", &R::mBind).with(kServerOwn),
+                          optional("mLock", &R::mLock).with(kServerOwn),
+                          optional("mItemNumber", &R::mItemNumber).with(kServerOwn),
+                          optional("mRonglian", &R::mRonglian).with(kServerOwn)};
+    }
+    // A prop's or gem's count is required.
+    static records::Fault check(ItemRecord& item);
     static std::optional<ItemRecord> decode(const engine::Value& v);
     bool operator==(const ItemRecord&) const = default;
 };
@@ -328,8 +645,19 @@ struct HeroLevelUp {
     bool operator==(const HeroLevelUp&) const = default;
 };
 
+// One drop of an idle or sweep result: {mItemID}.
+struct IdleDrop {
+    int64_t mItemID = 0;
+
+    static constexpr auto fields() {
+        return std::tuple{records::required("mItemID", &IdleDrop::mItemID, records::Range{0, INT64_MAX})};
+    }
+};
+
 // An idle or sweep result. Required: time (text, or a number kept as its text), win,
-// fail, gold, exp. Optional: upgrade (at most five), equip (the drops' item ids).
+// fail, gold, exp. Optional: upgrade (at most five), equip (the drops' item ids). The
+// server writes it from this record too: the fields by the list, `upgrade` as level-up
+// triples and `equip` as IdleDrop records under the names beside it.
 struct IdleResult {
     std::string time;
     int64_t win = 0;
@@ -339,6 +667,15 @@ struct IdleResult {
     std::vector<HeroLevelUp> upgrade;
     std::vector<int64_t> equip;
 
+    static constexpr const char* kUpgrade = "upgrade";
+    static constexpr const char* kEquip = "equip";
+    static constexpr auto fields() {
+        using R = IdleResult;
+        constexpr records::Range kAmount{0, INT64_MAX};
+        return std::tuple{records::requiredText("time", &R::time, records::kLooseText),
+                          records::required("win", &R::win, kAmount), records::required("fail", &R::fail, kAmount),
+                          records::required("gold", &R::gold, kAmount), records::required("exp", &R::exp, kAmount)};
+    }
     static std::optional<IdleResult> decode(const engine::Value& v);
     bool operator==(const IdleResult&) const = default;
 };
@@ -353,7 +690,8 @@ struct PendingIdleResult {
 // A member of the guild dungeon team (`COMBAT_DATA.union_heros_msg`): the leader as
 // {mHeroid} alone, or a guild member's mercenary hero. Required: mHeroid. Optional:
 // mLevel, mCapality (0), mSkills (only its first entry, the skill cast, is kept),
-// mAttribute (none; the battle ignores it for mercenaries).
+// mAttribute (none; the battle ignores it for mercenaries). The server writes a
+// member's mercenary from this record: the fields by the list, the two lists beside it.
 struct UnionHeroEntry {
     int64_t mHeroid = 0;
     int64_t mLevel = 0;
@@ -361,6 +699,14 @@ struct UnionHeroEntry {
     std::vector<double> mAttribute;
     int64_t mCapality = 0;
 
+    static constexpr const char* kSkills = "mSkills";
+    static constexpr const char* kAttribute = "mAttribute";
+    static constexpr auto fields() {
+        using R = UnionHeroEntry;
+        return std::tuple{records::required("mHeroid", &R::mHeroid, records::Range{0, INT64_MAX}),
+                          records::optional("mLevel", &R::mLevel, records::Range{0, records::kMaxLevel}),
+                          records::optional("mCapality", &R::mCapality, records::Range{0, INT64_MAX})};
+    }
     static std::optional<UnionHeroEntry> decode(const engine::Value& v);
     bool operator==(const UnionHeroEntry&) const = default;
 };
@@ -411,4 +757,119 @@ std::optional<std::map<int64_t, std::shared_ptr<ItemRecord>>> decodeBagContents(
 // Task id -> task.
 std::optional<std::map<int64_t, TaskRecord>> decodeTaskMap(const engine::Value& v);
 std::optional<std::vector<UnionSummary>> decodeUnionList(const engine::Value& v);
+}  // namespace records
+
+// The server's own documents of the social side: the mails of a player's box and the
+// guilds of the shared guild list, kept typed by the server and saved in the shapes it
+// always saved them in. The client reads none of these records as they stand (its mail
+// screens read their own, looser copies of a mail); they live here to be read by the one
+// checked reader. Each flat field is in the record's field list; what is a container
+// (a mail's attachment, a guild's members) is kept by the server under the name written
+// beside the list, and the reader here takes it in with the same checks.
+
+// A mail's `mOtherData`: what it gives (each amount absent when the mail names none), and
+// in an arena report the attacker. `mItemList` holds [item id, kind, count] triples.
+struct StoredMailGift {
+    std::optional<int64_t> mGold;
+    std::optional<int64_t> mDiamond;
+    std::optional<int64_t> mPrestige;
+    std::optional<int64_t> mUserID;
+    std::optional<std::vector<std::array<int64_t, 3>>> mItemList;
+
+    static constexpr const char* kItemList = "mItemList";
+    static constexpr auto fields() {
+        using R = StoredMailGift;
+        return std::tuple{records::optional("mGold", &R::mGold), records::optional("mDiamond", &R::mDiamond),
+                          records::optional("mPrestige", &R::mPrestige), records::optional("mUserID", &R::mUserID)};
+    }
+    bool operator==(const StoredMailGift&) const = default;
+};
+
+// The part of a mail the mail list shows.
+struct MailHeading {
+    int64_t mIndex = 0;
+    int64_t mMailID = 0;
+    std::string mTitle;
+    std::string mSenderName;
+    int64_t mDate = 0;
+    int64_t mIsOpen = 0;
+    int64_t mIsHaveItem = 0;
+    int64_t mGetItem = 0;
+
+    static constexpr auto fields() {
+        using R = MailHeading;
+        constexpr records::Range kZeroOne{0, 1};
+        return std::tuple{records::required("mIndex", &R::mIndex), records::required("mMailID", &R::mMailID),
+                          records::requiredText("mTitle", &R::mTitle),
+                          records::requiredText("mSenderName", &R::mSenderName),
+                          records::required("mDate", &R::mDate), records::required("mIsOpen", &R::mIsOpen, kZeroOne),
+                          records::required("mIsHaveItem", &R::mIsHaveItem, kZeroOne),
+                          records::required("mGetItem", &R::mGetItem, kZeroOne)};
+    }
+    bool operator==(const MailHeading&) const = default;
+};
+
+// A mail in its whole form, as the box keeps it and an opened mail is sent.
+struct StoredMail : MailHeading {
+    std::string mContent;
+    std::string mContentHead;
+    int64_t mType = 0;
+    std::optional<StoredMailGift> mOtherData;
+
+    // Whether its attachment is still there to take.
+    bool giftWaiting() const { return mIsHaveItem == 1 && mGetItem == 0; }
+
+    static constexpr const char* kOtherData = "mOtherData";
+    static constexpr auto fields() {
+        using R = StoredMail;
+        return std::tuple_cat(MailHeading::fields(),
+                              std::tuple{records::requiredText("mContent", &R::mContent),
+                                         records::requiredText("mContentHead", &R::mContentHead),
+                                         records::required("mType", &R::mType)});
+    }
+    static std::optional<StoredMail> decode(const engine::Value& v);
+    bool operator==(const StoredMail&) const = default;
+};
+
+// A guild of the server's shared list: its list-entry fields, its leader, its members
+// (user id -> contribution) and the user ids that applied (absent until the first one).
+struct StoredGuild {
+    int64_t mUnionID = 0;
+    std::string mUnionName;
+    int64_t mExp = 0;
+    int64_t mMaxMemberCount = 0;
+    bool mAutoJoin = false;
+    std::string mAnnounce;
+    int64_t mMasterID = 0;
+    std::map<int64_t, int64_t> members;
+    std::optional<std::vector<int64_t>> applicants;
+
+    static constexpr const char* kMembers = "members";
+    static constexpr const char* kApplicants = "applicants";
+    static constexpr auto fields() {
+        using R = StoredGuild;
+        constexpr records::Range kAmount{0, INT64_MAX};
+        return std::tuple{records::required("mUnionID", &R::mUnionID, records::Range{1, INT64_MAX}),
+                          records::requiredText("mUnionName", &R::mUnionName),
+                          records::required("mExp", &R::mExp, kAmount),
+                          records::required("mMaxMemberCount", &R::mMaxMemberCount, kAmount),
+                          records::required("mAutoJoin", &R::mAutoJoin),
+                          records::requiredText("mAnnounce", &R::mAnnounce),
+                          records::required("mMasterID", &R::mMasterID)};
+    }
+    static std::optional<StoredGuild> decode(const engine::Value& v);
+    bool operator==(const StoredGuild&) const = default;
+};
+
+// The place of a dissolved guild in the shared list: its id 0 and nothing else.
+struct StoredGuildHole {
+    int64_t mUnionID = 0;
+
+    static constexpr auto fields() { return std::tuple{records::required("mUnionID", &StoredGuildHole::mUnionID)}; }
+    static std::optional<StoredGuildHole> decode(const engine::Value& v);
+};
+
+namespace records {
+// A player's mail box as saved: a mail that does not read is left out alone.
+std::optional<std::vector<StoredMail>> decodeMailBox(const engine::Value& v);
 }  // namespace records

@@ -111,12 +111,12 @@ std::vector<GuideStep> buildSteps() {
 
 }  // namespace
 
-std::string DialogueLine::text() const {
+std::string DialogueLine::text(const GameData& data, const CombatInfo& tables) const {
     if (namedHero == 0) return str;
     int64_t hero = namedHero;
-    if (hero == kPlayersLeader) hero = gameData.USER_MSG ? gameData.USER_MSG->heroid : 0;
+    if (hero == kPlayersLeader) hero = data.USER_MSG ? data.USER_MSG->heroid : 0;
     std::string name = texts::get("guide_hero_fallback");
-    if (const HeroInfoRow* row = COMBAT_INFO.HeroInfo.find(hero)) name = row->NAME;
+    if (const HeroInfoRow* row = tables.HeroInfo.find(hero)) name = row->NAME;
     std::string out = str;
     if (size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, name);
     return out;

@@ -13,6 +13,9 @@
 
 #include "engine/Geometry.h"
 
+struct CombatInfo;
+struct GameData;
+
 namespace WinID {
 inline constexpr int MainCity = 1;
 inline constexpr int COMBAT = 2;
@@ -44,8 +47,9 @@ struct DialogueLine {
     int64_t namedHero = 0;
     static constexpr int64_t kPlayersLeader = -1;
 
-    // The text as shown: "%s" replaced by the hero's name.
-    std::string text() const;
+    // The text as shown: "%s" replaced by the hero's name, the leader read from `data`
+    // and the name from `tables`.
+    std::string text(const GameData& data, const CombatInfo& tables) const;
 };
 
 struct GuideStep {

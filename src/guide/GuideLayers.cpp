@@ -109,8 +109,9 @@ constexpr float kFontSize = 22;
 constexpr float kTextWidth = 245;
 }  // namespace
 
-std::shared_ptr<HintGuideLayer> HintGuideLayer::create(const GuideStep& step) {
+std::shared_ptr<HintGuideLayer> HintGuideLayer::create(const GuideStep& step, const ScreenContext& context) {
     auto layer = std::make_shared<HintGuideLayer>();
+    layer->context_ = context;
     layer->init(step);
     return layer;
 }
@@ -148,7 +149,7 @@ void HintGuideLayer::showNext() {
     holder->addChild(bubble);
     holder->addChild(speaker);
 
-    auto text = UITool::createLabel(line.text(), kFontSize);
+    auto text = UITool::createLabel(line.text(*context_.data, *context_.tables), kFontSize);
     text->setDimensions(kTextWidth, 0);
     text->setHorizontalAlignment(engine::TextHAlignment::Left);
     text->setTextColor(engine::Color4B(60, 36, 12, 255));

@@ -19,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "guide/GuideInfo.h"
+#include "manager/ScreenContext.h"
 
 class ClickGuideLayer : public engine::Layer {
 public:
@@ -54,7 +55,8 @@ public:
     static constexpr const char* kSpeakerImage = "res/image/fight_xinxizhankai.png";
     static constexpr const char* kBubbleImage = "res/image/guide/hintpop.png";
 
-    static std::shared_ptr<HintGuideLayer> create(const GuideStep& step);
+    static std::shared_ptr<HintGuideLayer> create(const GuideStep& step,
+                                                  const ScreenContext& context = ScreenContext::game());
     bool init(const GuideStep& step);
     const char* kindName() const override { return "HintGuideLayer"; }
 
@@ -71,6 +73,7 @@ public:
 private:
     void followYield();
 
+    ScreenContext context_;
     engine::TouchListenerPtr listener;
     engine::NodePtr line_;
 };

@@ -1,6 +1,5 @@
 #include "menu/ComBgLayer.h"
 
-#include "Global.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
 #include "manager/ScreenClass.h"
@@ -10,15 +9,17 @@ namespace {
 const ScreenRegistrar registrar("src.menu.ComBgLayer", createScreen<ComBgLayer>);
 }  // namespace
 
-std::shared_ptr<ComBgLayer> ComBgLayer::create() {
+std::shared_ptr<ComBgLayer> ComBgLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<ComBgLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
 
 bool ComBgLayer::init() {
     setName("ComBgLayer");
-    int64_t heroId = gameData.USER_MSG ? gameData.USER_MSG->heroid : 0;
+    const GameData& data = *context_.data;
+    int64_t heroId = data.USER_MSG ? data.USER_MSG->heroid : 0;
     auto figure = UITool::createRoleBackground(heroId);
     figure->setPosition(384, 568);
     addChild(figure);

@@ -6,12 +6,16 @@
 #include <memory>
 
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 
 class ComBgLayer : public engine::Layer {
 public:
-    static std::shared_ptr<ComBgLayer> create();
+    static std::shared_ptr<ComBgLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     void onEnter() override;
     void onExit() override;
+
+private:
+    ScreenContext context_;
 };

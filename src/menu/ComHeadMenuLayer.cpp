@@ -13,9 +13,8 @@
 #include "engine/Log.h"
 #include "manager/ScreenAdapterManager.h"
 #include "manager/CallManger.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/AttributeTool.h"
 #include "tools/Texts.h"
@@ -35,7 +34,7 @@ constexpr float kNameRowY = 1075;
 constexpr float kCountRowY = kNameRowY - 48;
 constexpr float kBattleY = 960;
 
-const PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
+const PlayerRecord* playerIn(const GameData& data) { return data.USER_MSG ? &*data.USER_MSG : nullptr; }
 
 engine::SpritePtr addSprite(engine::Node& parent, const std::string& file, engine::Vec2 at, float scale = 1) {
     auto sprite = engine::Sprite::create(file);
@@ -64,8 +63,9 @@ engine::Vec2 rowPoint(float x, engine::Vec2 row) {
 
 }  // namespace
 
-std::shared_ptr<ComHeadMenuLayer> ComHeadMenuLayer::create() {
+std::shared_ptr<ComHeadMenuLayer> ComHeadMenuLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<ComHeadMenuLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -126,7 +126,7 @@ bool ComHeadMenuLayer::init() {
     addChild(buyGold);
 
     battle_ = UITool::createBut("res/image/home_zhandouanniu.png", "res/image/home_zhandouanniu_2.png", 0,
-                                kit::onTap(replayBattle));
+                                kit::onTap([context = context_] { replayBattle(context); }));
     battle_->setPosition(kit::fitTop(384, kBattleY));
     addChild(battle_);
     return true;
@@ -134,7 +134,7 @@ bool ComHeadMenuLayer::init() {
 
 void ComHeadMenuLayer::onEnter() {
     engine::Layer::onEnter();
-    auto calls = Global::instance().CallManger;
+    auto calls = context_.events.lock();
     if (!calls) return;
     auto self = std::static_pointer_cast<ComHeadMenuLayer>(shared_from_this());
     calls->registerFn("updataGold", self, &ComHeadMenuLayer::updataGold);
@@ -145,11 +145,13 @@ void ComHeadMenuLayer::onEnter() {
 }
 
 void ComHeadMenuLayer::onExit() {
-    if (auto calls = Global::instance().CallManger) {
+    if (auto calls = context_.events.lock()) {
         for (const char* name : kEvents) calls->unRegisterFn(name);
     }
     engine::Layer::onExit();
 }
+
+const PlayerRecord* ComHeadMenuLayer::player() const { return playerIn(*context_.data); }
 
 // --- event handlers ---------------------------------------------------------------------
 
@@ -184,42 +186,42 @@ void ComHeadMenuLayer::updataVIP(const Args&) {
 
 // --- the battle button --------------------------------------------------------------------
 
-void ComHeadMenuLayer::replayBattle() {
-    const PlayerRecord* p = player();
+void ComHeadMenuLayer::replayBattle(const ScreenContext& context) {
+    const PlayerRecord* p = playerIn(*context.data);
     if (!p) return;
     switch (COMBAT_DATA.combat_type) {
-    case CombatType::Pve: replayStage(COMBAT_DATA.bMap_id, COMBAT_DATA.map_id); return;
+    case CombatType::Pve: replayStage(context, COMBAT_DATA.bMap_id, COMBAT_DATA.map_id); return;
     case CombatType::SpecialPve: {
         // The challenge screen only ever starts the current level; a level passed since
         // would be refused by the server, so the replay fights the current one.
         int64_t level = p->mCurTiaoZhanID;
-        if (!COMBAT_INFO.SpPveInfo.find(level)) {
+        if (!context.tables->SpPveInfo.find(level)) {
             DialogTool::hintByStr(texts::get("head_all_stages_cleared"));
             return;
         }
         COMBAT_DATA.tiaozhan_id = level;
-        kit::open("combat");
+        kit::open(context, "combat");
         return;
     }
-    case CombatType::Pvp: replayArena(); return;
+    case CombatType::Pvp: replayArena(context); return;
     case CombatType::UnionPve: {
         auto left = p->unionGkTimes.find(COMBAT_DATA.union_map_id);
         if (left == p->unionGkTimes.end() || left->second <= 0) {
             DialogTool::hint(284);
             return;
         }
-        kit::open("combat");
+        kit::open(context, "combat");
         return;
     }
     default:
         // The guided first battle is never replayed: the first stage takes its place.
-        replayStage(1, 1);
+        replayStage(context, 1, 1);
         return;
     }
 }
 
-void ComHeadMenuLayer::replayStage(int64_t chapter, int64_t stage) {
-    const PlayerRecord* p = player();
+void ComHeadMenuLayer::replayStage(const ScreenContext& context, int64_t chapter, int64_t stage) {
+    const PlayerRecord* p = playerIn(*context.data);
     if (!p || p->mMapData.timesAt(chapter, stage) <= 0) {
         DialogTool::hintByStr(texts::get("common_no_attempts_left"));
         return;
@@ -227,11 +229,11 @@ void ComHeadMenuLayer::replayStage(int64_t chapter, int64_t stage) {
     COMBAT_DATA.combat_type = CombatType::Pve;
     COMBAT_DATA.bMap_id = chapter;
     COMBAT_DATA.map_id = stage;
-    kit::open("combat");
+    kit::open(context, "combat");
 }
 
-void ComHeadMenuLayer::replayArena() {
-    const PlayerRecord* p = player();
+void ComHeadMenuLayer::replayArena(const ScreenContext& context) {
+    const PlayerRecord* p = playerIn(*context.data);
     if (!p || p->mPvpDekaronNum <= 0) {
         DialogTool::hint(284);
         return;
@@ -240,11 +242,11 @@ void ComHeadMenuLayer::replayArena() {
         DialogTool::hint(290);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context.link.lock();
     if (!net) return;
     // A fresh opponent for the rank: the last fight's record is spent.
     net->send2Center(
-        [](int, const engine::Value::List& values) {
+        [context](int, const engine::Value::List& values) {
             bool refused = isRefusal(values);
             auto record = refused || values.empty() ? std::nullopt : ArenaFightRecord::decode(values[0]);
             if (!record) {
@@ -254,7 +256,7 @@ void ComHeadMenuLayer::replayArena() {
             }
             COMBAT_DATA.pvpMsg = std::move(*record);
             COMBAT_DATA.combat_type = CombatType::Pvp;
-            if (gameData.BMAIN_SCENE) kit::open("combat");
+            if (context.data->BMAIN_SCENE) kit::open(context, "combat");
         },
         MSG_ID::protoFight, {engine::Value(COMBAT_DATA.pvp_rank), engine::Value(1)});
 }

@@ -14,6 +14,9 @@
 #include "engine/Sprite.h"
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
+
+struct PlayerRecord;
 
 class ComHeadMenuLayer : public engine::Layer {
 public:
@@ -24,7 +27,7 @@ public:
     // Where the experience fill starts: 306 points left of the trough's centre.
     static constexpr float kFillFromCentre = 306;
 
-    static std::shared_ptr<ComHeadMenuLayer> create();
+    static std::shared_ptr<ComHeadMenuLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     void onEnter() override;
@@ -49,10 +52,12 @@ public:
 
 private:
     // The battle button: replays the battle last set up, through its starting checks.
-    static void replayBattle();
-    static void replayStage(int64_t chapter, int64_t stage);
-    static void replayArena();
+    static void replayBattle(const ScreenContext& context);
+    static void replayStage(const ScreenContext& context, int64_t chapter, int64_t stage);
+    static void replayArena(const ScreenContext& context);
+    const PlayerRecord* player() const;
 
+    ScreenContext context_;
     engine::SpritePtr expFill_;
     engine::LabelPtr expText_;
     engine::LabelPtr diamond_;

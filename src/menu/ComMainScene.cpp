@@ -10,7 +10,9 @@
 #include "guide/GuideManager.h"
 #include "manager/CallManger.h"
 #include "manager/MusicManager.h"
+#include "manager/ScreenClass.h"
 #include "manager/UIManager.h"
+#include "tools/ScreenKit.h"
 #include "ui/home/HomeLayer.h"
 
 namespace {
@@ -19,8 +21,9 @@ const ScreenRegistrar registrar("src.menu.ComMainScene", createScreen<ComMainSce
 
 }  // namespace
 
-std::shared_ptr<ComMainScene> ComMainScene::create() {
+std::shared_ptr<ComMainScene> ComMainScene::create(const ScreenContext& context) {
     auto scene = std::make_shared<ComMainScene>();
+    scene->context_ = context;
     scene->init();
     return scene;
 }
@@ -30,11 +33,13 @@ bool ComMainScene::init() {
     addChild(KillMessageDialog::create(), kGuardZ);
     addChild(HomeLayer::create(), 2, COM_TAG.UI_TAG);
 
-    if (gameData.GUAJI_MSG) {
-        PendingIdleResult pending = std::move(*gameData.GUAJI_MSG);
-        gameData.GUAJI_MSG.reset();
-        if (auto panel = UIManager::screenClass("src.combatFinish.OnHookFinishLayer")) {
-            if (auto node = panel->create({pending.bMapId, pending.mapId, pending.msg})) addChild(node, kIdleResultZ);
+    GameData& data = *context_.data;
+    if (data.GUAJI_MSG) {
+        PendingIdleResult pending = std::move(*data.GUAJI_MSG);
+        data.GUAJI_MSG.reset();
+        if (auto panel = findScreenClass("src.combatFinish.OnHookFinishLayer")) {
+            if (auto node = panel->create(context_, {pending.bMapId, pending.mapId, pending.msg}))
+                addChild(node, kIdleResultZ);
         }
     }
     guide();
@@ -43,21 +48,22 @@ bool ComMainScene::init() {
 
 void ComMainScene::guide() {
     // A zero-delay call on the scene itself runs on its first running frame.
-    scheduleOnce([](float) { startGuide(); }, 0, "ComMainScene.guide");
+    scheduleOnce([context = context_](float) { startGuide(context); }, 0, "ComMainScene.guide");
 }
 
-void ComMainScene::startGuide() {
+void ComMainScene::startGuide(const ScreenContext& context) {
     GuideManager& guideManager = GuideManager::instance();
     std::vector<const char*> reopen = guideManager.initGuideManager();
-    if (auto ui = Global::instance().UIManager)
+    if (auto ui = context.router.lock())
         for (const char* key : reopen) ui->openui(key);
-    int64_t level = gameData.USER_MSG ? gameData.USER_MSG->mLevel : 0;
+    const GameData& data = *context.data;
+    int64_t level = data.USER_MSG ? data.USER_MSG->mLevel : 0;
     // The scripted first battle belongs to a new leader only; a higher leader with no
     // step stored on this device must not fight it again at every login.
     if (guideManager.guiPlan == 1 && level == 1) {
         guideManager.pause();
         COMBAT_DATA.combat_type = CombatType::GuideBattle;
-        if (auto ui = Global::instance().UIManager) ui->openui("combat");
+        kit::open(context, "combat");
         return;
     }
     guideManager.guide();
@@ -66,18 +72,18 @@ void ComMainScene::startGuide() {
 void ComMainScene::onEnter() {
     engine::Scene::onEnter();
     if (auto music = Global::instance().MusicManager) music->playBackMusicByKey("home");
-    gameData.BMAIN_SCENE = true;
+    context_.data->BMAIN_SCENE = true;
     // A screen left to open after a lost battle is followed only by a chapter panel that
     // lives under the battle; with none, it is dropped here so that a chapter panel
     // opened much later does not jump away.
     if (COMBAT_DATA.next_ui != 0) {
-        auto calls = Global::instance().CallManger;
+        auto calls = context_.events.lock();
         if (!calls || !calls->isRegister("small_map_updata")) COMBAT_DATA.next_ui = 0;
     }
 }
 
 void ComMainScene::onExit() {
-    gameData.BMAIN_SCENE = false;
+    context_.data->BMAIN_SCENE = false;
     engine::Scene::onExit();
     // Queued while not running, so it waits for the scene to run again (after a pushed
     // battle is popped); a replaced scene is cleaned up with the call still waiting.

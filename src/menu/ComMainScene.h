@@ -10,13 +10,14 @@
 #include <memory>
 
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 
 class ComMainScene : public engine::Scene {
 public:
     static constexpr int kGuardZ = 1;
     static constexpr int kIdleResultZ = 100;
 
-    static std::shared_ptr<ComMainScene> create();
+    static std::shared_ptr<ComMainScene> create(const ScreenContext& context = ScreenContext::game());
     bool init();
     // Queues the guide's start for the scene's first running frame.
     void guide();
@@ -25,5 +26,7 @@ public:
     void onExit() override;
 
 private:
-    static void startGuide();
+    static void startGuide(const ScreenContext& context);
+
+    ScreenContext context_;
 };

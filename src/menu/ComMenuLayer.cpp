@@ -1,9 +1,7 @@
 #include "menu/ComMenuLayer.h"
 
-#include "Global.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
@@ -24,16 +22,18 @@ constexpr Tab kTabTable[ComMenuLayer::kTabs] = {
     {"res/image/conmmon_shangchenganniu.png", "store", 6},
 };
 
-const ScreenRegistrar registrar("src.menu.ComMenuLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.menu.ComMenuLayer", [](const ScreenContext& context,
+                                                             const ScreenArgs& args) -> engine::NodePtr {
     std::optional<int> tab;
     if (auto n = argInt(args, 0)) tab = int(*n);
-    return ComMenuLayer::create(tab);
+    return ComMenuLayer::create(tab, context);
 });
 
 }  // namespace
 
-std::shared_ptr<ComMenuLayer> ComMenuLayer::create(std::optional<int> tab) {
+std::shared_ptr<ComMenuLayer> ComMenuLayer::create(std::optional<int> tab, const ScreenContext& context) {
     auto layer = std::make_shared<ComMenuLayer>();
+    layer->context_ = context;
     layer->init(tab);
     return layer;
 }
@@ -50,15 +50,16 @@ bool ComMenuLayer::init(std::optional<int> tab) {
     for (int i = 1; i <= kTabs; ++i) {
         const Tab& t = kTabTable[i - 1];
         auto weak = weakSelf<ComMenuLayer>();
-        auto button = UITool::createBut(t.image, kit::pressedImage(t.image), 0, kit::onTap([weak, i] {
-            if (auto menu = weak.lock())
-                if (auto owner = menu->owner_.lock()) owner->removeFromParent();
-            openTab(i);
-        }));
+        auto button =
+            UITool::createBut(t.image, kit::pressedImage(t.image), 0, kit::onTap([weak, i, context = context_] {
+                if (auto menu = weak.lock())
+                    if (auto owner = menu->owner_.lock()) owner->removeFromParent();
+                openTab(context, i);
+            }));
         button->setPosition(kit::fitBottom(tabX(i), kTabY));
         button->setName(t.key);
         addChild(button);
-        if (t.redDot != 0) UITool::AddredPoint(button, gameData.NEW_HONGDIAN.get(t.redDot));
+        if (t.redDot != 0) UITool::AddredPoint(button, context_.data->NEW_HONGDIAN.get(t.redDot));
         buttons_[size_t(i - 1)] = button;
     }
 
@@ -81,12 +82,12 @@ engine::ButtonPtr ComMenuLayer::tabButton(int tab) const {
     return buttons_[size_t(tab - 1)];
 }
 
-void ComMenuLayer::openTab(int tab) {
+void ComMenuLayer::openTab(const ScreenContext& context, int tab) {
     const Tab& t = kTabTable[tab - 1];
-    if (auto ui = Global::instance().UIManager) ui->openui(t.key);
+    kit::open(context, t.key);
     // Cleared only after the key has built the next screen, whose menu still shows the
     // dot on its own (pressed) tab; the menu after that shows none.
-    if (t.redDot != 0) gameData.NEW_HONGDIAN.set(t.redDot, 0);
+    if (t.redDot != 0) context.data->NEW_HONGDIAN.set(t.redDot, 0);
 }
 
 void ComMenuLayer::onEnter() {

@@ -13,6 +13,7 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class ComMenuLayer : public engine::Layer {
 public:
@@ -21,7 +22,8 @@ public:
     static constexpr float kTabY = 53;
     static constexpr float tabX(int tab) { return 384.0f + float(2 * tab - 7) * 53.0f; }
 
-    static std::shared_ptr<ComMenuLayer> create(std::optional<int> tab = std::nullopt);
+    static std::shared_ptr<ComMenuLayer> create(std::optional<int> tab = std::nullopt,
+                                                const ScreenContext& context = ScreenContext::game());
     bool init(std::optional<int> tab);
 
     // The tab whose button opens `key`, if one does.
@@ -41,8 +43,9 @@ public:
 
 private:
     // A touch ended on an enabled tab: open its key, then clear its flag (tabs 3 to 6).
-    static void openTab(int tab);
+    static void openTab(const ScreenContext& context, int tab);
 
+    ScreenContext context_;
     std::optional<int> tab_;
     std::weak_ptr<engine::Node> owner_;
     std::array<engine::ButtonPtr, kTabs> buttons_{};

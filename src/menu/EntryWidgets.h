@@ -9,9 +9,6 @@
 
 namespace entry {
 
-// The kit's close action under its former name here, for the calls that still use it.
-using kit::removeWhenAlive;
-
 // The text of a text-table key.
 std::string text(std::string_view key);
 

@@ -32,8 +32,8 @@ std::optional<std::vector<ShopOffer>> offersOfReply(const engine::Value::List& v
     return decodeOffers(values[0]);
 }
 
-const ShopInfoRow* poolRow(const ShopOffer& offer) {
-    const ShopInfoRow* row = COMBAT_INFO.ShopInfo.find(offer.ItemId);
+const ShopInfoRow* poolRow(const ShopOffer& offer, const CombatInfo& tables) {
+    const ShopInfoRow* row = tables.ShopInfo.find(offer.ItemId);
     // The goods key is the server's text: it reaches the log escaped and cut short.
     if (!row) engine::logOnce("shop.pool." + offer.ItemId, "shop: no pool row " + engine::peerText(offer.ItemId) + "; not shown");
     return row;

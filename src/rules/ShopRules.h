@@ -11,6 +11,7 @@
 
 #include "engine/Value.h"
 
+struct CombatInfo;
 struct ShopInfoRow;
 
 namespace store {
@@ -37,7 +38,7 @@ std::optional<std::vector<ShopOffer>> decodeOffers(const engine::Value& v);
 // The same for a whole reply: a refusal or a reply without an array is nothing.
 std::optional<std::vector<ShopOffer>> offersOfReply(const engine::Value::List& values);
 
-// The pool row of an offer; null (and one log line) when the pool lacks it.
-const ShopInfoRow* poolRow(const ShopOffer& offer);
+// The pool row of an offer in the tables; null (and one log line) when the pool lacks it.
+const ShopInfoRow* poolRow(const ShopOffer& offer, const CombatInfo& tables);
 
 }  // namespace store

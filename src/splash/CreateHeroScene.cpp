@@ -24,8 +24,9 @@ constexpr int kFigureZ = -1;
 
 }  // namespace
 
-std::shared_ptr<CreateHeroScene> CreateHeroScene::create() {
+std::shared_ptr<CreateHeroScene> CreateHeroScene::create(const ScreenContext& context) {
     auto scene = std::make_shared<CreateHeroScene>();
+    scene->context_ = context;
     scene->init();
     return scene;
 }
@@ -112,8 +113,9 @@ std::string CreateHeroScene::getName() const {
 }
 
 void CreateHeroScene::createRole(const std::string& name) {
-    gameData.IS_FIRST_ENTER = true;
-    auto net = Global::instance().netManager;
+    context_.data->IS_FIRST_ENTER = true;
+    // Creating the role is the game link's own session call, as logging in is.
+    auto net = std::dynamic_pointer_cast<NetManager>(context_.link.lock());
     if (!net) return;
     // Sent as typed, even empty: the server is the judge of names.
     net->createRole([](int64_t, int64_t) { DialogTool::hintByStr(entry::text("create_role_failed")); }, name, chosen_);

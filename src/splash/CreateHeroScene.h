@@ -14,6 +14,7 @@
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
+#include "manager/ScreenContext.h"
 
 class NameData;
 
@@ -24,7 +25,7 @@ public:
     static constexpr float headX(int hero) { return 159.0f + 150.0f * float(hero - 1); }
     static constexpr float kNameRowY = 200;
 
-    static std::shared_ptr<CreateHeroScene> create();
+    static std::shared_ptr<CreateHeroScene> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     // Chooses leader hero 1 to 4 (a head's action).
@@ -46,6 +47,7 @@ public:
 private:
     void showFigure();
 
+    ScreenContext context_;
     std::shared_ptr<NameData> names_;
     int chosen_ = 1;
     std::array<engine::ButtonPtr, kHeroes> heads_{};

@@ -20,8 +20,9 @@ constexpr float kFieldHeight = 44;
 
 }  // namespace
 
-std::shared_ptr<LogInLayer> LogInLayer::create() {
+std::shared_ptr<LogInLayer> LogInLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<LogInLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -88,11 +89,11 @@ void LogInLayer::logIn(const std::string& account, const std::string& password) 
         DialogTool::hintByStr(entry::text("please_input_password"));
         return;
     }
-    loginAccount(account, password);
+    loginAccount(context_, account, password);
 }
 
-void LogInLayer::loginAccount(const std::string& account, const std::string& password) {
-    auto net = Global::instance().netManager;
+void LogInLayer::loginAccount(const ScreenContext& context, const std::string& account, const std::string& password) {
+    auto net = std::dynamic_pointer_cast<NetManager>(context.link.lock());
     if (!net) return;
     net->login(
         [account, password](int64_t, int64_t status) {
@@ -115,6 +116,6 @@ void LogInLayer::loginAccount(const std::string& account, const std::string& pas
 void LogInLayer::openRegister() {
     engine::Node* parent = getParent();
     if (!parent) return;
-    parent->addChild(RegisterLayer::create());
+    parent->addChild(RegisterLayer::create(context_));
     removeFromParent();
 }

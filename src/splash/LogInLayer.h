@@ -13,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
+#include "manager/ScreenContext.h"
 
 class LogInLayer : public engine::Layer {
 public:
@@ -25,15 +26,16 @@ public:
     static constexpr float kRightButtonX = 484;
     static constexpr int kFieldLength = 15;
 
-    static std::shared_ptr<LogInLayer> create();
+    static std::shared_ptr<LogInLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     // The login button's action: checks the two texts, then hands them to the server link.
     void logIn(const std::string& account, const std::string& password);
-    // Hands an account to the server link with the login callback every form uses: on
-    // success the account and its password (protected) are remembered and the wait cover
-    // stays up until the scene changes; a failure shows "登录失败".
-    static void loginAccount(const std::string& account, const std::string& password);
+    // Hands an account to the context's server link with the login callback every form
+    // uses: on success the account and its password (protected) are remembered and the
+    // wait cover stays up until the scene changes; a failure shows "登录失败". Logging in
+    // is the game link's own session call: a context with another link sends nothing.
+    static void loginAccount(const ScreenContext& context, const std::string& account, const std::string& password);
 
     const engine::TextFieldPtr& accountField() const { return account_; }
     const engine::TextFieldPtr& passwordField() const { return password_; }
@@ -49,6 +51,7 @@ public:
 private:
     void openRegister();
 
+    ScreenContext context_;
     engine::TextFieldPtr account_;
     engine::TextFieldPtr password_;
 };

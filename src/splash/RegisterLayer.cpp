@@ -1,6 +1,5 @@
 #include "splash/RegisterLayer.h"
 
-#include "Global.h"
 #include "commonData/Errors.h"
 #include "manager/ScreenClass.h"
 #include "menu/EntryWidgets.h"
@@ -13,8 +12,9 @@ namespace {
 const ScreenRegistrar registrar("src.splash.RegisterLayer", createScreen<RegisterLayer>);
 }  // namespace
 
-std::shared_ptr<RegisterLayer> RegisterLayer::create() {
+std::shared_ptr<RegisterLayer> RegisterLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<RegisterLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -57,15 +57,16 @@ void RegisterLayer::register_(const std::string& account, const std::string& pas
         DialogTool::hint(Errors::kRegisterPasswordMismatch);
         return;
     }
-    auto net = Global::instance().netManager;
+    // Registering is the game link's own session call, as logging in is.
+    auto net = std::dynamic_pointer_cast<NetManager>(context_.link.lock());
     if (!net) return;
     net->register_(
-        [account, password](int64_t, int64_t status) {
+        [account, password, context = context_](int64_t, int64_t status) {
             if (status != 1) {
                 DialogTool::hintByStr(entry::text("login_failed"));
                 return;
             }
-            LogInLayer::loginAccount(account, password);
+            LogInLayer::loginAccount(context, account, password);
         },
         account, password);
 }

@@ -11,10 +11,11 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/TextField.h"
+#include "manager/ScreenContext.h"
 
 class RegisterLayer : public engine::Layer {
 public:
-    static std::shared_ptr<RegisterLayer> create();
+    static std::shared_ptr<RegisterLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     // The confirm button's action with the three texts.
@@ -27,6 +28,7 @@ public:
     const engine::TextFieldPtr& confirmationField() const { return confirmation_; }
 
 private:
+    ScreenContext context_;
     engine::TextFieldPtr account_;
     engine::TextFieldPtr password_;
     engine::TextFieldPtr confirmation_;

@@ -1,6 +1,5 @@
 #include "splash/SplashScene.h"
 
-#include "Global.h"
 #include "engine/Resources.h"
 #include "manager/ScreenClass.h"
 #include "tools/ScreenKit.h"
@@ -11,8 +10,9 @@
 namespace {
 
 // Requested as "src/splash/SplashScene.lua"; every form of the path reaches this.
-const ScreenRegistrar registrar("src.splash.SplashScene", [](const ScreenArgs& args) -> engine::NodePtr {
-    return SplashScene::create(int(argInt(args, 0).value_or(SplashScene::kLoadingMode)));
+const ScreenRegistrar registrar("src.splash.SplashScene", [](const ScreenContext& context,
+                                                             const ScreenArgs& args) -> engine::NodePtr {
+    return SplashScene::create(int(argInt(args, 0).value_or(SplashScene::kLoadingMode)), context);
 });
 
 const char* const kFrameKey = "SplashScene.frame";
@@ -22,8 +22,9 @@ constexpr float kFillFromCentre = 306;
 
 }  // namespace
 
-std::shared_ptr<SplashScene> SplashScene::create(int uiType) {
+std::shared_ptr<SplashScene> SplashScene::create(int uiType, const ScreenContext& context) {
     auto scene = std::make_shared<SplashScene>();
+    scene->context_ = context;
     scene->init(uiType);
     return scene;
 }
@@ -94,7 +95,7 @@ void SplashScene::initGame() {
         loadingLayer_.reset();
         fill_.reset();
     }
-    addChild(LogInLayer::create());
+    addChild(LogInLayer::create(context_));
 }
 
 void SplashScene::onEnter() {

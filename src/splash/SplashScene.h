@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 #include "engine/Sprite.h"
 #include "splash/SplashModes.h"
 
@@ -19,7 +20,7 @@ public:
     static constexpr int kLoginMode = splash::kLoginMode;
     static constexpr int kLoadingSteps = 30;
 
-    static std::shared_ptr<SplashScene> create(int uiType);
+    static std::shared_ptr<SplashScene> create(int uiType, const ScreenContext& context = ScreenContext::game());
     bool init(int uiType);
     const char* kindName() const override { return splash::kSceneKind; }
     int mode() const { return mode_; }
@@ -41,6 +42,7 @@ public:
     static std::vector<const char*> atlasesOfStep(int step);
 
 private:
+    ScreenContext context_;
     void loadingStepTask();
 
     int mode_ = kLoadingMode;

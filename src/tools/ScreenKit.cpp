@@ -56,15 +56,21 @@ std::shared_ptr<engine::LabelAtlas> digits(int64_t value, const DigitSheet& shee
     return engine::LabelAtlas::create(std::to_string(value), sheet.image, sheet.width, sheet.height, '0');
 }
 
-float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame) {
-    UITool::addShadedRoleBackground(parent, gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
+namespace {
+
+int64_t leaderOf(const GameData& data) { return data.USER_MSG ? data.USER_MSG->heroid : 0; }
+
+// The screen's context, or none for the game's own.
+float addFrame(const ScreenContext* context, const engine::NodePtr& parent, const engine::LabelPtr& title,
+               const ScreenFrame& frame) {
+    UITool::addShadedRoleBackground(parent, leaderOf(context ? *context->data : gameData));
     if (frame.panel.width > 0 && frame.panel.height > 0) {
         auto panel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", frame.panel.width,
                                            frame.panel.height);
         panel->setPosition(384, frame.panelY);
         parent->addChild(panel);
     }
-    if (frame.menu) UITool::addComMenu(parent, frame.tab);
+    if (frame.menu) UITool::addComMenu(parent, frame.tab, context);
     auto bar = engine::Sprite::create("res/image/conmmon_taitoudiban.png");
     bar->setName("titleBar");
     bar->setPosition(fitTop(384, frame.titleY));
@@ -74,6 +80,22 @@ float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& titl
         parent->addChild(title, 2);
     }
     return bar->getBoundingBox().minY();
+}
+
+}  // namespace
+
+float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame) {
+    return addFrame(nullptr, parent, title, frame);
+}
+
+float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const engine::LabelPtr& title,
+                     const ScreenFrame& frame) {
+    return addFrame(&context, parent, title, frame);
+}
+
+float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const std::string& title,
+                     const ScreenFrame& frame) {
+    return addFrame(&context, parent, UITool::createLabel(title, 30), frame);
 }
 
 float addScreenFrame(const engine::NodePtr& parent, const std::string& title, const ScreenFrame& frame) {
@@ -88,6 +110,12 @@ WindowParts addWindow(const engine::NodePtr& parent, const Window& window) {
     parent->addChild(parts.frame);
     parts.top = window.centre.y + window.height / 2;
     if (!window.title.empty()) UITool::addWindowTitle(parent, parts.top, window.title, window.titleSize);
+    if (window.innerPanel) {
+        auto inner = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", window.width - 40,
+                                           window.height - 110);
+        inner->setPosition(window.centre.x, window.centre.y - 25);
+        parent->addChild(inner);
+    }
     if (window.onClose) {
         parts.close = UITool::createBut(kCloseImage, pressedImage(kCloseImage), 0, onTap(window.onClose));
         parts.close->setName(window.closeName);

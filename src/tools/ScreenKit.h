@@ -80,6 +80,12 @@ struct ScreenFrame {
 // lower edge, where a layout under it starts.
 float addScreenFrame(const engine::NodePtr& parent, const engine::LabelPtr& title, const ScreenFrame& frame = {});
 float addScreenFrame(const engine::NodePtr& parent, const std::string& title, const ScreenFrame& frame = {});
+// The same with the leader of a screen's context's mirror, and the bottom menu made with
+// that context.
+float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const engine::LabelPtr& title,
+                     const ScreenFrame& frame = {});
+float addScreenFrame(const ScreenContext& context, const engine::NodePtr& parent, const std::string& title,
+                     const ScreenFrame& frame = {});
 
 // --- the window ----------------------------------------------------------------------
 constexpr const char* kWindowImage = "res/image/conmmon_dian9tanchukuang.png";
@@ -101,6 +107,9 @@ struct Window {
     engine::Vec2 closeInset{20, 20};
     int closeZ = 10;
     std::string closeName = "close";
+    // A lighter panel inside the frame, 20 in from its sides, 80 under its upper edge (clear
+    // of the title plate) and 30 over its lower one: the bag popups wear it.
+    bool innerPanel = false;
 };
 struct WindowParts {
     float top = 0;  // the frame's upper edge, where a layout starts
@@ -108,7 +117,7 @@ struct WindowParts {
     engine::ButtonPtr close;  // null without an action
 };
 // The window added to `parent` in drawing order: guard, frame, title plate and title,
-// close button.
+// inner panel, close button.
 WindowParts addWindow(const engine::NodePtr& parent, const Window& window);
 // The common window centred on the canvas with its guard, title and close button.
 float addWindow(const engine::NodePtr& parent, float width, float height, const std::string& title,
@@ -147,5 +156,12 @@ bool request(int messageId, engine::Value::List values, Reply reply, std::functi
              Peer peer = Peer::Center);
 // Sends a notify: no reply is asked for.
 bool notify(int messageId, engine::Value::List values, Peer peer = Peer::Center);
+
+// The same through a screen's context, its router and its link: a screen on a context
+// opens and asks through these, so a test's router and link see what it does.
+void open(const ScreenContext& context, std::string_view key, const ScreenArgs& args = {});
+bool request(const ScreenContext& context, int messageId, engine::Value::List values, Reply reply,
+             std::function<void()> refused = nullptr, Peer peer = Peer::Center);
+bool notify(const ScreenContext& context, int messageId, engine::Value::List values, Peer peer = Peer::Center);
 
 }  // namespace kit

@@ -169,13 +169,14 @@ engine::NodePtr UITool::createEquipItem(int64_t itemId, int64_t kind, int64_t co
     return createGoods(item);
 }
 
-void UITool::addComMenu(const engine::NodePtr& parent, std::optional<int> tab) {
+void UITool::addComMenu(const engine::NodePtr& parent, std::optional<int> tab, const ScreenContext* context) {
     if (!parent) return;
     auto menuClass = findScreenClass("src.menu.ComMenuLayer");
     if (!menuClass) return;
     ScreenArgs args;
     if (tab) args.emplace_back(*tab);
-    if (auto menu = menuClass->create(args)) parent->addChild(menu, 100, COM_TAG.COM_MENU_TAG);
+    if (auto menu = context ? menuClass->create(*context, args) : menuClass->create(args))
+        parent->addChild(menu, 100, COM_TAG.COM_MENU_TAG);
 }
 
 namespace {

@@ -23,6 +23,7 @@ namespace engine {
 class Scene;
 }
 struct ItemRecord;
+struct ScreenContext;
 struct EquipInfoRow;
 
 class UITool {
@@ -73,8 +74,10 @@ public:
     // The goods box with the quality taken from the equipment table, whatever the kind.
     static engine::NodePtr createEquipItem(int64_t itemId, int64_t kind, int64_t count);
     // The bottom menu for the tab (1 to 6; none or another number: every button live),
-    // added to `parent` at z 100 under `COM_TAG.COM_MENU_TAG`.
-    static void addComMenu(const engine::NodePtr& parent, std::optional<int> tab = std::nullopt);
+    // added to `parent` at z 100 under `COM_TAG.COM_MENU_TAG`; made with the screen's
+    // context when one is given, else with the game's own.
+    static void addComMenu(const engine::NodePtr& parent, std::optional<int> tab = std::nullopt,
+                           const ScreenContext* context = nullptr);
     // The hero's full figure with two looping sparkles; the caller places it.
     static engine::NodePtr createRoleBackground(int64_t heroId);
     // The hero's figure under the full-screen dark backdrop, as the screens opened over

@@ -263,7 +263,8 @@ TEST_F(StagedArt, TheLevelUpBadgeStaysClearOfItsCount) {
         h_.scene()->addChild(panel);
         engine::Value::List entry{engine::Value(int64_t(1)), engine::Value(int64_t(hero->ID)), engine::Value(int64_t(1)),
                                   engine::Value(int64_t(2))};
-        finishframe::addLevelUps(*panel, engine::Value(engine::Value::List{engine::Value(entry)}));
+        finishframe::addLevelUps(*panel, ScreenContext::game(),
+                                 engine::Value(engine::Value::List{engine::Value(entry)}));
         check(*panel);
         panel->removeFromParent();
     }

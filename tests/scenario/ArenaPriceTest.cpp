@@ -23,10 +23,10 @@ protected:
 
     // The same purse on both sides, as after a diamond push.
     void setDiamonds(int64_t diamonds) {
-        serverPlayer().record.set("mDiamond", Value(diamonds));
+        serverPlayer().record.mDiamond = diamonds;
         gameData.USER_MSG->mDiamond = diamonds;
     }
-    int64_t serverCount(const char* field) { return serverPlayer().record[field].asInt(); }
+    int64_t serverCount(int64_t PlayerRecord::*field) { return serverPlayer().record.*field; }
     static std::string errorText(int code) { return *Global::instance().STRINGS->errors->text(code); }
 };
 
@@ -41,8 +41,8 @@ TEST_F(ArenaPrice, TheScreenLetsAPurchaseGoExactlyWhenThePurseHoldsWhatTheServer
     };
     for (const Case& c : cases) {
         setDiamonds(c.diamonds);
-        const int64_t left = serverCount("mPvpDekaronNum");
-        const int64_t purchases = serverCount("mPvpDekaronCount");
+        const int64_t left = serverCount(&PlayerRecord::mPvpDekaronNum);
+        const int64_t purchases = serverCount(&PlayerRecord::mPvpDekaronCount);
         ASSERT_GT(purchases, 0) << c.name << ": a new role may buy challenges today";
         openui("pvp_ui");
         auto screen = std::dynamic_pointer_cast<PvpLayer>(sceneChild("PvpLayer"));
@@ -52,10 +52,10 @@ TEST_F(ArenaPrice, TheScreenLetsAPurchaseGoExactlyWhenThePurseHoldsWhatTheServer
 
         const int64_t want = c.bought ? left + 1 : left;
         EXPECT_EQ(hinted(errorText(285)), !c.bought) << c.name << ": the screen's too-few-diamonds hint";
-        EXPECT_EQ(serverCount("mDiamond"), c.bought ? 0 : c.diamonds) << c.name << ": the server's charge";
+        EXPECT_EQ(serverCount(&PlayerRecord::mDiamond), c.bought ? 0 : c.diamonds) << c.name << ": the server's charge";
         EXPECT_EQ(gameData.USER_MSG->mDiamond, c.bought ? 0 : c.diamonds) << c.name << ": the mirror's purse";
-        EXPECT_EQ(serverCount("mPvpDekaronNum"), want) << c.name;
-        EXPECT_EQ(serverCount("mPvpDekaronCount"), c.bought ? purchases - 1 : purchases) << c.name;
+        EXPECT_EQ(serverCount(&PlayerRecord::mPvpDekaronNum), want) << c.name;
+        EXPECT_EQ(serverCount(&PlayerRecord::mPvpDekaronCount), c.bought ? purchases - 1 : purchases) << c.name;
         EXPECT_EQ(screen->challengesLeft(), want) << c.name << ": the count the screen shows";
         screen->removeFromParent();
         pump();

@@ -165,13 +165,13 @@ TEST_F(EntryRoad, SignInWorksOnceADay) {
     EXPECT_EQ(gameData.USER_MSG->mSignCount, 1);
     EXPECT_EQ(gameData.NEW_HONGDIAN.get(10), 0);
     EXPECT_GT(gameData.USER_MSG->mGold, goldBefore);  // the server's reward, by its push
-    EXPECT_EQ(herogrid::server::num(serverPlayer("daily")->record, "mSignCount"), 1);
+    EXPECT_EQ(serverPlayer("daily")->record.mSignCount, 1);
 
     // The same day: refused before anything is sent.
     ASSERT_TRUE(harness().tap(*popup->dayCell(2)));
     pump();
     EXPECT_TRUE(hinted(errorText(460)));
-    EXPECT_EQ(herogrid::server::num(serverPlayer("daily")->record, "mSignCount"), 1);
+    EXPECT_EQ(serverPlayer("daily")->record.mSignCount, 1);
 
     // The next day the next day's cell signs in.
     clock += 86400;
@@ -180,7 +180,7 @@ TEST_F(EntryRoad, SignInWorksOnceADay) {
     ASSERT_TRUE(harness().tap(*popup->dayCell(2)));
     pump();
     EXPECT_EQ(popup->signCount(), 2);
-    EXPECT_EQ(herogrid::server::num(serverPlayer("daily")->record, "mSignCount"), 2);
+    EXPECT_EQ(serverPlayer("daily")->record.mSignCount, 2);
 }
 
 TEST_F(EntryRoad, SwitchingAccountReturnsToTheLoginAndTheNextAccountStartsClean) {

@@ -129,7 +129,7 @@ protected:
         existingAccount(name, kPassword, level);
         const auto* a = server.store().findAccount(name);
         hs::Player& p = *server.store().player(a->userId);
-        hs::at(p.record, "mRoleName") = roleName;
+        p.record.mRoleName = roleName;
         return a->userId;
     }
 
@@ -137,17 +137,17 @@ protected:
         int64_t id = account("rich", "无敌的勇者大人", 60);
         const auto& design = server.world().design();
         hs::Player& p = *server.store().player(id);
-        hs::at(p.record, "mGold") = int64_t(987654321);
-        hs::at(p.record, "mDiamond") = int64_t(123456789);
-        hs::at(p.record, "mPrestige") = int64_t(8888888);
-        hs::at(p.record, "mExp") = int64_t(123456);
-        hs::at(p.record, "mVIPLevel") = int64_t(10);
-        hs::at(p.record, "mRonglian") = int64_t(99999);
+        p.record.mGold = 987654321;
+        p.record.mDiamond = 123456789;
+        p.record.mPrestige = 8888888;
+        p.record.mExp = 123456;
+        p.record.mVIPLevel = 10;
+        p.record.mRonglian = 99999;
         // Every partner owned: the first two fielded, the rest in the reserve.
         int64_t n = 0;
-        for (auto& h : p.heroes.list()) {
-            hs::at(h, "id") = n < 2 ? int64_t(2 + n * 3) : int64_t(101 + n - 2);
-            hs::at(h, "Level") = int64_t(55);
+        for (auto& h : p.heroes) {
+            h.id = n < 2 ? int64_t(2 + n * 3) : int64_t(101 + n - 2);
+            h.Level = 55;
             ++n;
         }
         // A bag of one piece of every equipment and several goods.
@@ -155,25 +155,25 @@ protected:
         int pieces = 0;
         for (const auto& entry : design.combat().EquipInfo) {
             if (++pieces > 80) break;
-            hs::atKey(p.bag, p.nextBagKey++) = hs::equipmentPiece(entry.row.ID, entry.row.COLOR, {.strength = 99, .endurance = 99}, 500);
+            p.bag[p.nextBagKey++] = hs::equipmentPiece(entry.row.ID, entry.row.COLOR, {.strength = 99, .endurance = 99}, 500);
         }
         int goods = 0;
         for (const auto& entry : design.combat().PropInfo) {
             if (++goods > 30) break;
-            hs::atKey(p.bag, p.nextBagKey++) = hs::itemStack(2, entry.row.ID, 999);
+            p.bag[p.nextBagKey++] = hs::itemStack(2, entry.row.ID, 999);
         }
-        for (int64_t gem = 1; gem <= 6; ++gem) hs::atKey(p.bag, p.nextBagKey++) = hs::itemStack(3, gem, 99);
+        for (int64_t gem = 1; gem <= 6; ++gem) p.bag[p.nextBagKey++] = hs::itemStack(3, gem, 99);
         // Many mails with long titles and senders.
-        Value extra = Value(Value::List{});
+        std::vector<StoredMail> extra;
         for (int i = 0; i < 3; ++i)
-            for (const auto& m : p.mails.asList()) {
-                Value copy = m;
-                hs::at(copy, "mIndex") = p.nextMailIndex;
-                hs::at(copy, "mMailID") = p.nextMailIndex++;
-                hs::at(copy, "mTitle") = m["mTitle"].asText() + "：第" + std::to_string(i + 1) + "期活动奖励";
-                extra.push(std::move(copy));
+            for (const auto& m : p.mails) {
+                StoredMail copy = m;
+                copy.mIndex = p.nextMailIndex;
+                copy.mMailID = p.nextMailIndex++;
+                copy.mTitle = m.mTitle + "：第" + std::to_string(i + 1) + "期活动奖励";
+                extra.push_back(std::move(copy));
             }
-        for (auto& m : extra.list()) p.mails.push(std::move(m));
+        p.mails.insert(p.mails.end(), extra.begin(), extra.end());
 
         // A guild of members with long names, led by the player, with a long notice.
         Value g;
@@ -186,17 +186,17 @@ protected:
         hs::at(g, "mMasterID") = id;
         hs::at(g, "members") = Value(Value::Map{});
         hs::atKey(hs::at(g, "members"), id) = Value(int64_t(99999));
-        hs::at(p.record, "mUnionID") = int64_t(1);
-        hs::at(p.record, "mUnionName") = "龙之守护者";
-        hs::at(p.record, "mUnionContribution") = int64_t(99999);
+        p.record.mUnionID = 1;
+        p.record.mUnionName = "龙之守护者";
+        p.record.mUnionContribution = 99999;
         const char* names[] = {"暗夜里的孤独剑客", "来自远方的旅人", "天下第一大魔王", "风一样的少年", "沉默的守护骑士"};
         int k = 0;
         for (const char* name : names) {
             int64_t member = account("member" + std::to_string(k), name, 40 + k);
             hs::atKey(hs::at(g, "members"), member) = Value(int64_t(1000 * (k + 1)));
             hs::Player& mp = *server.store().player(member);
-            hs::at(mp.record, "mUnionID") = int64_t(1);
-            hs::at(mp.record, "mUnionName") = "龙之守护者";
+            mp.record.mUnionID = 1;
+            mp.record.mUnionName = "龙之守护者";
             ++k;
         }
         Value& guilds = server.store().shared("unions");

@@ -22,7 +22,7 @@ protected:
     // Both copies of the smelting value, the server's and the mirror's, set to `value`,
     // and the forging view of the normal offer opened anew.
     std::shared_ptr<SmeltLayer> forgeViewWith(int64_t value) {
-        serverPlayer().record.set("mRonglian", value);
+        serverPlayer().record.mRonglian = value;
         gameData.USER_MSG->mRonglian = value;
         openui("smelt");
         auto s = screen();
@@ -75,7 +75,7 @@ TEST_F(ForgeRoad, TheShownPriceForgesAndOneShortIsRefused) {
     EXPECT_TRUE(hinted(hintText(610)));
     EXPECT_FALSE(hinted(hintText(612)));
     EXPECT_EQ(gameData.USER_MSG->mRonglian, 0);
-    EXPECT_EQ(herogrid::server::num(serverPlayer().record, "mRonglian"), 0);
+    EXPECT_EQ(serverPlayer().record.mRonglian, 0);
     EXPECT_EQ(equipmentPieces(), pieces + 1) << "the forged piece is in the bag";
 }
 

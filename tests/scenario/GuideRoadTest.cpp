@@ -131,8 +131,8 @@ TEST_P(GuideRoad, TheRoadWinsTheBattleAndTheOneClickStepArmsTheCreatedLeader) {
     EXPECT_NE(worn[0], 0) << "main hand";
     EXPECT_NE(worn[1], 0) << "off hand";
     int64_t wornOnServer = 0;
-    for (const auto& [key, item] : server.store().player(*gameData.USER_UID)->bag.asMap())
-        if (item["mType"] == engine::Value(1) && item["mID"] == engine::Value(leader)) ++wornOnServer;
+    for (const auto& [key, item] : server.store().player(*gameData.USER_UID)->bag)
+        if (item.mType == 1 && item.mID == leader) ++wornOnServer;
     EXPECT_EQ(wornOnServer, 2) << "the server heard of both";
 
     ASSERT_TRUE(stepShows(9));
@@ -164,8 +164,8 @@ TEST_P(GuideRoad, TheRoadWinsTheBattleAndTheOneClickStepArmsTheCreatedLeader) {
     EXPECT_EQ(engine::UserDefault::instance().getIntegerForKey(LocalDataManager::guideProgressKey("学徒"), 0), 29);
 
     int64_t fielded = 0;
-    for (const auto& hero : server.store().player(*gameData.USER_UID)->heroes.list()) {
-        int64_t place = hero["id"].asInt();
+    for (const auto& hero : server.store().player(*gameData.USER_UID)->heroes) {
+        int64_t place = hero.id;
         if (place >= 1 && place <= 9) ++fielded;
     }
     EXPECT_EQ(fielded, 4) << "the starting partner and the three the guide bought";

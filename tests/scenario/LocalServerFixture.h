@@ -77,7 +77,7 @@ protected:
         ASSERT_TRUE(id.has_value());
         auto& world = server.world();
         auto role = herogrid::server::newRole(*id, name, 1, world.today(), world.now(), world.design());
-        herogrid::server::at(role.record, "mLevel") = level;
+        role.record.mLevel = level;
         *server.store().player(*id) = std::move(role);
     }
 

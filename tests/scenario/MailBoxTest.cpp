@@ -31,8 +31,8 @@ protected:
     std::shared_ptr<MailMsgLayer> detail() { return std::dynamic_pointer_cast<MailMsgLayer>(sceneChild("MailMsgLayer")); }
     // The mail of the server's box titled `title`.
     int64_t indexOf(const std::string& title) {
-        for (const auto& m : serverPlayer().mails.asList())
-            if (m["mTitle"].asText() == title) return m["mIndex"].asInt();
+        for (const auto& m : serverPlayer().mails)
+            if (m.mTitle == title) return m.mIndex;
         ADD_FAILURE() << "no mail titled " << title;
         return 0;
     }
@@ -60,24 +60,17 @@ protected:
     int64_t serverMail(const std::string& title, std::optional<int64_t> attacker = std::nullopt) {
         auto& box = serverPlayer();
         int64_t index = box.nextMailIndex++;
-        Value mail(Value::Map{});
-        mail.set("mIndex", index);
-        mail.set("mMailID", index);
-        mail.set("mTitle", title);
-        mail.set("mSenderName", attacker ? "竞技场" : "系统");
-        mail.set("mDate", serverPlayer().lastSeen - 3600);
-        mail.set("mIsOpen", 0);
-        mail.set("mIsHaveItem", 0);
-        mail.set("mGetItem", 0);
-        mail.set("mContent", attacker ? "挑战者在竞技场中向你发起挑战并获得了胜利，快去复仇吧！" : "记得每天上线看看。");
-        mail.set("mContentHead", attacker ? "尊敬的" : "亲爱的");
-        mail.set("mType", attacker ? 1 : 0);
-        if (attacker) {
-            Value other(Value::Map{});
-            other.set("mUserID", *attacker);
-            mail.set("mOtherData", other);
-        }
-        box.mails.push(mail);
+        StoredMail mail;
+        mail.mIndex = index;
+        mail.mMailID = index;
+        mail.mTitle = title;
+        mail.mSenderName = attacker ? "竞技场" : "系统";
+        mail.mDate = serverPlayer().lastSeen - 3600;
+        mail.mContent = attacker ? "挑战者在竞技场中向你发起挑战并获得了胜利，快去复仇吧！" : "记得每天上线看看。";
+        mail.mContentHead = attacker ? "尊敬的" : "亲爱的";
+        mail.mType = attacker ? 1 : 0;
+        if (attacker) mail.mOtherData = StoredMailGift{.mUserID = *attacker};
+        box.mails.push_back(std::move(mail));
         return index;
     }
     static constexpr int64_t kAttackerBot = rules::kArenaBots;
@@ -120,9 +113,9 @@ TEST_F(MailBox, TakingAnAttachmentFillsBagAndPurseThroughThePushes) {
     EXPECT_EQ(box->row(supplies), nullptr) << "the list dropped the mail";
     EXPECT_TRUE(boot->harness().hasTextContaining("您有1封未读邮件"));
     // The server agrees: the attachment is gone.
-    for (const auto& m : serverPlayer().mails.asList()) {
-        if (m["mIndex"].asInt() != supplies) continue;
-        EXPECT_EQ(m["mGetItem"], Value(1));
+    for (const auto& m : serverPlayer().mails) {
+        if (m.mIndex != supplies) continue;
+        EXPECT_EQ(m.mGetItem, 1);
     }
 }
 

@@ -47,7 +47,7 @@ public:
 
     herogrid::server::Player& player(const std::string& roleName) {
         for (auto& [id, p] : h_.server.store().players())
-            if (p.record["mRoleName"] == Value(roleName)) return *h_.server.store().player(id);
+            if (p.record.mRoleName == roleName) return *h_.server.store().player(id);
         ADD_FAILURE() << "no role " << roleName;
         return *h_.server.store().player(h_.server.store().players().begin()->first);
     }
@@ -71,10 +71,10 @@ scenario::PlayedSession play() {
     Session s(h);
     s.enter("mira", "米拉", 1);
     herogrid::server::Player& mira = s.player("米拉");
-    at(mira.record, "mLevel") = 20;  // old enough to found a guild
-    at(mira.record, "mGold") = 5000000;
-    at(mira.record, "mDiamond") = 50000;
-    at(mira.record, "mPrestige") = 5000;
+    mira.record.mLevel = 20;  // old enough to found a guild
+    mira.record.mGold = 5000000;
+    mira.record.mDiamond = 50000;
+    mira.record.mPrestige = 5000;
 
     s.send(MSG_ID::protoSign, {});
     for (int64_t stage = 1; stage <= 3; ++stage)
@@ -98,8 +98,8 @@ scenario::PlayedSession play() {
 
     // Equipment work on the first piece in the bag.
     int64_t piece = 0;
-    for (const auto& [key, item] : mira.bag.asMap())
-        if (item["mType"] == Value(1) && !piece) piece = std::get<int64_t>(key);
+    for (const auto& [key, item] : mira.bag)
+        if (item.mType == 1 && !piece) piece = key;
     if (piece) {
         s.send(MSG_ID::protoChangeItemPos, {Value(piece), Value(1)});
         s.send(MSG_ID::protoEquipStar, {Value(piece)});
@@ -141,7 +141,7 @@ scenario::PlayedSession play() {
     // Enough points for both purchases, kept where the server keeps them: the member entry
     // and the record.
     herogrid::server::atKey(at(guild, "members"), mira.userId) = Value(100000);
-    at(mira.record, "mUnionContribution") = 100000;
+    mira.record.mUnionContribution = 100000;
     s.send(MSG_ID::protoUnionBuyItem, {Value(1), Value(12), Value(1), Value(181)}, true);
     s.send(MSG_ID::protoUnionBuyItem, {Value(1), Value(1), Value(2), Value(1)}, true);
     s.send(MSG_ID::protoGetUnionInfo, {Value(1)}, true);
@@ -167,7 +167,7 @@ scenario::PlayedSession play() {
 
     // The next login carries what the session changed.
     s.loginAgain("mira");
-    out.finalRecord = s.player("米拉").record;
+    out.finalRecord = records::encode(s.player("米拉").record);
     out.got = std::move(s.got);
     return out;
 }

@@ -148,13 +148,13 @@ TEST_F(Tasks, EachDailyTaskIsClaimableOnceItsActionsAreDoneAndNotBefore) {
     namespace server = herogrid::server;
     server::Player& sp = serverPlayer();
     // Enough of everything for one of each: a guild needs level 20 and diamonds.
-    sp.record.set("mLevel", 20);
-    for (const char* money : {"mGold", "mDiamond"}) sp.record.set(money, 1000000);
+    sp.record.mLevel = 20;
+    sp.record.mGold = sp.record.mDiamond = 1000000;
     gameData.USER_MSG->mGold = gameData.USER_MSG->mDiamond = 1000000;
     std::vector<int64_t> pieces;
     for (int i = 0; i < 5; ++i) {
         pieces.push_back(sp.nextBagKey++);
-        server::atKey(sp.bag, pieces.back()) = server::equipmentPiece(1, 1, {}, 100);
+        sp.bag[pieces.back()] = server::equipmentPiece(1, 1, {}, 100);
     }
     auto smelt = [this](std::vector<int64_t> keys) {
         Value::List list;
@@ -222,7 +222,7 @@ TEST_F(Tasks, EachDailyTaskIsClaimableOnceItsActionsAreDoneAndNotBefore) {
         ASSERT_NE(row, nullptr);
         liveness += row->LIVENESS;
         EXPECT_EQ(gameData.USER_MSG->mLiveness, liveness);
-        EXPECT_EQ(server::num(sp.record, "mLiveness"), liveness);
+        EXPECT_EQ(sp.record.mLiveness, liveness);
     }
     EXPECT_EQ(claimed.size(), 7u);
     EXPECT_EQ(liveness, 100);
@@ -234,7 +234,7 @@ TEST_F(Tasks, EachDailyTaskIsClaimableOnceItsActionsAreDoneAndNotBefore) {
 TEST_F(Tasks, AReachedLevelMakesItsAchievementClaimableAtLoginAndTheChainGoesOn) {
     ASSERT_EQ(state(118), 1);
     // Raised on the server between two logins.
-    serverPlayer().record.set("mLevel", 25);
+    serverPlayer().record.mLevel = 25;
     net().login([](int64_t, int64_t) {}, "tasktester", kPassword);
     pump();
     ASSERT_EQ(boot->sceneName(), "ComMainScene");

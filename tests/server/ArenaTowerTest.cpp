@@ -31,7 +31,7 @@ protected:
         h_.net = h_.makeClient();
         h_.enterNewRole(account, "pw-" + account, role, 1);
         int64_t id = h_.server.store().findAccount(account)->userId;
-        h_.server.store().player(id)->record.set("mLevel", Value(20));
+        h_.server.store().player(id)->record.mLevel = 20;
         return id;
     }
     void as(const std::string& account) {
@@ -55,7 +55,7 @@ protected:
             if (row[1].asText() == name) return row[2].asInt();
         return 0;
     }
-    Value& record(int64_t id) { return h_.server.store().player(id)->record; }
+    PlayerRecord& record(int64_t id) { return h_.server.store().player(id)->record; }
 
     int64_t clock_ = 1717243200;
     Harness h_;
@@ -84,13 +84,13 @@ TEST_F(ArenaTower, AResultForAFightNeverHandedOutIsRefused) {
     int64_t ann = newPlayer("ann", "安");
     Value board = arena();
     int64_t target = board["msg"][5][2].asInt();
-    int64_t left = record(ann)["mPvpDekaronNum"].asInt();
+    int64_t left = record(ann).mPvpDekaronNum;
     const kz::Args refused{Value(false)};
     EXPECT_EQ(Harness::replyOf(center(MSG_ID::protoResult, {Value(target), Value(true)}), MSG_ID::protoResult), refused);
     ASSERT_TRUE(Harness::value(center(MSG_ID::protoFight, {Value(target), Value(1)}), MSG_ID::protoFight, 0).isMap());
     // A rank other than the opponent's is no result of that fight.
     EXPECT_EQ(Harness::replyOf(center(MSG_ID::protoResult, {Value(target - 1), Value(true)}), MSG_ID::protoResult), refused);
-    EXPECT_EQ(record(ann)["mPvpDekaronNum"].asInt(), left);
+    EXPECT_EQ(record(ann).mPvpDekaronNum, left);
     auto es = center(MSG_ID::protoResult, {Value(target), Value(true)});
     EXPECT_EQ(Harness::value(es, MSG_ID::protoResult, 0), Value(left - 1)) << "the reply carries the count left";
     EXPECT_TRUE(Harness::value(es, MSG_ID::protoResult, 1).isMap());
@@ -117,17 +117,17 @@ TEST_F(ArenaTower, AWinOverAnotherAccountSwapsTheirRanksAndTheFightCarriesItsLin
 
 TEST_F(ArenaTower, BoughtChallengesCostTheArenaPriceWithinTheDaysPurchases) {
     int64_t ann = newPlayer("ann", "安");
-    record(ann).set("mDiamond", Value(arena::kChallengePrice + 10));
-    int64_t left = record(ann)["mPvpDekaronNum"].asInt();
+    record(ann).mDiamond = arena::kChallengePrice + 10;
+    int64_t left = record(ann).mPvpDekaronNum;
     auto es = game(MSG_ID::protoPvpDekaronCountBuy);
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoPvpDekaronCountBuy), (kz::Args{Value(left + 1), Value(1)}));
-    EXPECT_EQ(record(ann)["mDiamond"].asInt(), 10);
+    EXPECT_EQ(record(ann).mDiamond, 10);
     EXPECT_TRUE(Harness::find(es, MSG_ID::protoSetPvpDekaronCountBuy));
     // Too few diamonds: refused with the count as it was.
     es = game(MSG_ID::protoPvpDekaronCountBuy);
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoPvpDekaronCountBuy), (kz::Args{Value(left + 1), Value(0)}));
-    record(ann).set("mDiamond", Value(10000));
-    record(ann).set("mPvpDekaronCount", Value(0));
+    record(ann).mDiamond = 10000;
+    record(ann).mPvpDekaronCount = 0;
     es = game(MSG_ID::protoPvpDekaronCountBuy);
     EXPECT_EQ(Harness::value(es, MSG_ID::protoPvpDekaronCountBuy, 1), Value(0)) << "no purchases left today";
 }
@@ -135,7 +135,7 @@ TEST_F(ArenaTower, BoughtChallengesCostTheArenaPriceWithinTheDaysPurchases) {
 TEST_F(ArenaTower, TheTowerClimbsInOrderAndResetsAndSweepsWithinItsRules) {
     int64_t ann = newPlayer("ann", "安");
     auto climb = [&] {
-        return kz::Args{record(ann)["mCurMaxTiaoZhanID"], record(ann)["mCurTiaoZhanID"], record(ann)["mTiaoZhan"]};
+        return kz::Args{Value(record(ann).mCurMaxTiaoZhanID), Value(record(ann).mCurTiaoZhanID), Value(record(ann).mTiaoZhan)};
     };
     const kz::Args refused{Value(false)};
     EXPECT_EQ(Harness::replyOf(game(MSG_ID::protoTiaoZhanReset), MSG_ID::protoTiaoZhanReset), refused) << "nothing to reset";
@@ -146,14 +146,14 @@ TEST_F(ArenaTower, TheTowerClimbsInOrderAndResetsAndSweepsWithinItsRules) {
         ASSERT_EQ(reply.size(), 4u) << level;
         EXPECT_EQ(reply[1], Value(level + 1));
     }
-    int64_t resets = record(ann)["mTiaoZhan"].asInt();
+    int64_t resets = record(ann).mTiaoZhan;
     auto reset = Harness::replyOf(game(MSG_ID::protoTiaoZhanReset), MSG_ID::protoTiaoZhanReset);
     EXPECT_EQ(reset, (kz::Args{Value(4), Value(1), Value(resets - 1)}));
     EXPECT_EQ(reset, climb());
-    int64_t gold = record(ann)["mGold"].asInt();
+    int64_t gold = record(ann).mGold;
     auto sweep = Harness::replyOf(game(MSG_ID::protoTiaoZhanSaoDang), MSG_ID::protoTiaoZhanSaoDang);
     EXPECT_EQ(sweep, (kz::Args{Value(4), Value(4), Value(resets - 1)}));
-    EXPECT_GT(record(ann)["mGold"].asInt(), gold) << "the swept levels pay their rewards";
+    EXPECT_GT(record(ann).mGold, gold) << "the swept levels pay their rewards";
     EXPECT_EQ(Harness::replyOf(game(MSG_ID::protoTiaoZhanSaoDang), MSG_ID::protoTiaoZhanSaoDang), refused) << "already at the top";
     for (const Value& bad : {Value(0), Value(16), Value("x")})
         EXPECT_EQ(Harness::replyOf(game(MSG_ID::protoTiaoZhan, {bad}), MSG_ID::protoTiaoZhan), refused) << bad.toString();
@@ -178,7 +178,7 @@ TEST_F(ArenaTower, EveryRankingBoardComesFromTheAccountsHeld) {
     // The strongest account leads the combat-power board and its summary row, whether
     // or not it ever opened the arena.
     newPlayer("cid", "齐");
-    record(h_.server.store().findAccount("cid")->userId).set("mLevel", Value(90));
+    record(h_.server.store().findAccount("cid")->userId).mLevel = 90;
     as("bob");
     Value power = Harness::value(center(MSG_ID::protoLoadRankingList, {Value(1)}), MSG_ID::protoLoadRankingList, 2);
     EXPECT_EQ(power[1]["mName"], Value("齐"));

@@ -26,7 +26,7 @@ protected:
         int64_t id = h_.server.store().players().begin()->first;
         return *h_.server.store().player(id);
     }
-    Value bag() { return h_.server.store().players().begin()->second.bag; }
+    Value bag() { return records::encode(h_.server.store().players().begin()->second.bag); }
     // Puts a stack (or a piece) under a fresh key of the server's bag.
     int64_t put(int64_t kind, int64_t itemId, int64_t count, int64_t wearer = 0) {
         auto& p = player();
@@ -38,7 +38,7 @@ protected:
         at(item, "mStar") = 1;
         at(item, "mItemNum") = count;
         int64_t key = p.nextBagKey++;
-        atKey(p.bag, key) = item;
+        p.bag[key] = *ItemRecord::decode(item);
         return key;
     }
     std::vector<Event> send(int id, kz::Args values) { return h_.request(id, std::move(values)); }
@@ -55,13 +55,13 @@ protected:
 TEST_F(BagHandlers, ASaleSellsAPieceWholeAndOneUnitOfAStack) {
     int64_t piece = put(1, 1, 1);
     int64_t potions = put(2, 1, 5);
-    int64_t gold = num(h_.server.store().players().begin()->second.record, "mGold");
+    int64_t gold = h_.server.store().players().begin()->second.record.mGold;
     auto es = send(MSG_ID::protoSellItem, {Value(Value::List{Value(piece), Value(potions)})});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoSellItem), (kz::Args{Value(1)}));
     EXPECT_LT(position(es, MSG_ID::protoObtainMoney), position(es, MSG_ID::protoSellItem));
     EXPECT_EQ(bag().find(piece), nullptr);
     EXPECT_EQ(bag()[potions]["mItemNum"], Value(4));
-    EXPECT_EQ(num(h_.server.store().players().begin()->second.record, "mGold"), gold + 200 * 2 * 1 + 50);
+    EXPECT_EQ(h_.server.store().players().begin()->second.record.mGold, gold + 200 * 2 * 1 + 50);
 
     int64_t last = put(3, 1, 1);
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoSellItem, {Value(Value::List{Value(last)})}), MSG_ID::protoSellItem),
@@ -88,7 +88,7 @@ TEST_F(BagHandlers, AnyBadKeyRefusesTheWholeSale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Value before = bag();
-        Value record = h_.server.store().players().begin()->second.record;
+        PlayerRecord record = h_.server.store().players().begin()->second.record;
         auto es = send(MSG_ID::protoSellItem, c.args);
         EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoSellItem), (kz::Args{Value(0)}));
         EXPECT_EQ(bag(), before);
@@ -145,7 +145,7 @@ TEST_F(BagHandlers, FragmentsCombineTenAtATimeIntoTheirPiece) {
     int64_t fragments = put(2, 12, 9);
     auto es = send(MSG_ID::protoSuiPianHeCheng, {Value(12)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoSuiPianHeCheng), (kz::Args{Value(fragments), Value(0)}));
-    at(atKey(player().bag, fragments), "mItemNum") = 10;
+    player().bag[fragments].mItemNum = 10;
     es = send(MSG_ID::protoSuiPianHeCheng, {Value(12)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoSuiPianHeCheng), (kz::Args{Value(fragments), Value(1)}));
     Value made = Harness::value(es, MSG_ID::protoObtainItem, 1);

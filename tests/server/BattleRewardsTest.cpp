@@ -59,7 +59,7 @@ TEST_F(BattleRewards, AStagePaysItsRowAndDropsItsPieceOnTheFirstClearOnly) {
     ASSERT_GT(piece, 0);
 
     // The first clear, even with a single star, drops the row's piece.
-    int64_t gold = player().money("mGold");
+    int64_t gold = player().record.mGold;
     auto es = send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(1)});
     expectReplyLast(es, MSG_ID::protoCombatFinish);
     Value reward = Harness::value(es, MSG_ID::protoCombatFinish, 0);
@@ -67,7 +67,7 @@ TEST_F(BattleRewards, AStagePaysItsRowAndDropsItsPieceOnTheFirstClearOnly) {
     EXPECT_EQ(reward["exp"], Value(int64_t(row->EXP)));
     EXPECT_EQ(reward["equip"], Value(piece));
     EXPECT_EQ(money(es, "mGold"), std::vector<int64_t>{row->GLOD});
-    EXPECT_EQ(player().money("mGold"), gold + row->GLOD);
+    EXPECT_EQ(player().record.mGold, gold + row->GLOD);
     EXPECT_EQ(items(es), (std::vector<std::tuple<int64_t, int64_t, int64_t>>{{1, piece, 1}}));
     EXPECT_TRUE(Harness::find(es, MSG_ID::protoObtainExp));
     EXPECT_TRUE(Harness::find(es, MSG_ID::protoGeneralExp));  // the fielded partners share it
@@ -79,16 +79,15 @@ TEST_F(BattleRewards, AStagePaysItsRowAndDropsItsPieceOnTheFirstClearOnly) {
     EXPECT_EQ(reward["exp"], Value(int64_t(row->EXP)));
     EXPECT_EQ(reward["equip"], Value(int64_t(0)));
     EXPECT_TRUE(items(es).empty());
-    EXPECT_EQ(player().record["mMapData"]["star"][1][1], Value(3));
+    EXPECT_EQ(player().record.mMapData.starAt(1, 1), 3);
 }
 
 // The level-up list names every hero of the battle, leader first, with the levels each
 // gained: 0 on a win that raised nobody, the leader's rise on one that raised it.
 TEST_F(BattleRewards, AWinListsEveryHeroOfTheBattleWithTheLevelsItGained) {
-    using herogrid::server::num;
     std::vector<Value> fighters{Value(player().leaderHero())};
-    for (const auto& hero : player().heroes.list())
-        if (int64_t place = num(hero, "id"); place >= 1 && place <= 9) fighters.push_back(hero["heroid"]);
+    for (const auto& hero : player().heroes)
+        if (hero.id >= 1 && hero.id <= 9) fighters.push_back(Value(hero.heroid));
     ASSERT_GE(fighters.size(), 2u) << "a new role fields partners";
     auto listed = [](const Value& upgrade) {
         std::vector<std::pair<Value, Value>> out;
@@ -105,11 +104,11 @@ TEST_F(BattleRewards, AWinListsEveryHeroOfTheBattleWithTheLevelsItGained) {
     // The first stage pays a new role its second level, so the team is made a few levels
     // older for a win that raises nobody.
     const int64_t level = 5;
-    at(player().record, "mLevel") = level;
-    at(player().record, "mExp") = 0;
-    for (auto& hero : player().heroes.list()) {
-        at(hero, "Level") = level;
-        at(hero, "Exp") = 0;
+    player().record.mLevel = level;
+    player().record.mExp = 0;
+    for (auto& hero : player().heroes) {
+        hero.Level = level;
+        hero.Exp = 0;
     }
     ASSERT_EQ(player().level(), level);
     ASSERT_LT(row->EXP, campaign::expToNextLevel(level)) << "one win raises nobody at this level";
@@ -119,8 +118,8 @@ TEST_F(BattleRewards, AWinListsEveryHeroOfTheBattleWithTheLevelsItGained) {
     EXPECT_FALSE(Harness::find(es, MSG_ID::protoLevelUp));
 
     // The leader one point short of its next level, the partners with no experience.
-    at(player().record, "mExp") = campaign::expToNextLevel(level) - 1;
-    for (auto& hero : player().heroes.list()) at(hero, "Exp") = 0;
+    player().record.mExp = campaign::expToNextLevel(level) - 1;
+    for (auto& hero : player().heroes) hero.Exp = 0;
     es = send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(3)});
     EXPECT_EQ(listed(Harness::value(es, MSG_ID::protoCombatFinish, 0)["upgrade"]), expected(1));
     EXPECT_EQ(player().level(), level + 1);
@@ -148,7 +147,7 @@ TEST_F(BattleRewards, ASweepPaysItsStageRowForEveryBattle) {
     ASSERT_GT(piece, 0);
     send(MSG_ID::protoCombatFinish, {Value(1), Value(1), Value(1), Value(3)});
     send(MSG_ID::protoCombatFinish, {Value(2), Value(1), Value(2), Value(1)});
-    int64_t gold = player().money("mGold");
+    int64_t gold = player().record.mGold;
     auto es = send(MSG_ID::protoSaoDang, {Value(2), Value(1), Value(2)});
     const Event* pushed = Harness::find(es, MSG_ID::protoSaoDangResult);
     ASSERT_TRUE(pushed);
@@ -158,7 +157,7 @@ TEST_F(BattleRewards, ASweepPaysItsStageRowForEveryBattle) {
     EXPECT_EQ(result["exp"], Value(int64_t(row->EXP) * battles));
     ASSERT_EQ(result["equip"].size(), 1u);
     EXPECT_EQ(result["equip"].asList().front()["mItemID"], Value(piece));
-    EXPECT_EQ(player().money("mGold"), gold + row->GLOD * battles);
+    EXPECT_EQ(player().record.mGold, gold + row->GLOD * battles);
     EXPECT_EQ(items(es), (std::vector<std::tuple<int64_t, int64_t, int64_t>>{{1, piece, 1}}));
 }
 
@@ -192,7 +191,7 @@ TEST_F(BattleRewards, TheIdleResultAtLoginPaysItsStageRow) {
 TEST_F(BattleRewards, AChallengeLevelPaysItsRow) {
     const SpPveInfoRow* row = design().combat().SpPveInfo.find(1);
     ASSERT_NE(row, nullptr);
-    int64_t diamonds = player().money("mDiamond");
+    int64_t diamonds = player().record.mDiamond;
     auto es = send(MSG_ID::protoTiaoZhan, {Value(1)});
     expectReplyLast(es, MSG_ID::protoTiaoZhan);
     auto reply = Harness::replyOf(es, MSG_ID::protoTiaoZhan);
@@ -203,7 +202,7 @@ TEST_F(BattleRewards, AChallengeLevelPaysItsRow) {
     EXPECT_EQ(reward["gold"], Value(int64_t(row->GLOD)));
     EXPECT_EQ(reward["exp"], Value(int64_t(row->EXP)));
     EXPECT_EQ(money(es, "mDiamond"), std::vector<int64_t>{row->DIAMONDS});
-    EXPECT_EQ(player().money("mDiamond"), diamonds + row->DIAMONDS);
+    EXPECT_EQ(player().record.mDiamond, diamonds + row->DIAMONDS);
     // The goods: one triple and one bag push per GOODS_ID entry, with its GOODS_SUM.
     ASSERT_EQ(reward["equip"].size(), row->GOODS_ID.size());
     auto pushed = items(es);
@@ -269,7 +268,7 @@ TEST_F(BattleRewards, AnArenaAwardIsNeverBelowZero) {
 }
 
 TEST_F(BattleRewards, AGuildDungeonPaysItsRow) {
-    at(player().record, "mLevel") = 20;  // old enough to found a guild
+    player().record.mLevel = 20;  // old enough to found a guild
     ASSERT_NE(Harness::value(send(MSG_ID::protoCreateUnion, {Value("公会")}), MSG_ID::protoCreateUnion, 0), Value(false));
     const UnionPveInfoRow* row = design().combat().UnionPveInfo.find(15);
     ASSERT_NE(row, nullptr);
@@ -278,14 +277,14 @@ TEST_F(BattleRewards, AGuildDungeonPaysItsRow) {
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoUnionFight, {Value(15), Value(2)}), MSG_ID::protoUnionFight),
               (kz::Args{Value(false)}));
     EXPECT_EQ(player().toDocument(), before);
-    at(player().record, "mLevel") = row->LEVEL;  // the dungeon's own level
-    int64_t contribution = player().record["mUnionContribution"].asInt();
+    player().record.mLevel = row->LEVEL;  // the dungeon's own level
+    int64_t contribution = player().record.mUnionContribution;
 
     auto es = send(MSG_ID::protoUnionFight, {Value(15), Value(2)});
     expectReplyLast(es, MSG_ID::protoUnionFight);
     EXPECT_TRUE(Harness::replyOf(es, MSG_ID::protoUnionFight).empty());
     EXPECT_EQ(money(es, "mGold"), std::vector<int64_t>{row->GLOD});
-    EXPECT_EQ(player().record["mUnionContribution"].asInt(), contribution + row->C_VALUE);
+    EXPECT_EQ(player().record.mUnionContribution, contribution + row->C_VALUE);
     auto pushed = items(es);
     ASSERT_EQ(pushed.size(), row->GOODS_ID.size());
     for (size_t i = 0; i < pushed.size(); ++i) EXPECT_EQ(std::get<1>(pushed[i]), design().propId(row->GOODS_ID[i]));

@@ -2,7 +2,8 @@
 // database is taken away under a running server: a read reaches rows for reading only
 // and commits nothing; the changes handled in one turn share one commit; the boards show
 // players whose progress was never read; a database deleted, moved or replaced is
-// noticed before anything more is answered, and nothing more is taken.
+// noticed before anything more is answered, and nothing more is taken; the journal is
+// copied back between commits and stays bounded.
 
 #include "Harness.h"
 #include "TempFolder.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -111,7 +113,7 @@ TEST(Commits, TheChangesOfOneTurnShareOneCommit) {
     for (const char* account : {"ann", "bob"}) {
         const auto* p = again.readPlayer(again.findAccount(account)->userId);
         ASSERT_NE(p, nullptr);
-        for (int64_t mail : {1, 2}) EXPECT_EQ(num(p->mails[mail], "mIsOpen"), 1) << account << " " << mail;
+        for (size_t mail : {0, 1}) EXPECT_EQ(p->mails.at(mail).mIsOpen, 1) << account << " " << mail;
     }
 }
 
@@ -193,8 +195,8 @@ TEST(Commits, AFailedCommitAnswersNothingHandledAfterItAndIsSaidOnce) {
                                                                      h.log[i].find("is undone") != std::string::npos;
     EXPECT_EQ(failures, 1) << h.logCapture.all();
     const auto& p = h.server.store().players().begin()->second;
-    EXPECT_EQ(p.record["mSignCount"], Value(0));
-    EXPECT_EQ(num(p.mails[1], "mIsOpen"), 0);
+    EXPECT_EQ(p.record.mSignCount, 0);
+    EXPECT_EQ(p.mails.at(0).mIsOpen, 0);
     // Once the disk takes writes again, the same changes are made and answered.
     h.net->Login("ann", "pw-ann");
     h.pump();
@@ -217,7 +219,7 @@ TEST(Commits, TheBoardsShowPlayersWhoseProgressWasNeverRead) {
         bob = *store.createAccount("bob", "hash-bob");
         static const herogrid::server::DesignTables none;
         *store.player(bob) = herogrid::server::newRole(bob, "博", 2, "20240601", clock, none);
-        at(store.player(bob)->record, "mLevel") = 90;
+        store.player(bob)->record.mLevel = 90;
         ASSERT_TRUE(store.saveIfDirty());
     }
     Harness h(options);
@@ -289,7 +291,7 @@ TEST(Commits, ADatabaseTakenAwayUnderTheServerIsNoticedBeforeAnyAnswer) {
             auto es = h.request(MSG_ID::protoSign, {});
             EXPECT_EQ(Harness::find(es, MSG_ID::protoSign), nullptr);
             EXPECT_EQ(Harness::find(es, MSG_ID::protoObtainMoney), nullptr);
-            EXPECT_EQ(h.server.store().players().begin()->second.record["mSignCount"], Value(0));
+            EXPECT_EQ(h.server.store().players().begin()->second.record.mSignCount, 0);
             // Nothing more is taken: no registration, no way back into the game.
             h.registerAccount("bob", "pw-bob");
             h.net->Login("ann", "pw-ann");
@@ -310,8 +312,8 @@ TEST(Commits, ADatabaseTakenAwayUnderTheServerIsNoticedBeforeAnyAnswer) {
             ASSERT_NE(kept.findAccount("ann"), nullptr);
             const auto* p = kept.readPlayer(kept.findAccount("ann")->userId);
             ASSERT_NE(p, nullptr);
-            EXPECT_EQ(num(p->mails[1], "mIsOpen"), 1);
-            EXPECT_EQ(p->record["mSignCount"], Value(0));
+            EXPECT_EQ(p->mails.at(0).mIsOpen, 1);
+            EXPECT_EQ(p->record.mSignCount, 0);
         }
         if (std::string(c.what) == "replaced") {
             EXPECT_EQ(TempFolder::read(dir / "server.db"), "another file");
@@ -329,10 +331,54 @@ TEST(Commits, ManyCommitsKeepTheDatabaseAtItsName) {
     static const herogrid::server::DesignTables none;
     *store.player(*id) = herogrid::server::newRole(*id, "安", 1, "20240601", 1717243200, none);
     for (int i = 0; i < 400; ++i) {
-        at(store.player(*id)->record, "mGold") = i;
+        store.player(*id)->record.mGold = i;
         ASSERT_TRUE(store.saveIfDirty()) << i;
         ASSERT_TRUE(store.stillAtItsName()) << i;
     }
+}
+
+// The journal is copied back into the database file between commits, never inside one:
+// when a commit has ended, and its answers are free to leave, the database file holds
+// what it held before the commit. Copied back, the journal starts over, so it stays a
+// few megabytes however much is committed; and what was committed reads back whole.
+TEST(Commits, TheJournalIsCopiedBackBetweenCommitsAndStaysBounded) {
+    TempFolder dir;
+    auto file = dir / "server.db";
+    auto journal = file;
+    journal += "-wal";
+    // Forty shared rows of a few pages each, all rewritten by every commit: some 90
+    // journal pages a commit, 4,500 in all, about 18 MB had the journal never started over.
+    const int rows = 40, commits = 50;
+    auto text = [](int row, int commit) { return std::string(9000, char('a' + (row + commit) % 26)); };
+    auto contents = [&file] {
+        std::string bytes(std::filesystem::file_size(file), '\0');
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        bytes.resize(f ? std::fread(bytes.data(), 1, bytes.size(), f) : 0);
+        if (f) std::fclose(f);
+        return bytes;
+    };
+    std::atomic<int> changedInside{0};
+    int copiedBetween = 0;
+    std::string atStart;
+    uintmax_t largestJournal = 0;
+    {
+        herogrid::server::Store store(file);
+        ASSERT_TRUE(store.usable());
+        store.setCommitEnded([&] { changedInside += contents() != atStart; });
+        for (int c = 0; c < commits; ++c) {
+            for (int r = 0; r < rows; ++r) store.shared("row" + std::to_string(r)) = text(r, c);
+            atStart = contents();
+            ASSERT_TRUE(store.saveIfDirty()) << c;
+            copiedBetween += contents() != atStart;
+            largestJournal = std::max(largestJournal, std::filesystem::file_size(journal));
+        }
+        EXPECT_EQ(changedInside, 0) << "commits that copied the journal back before they ended";
+        EXPECT_GE(copiedBetween, 3) << largestJournal;
+        EXPECT_EQ(store.counts().checkpoints, uint64_t(copiedBetween));
+    }
+    EXPECT_LT(largestJournal, uintmax_t(8) << 20);
+    herogrid::server::Store again(file);
+    for (int r = 0; r < rows; ++r) EXPECT_EQ(again.readShared("row" + std::to_string(r)), Value(text(r, commits - 1))) << r;
 }
 
 // The store writes documents with a writer of its own; what it writes reads back as what

@@ -43,7 +43,7 @@ TEST_F(DesignRules, EachSignInPaysExactlyTheCalendarRowOfItsDay) {
     // the cycle, after which nothing is paid.
     for (int64_t day : {1, 2, 3, 27, 28}) {
         SCOPED_TRACE(day);
-        at(player().record, "mSignCount") = day - 1;
+        player().record.mSignCount = day - 1;
         auto es = send(MSG_ID::protoSign, {});
         ASSERT_EQ(Harness::replyOf(es, MSG_ID::protoSign).size(), 2u);
         EXPECT_EQ(Harness::value(es, MSG_ID::protoSign, 1), Value(day));
@@ -63,7 +63,7 @@ TEST_F(DesignRules, EachSignInPaysExactlyTheCalendarRowOfItsDay) {
         }
         clock_ += 24 * 3600;
     }
-    Value before = player().record;
+    PlayerRecord before = player().record;
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoSign, {}), MSG_ID::protoSign), (kz::Args{Value(false)}));
     EXPECT_EQ(player().record, before);
 }
@@ -96,19 +96,20 @@ TEST_F(DesignRules, APurchaseCostsTheTablesPriceAndGivesItsGoods) {
     struct Case {
         int64_t type, position, kind;
     };
-    at(player().record, "mDiamond") = 100000;
+    player().record.mDiamond = 100000;
     for (const Case& c : {Case{1, 1, 1}, Case{2, 3, 2}, Case{3, goldOffer, 1}, Case{3, diamondOffer, 1}}) {
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.position));
         Value offer = Harness::value(send(MSG_ID::protoLoadShopInfo, {Value(c.type)}), MSG_ID::protoLoadShopInfo, 0)[c.position];
         const ShopInfoRow& row = *design().combat().ShopInfo.find(offer["ItemId"].asText());
         int64_t currency = c.type == 3 ? offer["MoneyType"].asInt() : c.type == 2 ? 2 : 1;
         const char* field = currency == 2 ? "mDiamond" : "mGold";
+        int64_t PlayerRecord::*purse = currency == 2 ? &PlayerRecord::mDiamond : &PlayerRecord::mGold;
         int64_t price = currency == 2 ? row.DIAMOND : row.GLOD;
-        int64_t before = player().money(field);
+        int64_t before = player().record.*purse;
         auto es = send(MSG_ID::protoShopBuy, {Value(c.type), Value(c.position), Value(c.kind), offer["ItemId"], Value(currency)});
         EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoShopBuy), (kz::Args{Value(1)}));
         EXPECT_EQ(amounts(es, MSG_ID::protoRemoveMoney, field), std::vector<int64_t>{price});
-        EXPECT_EQ(player().money(field), before - price);
+        EXPECT_EQ(player().record.*purse, before - price);
         auto given = items(es);
         ASSERT_EQ(given.size(), 1u);
         EXPECT_EQ(given[0]["mType"], Value(c.kind));
@@ -125,17 +126,17 @@ TEST_F(DesignRules, APurchaseCostsTheTablesPriceAndGivesItsGoods) {
 TEST_F(DesignRules, APurchaseThePlayerCannotAffordChangesNothing) {
     Value offer = Harness::value(send(MSG_ID::protoLoadShopInfo, {Value(1)}), MSG_ID::protoLoadShopInfo, 0)[2];
     const ShopInfoRow& row = *design().combat().ShopInfo.find(offer["ItemId"].asText());
-    at(player().record, "mGold") = row.GLOD - 1;
-    Value before = player().record;
+    player().record.mGold = row.GLOD - 1;
+    PlayerRecord before = player().record;
     auto es = send(MSG_ID::protoShopBuy, {Value(1), Value(2), Value(1), offer["ItemId"], Value(1)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoShopBuy), (kz::Args{Value(0)}));
     EXPECT_TRUE(items(es).empty());
     EXPECT_EQ(player().record, before);
     // Exactly the price is enough.
-    at(player().record, "mGold") = row.GLOD;
+    player().record.mGold = row.GLOD;
     es = send(MSG_ID::protoShopBuy, {Value(1), Value(2), Value(1), offer["ItemId"], Value(1)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoShopBuy), (kz::Args{Value(1)}));
-    EXPECT_EQ(player().money("mGold"), 0);
+    EXPECT_EQ(player().record.mGold, 0);
 }
 
 TEST_F(DesignRules, APrestigeExchangeCostsTheEntrysPrestigeAndGivesItsGoods) {
@@ -143,7 +144,7 @@ TEST_F(DesignRules, APrestigeExchangeCostsTheEntrysPrestigeAndGivesItsGoods) {
         const char* key;
         int64_t kind, itemId, price;  // the shipped entries 13 and 1
     };
-    at(player().record, "mPrestige") = 1600;
+    player().record.mPrestige = 1600;
     for (const Case& c : {Case{"ID_13", 2, 10, 600}, Case{"ID_1", 1, 17, 1000}}) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(design().combat().PvpShopInfo.find(c.key)->NEED_PRESTIGE, c.price);
@@ -155,21 +156,25 @@ TEST_F(DesignRules, APrestigeExchangeCostsTheEntrysPrestigeAndGivesItsGoods) {
         EXPECT_EQ(given[0]["mType"], Value(c.kind));
         EXPECT_EQ(given[0]["mItemID"], Value(c.itemId));
     }
-    EXPECT_EQ(player().money("mPrestige"), 0);
+    EXPECT_EQ(player().record.mPrestige, 0);
     // Prestige below the price: refused, nothing changed.
-    Value before = player().record;
+    PlayerRecord before = player().record;
     auto es = send(MSG_ID::protoDuihuanShengWang, {Value("ID_12"), Value(2)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoDuihuanShengWang), (kz::Args{Value("ID_12"), Value(0)}));
     EXPECT_EQ(player().record, before);
 }
 
 TEST_F(DesignRules, TheGuildStoreSellsItsStockForTheEntrysPrice) {
-    at(player().record, "mLevel") = 20;
+    player().record.mLevel = 20;
     auto es = send(MSG_ID::protoCreateUnion, {Value("公会"), Value(1), Value(100), Value(1)}, true);
     ASSERT_EQ(Harness::value(es, MSG_ID::protoCreateUnion, 0), Value(1));
-    at(player().record, "mUnionShopTable") = design().unionStock();
-    Value& guild = h_->server.store().shared("unions").list()[0];
-    Value& mine = herogrid::server::atKey(at(guild, "members"), player().userId);
+    player().record.mUnionShopTable = design().unionStock();
+    // The player's contribution where the guild keeps it, found again after each
+    // message: a change saves the whole guild list anew.
+    auto mine = [&]() -> Value& {
+        Value& guild = h_->server.store().shared("unions").list()[0];
+        return herogrid::server::atKey(at(guild, "members"), player().userId);
+    };
     const UnionStoreInfoRow& entry = *design().combat().UnionStoreInfo.find(12);  // equipment "ID_181", 1500
     auto buy = [&](int64_t entryId, int64_t kind, int64_t itemId) {
         return send(MSG_ID::protoUnionBuyItem, {Value(1), Value(entryId), Value(kind), Value(itemId)}, true);
@@ -183,33 +188,33 @@ TEST_F(DesignRules, TheGuildStoreSellsItsStockForTheEntrysPrice) {
                              Refused{"a prop entry's wrong prop", 100000, 1, 2, 2},
                              Refused{"an entry the table lacks", 100000, 19, 1, 181}}) {
         SCOPED_TRACE(r.why);
-        mine = Value(r.contribution);
-        Value before = player().record;
+        mine() = Value(r.contribution);
+        PlayerRecord before = player().record;
         EXPECT_TRUE(items(buy(r.entry, r.kind, r.itemId)).empty());
         EXPECT_EQ(player().record, before);
     }
-    mine = Value(int64_t(entry.PRICE));
+    mine() = Value(int64_t(entry.PRICE));
     auto given = items(buy(12, 1, 181));
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(given[0]["mItemID"], Value(181));
-    EXPECT_EQ(mine, Value(0));
-    EXPECT_EQ(player().record["mUnionShopTable"]["ID_12"]["number"], Value(0));
+    EXPECT_EQ(mine(), Value(0));
+    EXPECT_EQ(player().record.mUnionShopTable.at("ID_12").number, 0);
     // Sold out now, however much contribution the player has.
-    mine = Value(100000);
+    mine() = Value(100000);
     EXPECT_TRUE(items(buy(12, 1, 181)).empty());
     // A prop entry sells the prop its row names.
     given = items(buy(1, 2, 1));
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(given[0]["mItemID"], Value(1));
-    EXPECT_EQ(mine, Value(100000 - int64_t(design().combat().UnionStoreInfo.find(1)->PRICE)));
+    EXPECT_EQ(mine(), Value(100000 - int64_t(design().combat().UnionStoreInfo.find(1)->PRICE)));
     // A prop entry sells the prop its stock names, the one its cell shows.
-    at(at(at(player().record, "mUnionShopTable"), "ID_2"), "itemid") = "ID_3";
+    player().record.mUnionShopTable["ID_2"].itemid = "ID_3";
     EXPECT_TRUE(items(buy(2, 2, 2)).empty());
     given = items(buy(2, 2, 3));
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(given[0]["mItemID"], Value(3));
     // The purchase tally is keyed by the entry's number, which is what the client reads.
-    EXPECT_EQ(player().record["mUnionStoreItem"],
+    EXPECT_EQ(records::encode(player().record)["mUnionStoreItem"],
               Value(Value::Map{{Value::Key(int64_t(1)), Value(1)}, {Value::Key(int64_t(2)), Value(1)},
                                {Value::Key(int64_t(12)), Value(1)}}));
 }
@@ -250,7 +255,7 @@ protected:
         } else if (c.messageId == MSG_ID::protoTalentLevelUp) {
             accepted = Harness::value(es, c.messageId, 1) == Value(true);
         } else {
-            accepted = player().skills[args[0].asInt()][3] == Value(true);
+            accepted = player().skills[size_t(args[0].asInt() - 1)].equipped;
         }
         if (!accepted) {
             EXPECT_EQ(player().toDocument(), before) << "a refusal changes nothing";
@@ -264,38 +269,40 @@ protected:
     herogrid::server::Player start_;
 };
 
-Value partnerSkill(herogrid::server::Player& p, int64_t place) { return (*p.heroByPlace(place))["skills"][1]; }
-void setLevel(herogrid::server::Player& p, int64_t level) { at(p.record, "mLevel") = level; }
+Value partnerSkill(herogrid::server::Player& p, int64_t place) { return Value(p.heroByPlace(place)->skills.key); }
+// The leader's skill at a place of the list, from 1.
+SkillRecord& leaderSkillAt(herogrid::server::Player& p, int64_t position) { return p.skills[size_t(position - 1)]; }
+void setLevel(herogrid::server::Player& p, int64_t level) { p.record.mLevel = level; }
 
 TEST_F(SkillAndTalentRules, UpgradesAreRefusedOutsideTheRows) {
     using P = herogrid::server::Player;
     constexpr int64_t kReserve = herogrid::server::rules::kFirstReserveId;
     // The leader is named 1 wherever it stands.
     auto leaderSkill = [](int64_t position, const char* key = nullptr) {
-        return [=](P& p) -> kz::Args { return {Value(1), key ? Value(key) : p.skills[position][1], Value(4)}; };
+        return [=](P& p) -> kz::Args { return {Value(1), key ? Value(key) : Value(leaderSkillAt(p, position).key), Value(4)}; };
     };
     const Case cases[] = {
         {"LeaderSkillByOne", nullptr, MSG_ID::protoSkillLevelUp, leaderSkill(1), true},
         {"TheLeadersSlotIsNoName", nullptr, MSG_ID::protoSkillLevelUp,
-         [](P& p) -> kz::Args { return {p.record["mPos"], p.skills[1][1], Value(4)}; }, false},
+         [](P& p) -> kz::Args { return {Value(p.record.mPos), Value(leaderSkillAt(p, 1).key), Value(4)}; }, false},
         {"ThePartnerOnSlotOne", nullptr, MSG_ID::protoSkillLevelUp,
          [](P& p) -> kz::Args { return {Value(1), partnerSkill(p, 1), Value(4)}; }, true},
         {"ThePartnerInTheReserve", nullptr, MSG_ID::protoSkillLevelUp,
          [](P& p) -> kz::Args { return {Value(kReserve), partnerSkill(p, kReserve), Value(4)}; }, true},
         {"ALeaderSkillUnderAPartnersPlace", nullptr, MSG_ID::protoSkillLevelUp,
-         [](P& p) -> kz::Args { return {Value(kReserve), p.skills[1][1], Value(4)}; }, false},
+         [](P& p) -> kz::Args { return {Value(kReserve), Value(leaderSkillAt(p, 1).key), Value(4)}; }, false},
         {"APartnersSkillUnderAnotherPlace", nullptr, MSG_ID::protoSkillLevelUp,
          [](P& p) -> kz::Args { return {Value(kReserve), partnerSkill(p, 1), Value(4)}; }, false},
         {"LockedLeaderSkill", nullptr, MSG_ID::protoSkillLevelUp, leaderSkill(3), false},
         {"UnlockedAtItsLevel", [](P& p) { setLevel(p, 10); }, MSG_ID::protoSkillLevelUp, leaderSkill(3), true},
-        {"TopLevel", [](P& p) { at(at(p.skills, int64_t(1)), int64_t(1)) = "ID_104"; }, MSG_ID::protoSkillLevelUp, leaderSkill(1), false},
-        {"NoNextRow", [](P& p) { at(at(p.skills, int64_t(1)), int64_t(1)) = "ID_23"; }, MSG_ID::protoSkillLevelUp, leaderSkill(1), false},
-        {"TooLittleGold", [](P& p) { at(p.record, "mGold") = 49999; }, MSG_ID::protoSkillLevelUp, leaderSkill(1),
+        {"TopLevel", [](P& p) { leaderSkillAt(p, 1).key = "ID_104"; }, MSG_ID::protoSkillLevelUp, leaderSkill(1), false},
+        {"NoNextRow", [](P& p) { leaderSkillAt(p, 1).key = "ID_23"; }, MSG_ID::protoSkillLevelUp, leaderSkill(1), false},
+        {"TooLittleGold", [](P& p) { p.record.mGold = 49999; }, MSG_ID::protoSkillLevelUp, leaderSkill(1),
          false},
         {"NoPotion",
          [](P& p) {
-             for (auto& [k, item] : p.bag.map()) {
-                 if (num(item, "mItemID") == 4 && num(item, "mType") == 2) at(item, "mItemNum") = 0;
+             for (auto& [k, item] : p.bag) {
+                 if (item.mItemID == 4 && item.mType == 2) item.mItemNum = 0;
              }
          },
          MSG_ID::protoSkillLevelUp, leaderSkill(1), false},
@@ -313,22 +320,22 @@ TEST_F(SkillAndTalentRules, UpgradesAreRefusedOutsideTheRows) {
 TEST_F(SkillAndTalentRules, OneWithTheKeyTellsTheLeaderFromThePartnerOnSlotOne) {
     herogrid::server::Player& p = player();
     ASSERT_NE(p.heroByPlace(1), nullptr);
-    ASSERT_NE(num(p.record, "mPos"), 1) << "the new role's leader does not stand on slot 1";
-    const Value leaderKey = p.skills[1][1];
+    ASSERT_NE(p.record.mPos, 1) << "the new role's leader does not stand on slot 1";
+    const Value leaderKey = Value(leaderSkillAt(p, 1).key);
     const Value partnerKey = partnerSkill(p, 1);
     ASSERT_NE(leaderKey, partnerKey);
 
     ASSERT_EQ(Harness::replyOf(send(MSG_ID::protoSkillLevelUp, {Value(1), leaderKey, Value(4)}),
                                MSG_ID::protoSkillLevelUp).size(), 4u);
-    EXPECT_GT(num(player().skills[1], 2), 0) << "the leader's skill gained";
+    EXPECT_GT(leaderSkillAt(player(), 1).exp, 0) << "the leader's skill gained";
     EXPECT_EQ(partnerSkill(player(), 1), partnerKey);
-    EXPECT_EQ(num((*player().heroByPlace(1))["skills"], 2), 0) << "the partner's did not";
+    EXPECT_EQ(player().heroByPlace(1)->skills.exp, 0) << "the partner's did not";
 
     player() = start_;
     ASSERT_EQ(Harness::replyOf(send(MSG_ID::protoSkillLevelUp, {Value(1), partnerKey, Value(4)}),
                                MSG_ID::protoSkillLevelUp).size(), 4u);
-    EXPECT_GT(num((*player().heroByPlace(1))["skills"], 2), 0) << "the partner's skill gained";
-    EXPECT_EQ(num(player().skills[1], 2), 0) << "the leader's did not";
+    EXPECT_GT(player().heroByPlace(1)->skills.exp, 0) << "the partner's skill gained";
+    EXPECT_EQ(leaderSkillAt(player(), 1).exp, 0) << "the leader's did not";
 }
 
 TEST_F(SkillAndTalentRules, TalentRaisesFollowUnlockLevelsTheTopAndTheRunes) {
@@ -337,21 +344,17 @@ TEST_F(SkillAndTalentRules, TalentRaisesFollowUnlockLevelsTheTopAndTheRunes) {
     auto talent = [](const char* key, std::vector<int64_t> stacks, int64_t level = 1) {
         return [=](P& p) {
             setLevel(p, level);
-            at(at(p.talents, int64_t(1)), int64_t(1)) = key;
-            std::vector<Value::Key> runes;
-            for (auto& [k, item] : p.bag.map()) {
-                if (num(item, "mItemID") == 5) runes.push_back(k);
-            }
-            for (const auto& k : runes) p.bag.map().erase(k);
+            p.talents.at(0).key = key;
+            std::erase_if(p.bag, [](const auto& entry) { return entry.second.mItemID == 5; });
             int64_t bagKey = 9000;
             for (int64_t n : stacks)
-                atKey(p.bag, bagKey++) =
+                p.bag[bagKey++] = *ItemRecord::decode(
                     Value(Value::Map{{Value::Key("mType"), Value(2)}, {Value::Key("mItemID"), Value(5)},
-                                     {Value::Key("mColor"), Value(2)}, {Value::Key("mItemNum"), Value(n)}});
+                                     {Value::Key("mColor"), Value(2)}, {Value::Key("mItemNum"), Value(n)}}));
         };
     };
     auto raise = [](const char* key, int64_t rune = 5) {
-        return [=](P& p) -> kz::Args { return {Value(num(p.record, "mPos")), Value(key), Value(rune)}; };
+        return [=](P& p) -> kz::Args { return {Value(p.record.mPos), Value(key), Value(rune)}; };
     };
     const Case cases[] = {
         {"LevelOneForOneStone", talent("ID_1", {1}), MSG_ID::protoTalentLevelUp, raise("ID_1"), true},
@@ -368,9 +371,9 @@ TEST_F(SkillAndTalentRules, TalentRaisesFollowUnlockLevelsTheTopAndTheRunes) {
     }
     // Four stones taken from two stacks of two: none left, none below 0.
     run(cases[1]);
-    for (const auto& [k, item] : player().bag.map()) {
-        if (num(item, "mItemID") == 5) {
-            EXPECT_EQ(num(item, "mItemNum"), 0);
+    for (const auto& [k, item] : player().bag) {
+        if (item.mItemID == 5) {
+            EXPECT_EQ(item.mItemNum, 0);
         }
     }
 }

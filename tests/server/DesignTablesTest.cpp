@@ -114,7 +114,7 @@ TEST(DesignTables, FallsBackToTheKeyPatternsWithoutTables) {
     EXPECT_FALSE(none.signInReward(rules::kSignInDays + 1).has_value());
     EXPECT_TRUE(none.shopGoods(1, 1).empty());
     EXPECT_EQ(none.equipId("ID_1"), 0);
-    EXPECT_EQ(none.unionStock(), Value(Value::Map{}));
+    EXPECT_TRUE(none.unionStock().empty());
     // Smelting gives back what lies below orange, by the colours of the key pattern.
     EXPECT_TRUE(none.smeltingGives(1));
     EXPECT_TRUE(none.smeltingGives(24));   // purple
@@ -203,8 +203,8 @@ TEST(DesignTables, ANewRolesStartingPiecesSuitItsLeader) {
         EXPECT_NE(tables.equipClass(pieces[2]), rowClass);
         auto role = herogrid::server::newRole(1, "新", leader, "20240601", 1717243200, tables);
         std::vector<int64_t> inBag;
-        for (const auto& [key, item] : role.bag.asMap())
-            if (item["mType"] == Value(1)) inBag.push_back(item["mItemID"].asInt());
+        for (const auto& [key, item] : role.bag)
+            if (item.mType == 1) inBag.push_back(item.mItemID);
         EXPECT_EQ(inBag, pieces);
     }
     // The strength leader keeps the pieces it always had.
@@ -292,13 +292,11 @@ TEST(DesignTables, AShopEntryWhoseGoodsHaveNoRowIsNeverOffered) {
 
 TEST(DesignTables, TheGuildStockOffersEveryEntryWithGoods) {
     ASSERT_TRUE(haveShippedTables());
-    Value stock = Harness::shippedDesign().unionStock();
+    const auto stock = Harness::shippedDesign().unionStock();
     EXPECT_EQ(stock.size(), 18u);
-    EXPECT_EQ(stock["ID_1"]["itemid"], Value("ID_1"));
-    EXPECT_EQ(stock["ID_1"]["number"], Value(5));
-    EXPECT_EQ(stock["ID_12"]["itemid"], Value("ID_181"));
-    EXPECT_EQ(stock["ID_12"]["number"], Value(1));
-    EXPECT_EQ(stock["ID_18"]["itemid"], Value("ID_10001"));
+    EXPECT_EQ(stock.at("ID_1"), (UnionStock{"ID_1", 5}));
+    EXPECT_EQ(stock.at("ID_12"), (UnionStock{"ID_181", 1}));
+    EXPECT_EQ(stock.at("ID_18").itemid, "ID_10001");
 }
 
 }  // namespace

@@ -27,14 +27,14 @@ protected:
 
     // The key of an unworn piece in the bag.
     int64_t unwornPiece() {
-        for (const auto& [k, item] : player().bag.asMap())
-            if (num(item, "mType") == 1 && num(item, "mID") == 0) return std::get<int64_t>(k);
+        for (const auto& [k, item] : player().bag)
+            if (item.mType == 1 && item.mID == 0) return k;
         ADD_FAILURE() << "no unworn piece in a new role's bag";
         return 0;
     }
     size_t pieces() {
         size_t n = 0;
-        for (const auto& [k, item] : player().bag.asMap()) n += num(item, "mType") == 1;
+        for (const auto& [k, item] : player().bag) n += item.mType == 1;
         return n;
     }
     bool pushed(const std::vector<Event>& es, int id) { return Harness::find(es, id) != nullptr; }
@@ -42,14 +42,11 @@ protected:
 
 TEST_F(EconomyRules, ASmeltedPieceLeavesTheBagForGoodWithItsGems) {
     int64_t key = unwornPiece();
-    Value& piece = *player().item(key);
-    at(piece, "mColor") = 5;  // orange: the piece that used to come back
-    Value gem;
-    at(gem, "mType") = 3;
-    at(gem, "mItemID") = 1;
-    atKey(at(piece, "mEmbedGem"), 1) = gem;
+    ItemRecord& piece = *player().item(key);
+    piece.mColor = 5;  // orange: the piece that used to come back
+    piece.mEmbedGem[1] = 1;
     size_t before = pieces();
-    int64_t value = num(player().record, "mRonglian");
+    int64_t value = player().record.mRonglian;
 
     auto es = send(MSG_ID::protoRongLian, {Value(Value::List{Value(key)}), Value(1)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoRongLian), (kz::Args{Value(value + 500), Value(Value::List{})}));
@@ -60,29 +57,29 @@ TEST_F(EconomyRules, ASmeltedPieceLeavesTheBagForGoodWithItsGems) {
     // The same key again is nothing to smelt.
     es = send(MSG_ID::protoRongLian, {Value(Value::List{Value(key)}), Value(1)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoRongLian), (kz::Args{Value(false)}));
-    EXPECT_EQ(num(player().record, "mRonglian"), value + 500);
+    EXPECT_EQ(player().record.mRonglian, value + 500);
 }
 
 TEST_F(EconomyRules, AGuildDungeonIsWonOnlyByALeaderOfItsLevel) {
-    at(player().record, "mLevel") = 20;  // old enough to found a guild
+    player().record.mLevel = 20;  // old enough to found a guild
     ASSERT_NE(Harness::value(send(MSG_ID::protoCreateUnion, {Value("公会")}), MSG_ID::protoCreateUnion, 0), Value(false));
     for (int64_t dungeon : {1, 8, 15}) {
         const auto* row = design().combat().UnionPveInfo.find(dungeon);
         ASSERT_NE(row, nullptr);
-        at(player().record, "mLevel") = row->LEVEL - 1;
-        int64_t gold = num(player().record, "mGold");
+        player().record.mLevel = row->LEVEL - 1;
+        int64_t gold = player().record.mGold;
         auto es = send(MSG_ID::protoUnionFight, {Value(dungeon), Value(3)});
         EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoUnionFight), (kz::Args{Value(false)})) << dungeon;
-        EXPECT_EQ(num(player().record, "mGold"), gold) << dungeon;
+        EXPECT_EQ(player().record.mGold, gold) << dungeon;
 
-        at(player().record, "mLevel") = row->LEVEL;
+        player().record.mLevel = row->LEVEL;
         es = send(MSG_ID::protoUnionFight, {Value(dungeon), Value(3)});
         EXPECT_TRUE(Harness::replyOf(es, MSG_ID::protoUnionFight).empty()) << dungeon;
-        EXPECT_EQ(num(player().record, "mGold"), gold + row->GLOD) << dungeon;
+        EXPECT_EQ(player().record.mGold, gold + row->GLOD) << dungeon;
         // The refused win used no attempt: two are left.
-        for (const auto& f : player().record["mUnionFightMap"].asList())
-            if (num(f, "mMapID") == dungeon) {
-                EXPECT_EQ(num(f, "mCount"), 1) << dungeon;
+        for (const auto& f : player().record.mUnionFightMap)
+            if (f.mMapID == dungeon) {
+                EXPECT_EQ(f.mCount, 1) << dungeon;
             }
     }
 }
@@ -97,15 +94,15 @@ protected:
         auto rows = design().combat().EquipInfo.scan([](const auto& r) { return r.COLOR == 1 && r.STAR == 1; });
         ASSERT_FALSE(rows.empty());
         key_ = unwornPiece();
-        Value& piece = *player().item(key_);
-        at(piece, "mItemID") = int64_t(rows.front()->ID);
-        at(piece, "mLiliang") = 10;
-        at(piece, "mMinjie") = 0;
-        at(piece, "mZhili") = 0;
-        at(piece, "mNaili") = 0;
+        ItemRecord& piece = *player().item(key_);
+        piece.mItemID = rows.front()->ID;
+        piece.mLiliang = 10;
+        piece.mMinjie = 0;
+        piece.mZhili = 0;
+        piece.mNaili = 0;
     }
     bool refine(int64_t mode) {
-        auto es = send(MSG_ID::protoEquipXiLian, {Value(key_), *player().item(key_), Value(mode)});
+        auto es = send(MSG_ID::protoEquipXiLian, {Value(key_), records::encode(*player().item(key_)), Value(mode)});
         return Harness::value(es, MSG_ID::protoEquipXiLian, 1) == Value(true);
     }
     // Strength, intelligence, agility, endurance, as the client sends them.
@@ -118,10 +115,10 @@ protected:
 };
 
 TEST_F(Refine, ADiamondRefineOfTheLowestRowCostsADiamond) {
-    int64_t diamonds = num(player().record, "mDiamond");
+    int64_t diamonds = player().record.mDiamond;
     ASSERT_TRUE(refine(2));
-    EXPECT_EQ(num(player().record, "mDiamond"), diamonds - 1);
-    at(player().record, "mDiamond") = 0;
+    EXPECT_EQ(player().record.mDiamond, diamonds - 1);
+    player().record.mDiamond = 0;
     EXPECT_FALSE(refine(2));
 }
 
@@ -142,12 +139,12 @@ TEST_F(Refine, ASaveHoldsOnlyWhatThePaidDrawCanGive) {
         {"no refine paid", 0, 12, 0, false},
     };
     for (const auto& c : cases) {
-        at(*player().item(key_), "mLiliang") = 10;
+        player().item(key_)->mLiliang = 10;
         if (c.mode) {
             ASSERT_TRUE(refine(c.mode)) << c.what;
         }
         EXPECT_EQ(save(c.strength, c.intelligence), c.saved) << c.what;
-        EXPECT_EQ(num(*player().item(key_), "mLiliang"), c.saved ? c.strength : 10) << c.what;
+        EXPECT_EQ(player().item(key_)->mLiliang, c.saved ? c.strength : 10) << c.what;
         // One paid refine, one try at saving it.
         EXPECT_FALSE(save(c.strength)) << c.what;
     }

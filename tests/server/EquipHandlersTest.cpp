@@ -56,7 +56,7 @@ protected:
     }
     int64_t put(Value item) {
         int64_t key = player().nextBagKey++;
-        atKey(player().bag, key) = std::move(item);
+        player().bag[key] = *ItemRecord::decode(std::move(item));
         return key;
     }
     // The first row of that slot, colour and stars.
@@ -66,8 +66,8 @@ protected:
         if (rows.empty()) ADD_FAILURE() << "no row of slot " << slot << ", colour " << color << ", stars " << star;
         return rows.empty() ? 0 : rows.front()->ID;
     }
-    int64_t money(const char* field) { return num(player().record, field); }
-    Value& item(int64_t key) { return *player().item(key); }
+    int64_t money(int64_t PlayerRecord::*field) { return player().record.*field; }
+    ItemRecord& item(int64_t key) { return *player().item(key); }
     static bool ok(const std::vector<Event>& es, int id) { return Harness::value(es, id, 1) == Value(true); }
     static int64_t paid(const std::vector<Event>& es) {
         const Event* e = Harness::find(es, MSG_ID::protoRemoveMoney);
@@ -75,7 +75,8 @@ protected:
     }
     // Everything a refusal must leave alone.
     struct Snapshot {
-        Value bag, record;
+        std::map<int64_t, ItemRecord> bag;
+        PlayerRecord record;
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot snapshot() { return {player().bag, player().record}; }
@@ -91,7 +92,7 @@ TEST_F(EquipHandlers, EnhancementChargesTheShownPriceAtEveryLevelAndStopsAtTen) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         int64_t key = piece(row(c.slot, 1, 1), c.color, c.star);
-        at(player().record, "mGold") = int64_t(1) << 40;
+        player().record.mGold = int64_t(1) << 40;
         for (int64_t level = 0; level < 10; ++level) {
             auto es = send(MSG_ID::protoEquipStar, {Value(key)});
             ASSERT_EQ(Harness::replyOf(es, MSG_ID::protoEquipStar),
@@ -107,19 +108,19 @@ TEST_F(EquipHandlers, EnhancementChargesTheShownPriceAtEveryLevelAndStopsAtTen) 
     }
     // Gold one short of the price refuses.
     int64_t key = piece(row(1, 1, 1), 1, 1);
-    at(player().record, "mGold") = 7559;
+    player().record.mGold = 7559;
     EXPECT_FALSE(ok(send(MSG_ID::protoEquipStar, {Value(key)}), MSG_ID::protoEquipStar));
-    EXPECT_EQ(num(item(key), "mQiangHua"), 0);
-    at(player().record, "mGold") = 7560;
+    EXPECT_EQ(item(key).mQiangHua, 0);
+    player().record.mGold = 7560;
     EXPECT_TRUE(ok(send(MSG_ID::protoEquipStar, {Value(key)}), MSG_ID::protoEquipStar));
-    EXPECT_EQ(money("mGold"), 0);
+    EXPECT_EQ(money(&PlayerRecord::mGold), 0);
 }
 
 TEST_F(EquipHandlers, ASaveAnswersTheLastRefinePaidForThatPiece) {
     // Two white two-star pieces (k = 2: bounds 8 to 80).
     int64_t a = piece(row(1, 1, 2), 1, 2), b = piece(row(2, 1, 2), 1, 2);
     auto refine = [&](int64_t key, int64_t mode) {
-        return ok(send(MSG_ID::protoEquipXiLian, {Value(key), item(key), Value(mode)}), MSG_ID::protoEquipXiLian);
+        return ok(send(MSG_ID::protoEquipXiLian, {Value(key), records::encode(item(key)), Value(mode)}), MSG_ID::protoEquipXiLian);
     };
     auto save = [&](int64_t key, int64_t strength, int64_t endurance) {
         return ok(send(MSG_ID::protoEquipXiLianSave, {Value(key), Value(strength), Value(0), Value(0), Value(endurance)}),
@@ -130,10 +131,10 @@ TEST_F(EquipHandlers, ASaveAnswersTheLastRefinePaidForThatPiece) {
     // Each piece keeps its own paid refine: a's gold draw, b's diamond draw.
     EXPECT_TRUE(save(a, 5 + 10, 8)) << "gold: strength 10 + 5; endurance 6 - 5 held up to 8";
     EXPECT_FALSE(save(b, 9, 6)) << "a diamond draw never lowers";
-    EXPECT_EQ(num(item(b), "mLiliang"), 10);
+    EXPECT_EQ(item(b).mLiliang, 10);
     EXPECT_FALSE(save(b, 20, 16)) << "the refused save spent b's refine";
-    EXPECT_EQ(num(item(a), "mLiliang"), 15);
-    EXPECT_EQ(num(item(a), "mNaili"), 8);
+    EXPECT_EQ(item(a).mLiliang, 15);
+    EXPECT_EQ(item(a).mNaili, 8);
 
     // A second refine of the same piece replaces the first: the save answers the last.
     ASSERT_TRUE(refine(a, 2));
@@ -143,15 +144,15 @@ TEST_F(EquipHandlers, ASaveAnswersTheLastRefinePaidForThatPiece) {
     EXPECT_TRUE(save(a, 10, 13));
 
     // Gold price 2500 × k, diamonds never below one.
-    int64_t gold = money("mGold"), diamonds = money("mDiamond");
+    int64_t gold = money(&PlayerRecord::mGold), diamonds = money(&PlayerRecord::mDiamond);
     ASSERT_TRUE(refine(b, 1));
-    EXPECT_EQ(money("mGold"), gold - 5000);
+    EXPECT_EQ(money(&PlayerRecord::mGold), gold - 5000);
     ASSERT_TRUE(refine(b, 2));
-    EXPECT_EQ(money("mDiamond"), diamonds - 1);
+    EXPECT_EQ(money(&PlayerRecord::mDiamond), diamonds - 1);
     // A piece without a sub-attribute is not refined, and nothing is charged.
     int64_t bare = piece(row(1, 1, 2), 1, 2);
-    at(item(bare), "mLiliang") = 0;
-    at(item(bare), "mNaili") = 0;
+    item(bare).mLiliang = 0;
+    item(bare).mNaili = 0;
     Snapshot before = snapshot();
     EXPECT_FALSE(refine(bare, 1));
     EXPECT_TRUE(snapshot() == before);
@@ -159,13 +160,13 @@ TEST_F(EquipHandlers, ASaveAnswersTheLastRefinePaidForThatPiece) {
 
 TEST_F(EquipHandlers, HolesOpenInOrderFromLevelTwentyForTheRowsPrice) {
     int64_t key = piece(row(1, 5, 5), 5, 5);  // orange: 50000 gold, then 100, 250, 500 diamonds
-    at(player().record, "mGold") = 1000000;
-    at(player().record, "mDiamond") = 10000;
+    player().record.mGold = 1000000;
+    player().record.mDiamond = 10000;
     Snapshot low = snapshot();
     EXPECT_FALSE(ok(send(MSG_ID::protoEquipgEquipHole, {Value(key)}), MSG_ID::protoEquipgEquipHole));
     EXPECT_TRUE(snapshot() == low) << "below level 20 nothing opens";
 
-    at(player().record, "mLevel") = 20;
+    player().record.mLevel = 20;
     const std::pair<const char*, int64_t> prices[] = {{"mGold", 50000}, {"mDiamond", 100}, {"mDiamond", 250},
                                                       {"mDiamond", 500}};
     for (int64_t hole = 1; hole <= 4; ++hole) {
@@ -174,7 +175,7 @@ TEST_F(EquipHandlers, HolesOpenInOrderFromLevelTwentyForTheRowsPrice) {
         const Event* charge = Harness::find(es, MSG_ID::protoRemoveMoney);
         ASSERT_NE(charge, nullptr);
         EXPECT_EQ(charge->values(), (kz::Args{Value(prices[hole - 1].first), Value(prices[hole - 1].second)}));
-        EXPECT_EQ(num(item(key), "mHoleCount"), hole);
+        EXPECT_EQ(item(key).mHoleCount, hole);
     }
     Snapshot full = snapshot();
     EXPECT_FALSE(ok(send(MSG_ID::protoEquipgEquipHole, {Value(key)}), MSG_ID::protoEquipgEquipHole));
@@ -183,15 +184,15 @@ TEST_F(EquipHandlers, HolesOpenInOrderFromLevelTwentyForTheRowsPrice) {
     // Diamonds short of hole 2 of a green piece (40) refuse it.
     int64_t green = piece(row(1, 2, 1), 2, 1);
     ASSERT_TRUE(ok(send(MSG_ID::protoEquipgEquipHole, {Value(green)}), MSG_ID::protoEquipgEquipHole));
-    at(player().record, "mDiamond") = 39;
+    player().record.mDiamond = 39;
     EXPECT_FALSE(ok(send(MSG_ID::protoEquipgEquipHole, {Value(green)}), MSG_ID::protoEquipgEquipHole));
-    EXPECT_EQ(num(item(green), "mHoleCount"), 1);
+    EXPECT_EQ(item(green).mHoleCount, 1);
 }
 
 TEST_F(EquipHandlers, GemsGoIntoOpenHolesAndComeBackOut) {
-    std::erase_if(player().bag.map(), [](const auto& entry) { return num(entry.second, "mType") == 3; });
+    std::erase_if(player().bag, [](const auto& entry) { return entry.second.mType == 3; });
     int64_t key = piece(row(1, 1, 1), 1, 1);
-    at(item(key), "mHoleCount") = 2;
+    item(key).mHoleCount = 2;
     int64_t gems = stack(3, 1, 2);
     int64_t empty = stack(3, 16, 0);
     int64_t potion = stack(2, 1, 3);
@@ -214,8 +215,8 @@ TEST_F(EquipHandlers, GemsGoIntoOpenHolesAndComeBackOut) {
 
     auto es = send(MSG_ID::protoAttachGem, {Value(key), Value(gems), Value(2)});
     ASSERT_TRUE(ok(es, MSG_ID::protoAttachGem));
-    EXPECT_EQ(num(item(gems), "mItemNum"), 1);
-    EXPECT_EQ(item(key)["mEmbedGem"][2]["mItemID"], Value(1));
+    EXPECT_EQ(item(gems).mItemNum, 1);
+    EXPECT_EQ(item(key).mEmbedGem.at(2), 1);
     // Both the stack and the piece are pushed before the reply.
     EXPECT_NE(Harness::find(es, MSG_ID::protoObtainItem), nullptr);
     Snapshot filled = snapshot();
@@ -226,19 +227,19 @@ TEST_F(EquipHandlers, GemsGoIntoOpenHolesAndComeBackOut) {
     es = send(MSG_ID::protoDetachGem, {Value(key), Value(2)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoDetachGem)[1], Value(true));
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoDetachGem)[2], Value("宝石已卸下"));
-    EXPECT_EQ(item(key)["mEmbedGem"].find(2), nullptr);
-    EXPECT_EQ(num(item(gems), "mItemNum"), 2) << "the gem went back onto its stack";
+    EXPECT_EQ(item(key).mEmbedGem.count(2), 0u);
+    EXPECT_EQ(item(gems).mItemNum, 2) << "the gem went back onto its stack";
     es = send(MSG_ID::protoDetachGem, {Value(key), Value(2)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoDetachGem)[1], Value(false));
 }
 
 TEST_F(EquipHandlers, RefusedUpgradesAndDecompositionsLeaveTheGem) {
     // Only the stacks made here, so what comes out lands on them.
-    std::erase_if(player().bag.map(), [](const auto& entry) { return num(entry.second, "mType") == 3; });
+    std::erase_if(player().bag, [](const auto& entry) { return entry.second.mType == 3; });
     int64_t one = stack(3, 2, 1);    // a single level-2 gem
     int64_t top = stack(3, 15, 5);   // the top strength gem
     int64_t base = stack(3, 1, 4);   // level-1 gems
-    at(player().record, "mGold") = 3000;
+    player().record.mGold = 3000;
     struct Case {
         const char* what;
         int id;
@@ -251,17 +252,17 @@ TEST_F(EquipHandlers, RefusedUpgradesAndDecompositionsLeaveTheGem) {
     for (const Case& c : cases) {
         Snapshot before = snapshot();
         auto es = send(c.id, {Value(c.key)});
-        EXPECT_EQ(Harness::value(es, c.id, 1), item(c.key)["mItemNum"]) << c.what;
+        EXPECT_EQ(Harness::value(es, c.id, 1), Value(item(c.key).mItemNum)) << c.what;
         EXPECT_TRUE(snapshot() == before) << c.what;
     }
     // A single level-2 gem decomposes into two of level 1.
     auto es = send(MSG_ID::protoResloveGem, {Value(one)});
     EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoResloveGem), (kz::Args{Value(one), Value(0)}));
-    EXPECT_EQ(num(item(base), "mItemNum"), 6);
+    EXPECT_EQ(item(base).mItemNum, 6);
     // Exactly the price of level 1 (3000) upgrades; the gold is then gone.
     es = send(MSG_ID::protoRecruitOne, {Value(base)});
     EXPECT_EQ(Harness::value(es, MSG_ID::protoRecruitOne, 1), Value(4));
-    EXPECT_EQ(money("mGold"), 0);
+    EXPECT_EQ(money(&PlayerRecord::mGold), 0);
     Snapshot poor = snapshot();
     es = send(MSG_ID::protoRecruitOne, {Value(base)});
     EXPECT_EQ(Harness::value(es, MSG_ID::protoRecruitOne, 1), Value(4));

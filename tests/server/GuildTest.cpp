@@ -5,6 +5,7 @@
 #include "Harness.h"
 
 #include "arenaprotocol.h"
+#include "commonData/Records.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ protected:
         h_.enterNewRole(account, "pw-" + account, role, 1);
         int64_t id = h_.server.store().findAccount(account)->userId;
         auto* p = h_.server.store().player(id);
-        p->record.set("mLevel", Value(20));
-        p->record.set("mDiamond", Value(1000));
+        p->record.mLevel = 20;
+        p->record.mDiamond = 1000;
         return id;
     }
     // Back on stage as an existing account.
@@ -35,7 +36,7 @@ protected:
     }
     std::vector<Event> center(int id, kz::Args values) { return h_.request(id, std::move(values), true); }
     Value guildList() { return Harness::value(center(MSG_ID::protoGetUnionList, {}), MSG_ID::protoGetUnionList, 0); }
-    Value record(int64_t id) { return h_.server.store().player(id)->record; }
+    PlayerRecord record(int64_t id) { return h_.server.store().player(id)->record; }
     Value detail(int64_t index) {
         return Harness::value(center(MSG_ID::protoGetUnionInfo, {Value(index)}), MSG_ID::protoGetUnionInfo, 0);
     }
@@ -47,20 +48,20 @@ TEST_F(Guilds, FoundApplyAcceptAppointAndOutsidersAreRefused) {
     int64_t a = newPlayer("ann", "安");
     auto es = center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
     ASSERT_EQ(Harness::value(es, MSG_ID::protoCreateUnion, 0), Value(1));
-    EXPECT_EQ(record(a)["mDiamond"].asInt(), 500) << "the price is taken";
-    int64_t unionId = record(a)["mUnionID"].asInt();
+    EXPECT_EQ(record(a).mDiamond, 500) << "the price is taken";
+    int64_t unionId = record(a).mUnionID;
     ASSERT_NE(unionId, 0);
 
     int64_t b = newPlayer("bob", "鲍");
     // The applicant's own record goes to the leader, whatever the client relays.
     es = center(MSG_ID::protoApplyUnion, {Value(1), Value("假名"), Value(99), Value(1), Value(1)});
     EXPECT_EQ(Harness::value(es, MSG_ID::protoApplyUnion, 0), Value(1));
-    EXPECT_EQ(record(b)["mUnionID"].asInt(), 0) << "an application is no membership";
+    EXPECT_EQ(record(b).mUnionID, 0) << "an application is no membership";
 
     int64_t c = newPlayer("cid", "齐");
     // An outsider can neither accept, appoint, expel, edit nor dissolve.
     center(MSG_ID::protoJoinUnion, {Value(1), Value(b), Value(1), Value("鲍"), Value(20), Value(0), Value(1), Value(1)});
-    EXPECT_EQ(record(b)["mUnionID"].asInt(), 0);
+    EXPECT_EQ(record(b).mUnionID, 0);
     EXPECT_EQ(Harness::value(center(MSG_ID::protoSetUnionMaster, {Value(1), Value(c)}), MSG_ID::protoSetUnionMaster, 0),
               Value(false));
     EXPECT_EQ(Harness::value(center(MSG_ID::protoRemoveUnionMember, {Value(1), Value(a)}), MSG_ID::protoRemoveUnionMember, 0),
@@ -80,9 +81,9 @@ TEST_F(Guilds, FoundApplyAcceptAppointAndOutsidersAreRefused) {
     as("ann");
     // Accepting a player who never applied admits nobody.
     center(MSG_ID::protoJoinUnion, {Value(1), Value(c), Value(1), Value("齐"), Value(20), Value(0), Value(1), Value(1)});
-    EXPECT_EQ(record(c)["mUnionID"].asInt(), 0);
+    EXPECT_EQ(record(c).mUnionID, 0);
     center(MSG_ID::protoJoinUnion, {Value(1), Value(b), Value(1), Value("鲍"), Value(20), Value(0), Value(1), Value(1)});
-    EXPECT_EQ(record(b)["mUnionID"].asInt(), unionId);
+    EXPECT_EQ(record(b).mUnionID, unionId);
     EXPECT_EQ(detail(1)["mMember"].size(), 2u);
     center(MSG_ID::protoModifyAnnounce, {Value("欢迎"), Value(1)});
     EXPECT_EQ(guildList()[1]["mAnnounce"].asText(), "欢迎");
@@ -96,7 +97,7 @@ TEST_F(Guilds, FoundApplyAcceptAppointAndOutsidersAreRefused) {
     as("bob");
     EXPECT_EQ(Harness::value(center(MSG_ID::protoRemoveUnionMember, {Value(1), Value(a)}), MSG_ID::protoRemoveUnionMember, 0),
               Value(a));
-    EXPECT_EQ(record(a)["mUnionID"].asInt(), 0);
+    EXPECT_EQ(record(a).mUnionID, 0);
 }
 
 TEST_F(Guilds, ADissolvedGuildLeavesAHoleAndTheOthersKeepTheirIndex) {
@@ -104,11 +105,11 @@ TEST_F(Guilds, ADissolvedGuildLeavesAHoleAndTheOthersKeepTheirIndex) {
     center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
     int64_t b = newPlayer("bob", "鲍");
     center(MSG_ID::protoCreateUnion, {Value("乙会"), Value(20), Value(3000), Value(1)});
-    int64_t bobsGuild = record(b)["mUnionID"].asInt();
+    int64_t bobsGuild = record(b).mUnionID;
 
     as("ann");
     EXPECT_EQ(Harness::value(center(MSG_ID::protoDissolveUnion, {Value(1)}), MSG_ID::protoDissolveUnion, 0), Value(1));
-    EXPECT_EQ(record(a)["mUnionID"].asInt(), 0);
+    EXPECT_EQ(record(a).mUnionID, 0);
     Value l = guildList();
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[1]["mUnionID"].asInt(), 0);
@@ -124,7 +125,59 @@ TEST_F(Guilds, ADissolvedGuildLeavesAHoleAndTheOthersKeepTheirIndex) {
               Value(2));
     // The name of a dissolved guild is free again.
     center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
-    EXPECT_NE(record(a)["mUnionID"].asInt(), 0);
+    EXPECT_NE(record(a).mUnionID, 0);
+}
+
+// The leader hears of an application from the applicant's own record; the one figure
+// the applicant's client supplies, its combat power, goes on when it is an amount and as
+// none when it is not, so the leader's client never drops the application over it.
+TEST_F(Guilds, TheLeaderHearsOfEachApplicationInAFormItsClientReads) {
+    newPlayer("ann", "安");
+    center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
+    auto leader = std::move(h_.net);  // the leader stays online
+    struct Case {
+        const char* account;
+        Value power;
+        int64_t heard;
+    };
+    for (const Case& k : {Case{"bob", Value(4200), 4200}, Case{"cid", Value("lots"), 0}, Case{"dan", Value(-5), 0}}) {
+        SCOPED_TRACE(k.account);
+        int64_t id = newPlayer(k.account, std::string("甲") + k.account);
+        center(MSG_ID::protoApplyUnion, {Value(1), Value("假名"), Value(99), k.power, Value(1)});
+        std::swap(h_.net, leader);
+        h_.pump();
+        const auto heard = h_.take();
+        const auto* push = Harness::find(heard, MSG_ID::protoApplyUnion);
+        std::swap(h_.net, leader);
+        ASSERT_NE(push, nullptr);
+        auto applicant = UnionApplicant::decode(Value(push->values()));
+        ASSERT_TRUE(applicant);
+        EXPECT_EQ(applicant->mUserid, id);
+        EXPECT_EQ(applicant->mName, std::string("甲") + k.account);
+        EXPECT_EQ(applicant->mLevel, 20);
+        EXPECT_EQ(applicant->mzhanli, k.heard);
+    }
+}
+
+// A dissolved guild's place is no guild on the ranking boards: no nameless row, and the
+// summary board names the best guild there is even when the hole comes first.
+TEST_F(Guilds, TheRankingBoardsShowNoDissolvedGuild) {
+    newPlayer("ann", "安");
+    center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
+    center(MSG_ID::protoDissolveUnion, {Value(1)});
+    newPlayer("bob", "鲍");
+    center(MSG_ID::protoCreateUnion, {Value("乙会"), Value(20), Value(3000), Value(1)});
+    auto board = [&](int64_t type) {
+        return Harness::value(center(MSG_ID::protoLoadRankingList, {Value(type)}), MSG_ID::protoLoadRankingList, 2);
+    };
+    Value guilds = board(3);
+    ASSERT_EQ(guilds.size(), 1u) << guilds.toString();
+    EXPECT_EQ(guilds[1]["mUnionName"], Value("乙会"));
+    std::string best;
+    const Value summary = board(4);
+    for (const Value& row : summary.asList())
+        if (row["mType"] == Value(3)) best = row["mUnionName"].asText();
+    EXPECT_EQ(best, "乙会");
 }
 
 // A guild's name is shown to every player, so it must meet the rule of role names: a
@@ -137,8 +190,8 @@ TEST_F(Guilds, ANameThatActsUnseenOrDrawsNothingFoundsNoGuild) {
         SCOPED_TRACE(bad);
         auto es = center(MSG_ID::protoCreateUnion, {Value(bad), Value(20), Value(3000), Value(1)});
         EXPECT_EQ(Harness::value(es, MSG_ID::protoCreateUnion, 0), Value(false));
-        EXPECT_EQ(record(a)["mDiamond"].asInt(), 1000);
-        EXPECT_EQ(record(a)["mUnionID"].asInt(), 0);
+        EXPECT_EQ(record(a).mDiamond, 1000);
+        EXPECT_EQ(record(a).mUnionID, 0);
     }
     auto es = center(MSG_ID::protoCreateUnion, {Value("甲 会"), Value(20), Value(3000), Value(1)});
     EXPECT_EQ(Harness::value(es, MSG_ID::protoCreateUnion, 0), Value(1));
@@ -148,18 +201,18 @@ TEST_F(Guilds, OneAcceptedDonationADayAndARefusalChangesNothing) {
     int64_t a = newPlayer("ann", "安");
     center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
     auto* p = h_.server.store().player(a);
-    p->record.set("mGold", Value(40000));
-    p->record.set("mDiamond", Value(200));
+    p->record.mGold = 40000;
+    p->record.mDiamond = 200;
     auto donate = [&](int64_t tier) {
         return Harness::replyOf(center(MSG_ID::protoContribute, {Value(1), Value(tier)}), MSG_ID::protoContribute);
     };
     // Gold short for tier 1: refused, the day still open.
-    Value before = record(a);
+    PlayerRecord before = record(a);
     EXPECT_EQ(donate(1), (kz::Args{Value(false)}));
     EXPECT_EQ(record(a), before);
     // Tier 3 is paid: the reply names it and the date is the plain number of today.
     EXPECT_EQ(donate(3), (kz::Args{Value(3)}));
-    Value after = record(a);
+    const Value after = records::encode(record(a));
     EXPECT_EQ(after["mDiamond"].asInt(), 100);
     ASSERT_TRUE(after["mUnionContributeDate"].isInteger());
     EXPECT_EQ(after["mUnionContributeDate"].asInt(), Value(h_.server.world().today()).toInt().value_or(-1));
@@ -168,19 +221,19 @@ TEST_F(Guilds, OneAcceptedDonationADayAndARefusalChangesNothing) {
     EXPECT_EQ(detail(1)["mMember"][a]["mContribute"].asInt(), 200);
     EXPECT_EQ(guildList()[1]["mExp"].asInt(), 200);
     // The same day again, any tier, whatever the client believes: refused.
-    p->record.set("mGold", Value(100000));
+    p->record.mGold = 100000;
     before = record(a);
     for (int64_t tier : {1, 2, 3}) EXPECT_EQ(donate(tier), (kz::Args{Value(false)})) << tier;
     EXPECT_EQ(record(a), before);
     // A date stored as text by an older record counts the same.
-    p->record.set("mUnionContributeDate", Value(h_.server.world().today()));
+    p->record.mUnionContributeDate = h_.server.world().today();
     EXPECT_EQ(donate(2), (kz::Args{Value(false)}));
     // Another day is open again.
-    p->record.set("mUnionContributeDate", Value(20000101));
+    p->record.mUnionContributeDate = "20000101";
     EXPECT_EQ(donate(2), (kz::Args{Value(2)}));
     // Outside a guild nothing is taken.
     int64_t b = newPlayer("bob", "鲍");
-    h_.server.store().player(b)->record.set("mGold", Value(100000));
+    h_.server.store().player(b)->record.mGold = 100000;
     before = record(b);
     EXPECT_EQ(donate(1), (kz::Args{Value(false)}));
     EXPECT_EQ(record(b), before);
@@ -189,23 +242,29 @@ TEST_F(Guilds, OneAcceptedDonationADayAndARefusalChangesNothing) {
 TEST_F(Guilds, MercenariesAreTheMembersFieldedHeroes) {
     int64_t a = newPlayer("ann", "安");
     center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
-    Value& heroes = h_.server.store().player(a)->heroes;
-    heroes = Value(Value::List{});
-    Value partner;
-    partner.set("id", Value(3));
-    partner.set("heroid", Value(12));
-    partner.set("Level", Value(7));
-    partner.set("skills", Value(Value::List{Value("ID_40"), Value(0)}));
-    heroes.push(partner);
+    auto& heroes = h_.server.store().player(a)->heroes;
+    heroes.clear();
+    HeroRecord partner;
+    partner.id = 3;
+    partner.heroid = 12;
+    partner.Level = 7;
+    partner.skills = SkillRecord{"ID_40", 0};
+    heroes.push_back(partner);
     Value lent = detail(1)["mMember"][a]["mGeneralData"];
     EXPECT_EQ(lent["mHeroid"].asInt(), 12);
     EXPECT_EQ(lent["mLevel"].asInt(), 7);
     EXPECT_EQ(lent["mSkills"], Value(Value::List{Value("ID_40")}));
     EXPECT_EQ(lent["mAttribute"].size(), 14u);
+    EXPECT_TRUE(lent["mAttribute"][1].isInteger()) << "whole attributes go out as whole numbers";
+    // The client's own reader takes what the server wrote from the same record.
+    auto read = UnionHeroEntry::decode(lent);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->mCapality, 500 * 7);
+    EXPECT_EQ(read->mAttribute.front(), 10 + 3 * 7);
     // Without a fielded partner the member lends its leader.
-    heroes.list()[0].set("id", Value(101));
+    heroes.at(0).id = 101;
     lent = detail(1)["mMember"][a]["mGeneralData"];
-    EXPECT_EQ(lent["mHeroid"].asInt(), record(a)["mFraction"].asInt());
+    EXPECT_EQ(lent["mHeroid"].asInt(), record(a).mFraction);
 }
 
 }  // namespace

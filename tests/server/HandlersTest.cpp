@@ -27,7 +27,7 @@ protected:
     Value record() {
         // The server's own copy, as the next login would send it.
         const auto& players = h_.server.store().players();
-        return players.begin()->second.record;
+        return records::encode(players.begin()->second.record);
     }
 
     std::vector<Event> send(int id, kz::Args values, bool center = false) { return h_.request(id, std::move(values), center); }
@@ -252,10 +252,10 @@ TEST_F(Handlers, RecruitingWithdrawingAndTheFormation) {
 // novice guide then buys three partners and puts them on grid slots 2, 9 and 3, which
 // has to fill the grid's five places exactly, and a sixth is refused.
 TEST_F(Handlers, ANewRoleHasRoomForTheGuidesThreePartners) {
-    auto heroes = [this]() -> const Value& { return h_.server.store().players().begin()->second.heroes; };
+    auto heroes = [this]() -> const std::vector<HeroRecord>& { return h_.server.store().players().begin()->second.heroes; };
     auto placeOf = [&](int64_t heroId) {
-        for (const auto& h : heroes().asList())
-            if (h["heroid"].asInt() == heroId) return h["id"].asInt();
+        for (const auto& h : heroes())
+            if (h.heroid == heroId) return h.id;
         return int64_t(-1);
     };
     Value roster = Harness::value(login_, MSG_ID::protoLoadGeneral, 0);
@@ -277,10 +277,10 @@ TEST_F(Handlers, ANewRoleHasRoomForTheGuidesThreePartners) {
     }
     // Full now: the reserve partner cannot join, but may still swap with one standing there.
     send(MSG_ID::protoChangeGeneral, {Value(rules::kFirstReserveId), Value(8)});
-    EXPECT_EQ(heroes().asList().size(), roster["HaveGetGenral"].size() + roster["NoHave"].size());
+    EXPECT_EQ(heroes().size(), roster["HaveGetGenral"].size() + roster["NoHave"].size());
     int64_t reserveHero = 0;
-    for (const auto& h : heroes().asList())
-        if (h["id"].asInt() == rules::kFirstReserveId) reserveHero = h["heroid"].asInt();
+    for (const auto& h : heroes())
+        if (h.id == rules::kFirstReserveId) reserveHero = h.heroid;
     ASSERT_NE(reserveHero, 0) << "the reserve partner joined a full grid";
     send(MSG_ID::protoChangeGeneral, {Value(rules::kFirstReserveId), Value(9)});
     EXPECT_EQ(placeOf(reserveHero), 9);
@@ -381,7 +381,7 @@ class Refusals : public testing::TestWithParam<Refusal> {};
 TEST_P(Refusals, AnswerAsTheClientExpectsAndChangeNothing) {
     Harness h;
     h.enterNewRole("refused", "pw-refused");
-    Value before = h.server.store().players().begin()->second.record;
+    PlayerRecord before = h.server.store().players().begin()->second.record;
     auto es = h.request(GetParam().id, GetParam().args, GetParam().center);
     EXPECT_EQ(Harness::replyOf(es, GetParam().id), GetParam().reply);
     EXPECT_EQ(h.server.store().players().begin()->second.record, before);

@@ -28,7 +28,7 @@ protected:
         int64_t id = h_.server.store().players().begin()->first;
         return *h_.server.store().player(id);
     }
-    Value* heroById(int64_t heroId) { return player().heroByHeroId(heroId); }
+    HeroRecord* heroById(int64_t heroId) { return player().heroByHeroId(heroId); }
     std::vector<Event> send(int id, kz::Args values) { return h_.request(id, std::move(values)); }
     int64_t piece(int64_t itemId, int64_t wearer = 0) {
         auto& p = player();
@@ -38,10 +38,10 @@ protected:
         at(item, "mID") = wearer;
         at(item, "mColor") = 1;
         int64_t key = p.nextBagKey++;
-        atKey(p.bag, key) = item;
+        p.bag[key] = *ItemRecord::decode(item);
         return key;
     }
-    int64_t wearerOf(int64_t key) { return num(*player().item(key), "mID"); }
+    int64_t wearerOf(int64_t key) { return player().item(key)->mID; }
 
     // With the shipped design tables, so classes and slots are the real ones.
     static herogrid::server::ServerOptions withDesign(int64_t* clock) {
@@ -63,23 +63,23 @@ TEST_F(HeroHandlers, APurchaseIsPaidAndARefusalIsTheLoneFalse) {
     EXPECT_GT(Harness::value(es, MSG_ID::protoAddGeneral, 0).asInt(), 100);
     for (Value hero : {Value(notOwned), Value(1), Value(99999), Value("x")}) {
         SCOPED_TRACE(hero.isText() ? hero.asText() : std::to_string(hero.asInt()));
-        int64_t gold = num(player().record, "mGold");
+        int64_t gold = player().record.mGold;
         EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoAddGeneral, {hero}), MSG_ID::protoAddGeneral), (kz::Args{Value(false)}));
-        EXPECT_EQ(num(player().record, "mGold"), gold);
+        EXPECT_EQ(player().record.mGold, gold);
     }
     // Too little gold.
     int64_t another = roster["NoHave"][2]["heroid"].asInt();
-    at(player().record, "mGold") = 0;
+    player().record.mGold = 0;
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoAddGeneral, {Value(another)}), MSG_ID::protoAddGeneral), (kz::Args{Value(false)}));
-    EXPECT_EQ(num(*heroById(another), "id"), 0);
+    EXPECT_EQ(heroById(another)->id, 0);
 }
 
 TEST_F(HeroHandlers, TrainingStopsAtTheLeadersLevelAndAtTheTop) {
     Value roster = Harness::value(login_, MSG_ID::protoLoadGeneral, 0);
     int64_t heroId = roster["HaveGetGenral"][1]["heroid"].asInt();
-    Value* hero = heroById(heroId);
+    HeroRecord* hero = heroById(heroId);
     ASSERT_NE(hero, nullptr);
-    int64_t place = num(*hero, "id");
+    int64_t place = hero->id;
     struct Case {
         const char* name;
         int64_t leader, level;
@@ -92,9 +92,9 @@ TEST_F(HeroHandlers, TrainingStopsAtTheLeadersLevelAndAtTheTop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        at(player().record, "mLevel") = c.leader;
-        at(*heroById(heroId), "Level") = c.level;
-        at(*heroById(heroId), "Exp") = 0;
+        player().record.mLevel = c.leader;
+        heroById(heroId)->Level = c.level;
+        heroById(heroId)->Exp = 0;
         auto reply = Harness::replyOf(send(MSG_ID::protoGeneralTrain, {Value(1), Value(place)}), MSG_ID::protoGeneralTrain);
         if (c.trains) {
             ASSERT_EQ(reply.size(), 3u);

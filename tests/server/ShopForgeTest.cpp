@@ -42,7 +42,7 @@ TEST_F(ShopForge, AForgeReplySaysByItsStatusWhetherItForged) {
     Value table = forgeTable();
     ASSERT_EQ(table.size(), 3u);
     const int64_t cost = 500 + num(table[1], "mRonglian");
-    at(player().record, "mRonglian") = cost - 1;
+    player().record.mRonglian = cost - 1;
     auto es = send(MSG_ID::protoEquipForge, {Value(1)});
     auto reply = Harness::replyOf(es, MSG_ID::protoEquipForge);
     ASSERT_EQ(reply.size(), 4u);
@@ -50,7 +50,7 @@ TEST_F(ShopForge, AForgeReplySaysByItsStatusWhetherItForged) {
     EXPECT_EQ(reply[3], Value(612));
     EXPECT_EQ(Harness::find(es, MSG_ID::protoObtainItem), nullptr);
 
-    at(player().record, "mRonglian") = cost;
+    player().record.mRonglian = cost;
     es = send(MSG_ID::protoEquipForge, {Value(1)});
     reply = Harness::replyOf(es, MSG_ID::protoEquipForge);
     ASSERT_EQ(reply.size(), 4u);
@@ -58,7 +58,7 @@ TEST_F(ShopForge, AForgeReplySaysByItsStatusWhetherItForged) {
     EXPECT_EQ(reply[2], Value(0)) << "a forge that spends everything still says it forged";
     EXPECT_EQ(reply[3], Value(0));
     EXPECT_NE(Harness::find(es, MSG_ID::protoObtainItem), nullptr);
-    EXPECT_EQ(num(player().record, "mRonglian"), 0);
+    EXPECT_EQ(player().record.mRonglian, 0);
     for (const Value& bad : {Value(0), Value(4), Value("x")})
         EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoEquipForge, {bad}), MSG_ID::protoEquipForge),
                   (kz::Args{Value(false)}));
@@ -66,17 +66,17 @@ TEST_F(ShopForge, AForgeReplySaysByItsStatusWhetherItForged) {
 
 TEST_F(ShopForge, ThreePiecesSmeltedAtOnceYieldTheLowestOfThem) {
     Value::List keys;
-    for (const auto& [k, item] : player().bag.asMap())
-        if (num(item, "mType") == 1 && num(item, "mID") == 0) keys.push_back(Value(std::get<int64_t>(k)));
+    for (const auto& [k, item] : player().bag)
+        if (item.mType == 1 && item.mID == 0) keys.push_back(Value(k));
     ASSERT_GE(keys.size(), 3u) << "a new role holds three pieces";
     keys.resize(3);
     int64_t lowestColor = 99, value = 0;
     for (const Value& k : keys) {
-        const Value& item = *player().item(k.asInt());
-        value += 100 * num(item, "mColor", 1);
-        lowestColor = std::min(lowestColor, design().equipColor(num(item, "mItemID")));
+        const ItemRecord& item = *player().item(k.asInt());
+        value += 100 * item.mColor;
+        lowestColor = std::min(lowestColor, design().equipColor(item.mItemID));
     }
-    const int64_t before = num(player().record, "mRonglian");
+    const int64_t before = player().record.mRonglian;
     auto es = send(MSG_ID::protoRongLian, {Value(keys), Value(3)});
     auto reply = Harness::replyOf(es, MSG_ID::protoRongLian);
     ASSERT_EQ(reply.size(), 2u);
@@ -126,11 +126,11 @@ TEST_F(ShopForge, SmeltingNeverGivesAnOrangePieceBack) {
             at(piece, "mColor") = color;
             at(piece, "mItemNum") = 1;
             int64_t key = player().nextBagKey++;
-            herogrid::server::atKey(player().bag, key) = piece;
+            player().bag[key] = *ItemRecord::decode(piece);
             keys.push_back(Value(key));
             value += 100 * color;
         }
-        const int64_t before = num(player().record, "mRonglian");
+        const int64_t before = player().record.mRonglian;
         auto es = send(MSG_ID::protoRongLian, {Value(keys), Value(int64_t(keys.size()))});
         auto reply = Harness::replyOf(es, MSG_ID::protoRongLian);
         ASSERT_EQ(reply.size(), 2u);
@@ -151,21 +151,21 @@ TEST_F(ShopForge, SmeltingNeverGivesAnOrangePieceBack) {
 }
 
 TEST_F(ShopForge, AForgeRefreshSpendsOneOnlyWhenItHappens) {
-    const int64_t left = num(player().record, "mEquipRefresh");
+    const int64_t left = player().record.mEquipRefresh;
     ASSERT_GT(left, 0);
     Value before = forgeTable();
     auto reply = Harness::replyOf(send(MSG_ID::protoEquipRefresh, {Value(2)}), MSG_ID::protoEquipRefresh);
     ASSERT_EQ(reply.size(), 1u);
     EXPECT_TRUE(reply[0].isMap());
-    EXPECT_EQ(num(player().record, "mEquipRefresh"), left - 1);
+    EXPECT_EQ(player().record.mEquipRefresh, left - 1);
     Value after = forgeTable();
     EXPECT_EQ(after[1], before[1]) << "only the refreshed type changes";
     EXPECT_EQ(after[2], reply[0]);
 
-    at(player().record, "mEquipRefresh") = 0;
+    player().record.mEquipRefresh = 0;
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoEquipRefresh, {Value(1)}), MSG_ID::protoEquipRefresh),
               (kz::Args{Value(false)}));
-    EXPECT_EQ(num(player().record, "mEquipRefresh"), 0);
+    EXPECT_EQ(player().record.mEquipRefresh, 0);
     EXPECT_EQ(forgeTable(), after);
 }
 
@@ -186,32 +186,32 @@ TEST_F(ShopForge, AShopRefreshCostsAHundredDiamondsAndDealsAnew) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(type) + ": " + c.what);
             Value before = offers(type);
-            at(player().record, "mDiamond") = c.diamonds;
-            at(player().record, "mCleanShopDatetimes") = c.allowance;
+            player().record.mDiamond = c.diamonds;
+            player().record.mCleanShopDatetimes = c.allowance;
             auto es = send(messageId, {Value(type)});
             auto reply = Harness::replyOf(es, messageId);
             if (!c.refreshed) {
                 EXPECT_EQ(reply, (kz::Args{Value(false)}));
-                EXPECT_EQ(player().money("mDiamond"), c.diamonds);
+                EXPECT_EQ(player().record.mDiamond, c.diamonds);
                 EXPECT_EQ(offers(type), before);
                 continue;
             }
             ASSERT_EQ(reply.size(), 1u);
-            EXPECT_EQ(player().money("mDiamond"), 0);
-            EXPECT_EQ(num(player().record, "mCleanShopDatetimes"), c.allowance - 1);
+            EXPECT_EQ(player().record.mDiamond, 0);
+            EXPECT_EQ(player().record.mCleanShopDatetimes, c.allowance - 1);
             EXPECT_NE(reply[0], before);
             EXPECT_EQ(offers(type), reply[0]);
         }
     }
     // The wrong shop number for the message is refused.
-    at(player().record, "mDiamond") = 500;
+    player().record.mDiamond = 500;
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoUpDateJinBiShop, {Value(3)}), MSG_ID::protoUpDateJinBiShop),
               (kz::Args{Value(false)}));
 }
 
 TEST_F(ShopForge, APurchaseMustNameTheDealtOffersCurrencyAndKind) {
-    at(player().record, "mGold") = 1000000;
-    at(player().record, "mDiamond") = 100000;
+    player().record.mGold = 1000000;
+    player().record.mDiamond = 100000;
     Value discount = offers(3);
     ASSERT_EQ(discount.size(), 8u);
     const Value& first = discount[1];
@@ -228,7 +228,7 @@ TEST_F(ShopForge, APurchaseMustNameTheDealtOffersCurrencyAndKind) {
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
-        Value record = player().record;
+        PlayerRecord record = player().record;
         auto es = send(MSG_ID::protoShopBuy, c.request);
         EXPECT_EQ(Harness::replyOf(es, MSG_ID::protoShopBuy), (kz::Args{Value(0)}));
         EXPECT_EQ(player().record, record);
@@ -241,14 +241,14 @@ TEST_F(ShopForge, APurchaseMustNameTheDealtOffersCurrencyAndKind) {
 
 TEST_F(ShopForge, TheBlackMarketComesAtALoginAndStaysAnHour) {
     // A new role finds the merchant there from its first login, a second ago.
-    EXPECT_EQ(num(player().record, "mBlackMarketTime"), clock_ - 1);
+    EXPECT_EQ(player().record.mBlackMarketTime, clock_ - 1);
     const int64_t first = clock_ - 1;
     clock_ += 3600;
     relogin();
-    EXPECT_EQ(num(player().record, "mBlackMarketTime"), first) << "not back before its time";
+    EXPECT_EQ(player().record.mBlackMarketTime, first) << "not back before its time";
     clock_ += herogrid::server::rules::kBlackMarketEvery;
     auto es = relogin();
-    EXPECT_EQ(num(player().record, "mBlackMarketTime"), clock_ - 1);
+    EXPECT_EQ(player().record.mBlackMarketTime, clock_ - 1);
     const Event* login = Harness::find(es, MSG_ID::protoLoginProData);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->values().at(1)["mBlackMarketTime"], Value(clock_ - 1));

@@ -85,7 +85,7 @@ TEST(StoreImport, AnOlderServerJsonIsImportedOnceAndKeptAside) {
         EXPECT_EQ(store.player(10001)->bag, role(10001, "安").bag);  // integer keys survive
         EXPECT_EQ(store.shared("arena")["board"], Value(Value::List{Value(10001)}));
         EXPECT_EQ(store.createAccount("cid", "hash"), 10003);
-        at(store.player(10001)->record, "mGold") = 77;
+        store.player(10001)->record.mGold = 77;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "server.json"));
     auto aside = dir.namesStartingWith("server.json.imported-");
@@ -96,7 +96,7 @@ TEST(StoreImport, AnOlderServerJsonIsImportedOnceAndKeptAside) {
     // A server.json that turns up again is not imported over the database.
     TempFolder::write(dir / "server.json", text);
     Store again(dir / "server.db");
-    EXPECT_EQ(again.player(10001)->record["mGold"], Value(77));
+    EXPECT_EQ(again.player(10001)->record.mGold, 77);
     EXPECT_NE(again.findAccount("cid"), nullptr);
     EXPECT_TRUE(std::filesystem::exists(dir / "server.json"));
     EXPECT_EQ((modeOf(dir / "server.db") & 077), 0u);
@@ -152,7 +152,7 @@ TEST(StoreImport, AServerJsonOfTheWrongShapeLosesNothing) {
             EXPECT_TRUE(log.contains(c.logged)) << log.all();
             // Later saves never touch the kept file.
             ASSERT_TRUE(store.createAccount("zed", "hash"));
-            if (!store.players().empty()) at(store.player(store.players().begin()->first)->record, "mGold") = 1;
+            if (!store.players().empty()) store.player(store.players().begin()->first)->record.mGold = 1;
             EXPECT_TRUE(store.saveIfDirty());
         }
         Store again(dir / "server.db");
@@ -202,7 +202,7 @@ TEST(StoreRows, ARowTheServerCannotReadIsLeftUntouchedAndCounted) {
         auto fresh = store.createAccount("dan" + std::to_string(start), "hash");
         ASSERT_TRUE(fresh);
         EXPECT_GT(*fresh, 10003);
-        at(store.player(10001)->record, "mGold") = 500 + start;
+        store.player(10001)->record.mGold = 500 + start;
         at(store.shared("unions"), "x") = 1;
         EXPECT_TRUE(store.saveIfDirty());
     }
@@ -211,7 +211,7 @@ TEST(StoreRows, ARowTheServerCannotReadIsLeftUntouchedAndCounted) {
     EXPECT_EQ(rawSql(file, "SELECT quote(name) || quote(user_id) || quote(hash) FROM accounts WHERE name = 'cid'"), account);
     EXPECT_EQ(rawSql(file, "SELECT quote(doc) FROM shared WHERE key = 'unions'"), unions);
     Store last(file);
-    EXPECT_EQ(last.player(10001)->record["mGold"], Value(501));
+    EXPECT_EQ(last.player(10001)->record.mGold, 501);
     EXPECT_NE(last.findAccount("dan1"), nullptr);
 }
 
@@ -337,7 +337,7 @@ TEST(StoreFile, AChangeThatCannotBeCommittedIsUndoneAndNotAnswered) {
     EXPECT_EQ(herogrid::test::Harness::find(es, MSG_ID::protoObtainMoney), nullptr);
     EXPECT_TRUE(h.logContains("could not be saved")) << h.log.back();
     const auto& p = h.server.store().players().begin()->second;
-    EXPECT_EQ(p.record["mSignCount"], Value(0));
+    EXPECT_EQ(p.record.mSignCount, 0);
     h.net->Login("ann", "pw-ann");
     h.pump();
     h.net->EnterConfirm();

@@ -226,7 +226,7 @@ private:
         auto& world = server_->world();
         herogrid::server::Player role =
             herogrid::server::newRole(*userId, name, 1, world.today(), world.now(), world.design());
-        herogrid::server::at(role.record, "mLevel") = int64_t(c.numbers[0]);
+        role.record.mLevel = int64_t(c.numbers[0]);
         *store.player(*userId) = std::move(role);
         return true;
     }

@@ -19,7 +19,7 @@
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
@@ -54,8 +54,9 @@ bool within(engine::Vec2 point, engine::Vec2 centre, float reach) {
 
 }  // namespace
 
-std::shared_ptr<BuZhenLayer> BuZhenLayer::create() {
+std::shared_ptr<BuZhenLayer> BuZhenLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<BuZhenLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -82,7 +83,7 @@ void BuZhenLayer::redraw() {
 }
 
 size_t BuZhenLayer::rosterRows() const {
-    size_t entries = 1 + gameData.HEROS_MSG.size();
+    size_t entries = 1 + context_.data->HEROS_MSG.size();
     return (entries + kRosterRow - 1) / kRosterRow;
 }
 
@@ -98,9 +99,9 @@ void BuZhenLayer::scrollRoster(int rows) {
 void BuZhenLayer::build() {
     removeAllChildren();
     cells_.clear();
-    if (!gameData.USER_MSG) return;
-    const int64_t leaderHero = gameData.USER_MSG->heroid;
-    const int64_t leaderPos = gameData.USER_MSG->mPos;
+    if (!context_.data->USER_MSG) return;
+    const int64_t leaderHero = context_.data->USER_MSG->heroid;
+    const int64_t leaderPos = context_.data->USER_MSG->mPos;
     size_t maxOffset = rosterRows() > 2 ? rosterRows() - 2 : 0;
     rowOffset_ = std::min(rowOffset_, maxOffset);
 
@@ -122,11 +123,9 @@ void BuZhenLayer::build() {
     auto rim = UITool::create9Sprite("res/image/zhenrong/zhenrong_touxiangkuangxuanzhong.png", 353, 350);
     rim->setPosition(kGrid);
     addChild(rim, 1);
-    withdraw_ = UITool::createBut("res/image/skill/jineng_xiexiaanniu.png", "res/image/skill/jineng_xiexiaanniu_2.png", 0,
-                                  kit::onTap([weak] {
-                                      if (auto self = weak.lock()) self->removeHero();
-                                  }));
-    withdraw_->setName("withdraw");
+    withdraw_ = kit::imageButton("res/image/skill/jineng_xiexiaanniu.png", "withdraw", [weak] {
+        if (auto self = weak.lock()) self->removeHero();
+    });
     withdraw_->setPosition(kWithdraw);
     addChild(withdraw_, 5);
     auto divider = engine::Sprite::create("res/image/backpack/beibao_shaixuanfengexian.png");
@@ -135,8 +134,8 @@ void BuZhenLayer::build() {
     addChild(divider, 1);
 
     auto selected = [this](bool grid, int64_t pos) { return selection_ && selection_->grid == grid && selection_->positionId == pos; };
-    auto head = [](const engine::NodePtr& frame, int64_t heroId, bool grey) {
-        const HeroInfoRow* row = lineup::heroRow(heroId);
+    auto head = [this](const engine::NodePtr& frame, int64_t heroId, bool grey) {
+        const HeroInfoRow* row = lineup::heroRow(heroId, lineup::sourcesOf(context_));
         if (!row) return;
         auto image = engine::Sprite::create("res/image/hero/" + Global::instance().getImg(row->ICON));
         engine::Size box = frame->getContentSize();
@@ -154,7 +153,7 @@ void BuZhenLayer::build() {
     // Roster: the leader, then the partners by ascending hero id, a window of ten places.
     std::vector<std::pair<int64_t, int64_t>> roster{{leaderHero, leaderPos}};
     std::vector<std::shared_ptr<HeroRecord>> partners;
-    for (const auto& h : gameData.HEROS_MSG)
+    for (const auto& h : context_.data->HEROS_MSG)
         if (h) partners.push_back(h);
     std::stable_sort(partners.begin(), partners.end(), [](const auto& a, const auto& b) { return a->heroid < b->heroid; });
     for (const auto& h : partners) roster.push_back({h->heroid, h->id});
@@ -176,7 +175,7 @@ void BuZhenLayer::build() {
             gold->setScale(kGoldIconScale);
             gold->setPosition(18, 16);
             frame->addChild(gold, 2);
-            const HeroInfoRow* row = lineup::heroRow(heroId);
+            const HeroInfoRow* row = lineup::heroRow(heroId, lineup::sourcesOf(context_));
             auto price = UITool::createLabel(row ? row->GLOD : 0, 18);
             price->setTextColor(engine::Color4B(255, 40, 40, 255));
             price->enableOutline(engine::Color4B(0, 0, 0, 255));
@@ -202,13 +201,13 @@ void BuZhenLayer::build() {
     }
 
     // Grid.
-    int64_t count = lineup::gridCount();
+    int64_t count = lineup::gridCount(lineup::sourcesOf(context_));
     std::vector<Cell> grid;
     for (int64_t slot = 1; slot <= 9; ++slot) {
         int64_t heroId = 0;
         if (slot == leaderPos) heroId = leaderHero;
         else
-            for (const auto& h : gameData.HEROS_MSG)
+            for (const auto& h : context_.data->HEROS_MSG)
                 if (h && h->id == slot) heroId = h->heroid;
         Cell cell{true, slot, heroId, gridCentre(slot), nullptr};
         bool sel = selected(true, slot);
@@ -260,7 +259,9 @@ const BuZhenLayer::Cell* BuZhenLayer::selectedCell() const {
     return nullptr;
 }
 
-bool BuZhenLayer::holdsLeader(const Cell& cell) const { return cell.heroId != 0 && lineup::isLeader(cell.heroId); }
+bool BuZhenLayer::holdsLeader(const Cell& cell) const {
+    return cell.heroId != 0 && lineup::isLeader(cell.heroId, lineup::sourcesOf(context_));
+}
 
 void BuZhenLayer::press(const Cell& cell) {
     if (!cell.grid && lineup::onGrid(cell.positionId)) return;
@@ -296,29 +297,30 @@ void BuZhenLayer::swopHero(const Cell& selected, const Cell& pressed) {
         return;
     }
     bool emptyGrid = (selected.grid && selected.heroId == 0) || (pressed.grid && pressed.heroId == 0);
-    if (lineup::gridCount() >= kMaxOnGrid && emptyGrid && rosterInvolved) {
+    if (lineup::gridCount(lineup::sourcesOf(context_)) >= kMaxOnGrid && emptyGrid && rosterInvolved) {
         redraw();
         DialogTool::hint(kFullHint);
         return;
     }
-    if (auto net = Global::instance().netManager)
+    if (auto net = context_.link.lock())
         net->send(nullptr, MSG_ID::protoChangeGeneral, {engine::Value(selected.positionId), engine::Value(pressed.positionId)});
-    if (holdsLeader(selected)) gameData.USER_MSG->mPos = pressed.positionId;
-    else if (holdsLeader(pressed)) gameData.USER_MSG->mPos = selected.positionId;
-    auto a = selected.heroId && !holdsLeader(selected) ? lineup::partner(selected.heroId) : nullptr;
-    auto b = pressed.heroId && !holdsLeader(pressed) ? lineup::partner(pressed.heroId) : nullptr;
+    if (holdsLeader(selected)) context_.data->USER_MSG->mPos = pressed.positionId;
+    else if (holdsLeader(pressed)) context_.data->USER_MSG->mPos = selected.positionId;
+    const lineup::Sources from = lineup::sourcesOf(context_);
+    auto a = selected.heroId && !holdsLeader(selected) ? lineup::partner(selected.heroId, from) : nullptr;
+    auto b = pressed.heroId && !holdsLeader(pressed) ? lineup::partner(pressed.heroId, from) : nullptr;
     if (a) a->id = pressed.positionId;
     if (b) b->id = selected.positionId;
     redraw();
-    applyUpdate();
+    applyUpdate(context_);
 }
 
 void BuZhenLayer::buyHero(int64_t heroId) {
     auto weak = weakSelf<BuZhenLayer>();
-    lineup::buyHero(heroId, [weak](int64_t) {
+    lineup::buyHero(heroId, [context = context_, weak](int64_t) {
         if (auto self = weak.lock(); self && self->getParent()) self->redraw();
-        applyUpdate();
-    });
+        applyUpdate(context);
+    }, context_);
 }
 
 void BuZhenLayer::removeHero() {
@@ -329,12 +331,12 @@ void BuZhenLayer::removeHero() {
         DialogTool::hint(kLeaderDownHint);
         return;
     }
-    auto hero = lineup::partner(sel->heroId);
-    auto net = Global::instance().netManager;
+    auto hero = lineup::partner(sel->heroId, lineup::sourcesOf(context_));
+    auto net = context_.link.lock();
     if (!hero || !net) return;
     auto weak = weakSelf<BuZhenLayer>();
     net->send(
-        [hero, weak](int, const engine::Value::List& values) {
+        [context = context_, hero, weak](int, const engine::Value::List& values) {
             auto id = values.empty() || isRefusal(values) ? std::nullopt : values[0].toInt();
             // Only a reserve id is a place a withdrawn partner can take.
             if (!id || *id <= lineup::kReserveFloor) {
@@ -344,13 +346,13 @@ void BuZhenLayer::removeHero() {
             }
             hero->id = *id;
             if (auto self = weak.lock(); self && self->getParent()) self->redraw();
-            applyUpdate();
+            applyUpdate(context);
         },
         MSG_ID::protoGeneralDown, {engine::Value(sel->positionId)});
 }
 
-void BuZhenLayer::applyUpdate() {
-    if (auto calls = Global::instance().CallManger) calls->applyFn("CombatArrayLayer_updataUi");
+void BuZhenLayer::applyUpdate(const ScreenContext& context) {
+    if (auto calls = context.events.lock()) calls->applyFn("CombatArrayLayer_updataUi");
 }
 
 void BuZhenLayer::onEnter() {

@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class BuZhenLayer : public engine::Layer {
 public:
@@ -42,7 +43,7 @@ public:
         bool operator==(const Selection&) const = default;
     };
 
-    static std::shared_ptr<BuZhenLayer> create();
+    static std::shared_ptr<BuZhenLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
     // Builds every node again from the mirror and clears the selection.
     void redraw();
@@ -69,12 +70,13 @@ public:
     size_t rosterRowOffset() const { return rowOffset_; }
 
 private:
+    ScreenContext context_;
     void build();
     void swopHero(const Cell& selected, const Cell& pressed);
     void buyHero(int64_t heroId);
     const Cell* selectedCell() const;
     bool holdsLeader(const Cell& cell) const;
-    static void applyUpdate();
+    static void applyUpdate(const ScreenContext& context = ScreenContext::game());
     size_t rosterRows() const;
 
     std::vector<Cell> cells_;

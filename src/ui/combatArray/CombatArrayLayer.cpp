@@ -64,16 +64,17 @@ const char* const kSlotNames[lineup::kSlots] = {
     "res/image/zhenrong/zhenrong_zhuangbeiyifu.png",        "res/image/zhenrong/zhenrong_zhuangbeikuzi.png",
     "res/image/zhenrong/zhenrong_zhuangbeijiezhi.png",      "res/image/zhenrong/zhenrong_zhuangbeixianglian.png"};
 
-engine::NodePtr headImage(int64_t heroId) {
-    const HeroInfoRow* row = lineup::heroRow(heroId);
+engine::NodePtr headImage(int64_t heroId, const lineup::Sources& from) {
+    const HeroInfoRow* row = lineup::heroRow(heroId, from);
     if (!row) return nullptr;
     return engine::Sprite::create("res/image/hero/" + Global::instance().getImg(row->ICON));
 }
 
 }  // namespace
 
-std::shared_ptr<CombatArrayLayer> CombatArrayLayer::create() {
+std::shared_ptr<CombatArrayLayer> CombatArrayLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<CombatArrayLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -104,11 +105,11 @@ void CombatArrayLayer::buildStrip() {
     panel->setPosition(at);
     addChild(panel, 1);
 
-    heads_.push_back({lineup::leaderRecord(), 0, 0, HeadKind::Fielded, nullptr});
+    heads_.push_back({lineup::leaderRecord(lineup::sourcesOf(context_)), 0, 0, HeadKind::Fielded, nullptr});
     heads_.back().heroId = heads_.back().record->heroid;
     heads_.back().positionId = heads_.back().record->id;
     auto group = [this](auto pick, HeadKind kind) {
-        for (const auto& h : gameData.HEROS_MSG)
+        for (const auto& h : context_.data->HEROS_MSG)
             if (h && pick(h->id)) heads_.push_back({h, h->heroid, h->id, kind, nullptr});
     };
     group([](int64_t id) { return lineup::onGrid(id); }, HeadKind::Fielded);
@@ -129,14 +130,12 @@ void CombatArrayLayer::buildStrip() {
         list->pushBackCustomItem(cell);
     }
 
-    formation_ = UITool::createBut("res/image/zhenrong/zhenrong_buzhenanniu.png",
-                                   "res/image/zhenrong/zhenrong_buzhenanniu_2.png", 0, kit::onTap([] {
-                                       kit::open("buZhen");
-                                       gameData.NEW_HONGDIAN.set(3, 0);
-                                   }));
-    formation_->setName("formation");
+    formation_ = kit::imageButton("res/image/zhenrong/zhenrong_buzhenanniu.png", "formation", [context = context_] {
+        kit::open(context, "buZhen");
+        context.data->NEW_HONGDIAN.set(3, 0);
+    });
     formation_->setPosition(kFormationX, at.y);
-    UITool::AddredPoint(formation_, gameData.NEW_HONGDIAN.get(3));
+    UITool::AddredPoint(formation_, context_.data->NEW_HONGDIAN.get(3));
     addChild(formation_, 3);
 }
 
@@ -150,7 +149,7 @@ engine::ButtonPtr CombatArrayLayer::makeHead(size_t index) {
                                     }));
     button->setName("head" + std::to_string(head.heroId));
     engine::Size box = button->getContentSize();
-    if (auto image = headImage(head.heroId)) {
+    if (auto image = headImage(head.heroId, lineup::sourcesOf(context_))) {
         image->setPosition(box.width / 2, box.height / 2);
         button->addChild(image, -1);
         if (head.kind == HeadKind::NotOwned) UITool::setGray(image);
@@ -160,7 +159,7 @@ engine::ButtonPtr CombatArrayLayer::makeHead(size_t index) {
         gold->setScale(kGoldIconScale);
         gold->setPosition(box.width * 0.2f, box.height * 0.18f);
         button->addChild(gold, 1);
-        const HeroInfoRow* row = lineup::heroRow(head.heroId);
+        const HeroInfoRow* row = lineup::heroRow(head.heroId, lineup::sourcesOf(context_));
         auto price = UITool::createLabel(row ? row->GLOD : 0, 18);
         price->setTextColor(engine::Color4B(255, 40, 40, 255));
         price->enableOutline(engine::Color4B(0, 0, 0, 255));
@@ -189,12 +188,12 @@ void CombatArrayLayer::pressHead(size_t index) {
         // The head turns plain where it stands; the strip's order changes on the next rebuild.
         head.button->removeAllChildren();
         engine::Size box = head.button->getContentSize();
-        if (auto image = headImage(heroId)) {
+        if (auto image = headImage(heroId, lineup::sourcesOf(self->context_))) {
             image->setPosition(box.width / 2, box.height / 2);
             head.button->addChild(image, -1);
         }
         self->select(index);
-    });
+    }, context_);
 }
 
 void CombatArrayLayer::select(size_t index) {
@@ -242,13 +241,13 @@ void CombatArrayLayer::drawPage() {
     worn_ = GameTool::shared().getEquipByHero(heroId);
     for (int k = 1; k <= lineup::kSlots; ++k) {
         int64_t key = worn_[size_t(k - 1)];
-        auto found = key ? gameData.EQUIPS_MSG.find(key) : gameData.EQUIPS_MSG.end();
-        std::shared_ptr<ItemRecord> item = found != gameData.EQUIPS_MSG.end() ? found->second : nullptr;
+        auto found = key ? context_.data->EQUIPS_MSG.find(key) : context_.data->EQUIPS_MSG.end();
+        std::shared_ptr<ItemRecord> item = found != context_.data->EQUIPS_MSG.end() ? found->second : nullptr;
         auto slot = UITool::createBut("res/image/conmmon_wupinkuang.png", "res/image/conmmon_wupinkuang.png", 0,
-                                      kit::onTap([k, key, item, heroId] {
-                                          gameData.NEW_HONGDIAN.setEquipSlot(k, 0);
-                                          if (!item) kit::open("selectEquip", {heroId, int64_t(k)});
-                                          else kit::open("equipsx", {key, item});
+                                      kit::onTap([context = context_, k, key, item, heroId] {
+                                          context.data->NEW_HONGDIAN.setEquipSlot(k, 0);
+                                          if (!item) kit::open(context, "selectEquip", {heroId, int64_t(k)});
+                                          else kit::open(context, "equipsx", {key, item});
                                       }));
         slot->setName("slot" + std::to_string(k));
         float x = k % 2 == 1 ? kSlotLeftX : kSlotRightX;
@@ -264,7 +263,7 @@ void CombatArrayLayer::drawPage() {
                 slot->addChild(goods, 1);
             }
         }
-        UITool::AddredPoint(slot, gameData.NEW_HONGDIAN.equipSlot(k));
+        UITool::AddredPoint(slot, context_.data->NEW_HONGDIAN.equipSlot(k));
         page_->addChild(slot, 2);
         slots_[size_t(k - 1)] = slot;
     }
@@ -275,12 +274,13 @@ void CombatArrayLayer::drawPage() {
         page_->addChild(b, 2);
         return b;
     };
-    talent_ = rowButton("res/image/zhenrong/zhenrong_tianfu.png", 0, "talent", [heroId] { kit::open("talent_ui", {heroId}); });
+    talent_ = rowButton("res/image/zhenrong/zhenrong_tianfu.png", 0, "talent",
+                        [context = context_, heroId] { kit::open(context, "talent_ui", {heroId}); });
     train_.reset();
-    if (!lineup::isLeader(heroId)) {
+    if (!lineup::isLeader(heroId, lineup::sourcesOf(context_))) {
         auto record = shown_;
         train_ = rowButton("res/image/zhenrong/zhenrong_peiyangyingxionganniu.png", 1, "train",
-                           [record] { kit::open("train", {record}); });
+                           [context = context_, record] { kit::open(context, "train", {record}); });
     }
     rapid_ = rowButton("res/image/zhenrong/zhenrong_yijianhuanzhuanganniu.png", 2, "rapid", [weak] {
         if (auto self = weak.lock()) self->rapidChangeEquips();
@@ -290,7 +290,7 @@ void CombatArrayLayer::drawPage() {
     attri.lv = shown_->Level;
     auto calc = AttributeTool::shared().derive(heroId, attri, false);
     power_ = calc ? AttributeTool::shared().getCombatNumber(*calc) : 0;
-    const HeroInfoRow* row = lineup::heroRow(heroId);
+    const HeroInfoRow* row = lineup::heroRow(heroId, lineup::sourcesOf(context_));
     engine::Vec2 nameAt = kit::fitTop(384, kNameY);
     auto name = UITool::createLabel(row ? row->NAME : std::string(), 30);
     name->setTextColor(engine::Color4B(255, 60, 40, 255));
@@ -341,8 +341,9 @@ void CombatArrayLayer::drawPage() {
 
 void CombatArrayLayer::rapidChangeEquips() {
     if (!shown_) return;
-    lineup::applyEquipMoves(shown_->heroid, lineup::bestEquipment(shown_->heroid, worn_));
-    for (int k = 1; k <= lineup::kSlots; ++k) gameData.NEW_HONGDIAN.setEquipSlot(k, 0);
+    const lineup::Sources from = lineup::sourcesOf(context_);
+    lineup::applyEquipMoves(shown_->heroid, lineup::bestEquipment(shown_->heroid, worn_, from), context_);
+    for (int k = 1; k <= lineup::kSlots; ++k) context_.data->NEW_HONGDIAN.setEquipSlot(k, 0);
     drawPage();
 }
 
@@ -374,7 +375,7 @@ void CombatArrayLayer::onEnter() {
         return false;
     };
     listener_ = engine::Director::instance().getTouchDispatcher().addListener(listener, this);
-    if (auto calls = Global::instance().CallManger) {
+    if (auto calls = context_.events.lock()) {
         calls->registerFn("showHero", self, &CombatArrayLayer::onShowHero);
         calls->registerFn("CombatArrayLayer_updataUi", self, &CombatArrayLayer::onUpdataUi);
     }
@@ -391,7 +392,7 @@ void CombatArrayLayer::onExit() {
         engine::Director::instance().getTouchDispatcher().removeListener(listener_);
         listener_.reset();
     }
-    if (auto calls = Global::instance().CallManger) {
+    if (auto calls = context_.events.lock()) {
         std::weak_ptr<void> me = shared_from_this();
         calls->unRegisterFn("showHero", me);
         calls->unRegisterFn("CombatArrayLayer_updataUi", me);

@@ -17,6 +17,7 @@
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
 #include "manager/CallManger.h"
+#include "manager/ScreenContext.h"
 
 struct HeroRecord;
 class HeroDetailMsgLayer;
@@ -36,7 +37,7 @@ public:
     static constexpr float kSlotZ = 3;
     static constexpr int kSheetZ = 10;
 
-    static std::shared_ptr<CombatArrayLayer> create();
+    static std::shared_ptr<CombatArrayLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     void onEnter() override;
@@ -62,6 +63,7 @@ public:
     int64_t shownPower() const { return power_; }
 
 private:
+    ScreenContext context_;
     void buildStrip();
     engine::ButtonPtr makeHead(size_t index);
     void pressHead(size_t index);

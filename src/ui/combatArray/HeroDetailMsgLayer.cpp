@@ -18,7 +18,7 @@
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/combatArray/CombatArrayLayer.h"
-#include "rules/LineupRules.h"
+#include "ui/combatArray/LineupActions.h"
 #include "ui/skill/SkillRow.h"
 
 namespace {
@@ -89,8 +89,10 @@ std::string whole(double v) { return std::to_string(int64_t(v)); }
 
 }  // namespace
 
-std::shared_ptr<HeroDetailMsgLayer> HeroDetailMsgLayer::create(std::shared_ptr<HeroRecord> record) {
+std::shared_ptr<HeroDetailMsgLayer> HeroDetailMsgLayer::create(std::shared_ptr<HeroRecord> record,
+                                                               const ScreenContext& context) {
     auto layer = std::make_shared<HeroDetailMsgLayer>();
+    layer->context_ = context;
     layer->init(std::move(record));
     return layer;
 }
@@ -115,11 +117,11 @@ void HeroDetailMsgLayer::build() {
     train_.reset();
     change_.reset();
     const int64_t heroId = record_->heroid;
-    leader_ = lineup::isLeader(heroId);
-    const HeroInfoRow* row = lineup::heroRow(heroId);
-    const PlayerRecord* player = gameData.USER_MSG ? &*gameData.USER_MSG : nullptr;
+    leader_ = lineup::isLeader(heroId, lineup::sourcesOf(context_));
+    const HeroInfoRow* row = lineup::heroRow(heroId, lineup::sourcesOf(context_));
+    const PlayerRecord* player = context_.data->USER_MSG ? &*context_.data->USER_MSG : nullptr;
     // A partner's figures come from its mirror record, which training and pushes update.
-    std::shared_ptr<HeroRecord> hero = leader_ ? nullptr : lineup::partner(heroId);
+    std::shared_ptr<HeroRecord> hero = leader_ ? nullptr : lineup::partner(heroId, lineup::sourcesOf(context_));
     if (!leader_ && !hero) hero = record_;
     int64_t level = leader_ ? (player ? player->mLevel : 1) : hero->Level;
     int64_t exp = leader_ ? (player ? player->mExp : 0) : hero->Exp;
@@ -145,12 +147,12 @@ void HeroDetailMsgLayer::build() {
 
     std::vector<const SkillInfoRow*> skills;
     if (leader_) {
-        for (const auto& s : gameData.USER_SKILL_MSG)
-            if (s.equipped) skills.push_back(COMBAT_INFO.SkillInfo.find(s.key));
+        for (const auto& s : context_.data->USER_SKILL_MSG)
+            if (s.equipped) skills.push_back(context_.tables->SkillInfo.find(s.key));
     } else if (!hero->skills.key.empty()) {
-        skills.push_back(COMBAT_INFO.SkillInfo.find(hero->skills.key));
+        skills.push_back(context_.tables->SkillInfo.find(hero->skills.key));
     }
-    const std::vector<TalentRecord>& talents = leader_ ? gameData.USER_TALENT_MSG : hero->talent;
+    const std::vector<TalentRecord>& talents = leader_ ? context_.data->USER_TALENT_MSG : hero->talent;
 
     std::vector<Line> lines;
     lines.push_back({Line::Name});
@@ -180,7 +182,7 @@ void HeroDetailMsgLayer::build() {
     lines.push_back({Line::Pair, texts::get("hero_sheet_mana"), whole(c.mMp)});
     lines.push_back({Line::Header, texts::get("hero_sheet_talents"), leader_ ? "" : "train"});
     for (const auto& t : talents) {
-        const TalentInfoRow* info = COMBAT_INFO.TalentInfo.find(t.key);
+        const TalentInfoRow* info = context_.tables->TalentInfo.find(t.key);
         if (!info) {
             engine::logOnce("sheet talent " + t.key, "hero sheet: no talent row " + engine::peerText(t.key) + "; not listed");
             continue;
@@ -271,20 +273,13 @@ void HeroDetailMsgLayer::build() {
                 content->addChild(h, 1);
                 auto record = record_;
                 if (l.b == "train") {
-                    train_ = UITool::createBut("res/image/zhenrongxinxi_peiyanganniu.png",
-                                               "res/image/zhenrongxinxi_peiyanganniu_2.png", 0,
-                                               kit::onTap([hero] {
-                                                   if (auto ui = Global::instance().UIManager) ui->openui("train", {hero});
-                                               }));
-                    train_->setName("train");
+                    train_ = kit::imageButton("res/image/zhenrongxinxi_peiyanganniu.png", "train",
+                                              [context = context_, hero] { kit::open(context, "train", {hero}); });
                     train_->setPosition(kViewWidth - 80, mid);
                     content->addChild(train_, 2);
                 } else if (l.b == "change") {
-                    change_ = UITool::createBut("res/image/backpack/beibao_genghuananniu.png",
-                                                "res/image/backpack/beibao_genghuananniu_2.png", 0, kit::onTap([] {
-                                                    if (auto ui = Global::instance().UIManager) ui->openui("skill");
-                                                }));
-                    change_->setName("change");
+                    change_ = kit::imageButton("res/image/backpack/beibao_genghuananniu.png", "change",
+                                               [context = context_] { kit::open(context, "skill"); });
                     change_->setPosition(kViewWidth - 80, mid);
                     content->addChild(change_, 2);
                 }
@@ -331,7 +326,7 @@ void HeroDetailMsgLayer::onEnter() {
         listener->onEnded = [](engine::Touch& t) { return t.location.y < swallowLineY(); };
         listener_ = engine::Director::instance().getTouchDispatcher().addListener(listener, this);
     }
-    if (auto calls = Global::instance().CallManger)
+    if (auto calls = context_.events.lock())
         calls->registerFn("HeroDetailMsgLayer_updataUI", std::static_pointer_cast<HeroDetailMsgLayer>(shared_from_this()),
                           &HeroDetailMsgLayer::onUpdataUI);
 }
@@ -341,7 +336,7 @@ void HeroDetailMsgLayer::onExit() {
         engine::Director::instance().getTouchDispatcher().removeListener(listener_);
         listener_.reset();
     }
-    if (auto calls = Global::instance().CallManger)
+    if (auto calls = context_.events.lock())
         calls->unRegisterFn("HeroDetailMsgLayer_updataUI", std::weak_ptr<void>(shared_from_this()));
     engine::Layer::onExit();
 }

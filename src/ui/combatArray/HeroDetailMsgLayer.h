@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "manager/CallManger.h"
+#include "manager/ScreenContext.h"
 
 struct HeroRecord;
 
@@ -24,7 +25,8 @@ public:
     static constexpr float kSkillRow = 74;
     static constexpr int kSkillRows = 4;
 
-    static std::shared_ptr<HeroDetailMsgLayer> create(std::shared_ptr<HeroRecord> record);
+    static std::shared_ptr<HeroDetailMsgLayer> create(std::shared_ptr<HeroRecord> record,
+                                                      const ScreenContext& context = ScreenContext::game());
     bool init(std::shared_ptr<HeroRecord> record);
     // Builds the children again from the same record.
     void updataUI();
@@ -43,6 +45,7 @@ public:
     const std::shared_ptr<HeroRecord>& record() const { return record_; }
 
 private:
+    ScreenContext context_;
     void build();
     void onUpdataUI(const CallManger::Args& args);
 

@@ -17,10 +17,11 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.combatArray.SelectEquipLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    auto mode = SelectEquipLayer::readArgs(args);
+const ScreenRegistrar registrar("src.ui.combatArray.SelectEquipLayer", [](const ScreenContext& context,
+                                                                          const ScreenArgs& args) -> engine::NodePtr {
+    auto mode = SelectEquipLayer::readArgs(args, context);
     if (!mode) return nullptr;
-    return SelectEquipLayer::create(std::move(*mode));
+    return SelectEquipLayer::create(std::move(*mode), context);
 });
 
 constexpr engine::Vec2 kCentre{384, 568};
@@ -96,7 +97,8 @@ bool absent(const ScreenArgs& args, size_t index) {
 
 }  // namespace
 
-std::optional<SelectEquipLayer::Mode> SelectEquipLayer::readArgs(const ScreenArgs& args) {
+std::optional<SelectEquipLayer::Mode> SelectEquipLayer::readArgs(const ScreenArgs& args,
+                                                                const ScreenContext& context) {
     Mode mode;
     // The second argument tells the modes apart: a slot number or the smelting list.
     if (auto chosen = keyList(args, 1)) {
@@ -118,15 +120,16 @@ std::optional<SelectEquipLayer::Mode> SelectEquipLayer::readArgs(const ScreenArg
         mode.oldKey = *old;
         mode.oldItem = record && *record ? *record : nullptr;
         if (!mode.oldItem) {
-            auto it = gameData.EQUIPS_MSG.find(*old);
-            if (it != gameData.EQUIPS_MSG.end()) mode.oldItem = it->second;
+            auto it = context.data->EQUIPS_MSG.find(*old);
+            if (it != context.data->EQUIPS_MSG.end()) mode.oldItem = it->second;
         }
     }
     return mode;
 }
 
-std::shared_ptr<SelectEquipLayer> SelectEquipLayer::create(Mode mode) {
+std::shared_ptr<SelectEquipLayer> SelectEquipLayer::create(Mode mode, const ScreenContext& context) {
     auto layer = std::make_shared<SelectEquipLayer>();
+    layer->context_ = context;
     layer->init(std::move(mode));
     return layer;
 }
@@ -138,8 +141,10 @@ bool SelectEquipLayer::init(Mode mode) {
     entries_.clear();
     buttons_.clear();
     if (mode_.heroId && mode_.oldKey && mode_.oldItem) entries_.push_back({*mode_.oldKey, mode_.oldItem, true});
-    auto keys = mode_.heroId ? lineup::slotCandidates(*mode_.heroId, mode_.slot) : lineup::smeltCandidates(mode_.chosen);
-    for (int64_t key : keys) entries_.push_back({key, gameData.EQUIPS_MSG[key], false});
+    const lineup::Sources from = lineup::sourcesOf(context_);
+    auto keys = mode_.heroId ? lineup::slotCandidates(*mode_.heroId, mode_.slot, from)
+                             : lineup::smeltCandidates(mode_.chosen, from);
+    for (int64_t key : keys) entries_.push_back({key, context_.data->EQUIPS_MSG[key], false});
 
     auto weak = weakSelf<SelectEquipLayer>();
     close_ = kit::addWindow(shared_from_this(), {.width = kPanelWidth, .height = kPanelHeight, .centre = kCentre,
@@ -173,7 +178,7 @@ engine::NodePtr SelectEquipLayer::makeRow(size_t index) {
     plate->setPosition(kListWidth / 2, mid);
     row->addChild(plate);
     const ItemRecord& item = *e.item;
-    const EquipInfoRow* info = lineup::equipRow(item);
+    const EquipInfoRow* info = lineup::equipRow(item, lineup::sourcesOf(context_));
     if (auto goods = UITool::createGoods(item)) {
         goods->setScale(kIconScale);
         goods->setPosition(kIconX, mid + 8);
@@ -217,14 +222,11 @@ engine::NodePtr SelectEquipLayer::makeRow(size_t index) {
         return row;
     }
     auto weak = weakSelf<SelectEquipLayer>();
-    auto action = kit::onTap([weak, index] {
+    auto action = [weak, index] {
         if (auto self = weak.lock()) self->choose(index);
-    });
-    auto button = smelting()
-                      ? UITool::createBut("res/image/conmmon_quedinganniu.png", "res/image/conmmon_quedinganniu_2.png", 0, action)
-                      : UITool::createBut("res/image/backpack/beibao_zhuangbeianniu.png",
-                                          "res/image/backpack/beibao_zhuangbeianniu_2.png", 0, action);
-    button->setName(smelting() ? "pick" : "equip");
+    };
+    auto button = smelting() ? kit::imageButton("res/image/conmmon_quedinganniu.png", "pick", action)
+                             : kit::imageButton("res/image/backpack/beibao_zhuangbeianniu.png", "equip", action);
     // The common confirm plate is wider than the equip one; drawn at the equip one's
     // width it stays inside the row.
     if (smelting()) button->setScale(0.8f);
@@ -241,11 +243,11 @@ engine::ButtonPtr SelectEquipLayer::entryButton(size_t index) const {
 void SelectEquipLayer::choose(size_t index) {
     if (index >= entries_.size() || entries_[index].current) return;
     const Entry& e = entries_[index];
-    auto calls = Global::instance().CallManger;
+    auto calls = context_.events.lock();
     if (smelting()) {
         if (calls) calls->applyFn("sendRLequip", {engine::Value(e.bagKey)});
     } else {
-        lineup::wear(*mode_.heroId, e.bagKey, mode_.oldKey);
+        lineup::wear(*mode_.heroId, e.bagKey, mode_.oldKey, context_);
         if (calls) calls->applyFn("showHero");
     }
     removeFromParent();

@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "manager/ScreenClass.h"
+#include "manager/ScreenContext.h"
 
 struct ItemRecord;
 
@@ -39,8 +40,8 @@ public:
 
     // Reads the key's arguments leniently: numbers of any width, `Value`s, and for the
     // smelting list a vector or array of keys or a `Value` list.
-    static std::optional<Mode> readArgs(const ScreenArgs& args);
-    static std::shared_ptr<SelectEquipLayer> create(Mode mode);
+    static std::optional<Mode> readArgs(const ScreenArgs& args, const ScreenContext& context = ScreenContext::game());
+    static std::shared_ptr<SelectEquipLayer> create(Mode mode, const ScreenContext& context = ScreenContext::game());
     bool init(Mode mode);
 
     // The entry's button: equip (hero-slot mode) or hand over (smelting mode).
@@ -52,6 +53,7 @@ public:
     const engine::ButtonPtr& closeButton() const { return close_; }
 
 private:
+    ScreenContext context_;
     engine::NodePtr makeRow(size_t index);
 
     Mode mode_;

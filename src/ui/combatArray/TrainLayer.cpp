@@ -18,25 +18,26 @@
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
-#include "rules/LineupRules.h"
+#include "ui/combatArray/LineupActions.h"
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.combatArray.TrainLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.combatArray.TrainLayer", [](const ScreenContext& context,
+                                                                    const ScreenArgs& args) -> engine::NodePtr {
     auto record = argAs<std::shared_ptr<HeroRecord>>(args, 0);
     if (!record || !*record) {
         engine::log("train: opened without a hero record; nothing shown");
         return nullptr;
     }
-    if (lineup::isLeader((*record)->heroid)) {
+    if (lineup::isLeader((*record)->heroid, lineup::sourcesOf(context))) {
         engine::log("train: the leader is not trained here; nothing shown");
         return nullptr;
     }
-    return TrainLayer::create(*record);
+    return TrainLayer::create(*record, context);
 });
 
 constexpr const char* kRepeatKey = "trainRepeat";
@@ -69,8 +70,9 @@ engine::LabelPtr label(const std::string& s, float size) {
 
 }  // namespace
 
-std::shared_ptr<TrainLayer> TrainLayer::create(std::shared_ptr<HeroRecord> record) {
+std::shared_ptr<TrainLayer> TrainLayer::create(std::shared_ptr<HeroRecord> record, const ScreenContext& context) {
     auto layer = std::make_shared<TrainLayer>();
+    layer->context_ = context;
     layer->init(std::move(record));
     return layer;
 }
@@ -84,20 +86,20 @@ bool TrainLayer::init(std::shared_ptr<HeroRecord> record) {
 
 std::shared_ptr<HeroRecord> TrainLayer::hero() const {
     // The partner's own entry, whatever grid slot it stands on (slot 1 included).
-    auto h = record_ ? lineup::partner(record_->heroid) : nullptr;
+    auto h = record_ ? lineup::partner(record_->heroid, lineup::sourcesOf(context_)) : nullptr;
     return h ? h : record_;
 }
 
 int64_t TrainLayer::nextLevel(int64_t level) { return std::min(level + 1, lineup::kTopLevel); }
 bool TrainLayer::fullyTrained(int64_t level) { return level >= lineup::kTopLevel; }
 
-int64_t TrainLayer::count(int potion) {
-    auto stack = lineup::potionStack(potion);
+int64_t TrainLayer::count(int potion, const ScreenContext& context) {
+    auto stack = lineup::potionStack(potion, lineup::sourcesOf(context));
     return stack ? stack->mItemNum : 0;
 }
 
-bool TrainLayer::requestPending() {
-    auto net = Global::instance().netManager;
+bool TrainLayer::requestPending(const ScreenContext& context) {
+    auto net = context.link.lock();
     double now = engine::Director::instance().totalTime();
     return net && net->hasPendingCallback(MSG_ID::protoGeneralTrain) && now - lastSentAt_ < kRequestTimeout;
 }
@@ -108,7 +110,7 @@ void TrainLayer::build() {
     removeAllChildren();
     potions_ = {};
     auto h = hero();
-    const HeroInfoRow* row = lineup::heroRow(h->heroid);
+    const HeroInfoRow* row = lineup::heroRow(h->heroid, lineup::sourcesOf(context_));
 
     auto weak = weakSelf<TrainLayer>();
     close_ = kit::addWindow(shared_from_this(), {.width = kPanelWidth, .height = kPanelHeight, .centre = kCentre,
@@ -183,7 +185,7 @@ void TrainLayer::build() {
         auto plate = UITool::create9Sprite("res/image/com_msg_bg.png", 90, 34);
         plate->setPosition(x, kCountY);
         addChild(plate, 1);
-        auto n = label(std::to_string(count(i)), 20);
+        auto n = label(std::to_string(count(i, context_)), 20);
         n->setPosition(x, kCountY);
         addChild(n, 2);
     }
@@ -204,27 +206,29 @@ void TrainLayer::stopRepeat() { unschedule(kRepeatKey); }
 void TrainLayer::attempt(int potion) {
     if (potion < 1 || potion > kPotions) return;
     // One request at a time: a second would take the first one's reply slot.
-    if (requestPending()) return;
+    if (requestPending(context_)) return;
     auto h = hero();
-    int64_t leaderLevel = gameData.USER_MSG ? gameData.USER_MSG->mLevel : 0;
+    int64_t leaderLevel = context_.data->USER_MSG ? context_.data->USER_MSG->mLevel : 0;
     if (leaderLevel <= h->Level || fullyTrained(h->Level)) {
         DialogTool::hint(kCapHint);
         return;
     }
-    if (count(potion) <= 0) {
+    if (count(potion, context_) <= 0) {
         DialogTool::hint(kNoPotionHint);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     lastSentAt_ = engine::Director::instance().totalTime();
     auto weak = weakSelf<TrainLayer>();
-    net->send([h, potion, weak](int, const engine::Value::List& values) { applyReply(h, potion, weak, values); },
+    net->send([context = context_, h, potion, weak](int, const engine::Value::List& values) {
+                  applyReply(h, potion, weak, values, context);
+              },
               MSG_ID::protoGeneralTrain, {engine::Value(int64_t(potion)), engine::Value(h->id)});
 }
 
 void TrainLayer::applyReply(const std::shared_ptr<HeroRecord>& hero, int potion, const std::weak_ptr<TrainLayer>& popup,
-                            const engine::Value::List& values) {
+                            const engine::Value::List& values, const ScreenContext& context) {
     lastSentAt_ = -kRequestTimeout;
     // A missing or non-numeric figure reads as out of range (-1, 0).
     const int64_t exp = values.size() >= 3 ? values[1].toInt().value_or(-1) : -1;
@@ -235,10 +239,11 @@ void TrainLayer::applyReply(const std::shared_ptr<HeroRecord>& hero, int potion,
         DialogTool::hint(Errors::kGenericFailure);
         return;
     }
-    if (auto stack = lineup::potionStack(potion); stack && stack->mItemNum > 0) --stack->mItemNum;
+    if (auto stack = lineup::potionStack(potion, lineup::sourcesOf(context)); stack && stack->mItemNum > 0)
+        --stack->mItemNum;
     hero->Exp = exp;
     if (hero->Level != level) hero->Level = level;
-    if (auto calls = Global::instance().CallManger) calls->applyFn("HeroDetailMsgLayer_updataUI");
+    if (auto calls = context.events.lock()) calls->applyFn("HeroDetailMsgLayer_updataUI");
     auto self = popup.lock();
     if (self && self->getParent()) self->build();
 }

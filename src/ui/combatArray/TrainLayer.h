@@ -15,6 +15,7 @@
 #include "engine/Touch.h"
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 struct HeroRecord;
 
@@ -29,7 +30,8 @@ public:
     // cover watches this message).
     static constexpr double kRequestTimeout = 10;
 
-    static std::shared_ptr<TrainLayer> create(std::shared_ptr<HeroRecord> record);
+    static std::shared_ptr<TrainLayer> create(std::shared_ptr<HeroRecord> record,
+                                              const ScreenContext& context = ScreenContext::game());
     bool init(std::shared_ptr<HeroRecord> record);
 
     void onEnter() override;
@@ -42,8 +44,8 @@ public:
     std::shared_ptr<HeroRecord> hero() const;
     static int64_t nextLevel(int64_t level);
     static bool fullyTrained(int64_t level);
-    static int64_t count(int potion);
-    static bool requestPending();
+    static int64_t count(int potion, const ScreenContext& context = ScreenContext::game());
+    static bool requestPending(const ScreenContext& context = ScreenContext::game());
 
     const engine::ButtonPtr& potionButton(int potion) const { return potions_[size_t(potion - 1)]; }
     const engine::ButtonPtr& closeButton() const { return close_; }
@@ -51,11 +53,12 @@ public:
     float barPercent() const { return barPercent_; }
 
 private:
+    ScreenContext context_;
     void build();
     void startRepeat(int potion);
     void stopRepeat();
     static void applyReply(const std::shared_ptr<HeroRecord>& hero, int potion, const std::weak_ptr<TrainLayer>& popup,
-                           const engine::Value::List& values);
+                           const engine::Value::List& values, const ScreenContext& context = ScreenContext::game());
 
     static inline double lastSentAt_ = -kRequestTimeout;
     std::shared_ptr<HeroRecord> record_;

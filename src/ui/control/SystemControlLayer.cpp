@@ -30,8 +30,9 @@ constexpr float kSwitchAccountY = 440;
 
 }  // namespace
 
-std::shared_ptr<SystemControlLayer> SystemControlLayer::create() {
+std::shared_ptr<SystemControlLayer> SystemControlLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<SystemControlLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -39,7 +40,7 @@ std::shared_ptr<SystemControlLayer> SystemControlLayer::create() {
 bool SystemControlLayer::init() {
     setName("SystemControlLayer");
     auto weak = weakSelf<SystemControlLayer>();
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("control_title"), entry::removeWhenAlive(weak), 24);
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("control_title"), kit::removeWhenAlive(weak), 24);
     close_ = std::dynamic_pointer_cast<engine::Button>(getChildByName("close"));
 
     auto music = Global::instance().MusicManager;
@@ -117,7 +118,7 @@ void SystemControlLayer::switchAccount() {
     // The desktop login form takes the next account itself; a phone channel's account
     // service has to be asked to switch.
     if (!entry::isDesktopChannel())
-        kz::ExTool::getInstance()->callJava(gameData.AUTH_CLASS_PATH, "doSdkSwitchAccount", "flase");
+        kz::ExTool::getInstance()->callJava(context_.data->AUTH_CLASS_PATH, "doSdkSwitchAccount", "flase");
 }
 
 void SystemControlLayer::onEnter() {

@@ -9,10 +9,11 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class SystemControlLayer : public engine::Layer {
 public:
-    static std::shared_ptr<SystemControlLayer> create();
+    static std::shared_ptr<SystemControlLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     void onEnter() override;
@@ -24,6 +25,7 @@ public:
     const engine::ButtonPtr& closeButton() const { return close_; }
 
 private:
+    ScreenContext context_;
     void toggleMusic();
     void toggleSound();
     void switchAccount();

@@ -15,9 +15,8 @@
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/LuaTool.h"
 #include "tools/Texts.h"
@@ -44,9 +43,9 @@ struct Climb {
     int64_t current = 1, highest = 1, resetsLeft = 0;
 };
 
-Climb climb() {
+Climb climb(const GameData& data) {
     Climb c;
-    if (const PlayerRecord* p = gameData.USER_MSG ? &*gameData.USER_MSG : nullptr) {
+    if (const PlayerRecord* p = data.USER_MSG ? &*data.USER_MSG : nullptr) {
         c.current = p->mCurTiaoZhanID;
         c.highest = p->mCurMaxTiaoZhanID;
         c.resetsLeft = p->mTiaoZhan;
@@ -84,17 +83,18 @@ std::vector<float> goodsX(size_t n) {
 
 }  // namespace
 
-std::shared_ptr<DekaronLayer> DekaronLayer::create() {
+std::shared_ptr<DekaronLayer> DekaronLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<DekaronLayer>();
+    layer->context_ = context;
     layer->setName("DekaronLayer");
     layer->build();
     return layer;
 }
 
-std::vector<int64_t> DekaronLayer::pageLevels(int64_t current) {
+std::vector<int64_t> DekaronLayer::pageLevels(const CombatInfo& tables, int64_t current) {
     std::vector<int64_t> levels;
     if (current < 0) current = 0;
-    for (const SpPveInfoRow* row : COMBAT_INFO.SpPveInfo.countUp(size_t(std::min(current, kTopPosition) + 1)))
+    for (const SpPveInfoRow* row : tables.SpPveInfo.countUp(size_t(std::min(current, kTopPosition) + 1)))
         levels.push_back(row->ID);
     return levels;
 }
@@ -113,7 +113,7 @@ size_t DekaronLayer::viewPage(const std::vector<int64_t>& levels, int64_t curren
     return it == levels.end() ? 0 : size_t(it - levels.begin());
 }
 
-bool DekaronLayer::storeClimb(const engine::Value::List& values) {
+bool DekaronLayer::storeClimb(GameData& data, const engine::Value::List& values) {
     auto level = [&](size_t i) -> std::optional<int64_t> {
         if (i >= values.size()) return std::nullopt;
         auto n = values[i].toInt();
@@ -127,10 +127,10 @@ bool DekaronLayer::storeClimb(const engine::Value::List& values) {
         engine::log("challenge: a climb reply without three usable figures; the climb stays as it was");
         return false;
     }
-    if (!gameData.USER_MSG) return false;
-    gameData.USER_MSG->mCurMaxTiaoZhanID = *highest;
-    gameData.USER_MSG->mCurTiaoZhanID = *current;
-    gameData.USER_MSG->mTiaoZhan = left;
+    if (!data.USER_MSG) return false;
+    data.USER_MSG->mCurMaxTiaoZhanID = *highest;
+    data.USER_MSG->mCurTiaoZhanID = *current;
+    data.USER_MSG->mTiaoZhan = left;
     return true;
 }
 
@@ -146,7 +146,7 @@ void DekaronLayer::build() {
     sweep_.reset();
     next_.reset();
     previous_.reset();
-    const Climb c = climb();
+    const Climb c = climb(*context_.data);
     auto weak = weakSelf<DekaronLayer>();
 
     UITool::addComMenu(shared_from_this());
@@ -156,7 +156,7 @@ void DekaronLayer::build() {
     pages_ = PageView::create(Size(kPageWidth, kPageHeight));
     pages_->setPosition(99, 318);
     pages_->setName("pages");
-    std::vector<int64_t> levels = pageLevels(c.current);
+    std::vector<int64_t> levels = pageLevels(*context_.tables, c.current);
     for (int64_t level : levels) pages_->addPage(makePage(level, c.current));
     pages_->setCurrentPageIndex(viewPage(levels, c.current));
     addChild(pages_, 1);
@@ -209,7 +209,7 @@ void DekaronLayer::build() {
 
 engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     using namespace engine;
-    const SpPveInfoRow* row = COMBAT_INFO.SpPveInfo.find(level);
+    const SpPveInfoRow* row = context_.tables->SpPveInfo.find(level);
     auto page = Node::create();
     page->setContentSize(Size(kPageWidth, kPageHeight));
     page->setName("level" + std::to_string(level));
@@ -230,7 +230,7 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     auto info = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 432, 86);
     info->setPosition(335, 485);
     page->addChild(info);
-    if (const HeroInfoRow* boss = COMBAT_INFO.HeroInfo.find(row->BOSS_ID)) {
+    if (const HeroInfoRow* boss = context_.tables->HeroInfo.find(row->BOSS_ID)) {
         std::string file = Global::instance().getImg(boss->ICON);
         if (!file.empty()) {
             auto head = Sprite::create("res/image/hero/" + file);
@@ -269,7 +269,7 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     size_t n = std::min(row->GOODS_ID.size(), size_t(5));
     std::vector<float> xs = goodsX(n);
     for (size_t i = 0; i < n; ++i) {
-        const PropInfoRow* prop = COMBAT_INFO.PropInfo.find(row->GOODS_ID[i]);
+        const PropInfoRow* prop = context_.tables->PropInfo.find(row->GOODS_ID[i]);
         if (!prop) {
             engine::logOnce("challenge-no-prop-" + row->GOODS_ID[i], "challenge: a level names no prop row; left out");
             continue;
@@ -291,10 +291,11 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     switch (markOf(level, current)) {
     case Mark::Passed: mark = Sprite::create(plainImage(kChallengeImage)); break;
     case Mark::Challenge:
-        mark = UITool::createBut(kChallengeImage, kit::pressedImage(kChallengeImage), 0, kit::onTap([level] {
+        mark = UITool::createBut(kChallengeImage, kit::pressedImage(kChallengeImage), 0,
+                                 kit::onTap([context = context_, level] {
                                      COMBAT_DATA.combat_type = CombatType::SpecialPve;
                                      COMBAT_DATA.tiaozhan_id = level;
-                                     if (auto ui = Global::instance().UIManager) ui->openui("combat");
+                                     kit::open(context, "combat");
                                  }));
         break;
     case Mark::Locked: break;
@@ -322,28 +323,28 @@ void DekaronLayer::reset() { askServer(MSG_ID::protoTiaoZhanReset, kResetHint); 
 void DekaronLayer::sweep() { askServer(MSG_ID::protoTiaoZhanSaoDang, kSweepHint); }
 
 void DekaronLayer::askServer(int messageId, int hintCode) {
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<DekaronLayer>();
     net->send(
-        [weak, hintCode](int, const engine::Value::List& values) {
-            if (isRefusal(values) || !storeClimb(values)) {
-                if (gameData.BMAIN_SCENE) DialogTool::hint(Errors::kGenericFailure);
+        [context = context_, weak, hintCode](int, const engine::Value::List& values) {
+            if (isRefusal(values) || !storeClimb(*context.data, values)) {
+                if (context.data->BMAIN_SCENE) DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             // The climb is the mirror's even when the screen has gone; only a screen still
             // up is replaced by one showing the new position.
             auto self = weak.lock();
-            if (!self || !self->getParent() || !gameData.BMAIN_SCENE) return;
+            if (!self || !self->getParent() || !context.data->BMAIN_SCENE) return;
             DialogTool::hint(hintCode);
-            if (auto ui = Global::instance().UIManager) ui->openui("dekaron");
+            kit::open(context, "dekaron");
         },
         messageId, {});
 }
 
 void DekaronLayer::onEnter() {
     engine::Layer::onEnter();
-    auto calls = Global::instance().CallManger;
+    auto calls = context_.events.lock();
     if (!calls) return;
     auto weak = weakSelf<DekaronLayer>();
     calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
@@ -353,6 +354,6 @@ void DekaronLayer::onEnter() {
 }
 
 void DekaronLayer::cleanup() {
-    if (auto calls = Global::instance().CallManger) calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
+    if (auto calls = context_.events.lock()) calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
     engine::Layer::cleanup();
 }

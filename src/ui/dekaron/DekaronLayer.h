@@ -13,6 +13,7 @@
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
+#include "manager/ScreenContext.h"
 #include "rules/Campaign.h"
 
 class DekaronLayer : public engine::Layer {
@@ -26,7 +27,7 @@ public:
 
     enum class Mark { Passed, Challenge, Locked };
 
-    static std::shared_ptr<DekaronLayer> create();
+    static std::shared_ptr<DekaronLayer> create(const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "DekaronLayer"; }
 
     // Removes every child and builds the screen again from the player record.
@@ -36,15 +37,15 @@ public:
 
     // The rules the screen draws by.
     // The levels that get a page: 1 up to current + 1 while the level has a row.
-    static std::vector<int64_t> pageLevels(int64_t current);
+    static std::vector<int64_t> pageLevels(const CombatInfo& tables, int64_t current);
     static Mark markOf(int64_t level, int64_t current);
     static bool resetEnabled(int64_t current, int64_t resetsLeft);
     static bool sweepEnabled(int64_t current, int64_t highest);
     // The page index the view opens on: the current level's page, else the first.
     static size_t viewPage(const std::vector<int64_t>& levels, int64_t current);
-    // A reset or sweep reply (highest, current, resets left) stored into the climb; false
-    // (logged, nothing stored) unless all three are whole numbers in range.
-    static bool storeClimb(const engine::Value::List& values);
+    // A reset or sweep reply (highest, current, resets left) stored into the mirror's
+    // climb; false (logged, nothing stored) unless all three are whole numbers in range.
+    static bool storeClimb(GameData& data, const engine::Value::List& values);
 
     // For tests and the scripted runner.
     const engine::PageViewPtr& pages() const { return pages_; }
@@ -63,6 +64,7 @@ private:
     engine::NodePtr makePage(int64_t level, int64_t current);
     void askServer(int messageId, int hintCode);
 
+    ScreenContext context_;
     engine::PageViewPtr pages_;
     engine::NodePtr reset_;
     engine::NodePtr sweep_;

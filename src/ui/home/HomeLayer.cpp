@@ -1,6 +1,5 @@
 #include "ui/home/HomeLayer.h"
 
-#include "Global.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
 #include "guide/GuideInfo.h"
@@ -48,8 +47,9 @@ const HomeButton kButtons[] = {
 
 }  // namespace
 
-std::shared_ptr<HomeLayer> HomeLayer::create() {
+std::shared_ptr<HomeLayer> HomeLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<HomeLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -59,22 +59,23 @@ bool HomeLayer::init() {
     // A refresh starts from nothing: the old top bar leaves (and unregisters its events)
     // before the new one arrives and registers them again.
     removeAllChildren();
-    addChild(ComBgLayer::create());
+    addChild(ComBgLayer::create(context_));
     UITool::addComMenu(shared_from_this(), 1);
-    addChild(ComHeadMenuLayer::create());
+    addChild(ComHeadMenuLayer::create(context_));
 
     for (const HomeButton& b : kButtons) {
         const char* key = b.key;
         const char* refusal = b.refusal;
-        auto button = UITool::createBut(b.image, kit::pressedImage(b.image), 0, kit::onTap([key, refusal] {
+        auto tap = kit::onTap([context = context_, key, refusal] {
             if (!key) return;
-            if (refusal) openGated(key, refusal);
-            else kit::open(key);
-        }));
+            if (refusal) openGated(context, key, refusal);
+            else kit::open(context, key);
+        });
+        auto button = UITool::createBut(b.image, kit::pressedImage(b.image), 0, std::move(tap));
         button->setName(b.name);
         button->setPosition(b.place(b.index));
         addChild(button);
-        if (b.redDot != 0) UITool::AddredPoint(button, gameData.NEW_HONGDIAN.get(b.redDot));
+        if (b.redDot != 0) UITool::AddredPoint(button, context_.data->NEW_HONGDIAN.get(b.redDot));
     }
     return true;
 }
@@ -86,19 +87,19 @@ engine::ButtonPtr HomeLayer::button(const std::string& name) const {
     return nullptr;
 }
 
-void HomeLayer::openGated(const char* key, const char* refusal) {
-    int64_t level = gameData.USER_MSG ? gameData.USER_MSG->mLevel : 1;
+void HomeLayer::openGated(const ScreenContext& context, const char* key, const char* refusal) {
+    int64_t level = context.data->USER_MSG ? context.data->USER_MSG->mLevel : 1;
     if (level < kGateLevel) {
         DialogTool::hintByStr(texts::get(refusal));
         return;
     }
-    kit::open(key);
+    kit::open(context, key);
 }
 
 void HomeLayer::onEnter() {
     engine::Layer::onEnter();
     GuideManager::instance().pushWin(WinID::MainCity);
-    if (auto calls = Global::instance().CallManger) {
+    if (auto calls = context_.events.lock()) {
         auto weak = weakSelf<HomeLayer>();
         calls->registerFn("updataHome", std::weak_ptr<void>(weak.lock()), [weak](const CallManger::Args&) {
             if (auto self = weak.lock()) self->init();
@@ -108,6 +109,6 @@ void HomeLayer::onEnter() {
 
 void HomeLayer::onExit() {
     GuideManager::instance().popWin(WinID::MainCity);
-    if (auto calls = Global::instance().CallManger) calls->unRegisterFn("updataHome");
+    if (auto calls = context_.events.lock()) calls->unRegisterFn("updataHome");
     engine::Layer::onExit();
 }

@@ -12,6 +12,7 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class HomeLayer : public engine::Layer {
 public:
@@ -21,7 +22,7 @@ public:
     static constexpr float kBottomRowY = 175;
     static constexpr float bottomRowX(int place) { return 384.0f + float(2 * place - 7) * 50.0f; }
 
-    static std::shared_ptr<HomeLayer> create();
+    static std::shared_ptr<HomeLayer> create(const ScreenContext& context = ScreenContext::game());
     // Builds the screen, removing whatever it held first; also the "updataHome" handler.
     bool init();
 
@@ -33,5 +34,7 @@ public:
 
 private:
     // Opens `key` at level 20 and above; below it shows the text under the key `refusal`.
-    static void openGated(const char* key, const char* refusal);
+    static void openGated(const ScreenContext& context, const char* key, const char* refusal);
+
+    ScreenContext context_;
 };

@@ -9,7 +9,6 @@
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
 #include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/ScreenKit.h"
@@ -86,7 +85,7 @@ void MailLayer::build() {
     context_.applyEvent("updataHome");
 
     auto weak = weakSelf<MailLayer>();
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("mail_title"), entry::removeWhenAlive(weak), 30,
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("mail_title"), kit::removeWhenAlive(weak), 30,
                           "corner");
     UITool::addTextBand(shared_from_this(), kPlate, 574, 60, kCountBandY,
                         texts::format("mail_unread", {engine::Value(int64_t(getnoreadnum()))}), 26);

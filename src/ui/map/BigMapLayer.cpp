@@ -1,12 +1,10 @@
 #include "ui/map/BigMapLayer.h"
 
-#include "Global.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "tools/Texts.h"
@@ -23,12 +21,13 @@ std::string chapterImage(int chapter, const char* suffix) {
     return "res/image/map/b_map" + std::to_string(chapter) + suffix;
 }
 
-int64_t currentChapter() { return gameData.USER_MSG ? gameData.USER_MSG->mMapData.bigMapId : 1; }
+int64_t currentChapter(const GameData& data) { return data.USER_MSG ? data.USER_MSG->mMapData.bigMapId : 1; }
 
 }  // namespace
 
-std::shared_ptr<BigMapLayer> BigMapLayer::create() {
+std::shared_ptr<BigMapLayer> BigMapLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<BigMapLayer>();
+    layer->context_ = context;
     layer->setName("BigMapLayer");
     layer->build();
     return layer;
@@ -60,8 +59,8 @@ void BigMapLayer::build() {
     backdrop->setPosition(384, 568);
     addChild(backdrop);
 
-    int64_t current = currentChapter();
-    const BigMapInfoList& chapters = COMBAT_INFO.BigMapInfo;
+    int64_t current = currentChapter(*context_.data);
+    const BigMapInfoList& chapters = context_.tables->BigMapInfo;
     for (size_t index = 0; index < chapters.size(); ++index) {
         int chapter = int(index + 1);
         const BigMapInfoRow& row = chapters[index];
@@ -78,8 +77,8 @@ void BigMapLayer::build() {
             continue;
         }
         std::string image = chapterImage(chapter, state == ChapterState::Current ? "anniu_2.png" : "anniu.png");
-        auto button = UITool::createBut(image, image, 0, kit::onTap([chapter] {
-                                            if (auto ui = Global::instance().UIManager) ui->openui("map_small", {chapter});
+        auto button = UITool::createBut(image, image, 0, kit::onTap([context = context_, chapter] {
+                                            kit::open(context, "map_small", {chapter});
                                         }));
         button->setPosition(at);
         button->setName("chapter" + std::to_string(chapter));
@@ -99,7 +98,7 @@ engine::ButtonPtr BigMapLayer::chapterButton(int chapter) const {
 
 void BigMapLayer::onEnter() {
     engine::Layer::onEnter();
-    auto calls = Global::instance().CallManger;
+    auto calls = context_.events.lock();
     if (!calls) return;
     auto weak = weakSelf<BigMapLayer>();
     // Kept across the battle's cover: the map under the battle is still in its slot.
@@ -110,7 +109,7 @@ void BigMapLayer::onEnter() {
 }
 
 void BigMapLayer::cleanup() {
-    if (auto calls = Global::instance().CallManger)
+    if (auto calls = context_.events.lock())
         calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
     engine::Layer::cleanup();
 }

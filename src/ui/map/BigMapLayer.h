@@ -11,13 +11,14 @@
 #include "engine/Scene.h"
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class BigMapLayer : public engine::Layer {
 public:
     enum class ChapterState { Cleared, Current, Locked };
     static constexpr const char* kEvent = "big_map_updata";
 
-    static std::shared_ptr<BigMapLayer> create();
+    static std::shared_ptr<BigMapLayer> create(const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "BigMapLayer"; }
     // Removes every child and builds the map again from the progress.
     void update(const engine::Value::List& args = {});
@@ -33,4 +34,6 @@ public:
 
 private:
     void build();
+
+    ScreenContext context_;
 };

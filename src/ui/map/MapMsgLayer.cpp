@@ -8,8 +8,6 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
 #include "native/kz.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
@@ -17,13 +15,14 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.map.MapMsgLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.map.MapMsgLayer", [](const ScreenContext& context,
+                                                             const ScreenArgs& args) -> engine::NodePtr {
     const MapInfoRow* row = argAs<MapInfoRow>(args, 0);
     if (!row) {
         engine::log("stage panel: no stage row given; nothing opens");
         return nullptr;
     }
-    return MapMsgLayer::create(*row, argInt(args, 1).value_or(0));
+    return MapMsgLayer::create(*row, argInt(args, 1).value_or(0), context);
 });
 
 constexpr const char* kPlate1 = "res/image/conmmon_dian9bantoudiban1.png";
@@ -37,14 +36,15 @@ constexpr float kButtonY = 230;
 
 using kit::label;
 
-int64_t attemptsLeft(int64_t chapter, int64_t stage) {
-    return gameData.USER_MSG ? gameData.USER_MSG->mMapData.timesAt(chapter, stage) : 0;
+int64_t attemptsLeft(const GameData& data, int64_t chapter, int64_t stage) {
+    return data.USER_MSG ? data.USER_MSG->mMapData.timesAt(chapter, stage) : 0;
 }
 
 }  // namespace
 
-std::shared_ptr<MapMsgLayer> MapMsgLayer::create(const MapInfoRow& row, int64_t stars) {
+std::shared_ptr<MapMsgLayer> MapMsgLayer::create(const MapInfoRow& row, int64_t stars, const ScreenContext& context) {
     auto layer = std::make_shared<MapMsgLayer>();
+    layer->context_ = context;
     layer->setName("MapMsgLayer");
     layer->row_ = row;
     layer->stars_ = stars;
@@ -66,9 +66,10 @@ std::vector<float> MapMsgLayer::dropPositions(size_t n) {
 void MapMsgLayer::build() {
     using namespace engine;
     auto weak = weakSelf<MapMsgLayer>();
-    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("stage_info_title"), entry::removeWhenAlive(weak));
+    DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("stage_info_title"), kit::removeWhenAlive(weak));
 
-    std::string attempts = texts::get("stage_info_attempts") + std::to_string(attemptsLeft(row_.BIG_ID, row_.SMALL_ID));
+    std::string attempts =
+        texts::get("stage_info_attempts") + std::to_string(attemptsLeft(*context_.data, row_.BIG_ID, row_.SMALL_ID));
     auto attemptsLine = label(attempts, 24, 384, 905);
     attemptsLine->setName("attempts");
     addChild(attemptsLine, 1);
@@ -89,7 +90,7 @@ void MapMsgLayer::build() {
     describe->setPosition(460, 750);
     addChild(describe, 1);
     if (!row_.EN_ICONS.empty()) {
-        const HeroInfoRow* hero = COMBAT_INFO.HeroInfo.find(row_.EN_ICONS.front());
+        const HeroInfoRow* hero = context_.tables->HeroInfo.find(row_.EN_ICONS.front());
         std::string avatar = hero ? Global::instance().getImg(hero->AVATAR) : std::string();
         if (!avatar.empty()) {
             auto figure = Sprite::create("res/image/heroItem/" + avatar);
@@ -122,7 +123,7 @@ void MapMsgLayer::build() {
     addChild(dropInner, 1);
     std::vector<int64_t> drops;
     for (const std::string& key : row_.DROP_ID) {
-        const EquipInfoRow* equip = COMBAT_INFO.EquipInfo.find(key);
+        const EquipInfoRow* equip = context_.tables->EquipInfo.find(key);
         if (equip) drops.push_back(equip->ID);
         else engine::logOnce("stage-drop-" + key, "stage panel: a drop names no equipment row; left out");
     }
@@ -139,8 +140,9 @@ void MapMsgLayer::build() {
     if (stars_ > 0) {
         int64_t chapter = row_.BIG_ID, stage = row_.SMALL_ID;
         auto sweep = UITool::createBut("res/image/tiaozhan/tiaozhan_saodanganniu.png",
-                                       "res/image/tiaozhan/tiaozhan_saodanganniu_2.png", 0, kit::onTap([chapter, stage] {
-                                           if (auto ui = Global::instance().UIManager) ui->openui("rapidCombat", {chapter, stage});
+                                       "res/image/tiaozhan/tiaozhan_saodanganniu_2.png", 0,
+                                       kit::onTap([context = context_, chapter, stage] {
+                                           kit::open(context, "rapidCombat", {chapter, stage});
                                        }));
         sweep->setName("sweep");
         sweep->setPosition(234, kButtonY);
@@ -156,18 +158,18 @@ void MapMsgLayer::build() {
 }
 
 void MapMsgLayer::challenge() {
-    if (attemptsLeft(row_.BIG_ID, row_.SMALL_ID) <= 0) {
+    if (attemptsLeft(*context_.data, row_.BIG_ID, row_.SMALL_ID) <= 0) {
         DialogTool::hintByStr(texts::get("common_no_attempts_left"));
         return;
     }
     COMBAT_DATA.combat_type = CombatType::Pve;
     COMBAT_DATA.bMap_id = row_.BIG_ID;
     COMBAT_DATA.map_id = row_.SMALL_ID;
-    kz::ExTool::getInstance()->callJava(gameData.AUTH_CLASS_PATH, "bStartLevel",
+    kz::ExTool::getInstance()->callJava(context_.data->AUTH_CLASS_PATH, "bStartLevel",
                                         std::to_string(COMBAT_DATA.bMap_id) + "_" + std::to_string(COMBAT_DATA.map_id));
     auto keep = shared_from_this();
     removeFromParent();
-    if (auto ui = Global::instance().UIManager) ui->openui("combat");
+    kit::open(context_, "combat");
 }
 
 engine::ButtonPtr MapMsgLayer::sweepButton() const {

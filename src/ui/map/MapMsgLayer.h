@@ -11,10 +11,12 @@
 #include "commonData/combatInfo/MapInfo.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class MapMsgLayer : public engine::Layer {
 public:
-    static std::shared_ptr<MapMsgLayer> create(const MapInfoRow& row, int64_t stars);
+    static std::shared_ptr<MapMsgLayer> create(const MapInfoRow& row, int64_t stars,
+                                               const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "MapMsgLayer"; }
 
     // The x positions of n possible drops (1 to 5); empty for other counts.
@@ -31,6 +33,7 @@ public:
 private:
     void build();
 
+    ScreenContext context_;
     MapInfoRow row_;
     int64_t stars_ = 0;
 };

@@ -11,9 +11,8 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
@@ -22,13 +21,14 @@ namespace {
 constexpr int64_t kChapters = campaign::kChapters;
 constexpr int64_t kStages = campaign::kStagesPerChapter;
 
-const ScreenRegistrar registrar("src.ui.map.SmallMapLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.map.SmallMapLayer", [](const ScreenContext& context,
+                                                               const ScreenArgs& args) -> engine::NodePtr {
     auto chapter = argInt(args, 0);
     if (!chapter || *chapter < 1 || *chapter > kChapters) {
         engine::log("chapter panel: no chapter 1 to 5 given; nothing opens");
         return nullptr;
     }
-    return SmallMapLayer::create(*chapter);
+    return SmallMapLayer::create(*chapter, context);
 });
 
 constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";
@@ -50,17 +50,18 @@ constexpr const char* kRouteKey = "SmallMapLayer.route";
 constexpr const char* kJumpKey = "SmallMapLayer.jump";
 constexpr int kClaimedHintStatus = 1;
 
-const CampaignProgress& progress() {
+const CampaignProgress& progress(const GameData& data) {
     static const CampaignProgress none;
-    return gameData.USER_MSG ? gameData.USER_MSG->mMapData : none;
+    return data.USER_MSG ? data.USER_MSG->mMapData : none;
 }
 
 using kit::label;
 
 }  // namespace
 
-std::shared_ptr<SmallMapLayer> SmallMapLayer::create(int64_t chapter) {
+std::shared_ptr<SmallMapLayer> SmallMapLayer::create(int64_t chapter, const ScreenContext& context) {
     auto layer = std::make_shared<SmallMapLayer>();
+    layer->context_ = context;
     layer->setName("SmallMapLayer");
     layer->chapter_ = chapter;
     layer->build();
@@ -94,8 +95,8 @@ std::optional<std::string> SmallMapLayer::returnScreenKey(int value) {
     return std::string(keys[value - 1]);
 }
 
-std::vector<const MapInfoRow*> SmallMapLayer::getMapInfo(int64_t chapter) {
-    auto rows = COMBAT_INFO.MapInfo.scan([chapter](const MapInfoRow& r) {
+std::vector<const MapInfoRow*> SmallMapLayer::getMapInfo(const CombatInfo& tables, int64_t chapter) {
+    auto rows = tables.MapInfo.scan([chapter](const MapInfoRow& r) {
         return r.BIG_ID == chapter && r.SMALL_ID >= 1 && r.SMALL_ID <= kStages;
     });
     std::stable_sort(rows.begin(), rows.end(), [](const MapInfoRow* a, const MapInfoRow* b) { return a->SMALL_ID < b->SMALL_ID; });
@@ -111,10 +112,11 @@ void SmallMapLayer::build() {
     using namespace engine;
     list_.reset();
     strip_.reset();
-    const CampaignProgress& p = progress();
+    const CampaignProgress& p = progress(*context_.data);
 
     std::string name;
-    if (chapter_ >= 1 && size_t(chapter_) <= COMBAT_INFO.BigMapInfo.size()) name = COMBAT_INFO.BigMapInfo[size_t(chapter_ - 1)].name;
+    const BigMapInfoList& chapters = context_.tables->BigMapInfo;
+    if (chapter_ >= 1 && size_t(chapter_) <= chapters.size()) name = chapters[size_t(chapter_ - 1)].name;
     auto weak = weakSelf<SmallMapLayer>();
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, name, kit::removeWhenAlive(weak));
 
@@ -137,7 +139,7 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
     addChild(list_, 1);
 
     int64_t limit = openLimit(p, chapter_);
-    for (const MapInfoRow* row : getMapInfo(chapter_)) {
+    for (const MapInfoRow* row : getMapInfo(*context_.tables, chapter_)) {
         int stage = row->SMALL_ID;
         int64_t stars = p.starAt(chapter_, stage);
         auto line = Node::create();
@@ -160,7 +162,7 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
         line->addChild(label("Lv." + std::to_string(row->LEVEL) + " " + row->NAME, 24, 24, 124, 0));
         float x = 50;
         for (const std::string& key : row->EN_ICONS) {
-            const HeroInfoRow* hero = COMBAT_INFO.HeroInfo.find(key);
+            const HeroInfoRow* hero = context_.tables->HeroInfo.find(key);
             std::string avatar = hero ? Global::instance().getImg(hero->AVATAR) : std::string();
             if (!avatar.empty()) {
                 auto figure = Sprite::create("res/image/heroItem/" + avatar);
@@ -178,8 +180,8 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
         if (stage <= limit) {
             const MapInfoRow copy = *row;
             auto button = UITool::createBut("res/image/map/map_tiaozhan_btn_0.png", "res/image/map/map_tiaozhan_btn_1.png", 0,
-                                            kit::onTap([copy, stars] {
-                                                if (auto ui = Global::instance().UIManager) ui->openui("map_msg", {copy, stars});
+                                            kit::onTap([context = context_, copy, stars] {
+                                                kit::open(context, "map_msg", {copy, stars});
                                             }));
             button->setName("challenge");
             button->setPosition(480, 62);
@@ -263,16 +265,16 @@ void SmallMapLayer::initChest(const CampaignProgress& p) {
 
 void SmallMapLayer::getBoxAward(int chest) {
     if (chest < 1 || chest > kChests) return;
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<SmallMapLayer>();
     int64_t chapter = chapter_;
     net->send(
-        [weak, chapter, chest](int, const engine::Value::List& values) {
+        [data = context_.data, weak, chapter, chest](int, const engine::Value::List& values) {
             if (values.empty() || values[0].toInt() != kClaimedHintStatus) return;
             DialogTool::hintByStr(texts::get("small_map_claimed"));
             // The claim is the mirror's whether or not the panel is still up.
-            if (gameData.USER_MSG) gameData.USER_MSG->mMapData.box[chapter][chest] = true;
+            if (data->USER_MSG) data->USER_MSG->mMapData.box[chapter][chest] = true;
             auto self = weak.lock();
             if (self && self->getParent()) self->update();
         },
@@ -286,7 +288,7 @@ void SmallMapLayer::route() {
     if (!key) return;
     auto keep = shared_from_this();
     removeFromParent();
-    if (auto ui = Global::instance().UIManager) ui->openui(*key);
+    kit::open(context_, *key);
 }
 
 engine::ButtonPtr SmallMapLayer::challengeButton(int stage) const {
@@ -303,7 +305,7 @@ engine::NodePtr SmallMapLayer::chestNode(int chest) const {
 
 void SmallMapLayer::onEnter() {
     engine::Layer::onEnter();
-    auto calls = Global::instance().CallManger;
+    auto calls = context_.events.lock();
     if (!calls) return;
     auto weak = weakSelf<SmallMapLayer>();
     calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
@@ -313,6 +315,6 @@ void SmallMapLayer::onEnter() {
 }
 
 void SmallMapLayer::cleanup() {
-    if (auto calls = Global::instance().CallManger) calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
+    if (auto calls = context_.events.lock()) calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
     engine::Layer::cleanup();
 }

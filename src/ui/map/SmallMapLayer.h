@@ -16,6 +16,7 @@
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 #include "rules/Campaign.h"
 
 struct MapInfoRow;
@@ -29,7 +30,7 @@ public:
     static constexpr int kStarsPerChest = int(campaign::kStarsPerChest);
     static constexpr int kMaxStars = 30;
 
-    static std::shared_ptr<SmallMapLayer> create(int64_t chapter);
+    static std::shared_ptr<SmallMapLayer> create(int64_t chapter, const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "SmallMapLayer"; }
     // Removes every child and builds the panel again for the same chapter.
     void update(const engine::Value::List& args = {});
@@ -42,8 +43,8 @@ public:
     static float listPercent(int64_t openLimit);
     // The key a ReturnScreen value opens; none outside 1 to 6.
     static std::optional<std::string> returnScreenKey(int value);
-    // The chapter's stage rows in stage order.
-    static std::vector<const MapInfoRow*> getMapInfo(int64_t chapter);
+    // The chapter's stage rows of `tables` in stage order.
+    static std::vector<const MapInfoRow*> getMapInfo(const CombatInfo& tables, int64_t chapter);
 
     // Opens chest k (1 to 3) with the server.
     void getBoxAward(int chest);
@@ -65,6 +66,7 @@ private:
     void initChest(const CampaignProgress& progress);
     void route();
 
+    ScreenContext context_;
     int64_t chapter_ = 1;
     engine::ListViewPtr list_;
     engine::NodePtr strip_;

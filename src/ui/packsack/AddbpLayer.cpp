@@ -2,13 +2,10 @@
 
 #include <string>
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
-#include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "dialog/DialogTool.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
@@ -26,17 +23,20 @@ constexpr float kConfirmY = 450;
 
 }  // namespace
 
-std::shared_ptr<AddbpLayer> AddbpLayer::create() {
+std::shared_ptr<AddbpLayer> AddbpLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<AddbpLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
 
 bool AddbpLayer::init() {
     setName("AddbpLayer");
-    diamonds_ = gameData.USER_MSG ? gameData.USER_MSG->mDiamond : 0;
+    diamonds_ = context_.data->USER_MSG ? context_.data->USER_MSG->mDiamond : 0;
     auto weak = weakSelf<AddbpLayer>();
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("pack_expand_title"), entry::removeWhenAlive(weak));
+    kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight,
+                                        .title = texts::get("pack_expand_title"),
+                                        .onClose = kit::removeWhenAlive(weak), .innerPanel = true});
     const std::string lines[] = {texts::get("pack_expand_cost"), texts::get("pack_expand_confirm")};
     for (int i = 0; i < 2; ++i) {
         auto label = UITool::createLabel(lines[i], 24);
@@ -64,7 +64,7 @@ std::optional<int64_t> AddbpLayer::replyCapacity(const engine::Value::List& valu
 }
 
 void AddbpLayer::confirm() {
-    const int64_t capacity = gameData.EQUIPS_MAX_SIZE.value_or(0);
+    const int64_t capacity = context_.data->EQUIPS_MAX_SIZE.value_or(0);
     if (capacity >= kMaxCapacity) {
         DialogTool::hint(kFullHint);
         return;
@@ -73,18 +73,18 @@ void AddbpLayer::confirm() {
         DialogTool::hint(kFewDiamondsHint);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<AddbpLayer>();
     net->send(
-        [weak](int, const engine::Value::List& values) {
+        [context = context_, weak](int, const engine::Value::List& values) {
             auto capacity = replyCapacity(values);
             if (!capacity) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
-            gameData.EQUIPS_MAX_SIZE = *capacity;
-            Global::instance().applyEvent("updataPack");
+            context.data->EQUIPS_MAX_SIZE = *capacity;
+            context.applyEvent("updataPack");
             if (auto self = weak.lock()) self->removeFromParent();
         },
         MSG_ID::protoExpandBaggage, {engine::Value(capacity)});

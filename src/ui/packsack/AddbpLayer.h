@@ -11,6 +11,7 @@
 
 #include "engine/Scene.h"
 #include "engine/Value.h"
+#include "manager/ScreenContext.h"
 #include "rules/Bag.h"
 
 class AddbpLayer : public engine::Layer {
@@ -20,7 +21,7 @@ public:
     static constexpr int kFullHint = 253;
     static constexpr int kFewDiamondsHint = 246;
 
-    static std::shared_ptr<AddbpLayer> create();
+    static std::shared_ptr<AddbpLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     void confirm();
@@ -30,5 +31,6 @@ public:
     engine::NodePtr named(const std::string& name) const;
 
 private:
+    ScreenContext context_;
     int64_t diamonds_ = 0;
 };

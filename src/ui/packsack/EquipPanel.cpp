@@ -3,6 +3,7 @@
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "dialog/DialogTool.h"
+#include "manager/ScreenContext.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
@@ -37,8 +38,9 @@ std::string valueText(const engine::Value& v) {
     return {};
 }
 
-float addSummary(const engine::NodePtr& parent, const ItemRecord& item, const Summary& summary, float x, float top) {
-    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(item.mItemID);
+float addSummary(const engine::NodePtr& parent, const ScreenContext& context, const ItemRecord& item,
+                 const Summary& summary, float x, float top) {
+    const EquipInfoRow* row = context.tables->EquipInfo.find(item.mItemID);
     auto name = text(parent, row ? row->NAME : "", x, top, 26);
     name->setTextColor(kGold);
     text(parent, texts::get("equip_bound_attributes"), x + 230, top, 20);

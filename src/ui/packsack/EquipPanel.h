@@ -16,6 +16,7 @@
 #include "engine/Value.h"
 
 struct ItemRecord;
+struct ScreenContext;
 
 namespace equippanel {
 
@@ -38,8 +39,10 @@ struct Summary {
     std::string mainAttribute;
     std::vector<std::string> setLines;  // beside "套装属性："; none: no set line here
 };
-// The name line at `top`, then the rows 30 points apart. Returns the y under the last row.
-float addSummary(const engine::NodePtr& parent, const ItemRecord& item, const Summary& summary, float x, float top);
+// The name line at `top` (the name from the context's tables), then the rows 30 points
+// apart. Returns the y under the last row.
+float addSummary(const engine::NodePtr& parent, const ScreenContext& context, const ItemRecord& item,
+                 const Summary& summary, float x, float top);
 
 // A main attribute value as text (a number or "MIN/MAX"); empty for nil.
 std::string valueText(const engine::Value& v);

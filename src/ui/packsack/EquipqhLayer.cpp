@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "rules/EquipPrices.h"
 #include "commonData/Errors.h"
@@ -11,8 +10,7 @@
 #include "dialog/DialogTool.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/UIManager.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
@@ -42,23 +40,24 @@ constexpr float kButtonY = 222;
 
 const engine::Color4B kGreen(120, 230, 120, 255);
 
-int64_t gold() { return gameData.USER_MSG ? gameData.USER_MSG->mGold : 0; }
+int64_t gold(const ScreenContext& context) { return context.data->USER_MSG ? context.data->USER_MSG->mGold : 0; }
 
 }  // namespace
 
-int64_t EquipQiangHuaXiaoHao(const ItemRecord& data) {
-    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(data.mItemID);
+int64_t EquipQiangHuaXiaoHao(const ItemRecord& data, const ScreenContext& context) {
+    const EquipInfoRow* row = context.tables->EquipInfo.find(data.mItemID);
     if (!row) return 0;
     return equipprices::enhanceCost(data.mColor, data.mStar, row->TYPE, data.mQiangHua);
 }
 
-std::shared_ptr<EquipqhLayer> EquipqhLayer::create(const EquipFollowOn& table) {
-    if (!table.data || !COMBAT_INFO.EquipInfo.find(table.data->mItemID)) {
+std::shared_ptr<EquipqhLayer> EquipqhLayer::create(const EquipFollowOn& table, const ScreenContext& context) {
+    if (!table.data || !context.tables->EquipInfo.find(table.data->mItemID)) {
         engine::logOnce("equipqh.row." + std::to_string(table.data ? table.data->mItemID : 0),
                         "enhancement: no equipment row; nothing opened");
         return nullptr;
     }
     auto layer = std::make_shared<EquipqhLayer>();
+    layer->context_ = context;
     layer->init(table);
     return layer;
 }
@@ -113,12 +112,13 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
     summary.score = score;
     summary.gain = UITool::EquipMaxMainCount(item) - score;
     summary.mainAttribute = equippanel::valueText(UITool::EquipMainAttributeQiangHua(item, level));
-    equippanel::addSummary(shared_from_this(), item, summary, kTextX, kSummaryTop);
+    equippanel::addSummary(shared_from_this(), context_, item, summary, kTextX, kSummaryTop);
     equippanel::text(shared_from_this(), texts::get("equip_set_attributes"), kTextX, kSetY);
     equippanel::text(shared_from_this(), texts::get("enhance_set_line"), kTextX + 130, kSetY);
 
     equippanel::text(shared_from_this(), texts::get("equip_gold_cost"), kTextX, kCostY);
-    equippanel::text(shared_from_this(), std::to_string(EquipQiangHuaXiaoHao(item)) + "/" + std::to_string(gold()),
+    equippanel::text(shared_from_this(),
+                     std::to_string(EquipQiangHuaXiaoHao(item, context_)) + "/" + std::to_string(gold(context_)),
                      kTextX + 130, kCostY);
 
     auto button = kit::imageButton("res/image/backpack/beibao_qianghuaanniu.png", "enhance", [weak] {
@@ -147,25 +147,26 @@ void EquipqhLayer::enhance() {
         DialogTool::hint(kTopLevelHint);
         return;
     }
-    if (EquipQiangHuaXiaoHao(item) > gold()) {
+    if (EquipQiangHuaXiaoHao(item, context_) > gold(context_)) {
         DialogTool::hint(kNoGoldHint);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     // One step at a time: a second request would take the first one's reply slot.
     if (!net || net->hasPendingCallback(MSG_ID::protoEquipStar)) return;
     auto weak = weakSelf<EquipqhLayer>();
     const int64_t key = table_.index;
     std::shared_ptr<ItemRecord> data = table_.data;
     net->send(
-        [weak, key, data](int, const engine::Value::List& values) {
-            if (!applyReply(key, data, values)) DialogTool::hint(Errors::kGenericFailure);
+        [context = context_, weak, key, data](int, const engine::Value::List& values) {
+            if (!applyReply(context, key, data, values)) DialogTool::hint(Errors::kGenericFailure);
             if (auto self = weak.lock()) self->rebuild();
         },
         MSG_ID::protoEquipStar, {engine::Value(key)});
 }
 
-bool EquipqhLayer::applyReply(int64_t key, const std::shared_ptr<ItemRecord>& data, const engine::Value::List& values) {
+bool EquipqhLayer::applyReply(const ScreenContext& context, int64_t key, const std::shared_ptr<ItemRecord>& data,
+                              const engine::Value::List& values) {
     if (isRefusal(values) || values.size() < 3) return false;
     auto repliedKey = values[0].toInt();
     const bool ok = values[1].isBool() && values[1].asBool();
@@ -178,7 +179,7 @@ bool EquipqhLayer::applyReply(int64_t key, const std::shared_ptr<ItemRecord>& da
     }
     // The mirror's own object under the key (an item push keeps it in place), so every
     // screen drawing this piece, the line-up's included, sees the new level.
-    std::shared_ptr<ItemRecord> record = pack::live(gameData.EQUIPS_MSG, key);
+    std::shared_ptr<ItemRecord> record = pack::live(context.data->EQUIPS_MSG, key);
     if (!record) record = data;
     record->mQiangHua = *level;
     return true;

@@ -12,11 +12,12 @@
 
 #include "commonData/Records.h"
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 #include "ui/packsack/PackTools.h"
 
 // The gold to enhance the piece one level from where it stands, from its own colour and
 // stars and its row's slot; 0 for a piece without an equipment row.
-int64_t EquipQiangHuaXiaoHao(const ItemRecord& data);
+int64_t EquipQiangHuaXiaoHao(const ItemRecord& data, const ScreenContext& context = ScreenContext::game());
 
 class EquipqhLayer : public engine::Layer {
 public:
@@ -24,7 +25,8 @@ public:
     static constexpr int kTopLevelHint = 237;
 
     // Null for a follow-on table without a record or whose piece has no equipment row.
-    static std::shared_ptr<EquipqhLayer> create(const EquipFollowOn& table);
+    static std::shared_ptr<EquipqhLayer> create(const EquipFollowOn& table,
+                                                const ScreenContext& context = ScreenContext::game());
     bool init(const EquipFollowOn& table);
 
     const EquipFollowOn& table() const { return table_; }
@@ -32,10 +34,12 @@ public:
     engine::NodePtr named(const std::string& name) const;
 
 private:
+    ScreenContext context_;
     void enhance();
     void rebuild();
     // Applies a reply to the mirror's record; true when the level changed.
-    static bool applyReply(int64_t key, const std::shared_ptr<ItemRecord>& data, const engine::Value::List& values);
+    static bool applyReply(const ScreenContext& context, int64_t key, const std::shared_ptr<ItemRecord>& data,
+                           const engine::Value::List& values);
 
     EquipFollowOn table_;
 };

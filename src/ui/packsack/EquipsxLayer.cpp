@@ -4,15 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/UIManager.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "dialog/DialogTool.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
@@ -62,21 +60,23 @@ engine::LabelPtr text(const std::string& s, float x, float y, float size = 24) {
 
 }  // namespace
 
-std::shared_ptr<EquipsxLayer> EquipsxLayer::create(int64_t index, std::shared_ptr<ItemRecord> data) {
-    if (!data || !COMBAT_INFO.EquipInfo.find(data->mItemID)) {
+std::shared_ptr<EquipsxLayer> EquipsxLayer::create(int64_t index, std::shared_ptr<ItemRecord> data,
+                                                   const ScreenContext& context) {
+    if (!data || !context.tables->EquipInfo.find(data->mItemID)) {
         engine::logOnce("equipsx.row." + std::to_string(data ? data->mItemID : 0),
                         "equipment detail: no equipment row; nothing opened");
         return nullptr;
     }
     auto layer = std::make_shared<EquipsxLayer>();
+    layer->context_ = context;
     layer->init(index, std::move(data));
     return layer;
 }
 
-engine::NodePtr EquipsxLayer::CreateGemIcon(int64_t hole, const ItemRecord& data) {
+engine::NodePtr EquipsxLayer::CreateGemIcon(int64_t hole, const ItemRecord& data, const ScreenContext& context) {
     if (hole < 1 || hole > data.mHoleCount) return nullptr;
     auto it = data.mEmbedGem.find(hole);
-    if (it == data.mEmbedGem.end() || !COMBAT_INFO.GemInfo.find(it->second)) return nullptr;
+    if (it == data.mEmbedGem.end() || !context.tables->GemInfo.find(it->second)) return nullptr;
     auto gem = engine::Sprite::create("res/image/backpack/baoshi_1_2.png");
     gem->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     gem->setScale(kGemScale);
@@ -88,7 +88,7 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     index_ = index;
     data_ = std::move(data);
     const ItemRecord& item = *data_;
-    const EquipInfoRow& row = *COMBAT_INFO.EquipInfo.find(item.mItemID);
+    const EquipInfoRow& row = *context_.tables->EquipInfo.find(item.mItemID);
 
     auto weak = weakSelf<EquipsxLayer>();
     auto act = [weak](void (EquipsxLayer::*method)()) {
@@ -96,8 +96,9 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
             if (auto self = weak.lock()) ((*self).*method)();
         };
     };
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("equip_detail_title"),
-                        act(&EquipsxLayer::close));
+    kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight,
+                                        .title = texts::get("equip_detail_title"),
+                                        .onClose = act(&EquipsxLayer::close), .innerPanel = true});
 
     auto box = UITool::createGoods(item);
     box->setPosition(kBoxX, kBoxY);
@@ -115,7 +116,7 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
         hole->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         hole->setName("hole" + std::to_string(h));
         hole->setPosition(kBoxX + (float(h) - 2.5f) * kHoleStep, kHoleY);
-        if (auto gem = CreateGemIcon(h, item)) {
+        if (auto gem = CreateGemIcon(h, item, context_)) {
             gem->setName("gem");
             gem->setPosition(hole->getContentSize().width / 2, hole->getContentSize().height / 2);
             hole->addChild(gem);
@@ -184,24 +185,24 @@ engine::NodePtr EquipsxLayer::named(const std::string& name) const {
 void EquipsxLayer::close() { removeFromParent(); }
 
 void EquipsxLayer::followOn(const char* key) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key, {EquipFollowOn{index_, data_}});
+    kit::open(context_, key, {EquipFollowOn{index_, data_}});
     close();
 }
 
 void EquipsxLayer::sell() {
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<EquipsxLayer>();
     const int64_t key = index_;
     net->send(
-        [weak, key](int, const engine::Value::List& values) {
+        [context = context_, weak, key](int, const engine::Value::List& values) {
             if (pack::status(values, 0) != 1) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             // The server sold the piece under this popup's own key; that key alone goes.
-            gameData.EQUIPS_MSG.erase(key);
-            Global::instance().applyEvent("updataPack");
+            context.data->EQUIPS_MSG.erase(key);
+            context.applyEvent("updataPack");
             if (auto self = weak.lock()) self->close();
         },
         MSG_ID::protoSellItem, {engine::Value(engine::Value::List{engine::Value(key)})});
@@ -209,15 +210,14 @@ void EquipsxLayer::sell() {
 
 void EquipsxLayer::takeOff() {
     data_->mID = 0;
-    if (auto net = Global::instance().netManager)
+    if (auto net = context_.link.lock())
         net->send(nullptr, MSG_ID::protoChangeItemPos, {engine::Value(index_), engine::Value(0)});
-    Global::instance().applyEvent("showHero");
+    context_.applyEvent("showHero");
     close();
 }
 
 void EquipsxLayer::replace() {
-    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(data_->mItemID);
-    if (auto ui = Global::instance().UIManager)
-        ui->openui("selectEquip", {data_->mID, int64_t(row ? row->TYPE : 0), index_, data_});
+    const EquipInfoRow* row = context_.tables->EquipInfo.find(data_->mItemID);
+    kit::open(context_, "selectEquip", {data_->mID, int64_t(row ? row->TYPE : 0), index_, data_});
     close();
 }

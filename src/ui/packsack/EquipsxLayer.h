@@ -13,16 +13,19 @@
 #include "commonData/Records.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class EquipsxLayer : public engine::Layer {
 public:
     // Null for a record whose equipment row is missing: there is nothing to show.
-    static std::shared_ptr<EquipsxLayer> create(int64_t index, std::shared_ptr<ItemRecord> data);
+    static std::shared_ptr<EquipsxLayer> create(int64_t index, std::shared_ptr<ItemRecord> data,
+                                                const ScreenContext& context = ScreenContext::game());
     bool init(int64_t index, std::shared_ptr<ItemRecord> data);
 
     // The gem picture of a hole, or null: a hole above the opened ones, no gem there, or a
     // gem with no design row.
-    static engine::NodePtr CreateGemIcon(int64_t hole, const ItemRecord& data);
+    static engine::NodePtr CreateGemIcon(int64_t hole, const ItemRecord& data,
+                                         const ScreenContext& context = ScreenContext::game());
 
     int64_t index() const { return index_; }
     const std::shared_ptr<ItemRecord>& data() const { return data_; }
@@ -31,6 +34,7 @@ public:
     engine::NodePtr named(const std::string& name) const;
 
 private:
+    ScreenContext context_;
     void sell();
     void takeOff();
     void replace();

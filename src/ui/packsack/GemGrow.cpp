@@ -1,6 +1,5 @@
 #include "ui/packsack/GemGrow.h"
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "rules/EquipPrices.h"
 #include "commonData/Errors.h"
@@ -8,8 +7,7 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "dialog/DialogTool.h"
 #include "engine/Log.h"
-#include "manager/UIManager.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/ScreenKit.h"
 #include "ui/packsack/EquipPanel.h"
@@ -23,18 +21,19 @@ const ScreenRegistrar registrar("src.ui.packsack.GemGrow", pack::openedWithTable
 constexpr float kHeight = 520;
 constexpr float kTextX = 270;
 
-int64_t gold() { return gameData.USER_MSG ? gameData.USER_MSG->mGold : 0; }
+int64_t gold(const ScreenContext& context) { return context.data->USER_MSG ? context.data->USER_MSG->mGold : 0; }
 
 }  // namespace
 
-std::optional<int64_t> GemGrow::price(int64_t gemId) {
-    const GemInfoRow* row = COMBAT_INFO.GemInfo.find(gemId);
+std::optional<int64_t> GemGrow::price(int64_t gemId, const ScreenContext& context) {
+    const GemInfoRow* row = context.tables->GemInfo.find(gemId);
     if (!row || !equipprices::usableGemLevel(row->LEVEL)) return std::nullopt;
     return equipprices::gemUpgradePrice(row->LEVEL);
 }
 
-std::shared_ptr<GemGrow> GemGrow::create(const EquipFollowOn& table) {
+std::shared_ptr<GemGrow> GemGrow::create(const EquipFollowOn& table, const ScreenContext& context) {
     auto layer = std::make_shared<GemGrow>();
+    layer->context_ = context;
     layer->init(table);
     return layer;
 }
@@ -47,9 +46,10 @@ bool GemGrow::init(const EquipFollowOn& table) {
     gempopup::addBox(self, *table_.data, 190, 690);
     equippanel::text(self, texts::get("gem_upgrade_note_1"), kTextX, 715, 22);
     equippanel::text(self, texts::get("gem_upgrade_note_2"), kTextX, 683, 22);
-    auto p = price(table_.data->mItemID);
+    auto p = price(table_.data->mItemID, context_);
     equippanel::text(self, texts::get("equip_gold_cost"), 150, 560, 22);
-    equippanel::text(self, (p ? std::to_string(*p) : std::string("--")) + "/" + std::to_string(gold()), 280, 560, 22);
+    equippanel::text(self, (p ? std::to_string(*p) : std::string("--")) + "/" + std::to_string(gold(context_)), 280,
+                     560, 22);
     std::weak_ptr<GemGrow> weak = self;
     auto button = kit::imageButton("res/image/backpack/beibao_shengjianniu.png", "upgrade", [weak] {
         if (auto s = weak.lock()) s->upgrade();
@@ -71,7 +71,7 @@ void GemGrow::upgrade() {
         DialogTool::hint(kTooFewHint);
         return;
     }
-    auto p = price(gem.mItemID);
+    auto p = price(gem.mItemID, context_);
     if (!p) {
         // The price comes from the row's level; without a usable one nothing can be asked.
         engine::logOnce("gemgrow.level." + std::to_string(gem.mItemID),
@@ -79,17 +79,17 @@ void GemGrow::upgrade() {
         DialogTool::hint(Errors::kGenericFailure);
         return;
     }
-    if (*p > gold()) {
+    if (*p > gold(context_)) {
         DialogTool::hint(kNoGoldHint);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net || net->hasPendingCallback(MSG_ID::protoRecruitOne)) return;
     auto weak = weakSelf<GemGrow>();
     const int64_t key = table_.index;
     net->send(
-        [weak, key](int, const engine::Value::List& values) {
-            if (!gempopup::applyCount(key, values)) {
+        [context = context_, weak, key](int, const engine::Value::List& values) {
+            if (!gempopup::applyCount(context, key, values)) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
@@ -97,9 +97,9 @@ void GemGrow::upgrade() {
             // Without words the redrawn stack and luck tell it: no failure to show.
             const std::string said = values.size() >= 4 ? values[3].toText().value_or("") : "";
             if (!said.empty()) DialogTool::hintByStr(said);
-            if (gameData.USER_MSG && values.size() >= 3)
-                if (auto luck = values[2].toInt()) gameData.USER_MSG->mLuckyValue = *luck;
-            gempopup::redrawGoods();
+            if (context.data->USER_MSG && values.size() >= 3)
+                if (auto luck = values[2].toInt()) context.data->USER_MSG->mLuckyValue = *luck;
+            gempopup::redrawGoods(context);
             if (auto s = weak.lock()) s->removeFromParent();
         },
         MSG_ID::protoRecruitOne, {engine::Value(key)});

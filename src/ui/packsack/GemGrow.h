@@ -12,6 +12,7 @@
 
 #include "commonData/Records.h"
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 #include "ui/packsack/PackTools.h"
 
 class GemGrow : public engine::Layer {
@@ -20,18 +21,20 @@ public:
     static constexpr int kTooFewHint = 249;
     static constexpr int kNoGoldHint = 250;
 
-    static std::shared_ptr<GemGrow> create(const EquipFollowOn& table);
+    static std::shared_ptr<GemGrow> create(const EquipFollowOn& table,
+                                           const ScreenContext& context = ScreenContext::game());
     bool init(const EquipFollowOn& table);
 
     // The gold to upgrade a gem: 2000 + L × L × 1000 for its row's LEVEL L; nothing for a
     // gem without a row or with a level no gem has.
-    static std::optional<int64_t> price(int64_t gemId);
+    static std::optional<int64_t> price(int64_t gemId, const ScreenContext& context = ScreenContext::game());
 
     const EquipFollowOn& table() const { return table_; }
     // Buttons by name: "upgrade", "close".
     engine::NodePtr named(const std::string& name) const;
 
 private:
+    ScreenContext context_;
     void upgrade();
 
     EquipFollowOn table_;

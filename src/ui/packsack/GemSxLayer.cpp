@@ -1,15 +1,13 @@
 #include "ui/packsack/GemSxLayer.h"
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "dialog/DialogTool.h"
 #include "engine/Log.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
@@ -33,7 +31,7 @@ namespace gempopup {
 bool topLevel(int64_t gemId) { return gemId >= 1 && gemId % 15 == 0; }
 bool levelOne(int64_t gemId) { return gemId >= 1 && gemId % 15 == 1; }
 
-bool applyCount(int64_t key, const engine::Value::List& values) {
+bool applyCount(const ScreenContext& context, int64_t key, const engine::Value::List& values) {
     if (isRefusal(values) || values.size() < 2) return false;
     auto repliedKey = values[0].toInt();
     auto count = values[1].toInt();
@@ -43,21 +41,23 @@ bool applyCount(int64_t key, const engine::Value::List& values) {
                     ") does not fit the stack under bag key ", key, "; nothing changed");
         return false;
     }
-    if (auto stack = pack::live(gameData.PACKS_MSG, key)) {
+    if (auto stack = pack::live(context.data->PACKS_MSG, key)) {
         stack->mItemNum = *count;
-        if (*count == 0) gameData.PACKS_MSG.erase(key);
+        if (*count == 0) context.data->PACKS_MSG.erase(key);
     }
     return true;
 }
 
-void redrawGoods() {
-    Global::instance().applyEvent("showgoodss");
-    Global::instance().applyEvent("showgoodsss");
+void redrawGoods(const ScreenContext& context) {
+    context.applyEvent("showgoodss");
+    context.applyEvent("showgoodsss");
 }
 
 float addFrame(const std::shared_ptr<engine::Layer>& popup, float height, const std::string& title) {
     std::weak_ptr<engine::Node> weak = popup;
-    return pack::addPopupFrame(popup, 600, height, title, kit::removeWhenAlive(weak));
+    return kit::addWindow(popup, {.width = 600, .height = height, .title = title,
+                                  .onClose = kit::removeWhenAlive(weak), .innerPanel = true})
+        .top;
 }
 
 engine::NodePtr addBox(const engine::NodePtr& popup, const ItemRecord& gem, float x, float y) {
@@ -76,9 +76,11 @@ engine::NodePtr named(const engine::Node& popup, const std::string& name) {
 
 }  // namespace gempopup
 
-std::shared_ptr<GemSxLayer> GemSxLayer::create(int64_t index, std::shared_ptr<ItemRecord> data) {
+std::shared_ptr<GemSxLayer> GemSxLayer::create(int64_t index, std::shared_ptr<ItemRecord> data,
+                                               const ScreenContext& context) {
     if (!data) return nullptr;
     auto layer = std::make_shared<GemSxLayer>();
+    layer->context_ = context;
     layer->init(index, std::move(data));
     return layer;
 }
@@ -87,7 +89,7 @@ bool GemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     setName("GemSxLayer");
     index_ = index;
     data_ = std::move(data);
-    const GemInfoRow* row = COMBAT_INFO.GemInfo.find(data_->mItemID);
+    const GemInfoRow* row = context_.tables->GemInfo.find(data_->mItemID);
     if (!row)
         engine::logOnce("gemsx.row." + std::to_string(data_->mItemID),
                         "gem detail: no gem row for " + std::to_string(data_->mItemID));
@@ -127,27 +129,27 @@ bool GemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
 }
 
 void GemSxLayer::followOn(const char* key) {
-    if (auto ui = Global::instance().UIManager) ui->openui(key, {EquipFollowOn{index_, data_}});
+    kit::open(context_, key, {EquipFollowOn{index_, data_}});
     removeFromParent();
 }
 
 void GemSxLayer::sell() {
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net || net->hasPendingCallback(MSG_ID::protoSellItem)) return;
     auto weak = weakSelf<GemSxLayer>();
     const int64_t key = index_;
     net->send(
-        [weak, key](int, const engine::Value::List& values) {
+        [context = context_, weak, key](int, const engine::Value::List& values) {
             if (pack::status(values, 0) != 1) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             // One gem of the popup's own stack is gone; the stack goes with its last one.
-            if (auto stack = pack::live(gameData.PACKS_MSG, key)) {
+            if (auto stack = pack::live(context.data->PACKS_MSG, key)) {
                 stack->mItemNum -= 1;
-                if (stack->mItemNum <= 0) gameData.PACKS_MSG.erase(key);
+                if (stack->mItemNum <= 0) context.data->PACKS_MSG.erase(key);
             }
-            gempopup::redrawGoods();
+            gempopup::redrawGoods(context);
             if (auto s = weak.lock()) s->removeFromParent();
         },
         MSG_ID::protoSellItem, {engine::Value(engine::Value::List{engine::Value(key)})});

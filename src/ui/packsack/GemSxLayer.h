@@ -11,6 +11,7 @@
 
 #include "commonData/Records.h"
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 #include "ui/packsack/PackTools.h"
 
 namespace gempopup {
@@ -21,8 +22,8 @@ bool levelOne(int64_t gemId);
 // Sets the mirror's stack under `key` to `count`, dropping it at 0. Only the popup's own
 // key is ever changed: a reply naming another key, or a count that is no whole number of
 // 0 or more, changes nothing and returns false.
-bool applyCount(int64_t key, const engine::Value::List& values);
-void redrawGoods();
+bool applyCount(const ScreenContext& context, int64_t key, const engine::Value::List& values);
+void redrawGoods(const ScreenContext& context);
 // The frame every gem popup wears and its gem's box at (x, y); returns the window top.
 float addFrame(const std::shared_ptr<engine::Layer>& popup, float height, const std::string& title);
 engine::NodePtr addBox(const engine::NodePtr& popup, const ItemRecord& gem, float x, float y);
@@ -32,7 +33,8 @@ engine::NodePtr named(const engine::Node& popup, const std::string& name);
 
 class GemSxLayer : public engine::Layer {
 public:
-    static std::shared_ptr<GemSxLayer> create(int64_t index, std::shared_ptr<ItemRecord> data);
+    static std::shared_ptr<GemSxLayer> create(int64_t index, std::shared_ptr<ItemRecord> data,
+                                              const ScreenContext& context = ScreenContext::game());
     bool init(int64_t index, std::shared_ptr<ItemRecord> data);
 
     int64_t index() const { return index_; }
@@ -41,6 +43,7 @@ public:
     engine::NodePtr named(const std::string& name) const { return gempopup::named(*this, name); }
 
 private:
+    ScreenContext context_;
     void followOn(const char* key);
     void sell();
 

@@ -1,14 +1,12 @@
 #include "ui/packsack/GemgFenjie.h"
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "dialog/DialogTool.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/UIManager.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "tools/ScreenKit.h"
 #include "ui/packsack/EquipPanel.h"
 #include "ui/packsack/GemSxLayer.h"
@@ -24,8 +22,9 @@ constexpr float kBoxY = 680;
 
 }  // namespace
 
-std::shared_ptr<GemFenjie> GemFenjie::create(const EquipFollowOn& table) {
+std::shared_ptr<GemFenjie> GemFenjie::create(const EquipFollowOn& table, const ScreenContext& context) {
     auto layer = std::make_shared<GemFenjie>();
+    layer->context_ = context;
     layer->init(table);
     return layer;
 }
@@ -59,17 +58,17 @@ void GemFenjie::decompose() {
         DialogTool::hint(kLevelOneHint);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net || net->hasPendingCallback(MSG_ID::protoResloveGem)) return;
     auto weak = weakSelf<GemFenjie>();
     const int64_t key = table_.index;
     net->send(
-        [weak, key](int, const engine::Value::List& values) {
-            if (!gempopup::applyCount(key, values)) {
+        [context = context_, weak, key](int, const engine::Value::List& values) {
+            if (!gempopup::applyCount(context, key, values)) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
-            gempopup::redrawGoods();
+            gempopup::redrawGoods(context);
             if (auto s = weak.lock()) s->removeFromParent();
         },
         MSG_ID::protoResloveGem, {engine::Value(key)});

@@ -9,13 +9,15 @@
 
 #include "commonData/Records.h"
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 #include "ui/packsack/PackTools.h"
 
 class GemFenjie : public engine::Layer {
 public:
     static constexpr int kLevelOneHint = 247;
 
-    static std::shared_ptr<GemFenjie> create(const EquipFollowOn& table);
+    static std::shared_ptr<GemFenjie> create(const EquipFollowOn& table,
+                                             const ScreenContext& context = ScreenContext::game());
     bool init(const EquipFollowOn& table);
 
     const EquipFollowOn& table() const { return table_; }
@@ -23,6 +25,7 @@ public:
     engine::NodePtr named(const std::string& name) const;
 
 private:
+    ScreenContext context_;
     void decompose();
 
     EquipFollowOn table_;

@@ -3,14 +3,12 @@
 #include <functional>
 #include <string>
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
-#include "manager/UIManager.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "dialog/DialogTool.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
@@ -40,12 +38,10 @@ constexpr float kStripHeight = 100;
 constexpr float kStripY = 410;
 constexpr float kButtonX[3] = {200, 384, 568};
 
-void bothGoodsEvents() {
-    Global::instance().applyEvent("showgoodss");
-    Global::instance().applyEvent("showgoodsss");
+void bothGoodsEvents(const ScreenContext& context) {
+    context.applyEvent("showgoodss");
+    context.applyEvent("showgoodsss");
 }
-
-NetManager* net() { return Global::instance().netManager.get(); }
 
 }  // namespace
 
@@ -59,9 +55,11 @@ int ItemSxLayer::openMessage(int64_t propId) {
     }
 }
 
-std::shared_ptr<ItemSxLayer> ItemSxLayer::create(int64_t index, std::shared_ptr<ItemRecord> data) {
+std::shared_ptr<ItemSxLayer> ItemSxLayer::create(int64_t index, std::shared_ptr<ItemRecord> data,
+                                                 const ScreenContext& context) {
     if (!data) return nullptr;
     auto layer = std::make_shared<ItemSxLayer>();
+    layer->context_ = context;
     layer->init(index, std::move(data));
     return layer;
 }
@@ -70,7 +68,7 @@ bool ItemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     setName("ItemSxLayer");
     index_ = index;
     data_ = std::move(data);
-    const PropInfoRow* row = COMBAT_INFO.PropInfo.find(data_->mItemID);
+    const PropInfoRow* row = context_.tables->PropInfo.find(data_->mItemID);
     if (!row)
         engine::logOnce("itemsx.row." + std::to_string(data_->mItemID),
                         "prop detail: no prop row for " + std::to_string(data_->mItemID) + "; only selling offered");
@@ -81,8 +79,9 @@ bool ItemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
             if (auto self = weak.lock()) f(*self);
         };
     };
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("item_detail_title"),
-                        act([](ItemSxLayer& s) { s.close(); }));
+    kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight,
+                                        .title = texts::get("item_detail_title"),
+                                        .onClose = act([](ItemSxLayer& s) { s.close(); }), .innerPanel = true});
 
     auto box = UITool::createGoods(*data_);
     if (box) {
@@ -135,53 +134,54 @@ engine::NodePtr ItemSxLayer::named(const std::string& name) const {
 
 void ItemSxLayer::close() { removeFromParent(); }
 
-void ItemSxLayer::spend(const std::weak_ptr<ItemSxLayer>& popup, int64_t key, int64_t count) {
+void ItemSxLayer::spend(const ScreenContext& context, const std::weak_ptr<ItemSxLayer>& popup, int64_t key,
+                        int64_t count) {
     // The mirror's record under the popup's own key, whatever a push put there meanwhile.
-    if (auto stack = pack::live(gameData.PACKS_MSG, key)) {
+    if (auto stack = pack::live(context.data->PACKS_MSG, key)) {
         stack->mItemNum = count < 0 ? 0 : stack->mItemNum - count;
-        if (stack->mItemNum <= 0) gameData.PACKS_MSG.erase(key);
+        if (stack->mItemNum <= 0) context.data->PACKS_MSG.erase(key);
     }
     if (auto self = popup.lock()) self->close();
-    bothGoodsEvents();
+    bothGoodsEvents(context);
 }
 
 void ItemSxLayer::sell() {
-    if (!net()) return;
+    auto net = context_.link.lock();
+    if (!net) return;
     auto weak = weakSelf<ItemSxLayer>();
     const int64_t key = index_;
-    net()->send(
-        [weak, key](int, const engine::Value::List& values) {
+    net->send(
+        [context = context_, weak, key](int, const engine::Value::List& values) {
             if (pack::status(values, 0) != 1) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
-            spend(weak, key, 1);
+            spend(context, weak, key, 1);
         },
         MSG_ID::protoSellItem, {engine::Value(engine::Value::List{engine::Value(key)})});
 }
 
 void ItemSxLayer::use() {
     const int64_t id = data_->mItemID;
-    if (auto ui = Global::instance().UIManager) {
-        if ((id >= 1 && id <= 3) || (id >= 5 && id <= 7)) ui->openui("combatArray");
-        else if (id == kSkillPotion) ui->openui("skill");
-    }
+    if ((id >= 1 && id <= 3) || (id >= 5 && id <= 7)) kit::open(context_, "combatArray");
+    else if (id == kSkillPotion) kit::open(context_, "skill");
     close();
 }
 
 void ItemSxLayer::open(bool all) {
     const int message = openMessage(data_->mItemID);
-    if (!message || !net()) return;
+    auto net = context_.link.lock();
+    if (!message || !net) return;
     auto weak = weakSelf<ItemSxLayer>();
     const int64_t key = index_;
     const int64_t count = all ? data_->mItemNum : 1;
-    net()->send(
-        [weak, key, all](int, const engine::Value::List& values) {
+    net->send(
+        [context = context_, weak, key, all](int, const engine::Value::List& values) {
             if (pack::status(values, 1) != 1) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
-            spend(weak, key, all ? -1 : 1);
+            spend(context, weak, key, all ? -1 : 1);
         },
         message, {engine::Value(data_->mItemID), engine::Value(count)});
 }
@@ -191,16 +191,17 @@ void ItemSxLayer::combine() {
         DialogTool::hint(kFewFragmentsHint);
         return;
     }
-    if (!net()) return;
+    auto net = context_.link.lock();
+    if (!net) return;
     auto weak = weakSelf<ItemSxLayer>();
     const int64_t key = index_;
-    net()->send(
-        [weak, key](int, const engine::Value::List& values) {
+    net->send(
+        [context = context_, weak, key](int, const engine::Value::List& values) {
             if (pack::status(values, 1) != 1) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
-            spend(weak, key, kFragmentsPerCombine);
+            spend(context, weak, key, kFragmentsPerCombine);
         },
         MSG_ID::protoSuiPianHeCheng, {engine::Value(data_->mItemID)});
 }

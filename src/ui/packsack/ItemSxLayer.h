@@ -12,13 +12,15 @@
 
 #include "commonData/Records.h"
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 
 class ItemSxLayer : public engine::Layer {
 public:
     static constexpr int64_t kFragmentsPerCombine = 10;
     static constexpr int kFewFragmentsHint = 252;
 
-    static std::shared_ptr<ItemSxLayer> create(int64_t index, std::shared_ptr<ItemRecord> data);
+    static std::shared_ptr<ItemSxLayer> create(int64_t index, std::shared_ptr<ItemRecord> data,
+                                               const ScreenContext& context = ScreenContext::game());
     bool init(int64_t index, std::shared_ptr<ItemRecord> data);
 
     int64_t index() const { return index_; }
@@ -29,13 +31,15 @@ public:
     static int openMessage(int64_t propId);
 
 private:
+    ScreenContext context_;
     void sell();
     void use();
     void open(bool all);
     void combine();
     // Lowers the mirror's stack under this popup's key by `count` (all of it when
     // `count` is negative), dropping the key when it is used up; then redraws and closes.
-    static void spend(const std::weak_ptr<ItemSxLayer>& popup, int64_t key, int64_t count);
+    static void spend(const ScreenContext& context, const std::weak_ptr<ItemSxLayer>& popup, int64_t key,
+                      int64_t count);
     void close();
 
     int64_t index_ = 0;

@@ -1,8 +1,8 @@
 // What the bag screen and its popups share: the arguments an item popup is opened with
 // (its bag key and the mirror's own record), the follow-on table an equipment popup hands
-// to the next one, the popup frame every bag popup wears, the reply status reader and
-// the mirror lookups that always find the record a push left under a key, so no popup
-// ever works on a copy the mirror no longer holds.
+// to the next one, the makers that hand a popup its screen context, the reply status
+// reader and the mirror lookups that always find the record a push left under a key, so
+// no popup ever works on a copy the mirror no longer holds.
 #pragma once
 
 #include <cstdint>
@@ -44,42 +44,37 @@ std::optional<ItemArgs> itemArgs(const ScreenArgs& args, const ItemMap& mirror);
 // without it, the equipment popups say so themselves). `what` names the popup in the log
 // line of a table that is missing.
 template <class Popup>
-ScreenClass::Make openedWithTable(std::string what, bool needsRecord = false) {
-    return [what = std::move(what), needsRecord](const ScreenArgs& args) -> engine::NodePtr {
+ScreenClass::MakeInContext openedWithTable(std::string what, bool needsRecord = false) {
+    return [what = std::move(what), needsRecord](const ScreenContext& context,
+                                                 const ScreenArgs& args) -> engine::NodePtr {
         const EquipFollowOn* table = argAs<EquipFollowOn>(args, 0);
         if (!table || (needsRecord && !table->data)) {
             engine::log(what + ": no follow-on table; nothing opened");
             return nullptr;
         }
-        return Popup::create(*table);
+        return Popup::create(*table, context);
     };
 }
 
 // The make function of an item popup opened with a bag key and the record of one of the
 // mirror's bags; `what` names the popup in the log line of arguments that name none.
 template <class Popup>
-ScreenClass::Make openedWithItem(std::string what, ItemMap GameData::*bag) {
-    return [what = std::move(what), bag](const ScreenArgs& args) -> engine::NodePtr {
-        auto item = itemArgs(args, gameData.*bag);
+ScreenClass::MakeInContext openedWithItem(std::string what, ItemMap GameData::*bag) {
+    return [what = std::move(what), bag](const ScreenContext& context, const ScreenArgs& args) -> engine::NodePtr {
+        auto item = itemArgs(args, context.data->*bag);
         if (!item) {
             engine::log(what + ": no bag key and record; nothing opened");
             return nullptr;
         }
-        return Popup::create(item->key, item->record);
+        return Popup::create(item->key, item->record, context);
     };
 }
 
 // The record the mirror holds under the key now; null once the key is gone.
 std::shared_ptr<ItemRecord> live(const ItemMap& mirror, int64_t key);
 
-
 // A whole-number status at `index` of a reply; nothing when absent or of another type
 // (a lone `false` refusal included).
 std::optional<int64_t> status(const engine::Value::List& values, size_t index);
-
-// The frame every bag popup wears: the kit's window of that size on the canvas centre with
-// a lighter inner panel over it. Returns the window's top edge.
-float addPopupFrame(const engine::NodePtr& popup, float width, float height, const std::string& title,
-                    std::function<void()> onClose);
 
 }  // namespace pack

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "Global.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/BagFilterStore.h"
@@ -48,20 +46,19 @@ constexpr float kCapacityX = 344;
 constexpr float kCapacityY = 180;
 constexpr float kAddCapacityX = 470;
 
-const GameData& mirror() { return gameData; }
-int64_t capacity() { return gameData.EQUIPS_MAX_SIZE.value_or(0); }
+int64_t capacity(const ScreenContext& context) { return context.data->EQUIPS_MAX_SIZE.value_or(0); }
 
 // The slot of a piece, or nothing (one log line) when its row is missing.
-std::optional<int64_t> slotOf(const ItemRecord& item) {
-    if (const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(item.mItemID)) return row->TYPE;
+std::optional<int64_t> slotOf(const ScreenContext& context, const ItemRecord& item) {
+    if (const EquipInfoRow* row = context.tables->EquipInfo.find(item.mItemID)) return row->TYPE;
     engine::logOnce("pack.equip." + std::to_string(item.mItemID),
                     "bag: no equipment row for item " + std::to_string(item.mItemID) + "; not shown");
     return std::nullopt;
 }
 
-bool hasGoodsRow(const ItemRecord& item) {
-    bool has = item.mType == 2 ? COMBAT_INFO.PropInfo.find(item.mItemID) != nullptr
-                               : item.mType == 3 && COMBAT_INFO.GemInfo.find(item.mItemID) != nullptr;
+bool hasGoodsRow(const ScreenContext& context, const ItemRecord& item) {
+    bool has = item.mType == 2 ? context.tables->PropInfo.find(item.mItemID) != nullptr
+                               : item.mType == 3 && context.tables->GemInfo.find(item.mItemID) != nullptr;
     if (!has)
         engine::logOnce("pack.goods." + std::to_string(item.mType) + "." + std::to_string(item.mItemID),
                         "bag: no design row for goods " + std::to_string(item.mItemID) + "; not shown");
@@ -70,8 +67,9 @@ bool hasGoodsRow(const ItemRecord& item) {
 
 }  // namespace
 
-std::shared_ptr<PacksackLayer> PacksackLayer::create() {
+std::shared_ptr<PacksackLayer> PacksackLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<PacksackLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -89,7 +87,7 @@ bool PacksackLayer::init() {
     shownKeys_.clear();
 
     auto title = UITool::createLabel(texts::get("pack_title"), 30);
-    kit::addScreenFrame(shared_from_this(), title,
+    kit::addScreenFrame(context_, shared_from_this(), title,
                         {.tab = kMenuTab, .panel = {kPanelWidth, kPanelHeight}, .panelY = kPanelY});
 
     auto weak = weakSelf<PacksackLayer>();
@@ -139,18 +137,19 @@ void PacksackLayer::showEquip() {
     content->setName("equipContent");
 
     std::vector<int64_t> unworn;
-    for (const auto& [key, item] : mirror().EQUIPS_MSG)
+    for (const auto& [key, item] : context_.data->EQUIPS_MSG)
         if (item && item->mType == 1 && item->mID == 0) unworn.push_back(key);
 
     auto volume = engine::Sprite::create("res/image/pack_volume_bg.png");
     volume->setName("capacity");
     volume->setPosition(kit::fitBottom(kCapacityX, kCapacityY));
     content->addChild(volume);
-    auto count = UITool::createLabel(std::to_string(unworn.size()) + "/" + std::to_string(capacity()), 24);
+    auto count = UITool::createLabel(std::to_string(unworn.size()) + "/" + std::to_string(capacity(context_)), 24);
     count->setName("capacityText");
     count->setPosition(kit::fitBottom(kCapacityX, kCapacityY));
     content->addChild(count, 1);
-    auto add = kit::imageButton("res/image/conmmon_goumaianniu.png", "addCapacity", [] { kit::open("retiainbp"); });
+    auto add = kit::imageButton("res/image/conmmon_goumaianniu.png", "addCapacity",
+                                [context = context_] { kit::open(context, "retiainbp"); });
     add->setPosition(kit::fitBottom(kAddCapacityX, kCapacityY));
     content->addChild(add);
 
@@ -158,19 +157,22 @@ void PacksackLayer::showEquip() {
     BagFilter filter = bagfilter::read();
     std::vector<int64_t> kept;
     for (int64_t key : unworn) {
-        const ItemRecord& item = *mirror().EQUIPS_MSG.at(key);
-        auto slot = slotOf(item);
+        const ItemRecord& item = *context_.data->EQUIPS_MSG.at(key);
+        auto slot = slotOf(context_, item);
         if (slot && filter.shows(*slot, item.mColor)) kept.push_back(key);
     }
 
     auto weak = weakSelf<PacksackLayer>();
     auto filterButton = kit::imageButton("res/image/backpack/beibao_zhuangbeishaixuanbiaoqiananniu.png", "filter",
-                                          [] { kit::open("selectbp"); });
-    auto sale = kit::imageButton("res/image/backpack/beibao_maichuanniu.png", "sale", [] { kit::open("salebp"); });
-    auto smelt = kit::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [weak] {
-        // The bag leaves first, taking its events with it, before the smelting screen is built.
+                                          [context = context_] { kit::open(context, "selectbp"); });
+    auto sale = kit::imageButton("res/image/backpack/beibao_maichuanniu.png", "sale",
+                                 [context = context_] { kit::open(context, "salebp"); });
+    auto smelt = kit::imageButton("res/image/backpack/dazao_rongliananniu.png", "smelt", [context = context_, weak] {
+        // The bag leaves first, taking its events with it, before the smelting screen is
+        // built; the context is copied first, as this button goes with the bag.
+        const ScreenContext opener = context;
         if (auto self = weak.lock()) self->removeFromParent();
-        kit::open("smelt");
+        kit::open(opener, "smelt");
     });
     engine::ButtonPtr buttons[3] = {filterButton, sale, smelt};
     for (int i = 0; i < 3; ++i) {
@@ -188,14 +190,14 @@ void PacksackLayer::showGoods() {
     content->setName("goodsContent");
 
     // Used-up stacks leave the mirror under their own keys; every other entry stays as it is.
-    auto& goods = gameData.PACKS_MSG;
+    auto& goods = context_.data->PACKS_MSG;
     for (auto it = goods.begin(); it != goods.end();) {
         if (!it->second || it->second->mItemNum <= 0) it = goods.erase(it);
         else ++it;
     }
     std::vector<int64_t> keys;
     for (const auto& [key, item] : goods)
-        if (hasGoodsRow(*item)) keys.push_back(key);
+        if (hasGoodsRow(context_, *item)) keys.push_back(key);
     wupinList(keys);
 }
 
@@ -203,21 +205,21 @@ void PacksackLayer::equipList(const std::vector<int64_t>& keys) { buildGrid(keys
 void PacksackLayer::wupinList(const std::vector<int64_t>& keys) { buildGrid(keys, true); }
 
 void PacksackLayer::buildGrid(const std::vector<int64_t>& keys, bool goods) {
-    const int64_t rows = rowsFor(capacity(), int64_t(keys.size()));
+    const int64_t rows = rowsFor(capacity(context_), int64_t(keys.size()));
     kit::Grid grid{.size = {kListWidth, kListHeight}, .columns = kColumns, .step = kCellStep,
                    .rowHeight = goods ? kGoodsRowHeight : kEquipRowHeight, .raise = goods ? kGoodsCellRaise : 0,
                    .scale = kCellScale};
     list_ = kit::gridList(grid, size_t(rows * kColumns), [&](size_t i) -> engine::NodePtr {
         if (i >= keys.size()) return nullptr;
         int64_t key = keys[i];
-        const auto& map = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
+        const auto& map = goods ? context_.data->PACKS_MSG : context_.data->EQUIPS_MSG;
         auto record = pack::live(map, key);
-        auto cell = UITool::createGoods(*record, kit::onTap([key, goods] {
-            const auto& m = goods ? gameData.PACKS_MSG : gameData.EQUIPS_MSG;
+        auto cell = UITool::createGoods(*record, kit::onTap([context = context_, key, goods] {
+            const auto& m = goods ? context.data->PACKS_MSG : context.data->EQUIPS_MSG;
             auto item = pack::live(m, key);
             if (!item) return;
             const char* popup = item->mType == 1 ? "equipsx" : item->mType == 3 ? "gemshuxing" : "wupinsxlayer";
-            kit::open(popup, {key, item});
+            kit::open(context, popup, {key, item});
         }));
         if (cell) {
             cell->setName("cell" + std::to_string(key));
@@ -248,7 +250,7 @@ engine::NodePtr PacksackLayer::content(const std::string& name) const {
 
 void PacksackLayer::onEnter() {
     engine::Layer::onEnter();
-    auto calls = Global::instance().CallManger;
+    auto calls = context_.events.lock();
     if (!calls) return;
     auto self = std::static_pointer_cast<PacksackLayer>(shared_from_this());
     std::weak_ptr<PacksackLayer> weak = self;
@@ -261,7 +263,7 @@ void PacksackLayer::onEnter() {
 }
 
 void PacksackLayer::onExit() {
-    if (auto calls = Global::instance().CallManger) {
+    if (auto calls = context_.events.lock()) {
         calls->unRegisterFn(kRebuildEvent);
         calls->unRegisterFn(kGoodsEvent);
     }

@@ -16,13 +16,14 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 
 class PacksackLayer : public engine::Layer {
 public:
     static constexpr int kMenuTab = 4;
     static constexpr int kColumns = 5;
 
-    static std::shared_ptr<PacksackLayer> create();
+    static std::shared_ptr<PacksackLayer> create(const ScreenContext& context = ScreenContext::game());
     // Removes every widget, then builds the screen on its equipment tab.
     bool init();
     void showEquip();
@@ -48,6 +49,7 @@ public:
     engine::NodePtr content(const std::string& name) const;
 
 private:
+    ScreenContext context_;
     void equipList(const std::vector<int64_t>& keys);
     void wupinList(const std::vector<int64_t>& keys);
     void buildGrid(const std::vector<int64_t>& keys, bool goods);

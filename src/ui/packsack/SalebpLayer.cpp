@@ -2,13 +2,10 @@
 
 #include <string>
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
-#include "manager/UIManager.h"
-#include "menu/EntryWidgets.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "dialog/DialogTool.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
@@ -33,8 +30,9 @@ const char* const kLabels[] = {"bulk_sell_white", "bulk_sell_green", "bulk_sell_
 
 }  // namespace
 
-std::shared_ptr<SalebpLayer> SalebpLayer::create() {
+std::shared_ptr<SalebpLayer> SalebpLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<SalebpLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -43,12 +41,14 @@ bool SalebpLayer::init() {
     setName("SalebpLayer");
     removeAllChildren();
     for (auto& list : lists_) list.clear();
-    for (const auto& [key, item] : gameData.EQUIPS_MSG)
+    for (const auto& [key, item] : context_.data->EQUIPS_MSG)
         if (item && item->mID == 0 && item->mColor >= 1 && item->mColor <= kQualitiesOffered)
             lists_[size_t(item->mColor - 1)].push_back(key);
 
     auto weak = weakSelf<SalebpLayer>();
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("bulk_sell_title"), entry::removeWhenAlive(weak));
+    kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight,
+                                        .title = texts::get("bulk_sell_title"),
+                                        .onClose = kit::removeWhenAlive(weak), .innerPanel = true});
     auto line = UITool::createLabel(texts::get("bulk_sell_note"), 24);
     line->setPosition(384, kLineY);
     addChild(line);
@@ -72,19 +72,19 @@ bool SalebpLayer::init() {
 void SalebpLayer::sell(int quality) {
     if (quality < 1 || quality > kQualitiesOffered) return;
     std::vector<int64_t> keys = lists_[size_t(quality - 1)];
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (keys.empty() || !net) return;
     engine::Value::List sent;
     for (int64_t k : keys) sent.emplace_back(k);
     auto weak = weakSelf<SalebpLayer>();
     net->send(
-        [weak, keys](int, const engine::Value::List& values) {
+        [context = context_, weak, keys](int, const engine::Value::List& values) {
             if (pack::status(values, 0) != 1) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
-            for (int64_t k : keys) gameData.EQUIPS_MSG.erase(k);
-            Global::instance().applyEvent("updataPack");
+            for (int64_t k : keys) context.data->EQUIPS_MSG.erase(k);
+            context.applyEvent("updataPack");
             if (auto self = weak.lock()) self->init();
         },
         MSG_ID::protoSellItem, {engine::Value(std::move(sent))});

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 
 class SalebpLayer : public engine::Layer {
 public:
     static constexpr int kQualitiesOffered = 4;
 
-    static std::shared_ptr<SalebpLayer> create();
+    static std::shared_ptr<SalebpLayer> create(const ScreenContext& context = ScreenContext::game());
     // Removes every widget and builds again from the mirror.
     bool init();
 
@@ -28,5 +29,6 @@ public:
     engine::NodePtr named(const std::string& name) const;
 
 private:
+    ScreenContext context_;
     std::array<std::vector<int64_t>, kQualitiesOffered> lists_;
 };

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "Global.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/packsack/BagFilterStore.h"
-#include "ui/packsack/PackTools.h"
 #include "tools/Texts.h"
 
 namespace {
@@ -41,8 +38,9 @@ void toggleAll(It begin, It end) {
 
 }  // namespace
 
-std::shared_ptr<SelectbpLayer> SelectbpLayer::create() {
+std::shared_ptr<SelectbpLayer> SelectbpLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<SelectbpLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -51,9 +49,12 @@ bool SelectbpLayer::init() {
     setName("SelectbpLayer");
     filter_ = bagfilter::read();
     auto weak = weakSelf<SelectbpLayer>();
-    pack::addPopupFrame(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("bag_filter_title"), [weak] {
-        if (auto self = weak.lock()) self->close();
-    });
+    kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight,
+                                        .title = texts::get("bag_filter_title"),
+                                        .onClose = [weak] {
+                                            if (auto self = weak.lock()) self->close();
+                                        },
+                                        .innerPanel = true});
 
     auto addBox = [this, weak](const char* text, float labelX, float boxX, float y, bool* flag) {
         auto label = UITool::createLabel(text, 24);
@@ -137,6 +138,6 @@ void SelectbpLayer::onExit() {
     bagfilter::write(filter_);
     // A scene being torn down takes the bag with it: nothing is left to rebuild, and
     // rebuilding a screen mid-teardown would build into a dying scene.
-    if (closing_) Global::instance().applyEvent("updataPack");
+    if (closing_) context_.applyEvent("updataPack");
     engine::Layer::onExit();
 }

@@ -10,11 +10,12 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/CheckBox.h"
+#include "manager/ScreenContext.h"
 #include "rules/BagFilter.h"
 
 class SelectbpLayer : public engine::Layer {
 public:
-    static std::shared_ptr<SelectbpLayer> create();
+    static std::shared_ptr<SelectbpLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     void onExit() override;
@@ -31,6 +32,7 @@ public:
     void tickAll();
 
 private:
+    ScreenContext context_;
     void showFlags();
     void close();
 

@@ -1,6 +1,5 @@
 #include "ui/packsack/XLEquipLayer.h"
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "rules/EquipPrices.h"
 #include "rules/EquipRules.h"
@@ -10,8 +9,7 @@
 #include "dialog/DialogTool.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/UIManager.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "rules/GameRandom.h"
 #include "tools/ScreenKit.h"
@@ -33,15 +31,15 @@ int64_t draw(int64_t lo, int64_t hi) {
     return GameRandom::instance().nextInt(lo, hi);
 }
 
-int64_t rank(const ItemRecord& data) {
-    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(data.mItemID);
+int64_t rank(const ItemRecord& data, const ScreenContext& context) {
+    const EquipInfoRow* row = context.tables->EquipInfo.find(data.mItemID);
     return row ? equipprices::refineRank(row->COLOR, row->STAR) : 0;
 }
 
-int64_t drawFor(const ItemRecord& data, int64_t value, int64_t mode) {
+int64_t drawFor(const ItemRecord& data, int64_t value, int64_t mode, const ScreenContext& context) {
     if (value == 0) return 0;
     const int64_t r = draw(equipprices::drawLow(mode), equipprices::drawHigh(mode));
-    return equipprices::refineClamp(value + r, rank(data));
+    return equipprices::refineClamp(value + r, rank(data, context));
 }
 
 // The record as the refine request carries it, with its current values.
@@ -89,35 +87,44 @@ const engine::Color4B kRed(240, 90, 80, 255);
 
 }  // namespace
 
-int64_t EquipAttrMax(const ItemRecord& data) { return equipprices::attrMax(rank(data)); }
-int64_t EquipAttrMin(int64_t upper) { return equipprices::attrMin(upper); }
-int64_t XiLianGold(const ItemRecord& data) { return equipprices::refineGold(rank(data)); }
-int64_t XiLianDiamonds(const ItemRecord& data) {
-    return COMBAT_INFO.EquipInfo.find(data.mItemID) ? equipprices::refineDiamonds(rank(data)) : 0;
+int64_t EquipAttrMax(const ItemRecord& data, const ScreenContext& context) {
+    return equipprices::attrMax(rank(data, context));
 }
-int64_t EquipGeneralXiLian(const ItemRecord& data, int64_t value) { return drawFor(data, value, 1); }
-int64_t EquipDiamondsXiLian(const ItemRecord& data, int64_t value) { return drawFor(data, value, 2); }
+int64_t EquipAttrMin(int64_t upper) { return equipprices::attrMin(upper); }
+int64_t XiLianGold(const ItemRecord& data, const ScreenContext& context) {
+    return equipprices::refineGold(rank(data, context));
+}
+int64_t XiLianDiamonds(const ItemRecord& data, const ScreenContext& context) {
+    return context.tables->EquipInfo.find(data.mItemID) ? equipprices::refineDiamonds(rank(data, context)) : 0;
+}
+int64_t EquipGeneralXiLian(const ItemRecord& data, int64_t value, const ScreenContext& context) {
+    return drawFor(data, value, 1, context);
+}
+int64_t EquipDiamondsXiLian(const ItemRecord& data, int64_t value, const ScreenContext& context) {
+    return drawFor(data, value, 2, context);
+}
 
 void XLEquipLayer::setRandomSource(RandomSource source) { randomSource() = std::move(source); }
 
-std::shared_ptr<XLEquipLayer> XLEquipLayer::create(const EquipFollowOn& table) {
-    if (!table.data || !COMBAT_INFO.EquipInfo.find(table.data->mItemID)) {
+std::shared_ptr<XLEquipLayer> XLEquipLayer::create(const EquipFollowOn& table, const ScreenContext& context) {
+    if (!table.data || !context.tables->EquipInfo.find(table.data->mItemID)) {
         engine::logOnce("equipxl.row." + std::to_string(table.data ? table.data->mItemID : 0),
                         "refine: no equipment row; nothing opened");
         return nullptr;
     }
     auto layer = std::make_shared<XLEquipLayer>();
+    layer->context_ = context;
     layer->init(table);
     return layer;
 }
 
 int64_t XLEquipLayer::price() const {
-    return state_.xiliantype == 2 ? XiLianDiamonds(*table_.data) : XiLianGold(*table_.data);
+    return state_.xiliantype == 2 ? XiLianDiamonds(*table_.data, context_) : XiLianGold(*table_.data, context_);
 }
 
 int64_t XLEquipLayer::money() const {
-    if (!gameData.USER_MSG) return 0;
-    return state_.xiliantype == 2 ? gameData.USER_MSG->mDiamond : gameData.USER_MSG->mGold;
+    if (!context_.data->USER_MSG) return 0;
+    return state_.xiliantype == 2 ? context_.data->USER_MSG->mDiamond : context_.data->USER_MSG->mGold;
 }
 
 bool XLEquipLayer::init(const EquipFollowOn& table) {
@@ -178,7 +185,7 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     summary.gain = equiprules::maxMainCountAt(item, 1) - score;
     summary.mainAttribute = equippanel::valueText(UITool::EquipMainAttribute("ID_" + std::to_string(item.mItemID)));
     summary.setLines = {texts::get("equip_set_pieces"), texts::get("equip_set_bonus")};
-    equippanel::addSummary(self, item, summary, kTextX, kSummaryTop);
+    equippanel::addSummary(self, context_, item, summary, kTextX, kSummaryTop);
 
     auto goldMode = kit::imageButton("res/image/backpack/beibao_jinbixiliananniu.png", "gold", [weak] {
         if (auto s = weak.lock()) s->setMode(1);
@@ -219,8 +226,8 @@ engine::NodePtr XLEquipLayer::named(const std::string& name) const {
 
 void XLEquipLayer::onExit() {
     engine::Layer::onExit();
-    Global::instance().applyEvent("updataPack");
-    Global::instance().applyEvent("showHero");
+    context_.applyEvent("updataPack");
+    context_.applyEvent("showHero");
 }
 
 void XLEquipLayer::rebuild() {
@@ -239,10 +246,12 @@ void XLEquipLayer::refine() {
     // The money is the cost line's, as the popup was built.
     const int64_t shown = money();
     if (price() > shown || !any) return;
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net || net->hasPendingCallback(MSG_ID::protoEquipXiLian)) return;
     const bool gold = state_.xiliantype == 1;
-    auto drawOne = [&](int64_t v) { return gold ? EquipGeneralXiLian(item, v) : EquipDiamondsXiLian(item, v); };
+    auto drawOne = [&](int64_t v) {
+        return gold ? EquipGeneralXiLian(item, v, context_) : EquipDiamondsXiLian(item, v, context_);
+    };
     state_.mLiliang = drawOne(item.mLiliang);
     state_.mMinjie = drawOne(item.mMinjie);
     state_.mZhili = drawOne(item.mZhili);
@@ -266,19 +275,19 @@ void XLEquipLayer::refine() {
 
 void XLEquipLayer::save() {
     if (state_.mLiliang == 0 && state_.mMinjie == 0 && state_.mZhili == 0 && state_.mNaili == 0) return;
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net || net->hasPendingCallback(MSG_ID::protoEquipXiLianSave)) return;
     auto weak = weakSelf<XLEquipLayer>();
     const int64_t key = table_.index;
     net->send(
-        [weak, key](int, const engine::Value::List& values) {
+        [context = context_, weak, key](int, const engine::Value::List& values) {
             const bool ok = accepted(values);
             if (!ok) DialogTool::hint(Errors::kGenericFailure);
             auto self = weak.lock();
             if (!self) return;
             if (ok) {
                 // The saved values came with the item push, into the mirror's object.
-                if (auto record = pack::live(gameData.EQUIPS_MSG, key)) self->table_.data = record;
+                if (auto record = pack::live(context.data->EQUIPS_MSG, key)) self->table_.data = record;
                 self->state_.mLiliang = self->state_.mMinjie = self->state_.mZhili = self->state_.mNaili = 0;
             }
             self->state_.yincang = 1;

@@ -13,18 +13,22 @@
 
 #include "commonData/Records.h"
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 #include "ui/packsack/PackTools.h"
 
-// Bounds and prices of the piece's design row ((COLOR − 1) × 5 + STAR); 0 without a row.
-int64_t EquipAttrMax(const ItemRecord& data);
+// Bounds and prices of the piece's design row ((COLOR − 1) × 5 + STAR) in the context's
+// tables; 0 without a row.
+int64_t EquipAttrMax(const ItemRecord& data, const ScreenContext& context = ScreenContext::game());
 int64_t EquipAttrMin(int64_t upper);
-int64_t XiLianGold(const ItemRecord& data);
+int64_t XiLianGold(const ItemRecord& data, const ScreenContext& context = ScreenContext::game());
 // Never below 1 for a piece with a row: no refine is free.
-int64_t XiLianDiamonds(const ItemRecord& data);
+int64_t XiLianDiamonds(const ItemRecord& data, const ScreenContext& context = ScreenContext::game());
 // One draw for a sub-attribute of value v: 0 stays 0; else v + r (gold r from −5 to 5,
 // diamonds 0 to 10), held up to the lower bound, then down to the upper.
-int64_t EquipGeneralXiLian(const ItemRecord& data, int64_t value);
-int64_t EquipDiamondsXiLian(const ItemRecord& data, int64_t value);
+int64_t EquipGeneralXiLian(const ItemRecord& data, int64_t value,
+                           const ScreenContext& context = ScreenContext::game());
+int64_t EquipDiamondsXiLian(const ItemRecord& data, int64_t value,
+                            const ScreenContext& context = ScreenContext::game());
 
 class XLEquipLayer : public engine::Layer {
 public:
@@ -40,7 +44,8 @@ public:
         int64_t yincang = 1;  // 1 the refine button, 2 save and cancel
     };
 
-    static std::shared_ptr<XLEquipLayer> create(const EquipFollowOn& table);
+    static std::shared_ptr<XLEquipLayer> create(const EquipFollowOn& table,
+                                                const ScreenContext& context = ScreenContext::game());
     bool init(const EquipFollowOn& table);
 
     const EquipFollowOn& table() const { return table_; }
@@ -51,6 +56,7 @@ public:
     void onExit() override;
 
 private:
+    ScreenContext context_;
     void setMode(int64_t mode);
     void refine();
     void save();

@@ -11,9 +11,8 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/ListView.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
@@ -50,22 +49,25 @@ bool succeeded(const engine::Value::List& values) {
     return !isRefusal(values) && values.size() >= 2 && values[1].isBool() && values[1].asBool();
 }
 
-int64_t playerLevel() { return gameData.USER_MSG ? gameData.USER_MSG->mLevel : 0; }
+int64_t playerLevel(const ScreenContext& context) {
+    return context.data->USER_MSG ? context.data->USER_MSG->mLevel : 0;
+}
 
 }  // namespace
 
-int64_t DaKongPrice(int64_t equipId, int64_t hole) {
-    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(equipId);
+int64_t DaKongPrice(int64_t equipId, int64_t hole, const ScreenContext& context) {
+    const EquipInfoRow* row = context.tables->EquipInfo.find(equipId);
     return row ? equipprices::holePrice(row->COLOR, hole) : 0;
 }
 
-std::shared_ptr<XQEquipLayer> XQEquipLayer::create(const EquipFollowOn& table) {
-    if (!table.data || !COMBAT_INFO.EquipInfo.find(table.data->mItemID)) {
+std::shared_ptr<XQEquipLayer> XQEquipLayer::create(const EquipFollowOn& table, const ScreenContext& context) {
+    if (!table.data || !context.tables->EquipInfo.find(table.data->mItemID)) {
         engine::logOnce("equipxq.row." + std::to_string(table.data ? table.data->mItemID : 0),
                         "socket: no equipment row; nothing opened");
         return nullptr;
     }
     auto layer = std::make_shared<XQEquipLayer>();
+    layer->context_ = context;
     layer->init(table);
     return layer;
 }
@@ -93,7 +95,7 @@ bool XQEquipLayer::init(const EquipFollowOn& table) {
     summary.gain = UITool::EquipMaxMainCount(item) - score;
     summary.mainAttribute = equippanel::valueText(UITool::EquipMainAttribute("ID_" + std::to_string(item.mItemID)));
     summary.setLines = {texts::get("equip_set_pieces"), texts::get("equip_set_bonus")};
-    equippanel::addSummary(shared_from_this(), item, summary, kTextX, kSummaryTop);
+    equippanel::addSummary(shared_from_this(), context_, item, summary, kTextX, kSummaryTop);
 
     auto notice = equippanel::text(shared_from_this(), texts::get("socket_hole_level_notice"), 384, kNoticeY, 20);
     notice->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -117,7 +119,7 @@ void XQEquipLayer::Baoshixq(float y) {
         if (open) {
             auto it = item.mEmbedGem.find(h);
             if (it != item.mEmbedGem.end()) {
-                gem = COMBAT_INFO.GemInfo.find(it->second);
+                gem = context_.tables->GemInfo.find(it->second);
                 if (!gem)
                     engine::logOnce("equipxq.gem." + std::to_string(it->second),
                                     "socket: no gem row for " + std::to_string(it->second) + "; its hole shows empty");
@@ -154,14 +156,14 @@ void XQEquipLayer::Baoshixq(float y) {
 
 void XQEquipLayer::BaoShiList(float bottom) {
     offered_.clear();
-    for (const auto& [key, stack] : gameData.PACKS_MSG)
+    for (const auto& [key, stack] : context_.data->PACKS_MSG)
         if (stack && stack->mType == 3 && stack->mItemNum > 0) offered_.push_back(key);
     auto list = engine::ListView::create(engine::Size(kListWidth, kListHeight));
     list->setName("gems");
     list->setBounceEnabled(false);
     list->setPosition(384 - kListWidth / 2, bottom);
     addChild(list, 3);
-    const int64_t rows = (gameData.EQUIPS_MAX_SIZE.value_or(0)) / 3;
+    const int64_t rows = (context_.data->EQUIPS_MAX_SIZE.value_or(0)) / 3;
     auto weak = weakSelf<XQEquipLayer>();
     size_t next = 0;
     std::vector<int64_t> shown;
@@ -172,7 +174,7 @@ void XQEquipLayer::BaoShiList(float bottom) {
             engine::NodePtr cell;
             if (next < offered_.size()) {
                 const int64_t key = offered_[next++];
-                cell = UITool::createGoods(*gameData.PACKS_MSG[key], kit::onTap([weak, key] {
+                cell = UITool::createGoods(*context_.data->PACKS_MSG[key], kit::onTap([weak, key] {
                                                if (auto s = weak.lock()) s->mGemIndex_ = key;
                                            }));
                 if (cell) {
@@ -207,8 +209,8 @@ engine::NodePtr XQEquipLayer::named(const std::string& name) const {
 
 void XQEquipLayer::onExit() {
     engine::Layer::onExit();
-    Global::instance().applyEvent("updataPack");
-    Global::instance().applyEvent("showHero");
+    context_.applyEvent("updataPack");
+    context_.applyEvent("showHero");
 }
 
 void XQEquipLayer::tapHole(int64_t hole) {
@@ -238,7 +240,7 @@ void XQEquipLayer::confirm(const std::string& message, std::function<void()> sen
 
 void XQEquipLayer::DaKong(int64_t hole) {
     const ItemRecord& item = *table_.data;
-    if (playerLevel() < kHoleLevel) {
+    if (playerLevel(context_) < kHoleLevel) {
         DialogTool::hint(kLevelHint);
         return;
     }
@@ -248,11 +250,12 @@ void XQEquipLayer::DaKong(int64_t hole) {
     }
     const std::string currency = equipprices::holePaidInDiamonds(hole) ? texts::get("common_diamond") : texts::get("common_gold");
     const std::string message = texts::format(
-        "socket_open_hole_confirm", {engine::Value(int64_t(DaKongPrice(item.mItemID, hole))), engine::Value(currency)});
+        "socket_open_hole_confirm",
+        {engine::Value(int64_t(DaKongPrice(item.mItemID, hole, context_))), engine::Value(currency)});
     auto weak = weakSelf<XQEquipLayer>();
     const int64_t key = table_.index;
-    confirm(message, [weak, key] {
-        auto net = Global::instance().netManager;
+    confirm(message, [context = context_, weak, key] {
+        auto net = context.link.lock();
         if (!net) return;
         net->send(
             [weak](int, const engine::Value::List& values) {
@@ -265,14 +268,14 @@ void XQEquipLayer::DaKong(int64_t hole) {
 }
 
 void XQEquipLayer::InlaidGem(int64_t hole) {
-    auto stack = mGemIndex_ ? pack::live(gameData.PACKS_MSG, *mGemIndex_) : nullptr;
+    auto stack = mGemIndex_ ? pack::live(context_.data->PACKS_MSG, *mGemIndex_) : nullptr;
     // A stack a push has used up meanwhile is no choice any more.
     if (!stack || stack->mType != 3 || stack->mItemNum <= 0) {
         mGemIndex_.reset();
         DialogTool::hint(kNoGemHint);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net || net->hasPendingCallback(MSG_ID::protoAttachGem)) return;
     auto weak = weakSelf<XQEquipLayer>();
     net->send(
@@ -290,8 +293,8 @@ void XQEquipLayer::InlaidGem(int64_t hole) {
 void XQEquipLayer::GemUnload(int64_t hole) {
     auto weak = weakSelf<XQEquipLayer>();
     const int64_t key = table_.index;
-    confirm(texts::get("socket_detach_confirm"), [weak, key, hole] {
-        auto net = Global::instance().netManager;
+    confirm(texts::get("socket_detach_confirm"), [context = context_, weak, key, hole] {
+        auto net = context.link.lock();
         if (!net) return;
         net->send(
             [weak](int, const engine::Value::List& values) {
@@ -309,7 +312,7 @@ void XQEquipLayer::GemUnload(int64_t hole) {
 
 void XQEquipLayer::rebuild(bool take) {
     if (take)
-        if (auto record = pack::live(gameData.EQUIPS_MSG, table_.index)) table_.data = record;
+        if (auto record = pack::live(context_.data->EQUIPS_MSG, table_.index)) table_.data = record;
     removeAllChildren();
     init(table_);
 }

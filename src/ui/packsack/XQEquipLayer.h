@@ -14,11 +14,12 @@
 
 #include "commonData/Records.h"
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 #include "ui/packsack/PackTools.h"
 
 // The price of opening hole 1 to 4 of a piece of that equipment id: C × 10000 gold for
 // hole 1, C × 20, 50, 100 diamonds for holes 2 to 4, C the row's COLOR; 0 without a row.
-int64_t DaKongPrice(int64_t equipId, int64_t hole);
+int64_t DaKongPrice(int64_t equipId, int64_t hole, const ScreenContext& context = ScreenContext::game());
 
 class ConfirmDialog;
 
@@ -28,7 +29,8 @@ public:
     static constexpr int kLevelHint = 251;
     static constexpr int64_t kHoleLevel = 20;
 
-    static std::shared_ptr<XQEquipLayer> create(const EquipFollowOn& table);
+    static std::shared_ptr<XQEquipLayer> create(const EquipFollowOn& table,
+                                                const ScreenContext& context = ScreenContext::game());
     bool init(const EquipFollowOn& table);
 
     const EquipFollowOn& table() const { return table_; }
@@ -42,6 +44,7 @@ public:
     void onExit() override;
 
 private:
+    ScreenContext context_;
     void tapHole(int64_t hole);
     void DaKong(int64_t hole);
     void InlaidGem(int64_t hole);

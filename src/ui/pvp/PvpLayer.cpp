@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
@@ -15,9 +14,8 @@
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
 #include "manager/ScreenClass.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/GameTool.h"
 #include "tools/LuaTool.h"
@@ -26,13 +24,14 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.pvp.PvpLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.pvp.PvpLayer", [](const ScreenContext& context,
+                                                          const ScreenArgs& args) -> engine::NodePtr {
     auto record = argValue(args, 0);
     if (!record || !record->isMap()) {
         engine::log("arena: no arena record given; nothing opens");
         return nullptr;
     }
-    return PvpLayer::create(*record);
+    return PvpLayer::create(*record, context);
 });
 
 constexpr int kChallengeMode = 1;
@@ -59,7 +58,7 @@ const char* const kTabImages[] = {"res/image/jingjichang/jingjichang_tiaozhanbia
                                   "res/image/jingjichang/jingjichang_duihuanbiaoqiananniu.png"};
 const float kTabX[] = {160, 340, 520};
 
-PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
+PlayerRecord* player(GameData& data) { return data.USER_MSG ? &*data.USER_MSG : nullptr; }
 
 // Left-aligned unless told otherwise.
 engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0) {
@@ -86,8 +85,9 @@ std::optional<int64_t> count(const engine::Value& v) {
 
 }  // namespace
 
-std::shared_ptr<PvpLayer> PvpLayer::create(const engine::Value& record) {
+std::shared_ptr<PvpLayer> PvpLayer::create(const engine::Value& record, const ScreenContext& context) {
     auto layer = std::make_shared<PvpLayer>();
+    layer->context_ = context;
     layer->setName("PvpLayer");
     layer->rank_ = record["rank"].toInt().value_or(0);
     bool first = true;
@@ -162,7 +162,7 @@ void PvpLayer::init_dekaron() {
         content_->addChild(plate);
     }
 
-    const PlayerRecord* p = player();
+    const PlayerRecord* p = player(*context_.data);
     challengesLeft_ = p ? p->mPvpDekaronNum : 0;
     auto bar = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 82);
     bar->setPosition(384, kBarY);
@@ -182,7 +182,7 @@ void PvpLayer::init_dekaron() {
 engine::NodePtr PvpLayer::makeRow(const Row& row) {
     using namespace engine;
     auto plate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kRowWidth, kRowHeight);
-    if (auto head = rankrows::heroHead(row.hero, true)) {
+    if (auto head = rankrows::heroHead(*context_.tables, row.hero, true)) {
         head->setScale(0.9f);
         head->setPosition(62, kRowHeight / 2);
         plate->addChild(head, 1);
@@ -229,7 +229,7 @@ engine::NodePtr PvpLayer::makeRow(const Row& row) {
 }
 
 void PvpLayer::PvpDekaronCountBuy() {
-    const PlayerRecord* p = player();
+    const PlayerRecord* p = player(*context_.data);
     if (!p) return;
     if (p->mPvpDekaronCount <= 0) {
         DialogTool::hint(287);
@@ -239,21 +239,21 @@ void PvpLayer::PvpDekaronCountBuy() {
         DialogTool::hint(285);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<PvpLayer>();
     net->send(
-        [weak](int, const engine::Value::List& values) {
+        [data = context_.data, weak](int, const engine::Value::List& values) {
             auto left = values.empty() ? std::nullopt : count(values[0]);
             bool bought = values.size() > 1 && values[1].toInt() == kBoughtStatus;
             if (!bought || !left) {
                 if (bought) engine::log("arena: a purchase reply without a usable count; nothing changed");
-                if (gameData.BMAIN_SCENE) DialogTool::hint(289);
+                if (data->BMAIN_SCENE) DialogTool::hint(289);
                 return;
             }
-            if (PlayerRecord* p = player()) p->mPvpDekaronNum = *left;
+            if (PlayerRecord* p = player(*data)) p->mPvpDekaronNum = *left;
             auto self = weak.lock();
-            if (!self || !self->getParent() || !gameData.BMAIN_SCENE) return;
+            if (!self || !self->getParent() || !data->BMAIN_SCENE) return;
             DialogTool::hint(288);
             if (self->tab_ == Tab::Challenge) self->init_dekaron();
         },
@@ -269,7 +269,7 @@ void PvpLayer::pvpByRank(int64_t rank) {
         DialogTool::hint(290);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     COMBAT_DATA.pvp_rank = rank;
     auto weak = weakSelf<PvpLayer>();
@@ -278,7 +278,7 @@ void PvpLayer::pvpByRank(int64_t rank) {
             // A battle belongs to the screen it was asked from: a late answer after the
             // screen has gone, or while something covers the main scene, starts nothing.
             auto self = weak.lock();
-            if (!self || !self->getParent() || !gameData.BMAIN_SCENE) {
+            if (!self || !self->getParent() || !self->context_.data->BMAIN_SCENE) {
                 engine::log("arena: fight reply after its screen left; no battle");
                 return;
             }
@@ -291,13 +291,13 @@ void PvpLayer::pvpByRank(int64_t rank) {
             }
             COMBAT_DATA.pvpMsg = std::move(*opponent);
             COMBAT_DATA.combat_type = CombatType::Pvp;
-            if (auto ui = Global::instance().UIManager) ui->openui("combat");
+            kit::open(self->context_, "combat");
         },
         MSG_ID::protoFight, {engine::Value(rank), engine::Value(kChallengeMode)});
 }
 
 void PvpLayer::askRanking() {
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<PvpLayer>();
     net->send2Center(
@@ -312,7 +312,7 @@ void PvpLayer::askRanking() {
                 engine::log("arena: ranking reply of another board; the tab stays");
                 return;
             }
-            self->init_rank(rankrows::decodeBoard(values[2]));
+            self->init_rank(rankrows::decodeBoard(values[2], *self->context_.tables));
         },
         MSG_ID::protoLoadRankingList, {engine::Value(kRankingType)});
 }
@@ -332,7 +332,7 @@ void PvpLayer::init_rank(const std::vector<RankEntry>& rows) {
         auto plate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kRowWidth, kRowHeight);
         plate->setPosition(kRankListWidth / 2, kRankCellHeight / 2);
         cell->addChild(plate);
-        if (auto head = rankrows::heroHead(row.mFraction, true)) {
+        if (auto head = rankrows::heroHead(*context_.tables, row.mFraction, true)) {
             head->setScale(0.9f);
             head->setPosition(62, kRankCellHeight / 2);
             cell->addChild(head, 1);
@@ -352,7 +352,7 @@ void PvpLayer::init_rank(const std::vector<RankEntry>& rows) {
 void PvpLayer::init_exchange() {
     using namespace engine;
     clearContent(Tab::Exchange);
-    const PlayerRecord* p = player();
+    const PlayerRecord* p = player(*context_.data);
     auto bar = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban3.png", 420, 56);
     bar->setPosition(384, 960);
     content_->addChild(bar);
@@ -385,16 +385,16 @@ void PvpLayer::init_exchange() {
 engine::NodePtr PvpLayer::makeExchangeCell(int n) {
     using namespace engine;
     std::string key = exchangeKey(n);
-    const PvpShopInfoRow* entry = COMBAT_INFO.PvpShopInfo.find(key);
+    const PvpShopInfoRow* entry = context_.tables->PvpShopInfo.find(key);
     ItemRecord item;
     if (entry && n <= kEquipmentEntries) {
-        if (const EquipInfoRow* equip = COMBAT_INFO.EquipInfo.find(entry->EPUIQ_ID)) {
+        if (const EquipInfoRow* equip = context_.tables->EquipInfo.find(entry->EPUIQ_ID)) {
             item.mType = 1;
             item.mItemID = equip->ID;
             item.mColor = equip->COLOR;
         }
     } else if (entry) {
-        if (const PropInfoRow* prop = COMBAT_INFO.PropInfo.find(entry->ITEM_ID)) {
+        if (const PropInfoRow* prop = context_.tables->PropInfo.find(entry->ITEM_ID)) {
             item.mType = 2;
             item.mItemID = prop->ID;
             item.mColor = prop->COLOR;
@@ -404,7 +404,7 @@ engine::NodePtr PvpLayer::makeExchangeCell(int n) {
         engine::logOnce("arena-exchange-" + key, "arena: an exchange entry names no goods row; left out");
         return nullptr;
     }
-    const PlayerRecord* p = player();
+    const PlayerRecord* p = player(*context_.data);
     std::optional<int64_t> left;
     if (p) {
         auto it = p->mPvpBuyItemCount.find(key);
@@ -444,24 +444,24 @@ engine::NodePtr PvpLayer::makeExchangeCell(int n) {
 }
 
 void PvpLayer::exchange(int n) {
-    const PvpShopInfoRow* entry = COMBAT_INFO.PvpShopInfo.find(exchangeKey(n));
-    const PlayerRecord* p = player();
+    const PvpShopInfoRow* entry = context_.tables->PvpShopInfo.find(exchangeKey(n));
+    const PlayerRecord* p = player(*context_.data);
     if (!entry || !p) return;
     if (p->mPrestige < entry->NEED_PRESTIGE) {
         DialogTool::hint(281);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<PvpLayer>();
     net->send(
-        [weak](int, const engine::Value::List& values) {
+        [data = context_.data, weak](int, const engine::Value::List& values) {
             if (values.size() < 2 || values[1].toInt() != kBoughtStatus) {
-                if (gameData.BMAIN_SCENE) DialogTool::hint(292);
+                if (data->BMAIN_SCENE) DialogTool::hint(292);
                 return;
             }
             std::string key = values[0].toText().value_or("");
-            PlayerRecord* p = player();
+            PlayerRecord* p = player(*data);
             // Only the entries the tab offers have a count to lower; a reply naming any
             // other key changes nothing.
             if (!p || exchangeEntry(key) == 0 || !p->mPvpBuyItemCount.contains(key)) {
@@ -471,7 +471,7 @@ void PvpLayer::exchange(int n) {
             int64_t& left = p->mPvpBuyItemCount[key];
             left = std::max<int64_t>(0, left - 1);
             auto self = weak.lock();
-            if (!self || !self->getParent() || !gameData.BMAIN_SCENE) return;
+            if (!self || !self->getParent() || !data->BMAIN_SCENE) return;
             DialogTool::hint(291);
             if (self->tab_ == Tab::Exchange) self->init_exchange();
         },
@@ -483,7 +483,7 @@ void PvpLayer::updata(const engine::Value::List&) {
     reload_ = true;
     // Marked while the screen already shows (a reply later than the battle's end): the
     // reload need not wait for another enter.
-    if (isRunning() && gameData.BMAIN_SCENE) scheduleReload();
+    if (isRunning() && context_.data->BMAIN_SCENE) scheduleReload();
 }
 
 void PvpLayer::scheduleReload() {
@@ -491,7 +491,7 @@ void PvpLayer::scheduleReload() {
     scheduleOnce([weak](float) {
         auto self = weak.lock();
         if (!self || !self->getParent()) return;
-        if (auto ui = Global::instance().UIManager) ui->openui("pvp_ui");
+        kit::open(self->context_, "pvp_ui");
     }, 0, kReloadKey);
 }
 
@@ -510,7 +510,7 @@ engine::NodePtr PvpLayer::exchangeCell(int n) const {
 
 void PvpLayer::onEnter() {
     engine::Layer::onEnter();
-    if (auto calls = Global::instance().CallManger) {
+    if (auto calls = context_.events.lock()) {
         auto weak = weakSelf<PvpLayer>();
         calls->registerFn(kEvent, std::weak_ptr<void>(weak), [weak](const engine::Value::List& args) {
             if (auto self = weak.lock()) self->updata(args);
@@ -520,6 +520,6 @@ void PvpLayer::onEnter() {
 }
 
 void PvpLayer::cleanup() {
-    if (auto calls = Global::instance().CallManger) calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
+    if (auto calls = context_.events.lock()) calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
     engine::Layer::cleanup();
 }

@@ -16,6 +16,7 @@
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 #include "rules/Arena.h"
 #include "ui/rank/RankRows.h"
 
@@ -44,7 +45,8 @@ public:
 
     // `record` is the ArenaRecord whose first row is the player's own (the key that opens
     // the screen puts it there).
-    static std::shared_ptr<PvpLayer> create(const engine::Value& record);
+    static std::shared_ptr<PvpLayer> create(const engine::Value& record,
+                                            const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "PvpLayer"; }
 
     void init_dekaron();
@@ -85,6 +87,7 @@ private:
     engine::NodePtr makeExchangeCell(int entry);
     void scheduleReload();
 
+    ScreenContext context_;
     int64_t rank_ = 0;
     std::vector<Row> rows_;
     Tab tab_ = Tab::Challenge;

@@ -12,10 +12,10 @@
 namespace {
 
 template <class Board>
-ScreenClass::Make boardMaker() {
-    return [](const ScreenArgs& args) -> engine::NodePtr {
+ScreenClass::MakeInContext boardMaker() {
+    return [](const ScreenContext& context, const ScreenArgs& args) -> engine::NodePtr {
         auto rows = argValue(args, 0);
-        return Board::create(rows ? rankrows::decodeBoard(*rows) : std::vector<RankEntry>{});
+        return Board::create(rows ? rankrows::decodeBoard(*rows, *context.tables) : std::vector<RankEntry>{}, context);
     };
 }
 
@@ -31,15 +31,17 @@ constexpr float kPlateHeight = 120;
 
 }  // namespace
 
-std::shared_ptr<AtkRankLayer> AtkRankLayer::create(std::vector<RankEntry> rows) {
+std::shared_ptr<AtkRankLayer> AtkRankLayer::create(std::vector<RankEntry> rows, const ScreenContext& context) {
     auto layer = std::make_shared<AtkRankLayer>();
+    layer->context_ = context;
     layer->setName("AtkRankLayer");
     layer->build(texts::get("rank_power_board").c_str(), texts::get("rank_power_board_note").c_str(), std::move(rows));
     return layer;
 }
 
-std::shared_ptr<PvpRankLayer> PvpRankLayer::create(std::vector<RankEntry> rows) {
+std::shared_ptr<PvpRankLayer> PvpRankLayer::create(std::vector<RankEntry> rows, const ScreenContext& context) {
     auto layer = std::make_shared<PvpRankLayer>();
+    layer->context_ = context;
     layer->setName("PvpRankLayer");
     layer->build(texts::get("rank_arena_board").c_str(), texts::get("rank_arena_board_note").c_str(), std::move(rows));
     return layer;
@@ -83,7 +85,7 @@ engine::NodePtr RankBoardLayer::makeCell(const RankEntry& row) {
     plate->setPosition(kListWidth / 2, kCellHeight / 2);
     cell->addChild(plate);
     float mid = kCellHeight / 2;
-    if (auto head = rankrows::heroHead(row.mFraction, true)) {
+    if (auto head = rankrows::heroHead(*context_.tables, row.mFraction, true)) {
         head->setPosition(70, mid);
         cell->addChild(head, 1);
     }

@@ -9,6 +9,7 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 #include "ui/rank/RankRows.h"
 
 class RankBoardLayer : public engine::Layer {
@@ -20,6 +21,8 @@ public:
 protected:
     void build(const char* title, const char* caption, std::vector<RankEntry> rows);
 
+    ScreenContext context_;
+
 private:
     engine::NodePtr makeCell(const RankEntry& row);
 
@@ -29,12 +32,14 @@ private:
 
 class AtkRankLayer : public RankBoardLayer {
 public:
-    static std::shared_ptr<AtkRankLayer> create(std::vector<RankEntry> rows);
+    static std::shared_ptr<AtkRankLayer> create(std::vector<RankEntry> rows,
+                                                const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "AtkRankLayer"; }
 };
 
 class PvpRankLayer : public RankBoardLayer {
 public:
-    static std::shared_ptr<PvpRankLayer> create(std::vector<RankEntry> rows);
+    static std::shared_ptr<PvpRankLayer> create(std::vector<RankEntry> rows,
+                                                const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "PvpRankLayer"; }
 };

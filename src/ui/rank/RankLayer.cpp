@@ -1,19 +1,19 @@
 #include "ui/rank/RankLayer.h"
 
-#include "Global.h"
 #include "commonData/GameData.h"
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "tools/Texts.h"
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.rank.RankLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.rank.RankLayer", [](const ScreenContext& context,
+                                                            const ScreenArgs& args) -> engine::NodePtr {
     auto rows = argValue(args, 0);
-    return RankLayer::create(rows ? rankrows::decodeSummary(*rows) : std::vector<RankSummaryEntry>{});
+    return RankLayer::create(rows ? rankrows::decodeSummary(*rows, *context.tables) : std::vector<RankSummaryEntry>{},
+                             context);
 });
 
 constexpr float kListWidth = 570;
@@ -38,8 +38,9 @@ const BoardTexts& textsOf(int64_t type) {
 
 }  // namespace
 
-std::shared_ptr<RankLayer> RankLayer::create(std::vector<RankSummaryEntry> rows) {
+std::shared_ptr<RankLayer> RankLayer::create(std::vector<RankSummaryEntry> rows, const ScreenContext& context) {
     auto layer = std::make_shared<RankLayer>();
+    layer->context_ = context;
     layer->setName("RankLayer");
     layer->rows_ = std::move(rows);
     layer->build();
@@ -58,13 +59,13 @@ const char* RankLayer::boardKey(int64_t type) {
 void RankLayer::clickButton(int64_t type) {
     const char* key = boardKey(type);
     if (!key) return;
-    if (auto ui = Global::instance().UIManager) ui->openui(key);
+    kit::open(context_, key);
 }
 
 void RankLayer::build() {
     using namespace engine;
     UITool::addComMenu(shared_from_this());
-    UITool::addShadedRoleBackground(shared_from_this(), gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
+    UITool::addShadedRoleBackground(shared_from_this(), context_.data->USER_MSG ? context_.data->USER_MSG->heroid : 0);
     kit::addWindow(shared_from_this(), {.width = 612, .height = 789, .guard = false});
     UITool::addWindowTitle(shared_from_this(), 984, texts::get("rank_title"), 30);
     initList();
@@ -104,7 +105,7 @@ engine::NodePtr RankLayer::makeCell(const RankSummaryEntry& row, size_t index) {
     boardName->setName("boardName");
     cell->addChild(boardName, 1);
 
-    if (auto head = rankrows::heroHead(row.mFraction, false)) {
+    if (auto head = rankrows::heroHead(*context_.tables, row.mFraction, false)) {
         head->setScale(0.8f);
         head->setPosition(150, mid);
         cell->addChild(head, 1);

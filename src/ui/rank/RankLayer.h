@@ -9,11 +9,13 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 #include "ui/rank/RankRows.h"
 
 class RankLayer : public engine::Layer {
 public:
-    static std::shared_ptr<RankLayer> create(std::vector<RankSummaryEntry> rows);
+    static std::shared_ptr<RankLayer> create(std::vector<RankSummaryEntry> rows,
+                                             const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "RankLayer"; }
 
     // The key the button of a board type opens; null for an unknown type.
@@ -30,6 +32,7 @@ private:
     void initList();
     engine::NodePtr makeCell(const RankSummaryEntry& row, size_t index);
 
+    ScreenContext context_;
     std::vector<RankSummaryEntry> rows_;
     engine::ListViewPtr list_;
 };

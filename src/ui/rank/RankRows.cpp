@@ -11,11 +11,11 @@
 namespace rankrows {
 namespace {
 
-bool knownHero(int64_t heroId) { return COMBAT_INFO.HeroInfo.find(heroId) != nullptr; }
+bool knownHero(const CombatInfo& tables, int64_t heroId) { return tables.HeroInfo.find(heroId) != nullptr; }
 
 }  // namespace
 
-std::vector<RankEntry> decodeBoard(const engine::Value& rows) {
+std::vector<RankEntry> decodeBoard(const engine::Value& rows, const CombatInfo& tables) {
     std::vector<RankEntry> out;
     int64_t place = 0;
     for (const engine::Value& v : rows.asList()) {
@@ -27,7 +27,7 @@ std::vector<RankEntry> decodeBoard(const engine::Value& rows) {
             engine::log("ranking: a board row without its name, hero or power; left out");
             continue;
         }
-        if (!knownHero(*hero)) {
+        if (!knownHero(tables, *hero)) {
             engine::logOnce("rank-no-hero-" + std::to_string(*hero), "ranking: a board row names no hero row; left out");
             continue;
         }
@@ -36,7 +36,7 @@ std::vector<RankEntry> decodeBoard(const engine::Value& rows) {
     return out;
 }
 
-std::vector<RankSummaryEntry> decodeSummary(const engine::Value& rows) {
+std::vector<RankSummaryEntry> decodeSummary(const engine::Value& rows, const CombatInfo& tables) {
     std::vector<RankSummaryEntry> out;
     for (const engine::Value& v : rows.asList()) {
         if (!v.isMap()) {
@@ -50,7 +50,7 @@ std::vector<RankSummaryEntry> decodeSummary(const engine::Value& rows) {
             continue;
         }
         auto hero = v["mFraction"].toInt();
-        if (!hero || !knownHero(*hero)) {
+        if (!hero || !knownHero(tables, *hero)) {
             engine::logOnce("rank-no-hero-" + std::to_string(hero.value_or(0)),
                             "ranking: a summary row names no hero row; left out");
             continue;
@@ -67,9 +67,9 @@ std::vector<RankSummaryEntry> decodeSummary(const engine::Value& rows) {
     return out;
 }
 
-engine::NodePtr heroHead(int64_t heroId, bool pressable) {
+engine::NodePtr heroHead(const CombatInfo& tables, int64_t heroId, bool pressable) {
     using namespace engine;
-    const HeroInfoRow* hero = COMBAT_INFO.HeroInfo.find(heroId);
+    const HeroInfoRow* hero = tables.HeroInfo.find(heroId);
     if (!hero) return nullptr;
     const std::string frameImage = "res/image/hero/hero_head_box_1.png";
     NodePtr frame;

@@ -12,6 +12,8 @@
 #include "engine/Node.h"
 #include "engine/Value.h"
 
+struct CombatInfo;
+
 struct RankEntry {
     int64_t place = 0;  // 1-based position in the reply
     std::string mName;
@@ -31,14 +33,15 @@ struct RankSummaryEntry {
 
 namespace rankrows {
 
-// Rows with a name, a known hero and a power; any other row is logged and left out.
-std::vector<RankEntry> decodeBoard(const engine::Value& rows);
+// Rows with a name, a hero known to `tables` and a power; any other row is logged and
+// left out.
+std::vector<RankEntry> decodeBoard(const engine::Value& rows, const CombatInfo& tables);
 // Summary rows of type 1 to 3 with a known hero; others are logged and left out.
-std::vector<RankSummaryEntry> decodeSummary(const engine::Value& rows);
+std::vector<RankSummaryEntry> decodeSummary(const engine::Value& rows, const CombatInfo& tables);
 
 // The head frame with the hero's head inside; `pressable` makes the frame a button that
-// only clicks. Null when the hero has no row.
-engine::NodePtr heroHead(int64_t heroId, bool pressable);
+// only clicks. Null when the hero has no row in `tables`.
+engine::NodePtr heroHead(const CombatInfo& tables, int64_t heroId, bool pressable);
 // A name on the name plate, the plate stretched to the text; anchored at its left end.
 engine::NodePtr namePlate(const std::string& text, float fontSize);
 // The medal of places 1 to 3, else the place in the bitmap digits on a small plate.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Global.h"
 #include "dialog/DialogTool.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
@@ -10,23 +9,23 @@
 #include "commonData/Strings.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/UIManager.h"
 #include "menu/EntryWidgets.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "tools/Texts.h"
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.rapidCombat.RapidCombatLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.rapidCombat.RapidCombatLayer", [](const ScreenContext& context,
+                                                                          const ScreenArgs& args) -> engine::NodePtr {
     auto chapter = argInt(args, 0);
     auto stage = argInt(args, 1);
     if (!chapter || !stage || *chapter < 1 || *chapter > 5 || *stage < 1 || *stage > 10) {
         engine::log("sweep dialog: no chapter and stage given; nothing opens");
         return nullptr;
     }
-    return RapidCombatLayer::create(*chapter, *stage);
+    return RapidCombatLayer::create(*chapter, *stage, context);
 });
 
 constexpr float kFrameWidth = 520;
@@ -47,8 +46,10 @@ std::string sweepText() { return texts::get("conbat_saodang_str"); }
 
 }  // namespace
 
-std::shared_ptr<RapidCombatLayer> RapidCombatLayer::create(int64_t chapter, int64_t stage) {
+std::shared_ptr<RapidCombatLayer> RapidCombatLayer::create(int64_t chapter, int64_t stage,
+                                                           const ScreenContext& context) {
     auto layer = std::make_shared<RapidCombatLayer>();
+    layer->context_ = context;
     layer->setName("RapidCombatLayer");
     layer->chapter_ = chapter;
     layer->stage_ = stage;
@@ -60,7 +61,7 @@ int64_t RapidCombatLayer::price(int64_t sweepsToday) { return campaign::sweepPri
 
 void RapidCombatLayer::build() {
     using namespace engine;
-    const PlayerRecord* p = gameData.USER_MSG ? &*gameData.USER_MSG : nullptr;
+    const PlayerRecord* p = context_.data->USER_MSG ? &*context_.data->USER_MSG : nullptr;
     int64_t made = p ? p->mSaoDang : 0;
     int64_t limit = p ? p->mMaxSaoDang : 0;
 
@@ -90,8 +91,8 @@ void RapidCombatLayer::build() {
 }
 
 void RapidCombatLayer::saodang(int64_t cost) {
-    if (!gameData.USER_MSG) return;
-    const PlayerRecord& p = *gameData.USER_MSG;
+    if (!context_.data->USER_MSG) return;
+    const PlayerRecord& p = *context_.data->USER_MSG;
     // A refusal the player cannot see reads as a dead button: each says why.
     if (p.mDiamond < cost) {
         DialogTool::hint(kNoDiamondsHint);
@@ -101,12 +102,12 @@ void RapidCombatLayer::saodang(int64_t cost) {
         DialogTool::hint(kNoSweepsHint);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<RapidCombatLayer>();
     int64_t index = (chapter_ - 1) * 10 + stage_;
     net->send(
-        [weak](int, const engine::Value::List& values) {
+        [data = context_.data, weak](int, const engine::Value::List& values) {
             // The one value is the day's sweep count; anything else is a refusal.
             std::optional<int64_t> count;
             if (values.size() == 1 && !values[0].isBool()) count = values[0].toInt();
@@ -114,7 +115,7 @@ void RapidCombatLayer::saodang(int64_t cost) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
-            if (gameData.USER_MSG) gameData.USER_MSG->mSaoDang = *count;
+            if (data->USER_MSG) data->USER_MSG->mSaoDang = *count;
             auto self = weak.lock();
             if (self && self->getParent()) self->removeFromParent();
         },

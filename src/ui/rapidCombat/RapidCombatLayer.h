@@ -9,6 +9,7 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 #include "rules/Campaign.h"
 
 class RapidCombatLayer : public engine::Layer {
@@ -18,7 +19,8 @@ public:
     static constexpr int kNoDiamondsHint = 150;
     static constexpr int kNoSweepsHint = 151;
 
-    static std::shared_ptr<RapidCombatLayer> create(int64_t chapter, int64_t stage);
+    static std::shared_ptr<RapidCombatLayer> create(int64_t chapter, int64_t stage,
+                                                    const ScreenContext& context = ScreenContext::game());
     const char* kindName() const override { return "RapidCombatLayer"; }
 
     // The price of the next sweep after `sweepsToday` sweeps.
@@ -35,6 +37,7 @@ public:
 private:
     void build();
 
+    ScreenContext context_;
     int64_t chapter_ = 1;
     int64_t stage_ = 1;
     int64_t price_ = kBasePrice;

@@ -11,7 +11,6 @@
 #include "engine/Sprite.h"
 #include "engine/Time.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
 #include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/LuaTool.h"
@@ -80,7 +79,7 @@ void SignInLayer::build() {
     auto weak = weakSelf<SignInLayer>();
     // Like the mail box: the window's corner close, and the big one under the calendar.
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("sign_in_title"),
-                          entry::removeWhenAlive(weak), 30, "corner");
+                          kit::removeWhenAlive(weak), 30, "corner");
     UITool::addTextBand(shared_from_this(), kPlate, 574, 65, kCountPlateY,
                         texts::format("sign_in_count", {engine::Value(count_)}), 30);
 

@@ -8,9 +8,8 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
@@ -59,13 +58,15 @@ constexpr float kPartnerMpX = 470;
 constexpr float kPartnerDescribeX = 380;
 constexpr float kPartnerButtonX = 680;
 
-const SkillInfoRow* skillRow(const std::string& key) {
-    const SkillInfoRow* row = COMBAT_INFO.SkillInfo.find(key);
+const SkillInfoRow* skillRow(const ScreenContext& context, const std::string& key) {
+    const SkillInfoRow* row = context.tables->SkillInfo.find(key);
     if (!row) engine::logOnce("skill row " + key, "skill: no skill row " + engine::peerText(key));
     return row;
 }
 
-int64_t leaderLevel() { return gameData.USER_MSG ? gameData.USER_MSG->mLevel : 1; }
+int64_t leaderLevel(const ScreenContext& context) {
+    return context.data->USER_MSG ? context.data->USER_MSG->mLevel : 1;
+}
 
 engine::LabelPtr label(const std::string& text, float size, float x, float y) {
     auto l = UITool::createLabel(text, size);
@@ -90,8 +91,9 @@ void addCostAndDescription(const engine::NodePtr& item, const SkillInfoRow& row,
 
 }  // namespace
 
-std::shared_ptr<SkillLayer> SkillLayer::create() {
+std::shared_ptr<SkillLayer> SkillLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<SkillLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -102,21 +104,17 @@ bool SkillLayer::init() {
     list_.reset();
 
     auto title = UITool::createLabel(texts::get("skill_title"), 30);
-    kit::addScreenFrame(shared_from_this(), title, {.tab = kMenuTab, .titleY = kTitleY});
+    kit::addScreenFrame(context_, shared_from_this(), title, {.tab = kMenuTab, .titleY = kTitleY});
 
     auto weak = weakSelf<SkillLayer>();
-    heroTab_ = UITool::createBut("res/image/skill/jineng_yingxionganniu.png", "res/image/skill/jineng_yingxionganniu_2.png",
-                                 0, kit::onTap([weak] {
-                                     if (auto self = weak.lock()) self->showHeroSkills();
-                                 }));
-    heroTab_->setName("heroTab");
+    heroTab_ = kit::imageButton("res/image/skill/jineng_yingxionganniu.png", "heroTab", [weak] {
+        if (auto self = weak.lock()) self->showHeroSkills();
+    });
     heroTab_->setPosition(kit::fitTop(kHeroTabX, kTabY));
     addChild(heroTab_, 2);
-    buddyTab_ = UITool::createBut("res/image/skill/jineng_yongbinganniu.png", "res/image/skill/jineng_yongbinganniu_2.png",
-                                  0, kit::onTap([weak] {
-                                      if (auto self = weak.lock()) self->showBuddySkills();
-                                  }));
-    buddyTab_->setName("buddyTab");
+    buddyTab_ = kit::imageButton("res/image/skill/jineng_yongbinganniu.png", "buddyTab", [weak] {
+        if (auto self = weak.lock()) self->showBuddySkills();
+    });
     buddyTab_->setPosition(kit::fitTop(kBuddyTabX, kTabY));
     addChild(buddyTab_, 2);
 
@@ -156,7 +154,7 @@ engine::NodePtr SkillLayer::makeBand(const char* caption) {
 
 void SkillLayer::showHeroSkills() {
     selectTab(true);
-    const auto& skills = gameData.USER_SKILL_MSG;
+    const auto& skills = context_.data->USER_SKILL_MSG;
     size_t equipped = 0;
     for (size_t i = 0; i < skills.size() && equipped == 0; ++i)
         if (skills[i].equipped) equipped = i + 1;
@@ -185,7 +183,7 @@ void SkillLayer::showHeroSkills() {
 
 void SkillLayer::showBuddySkills() {
     selectTab(false);
-    for (const auto& hero : gameData.HEROS_MSG)
+    for (const auto& hero : context_.data->HEROS_MSG)
         if (hero && hero->id != 0) list_->pushBackCustomItem(makePartnerRow(hero));
 }
 
@@ -228,12 +226,8 @@ engine::NodePtr SkillLayer::makePartnerRow(const std::shared_ptr<HeroRecord>& he
 }
 
 engine::ButtonPtr SkillLayer::upgradeButton(const std::shared_ptr<SkillRow>& row) {
-    auto button = UITool::createBut("res/image/skill/jineng_qianghuaanniu.png", "res/image/skill/jineng_qianghuaanniu_2.png",
-                                    0, kit::onTap([row] {
-                                        if (auto ui = Global::instance().UIManager) ui->openui("skillUpgrade", {row});
-                                    }));
-    button->setName("upgrade");
-    return button;
+    return kit::imageButton("res/image/skill/jineng_qianghuaanniu.png", "upgrade",
+                            [context = context_, row] { kit::open(context, "skillUpgrade", {row}); });
 }
 
 // A row's item is drawn again in place: its children go and come back from the record.
@@ -243,15 +237,15 @@ void SkillLayer::fillLeaderRow(const engine::NodePtr& item, const std::shared_pt
     auto plate = UITool::create9Sprite(kRowPlate, kRowPlateWidth, kRowPlateHeight);
     plate->setPosition(kLeaderListWidth / 2, kRowHeight / 2);
     item->addChild(plate);
-    const SkillRecord* record = row->record();
-    const SkillInfoRow* info = record ? skillRow(record->key) : nullptr;
+    const SkillRecord* record = row->record(context_);
+    const SkillInfoRow* info = record ? skillRow(context_, record->key) : nullptr;
     auto frame = makeSkillFrame(info);
     frame->setPosition(kFrameX, kRowHeight / 2);
     item->addChild(frame);
     addNamePlate(item, info, kNameX);
     if (!info) return;
 
-    if (leaderLevel() < info->UNLOCK_LEVEL) {
+    if (leaderLevel(context_) < info->UNLOCK_LEVEL) {
         item->addChild(label(texts::format("skill_unlock_level", {engine::Value(int64_t(info->UNLOCK_LEVEL))}), 24,
                              kLeaderListWidth / 2, kRowHeight / 2));
         return;
@@ -273,11 +267,9 @@ void SkillLayer::fillLeaderRow(const engine::NodePtr& item, const std::shared_pt
     }
     auto weak = weakSelf<SkillLayer>();
     size_t position = row->position;
-    auto equip = UITool::createBut("res/image/skill/jineng_zhuangbeianniu.png", "res/image/skill/jineng_zhuangbeianniu_2.png",
-                                   0, kit::onTap([weak, position] {
-                                       if (auto self = weak.lock()) self->changeSkillType(position, true);
-                                   }));
-    equip->setName("equip");
+    auto equip = kit::imageButton("res/image/skill/jineng_zhuangbeianniu.png", "equip", [weak, position] {
+        if (auto self = weak.lock()) self->changeSkillType(position, true);
+    });
     equip->setPosition(kRightButtonX, kRowHeight / 2);
     item->addChild(equip);
 }
@@ -291,14 +283,14 @@ void SkillLayer::fillPartnerRow(const engine::NodePtr& item, const std::shared_p
     auto headFrame = engine::Sprite::create("res/image/hero/hero_head_box_1.png");
     headFrame->setPosition(kHeadX, kRowHeight / 2);
     item->addChild(headFrame);
-    if (const HeroInfoRow* hero = row->hero ? COMBAT_INFO.HeroInfo.find(row->hero->heroid) : nullptr) {
+    if (const HeroInfoRow* hero = row->hero ? context_.tables->HeroInfo.find(row->hero->heroid) : nullptr) {
         auto head = engine::Sprite::create("res/image/hero/" + Global::instance().getImg(hero->ICON));
         engine::Size box = headFrame->getContentSize();
         head->setPosition(box.width / 2, box.height / 2);
         headFrame->addChild(head, -1);
     }
-    const SkillRecord* record = row->record();
-    const SkillInfoRow* info = record ? skillRow(record->key) : nullptr;
+    const SkillRecord* record = row->record(context_);
+    const SkillInfoRow* info = record ? skillRow(context_, record->key) : nullptr;
     auto frame = makeSkillFrame(info, kSmallFrameScale);
     frame->setPosition(kSmallFrameX, kRowHeight / 2);
     item->addChild(frame);
@@ -313,11 +305,11 @@ void SkillLayer::fillPartnerRow(const engine::NodePtr& item, const std::shared_p
 }
 
 void SkillLayer::changeSkillType(size_t position, bool flag) {
-    auto& skills = gameData.USER_SKILL_MSG;
+    auto& skills = context_.data->USER_SKILL_MSG;
     if (position == 0 || position > skills.size()) return;
     for (auto& s : skills) s.equipped = false;
     skills[position - 1].equipped = flag;
-    if (auto net = Global::instance().netManager)
+    if (auto net = context_.link.lock())
         net->send(nullptr, MSG_ID::protoChangeSkillState, {engine::Value(int64_t(position))});
     showHeroSkills();
 }

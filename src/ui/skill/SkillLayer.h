@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "ui/skill/SkillRow.h"
+#include "manager/ScreenContext.h"
 
 struct SkillInfoRow;
 
@@ -20,7 +21,7 @@ class SkillLayer : public engine::Layer {
 public:
     static constexpr int kMenuTab = 5;
 
-    static std::shared_ptr<SkillLayer> create();
+    static std::shared_ptr<SkillLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     void showHeroSkills();
@@ -44,6 +45,7 @@ public:
     static engine::ButtonPtr rowButton(const engine::NodePtr& row, const char* name);
 
 private:
+    ScreenContext context_;
     void selectTab(bool leader);
     engine::NodePtr makeBand(const char* caption);
     engine::NodePtr makeLeaderRow(size_t position, bool equipped);

@@ -2,10 +2,11 @@
 
 #include "commonData/GameData.h"
 
-SkillRecord* SkillRow::record() const {
+SkillRecord* SkillRow::record(const ScreenContext& context) const {
     if (!leader) return hero ? &hero->skills : nullptr;
-    if (position == 0 || position > gameData.USER_SKILL_MSG.size()) return nullptr;
-    return &gameData.USER_SKILL_MSG[position - 1];
+    std::vector<SkillRecord>& skills = context.data->USER_SKILL_MSG;
+    if (position == 0 || position > skills.size()) return nullptr;
+    return &skills[position - 1];
 }
 
 int64_t SkillRow::heroReference() const {

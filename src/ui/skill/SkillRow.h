@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "commonData/Records.h"
+#include "manager/ScreenContext.h"
 
 struct SkillRow {
     bool leader = true;
@@ -24,7 +25,7 @@ struct SkillRow {
     std::function<void()> redraw;
 
     // The record the row shows, or null when it is no longer there.
-    SkillRecord* record() const;
+    SkillRecord* record(const ScreenContext& context = ScreenContext::game()) const;
     // Who the upgrade request names: the leader by 1 wherever it stands, a partner by
     // its position id. A partner on slot 1 is named 1 as well; the skill key the request
     // carries tells the two apart, for leader and partner skills are different rows.

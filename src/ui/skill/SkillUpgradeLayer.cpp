@@ -14,19 +14,20 @@
 #include "engine/ui/LoadingBar.h"
 #include "manager/ScreenClass.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.skill.SkillUpgradeLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.skill.SkillUpgradeLayer", [](const ScreenContext& context,
+                                                                     const ScreenArgs& args) -> engine::NodePtr {
     auto row = argAs<std::shared_ptr<SkillRow>>(args, 0);
-    if (!row || !*row || !(*row)->record()) {
+    if (!row || !*row || !(*row)->record(context)) {
         engine::log("skill upgrade: opened without a skill row; nothing shown");
         return nullptr;
     }
-    return SkillUpgradeLayer::create(*row);
+    return SkillUpgradeLayer::create(*row, context);
 });
 
 // The panel and what stands on it.
@@ -49,18 +50,18 @@ constexpr float kPotionY = 500;
 constexpr float kCountY = 442;
 constexpr float kGoldX = 460;
 
-const SkillInfoRow* currentRow(const SkillRow& row) {
-    const SkillRecord* record = row.record();
-    return record ? COMBAT_INFO.SkillInfo.find(record->key) : nullptr;
+const SkillInfoRow* currentRow(const ScreenContext& context, const SkillRow& row) {
+    const SkillRecord* record = row.record(context);
+    return record ? context.tables->SkillInfo.find(record->key) : nullptr;
 }
 
-const SkillInfoRow* nextRow(const SkillInfoRow& row) {
+const SkillInfoRow* nextRow(const ScreenContext& context, const SkillInfoRow& row) {
     if (row.LEVEL >= 5) return &row;
-    const SkillInfoRow* next = COMBAT_INFO.SkillInfo.find(row.NEXT_ID);
+    const SkillInfoRow* next = context.tables->SkillInfo.find(row.NEXT_ID);
     return next ? next : &row;
 }
 
-int64_t gold() { return gameData.USER_MSG ? gameData.USER_MSG->mGold : 0; }
+int64_t gold(const ScreenContext& context) { return context.data->USER_MSG ? context.data->USER_MSG->mGold : 0; }
 
 engine::LabelPtr label(const std::string& text, float size, float x, float y) {
     auto l = UITool::createLabel(text, size);
@@ -70,31 +71,34 @@ engine::LabelPtr label(const std::string& text, float size, float x, float y) {
 
 }  // namespace
 
-std::shared_ptr<SkillUpgradeLayer> SkillUpgradeLayer::create(std::shared_ptr<SkillRow> row) {
+std::shared_ptr<SkillUpgradeLayer> SkillUpgradeLayer::create(std::shared_ptr<SkillRow> row,
+                                                             const ScreenContext& context) {
     auto layer = std::make_shared<SkillUpgradeLayer>();
+    layer->context_ = context;
     layer->init(std::move(row));
     return layer;
 }
 
-std::shared_ptr<ItemRecord> SkillUpgradeLayer::potionStack() {
-    for (const auto& [key, item] : gameData.PACKS_MSG)
+std::shared_ptr<ItemRecord> SkillUpgradeLayer::potionStack(const ScreenContext& context) {
+    for (const auto& [key, item] : context.data->PACKS_MSG)
         if (item && item->mType == 2 && item->mItemID == kSkillPotion) return item;
     return nullptr;
 }
 
-int64_t SkillUpgradeLayer::goldPrice() {
-    if (!potionStack()) return 0;
-    const PropInfoRow* potion = COMBAT_INFO.PropInfo.find(kSkillPotion);
+int64_t SkillUpgradeLayer::goldPrice(const ScreenContext& context) {
+    if (!potionStack(context)) return 0;
+    const PropInfoRow* potion = context.tables->PropInfo.find(kSkillPotion);
     return potion ? int64_t(potion->NUMBER) * 5 : 0;
 }
 
-bool SkillUpgradeLayer::atTop(const SkillInfoRow& row) {
-    return row.LEVEL >= 5 || !COMBAT_INFO.SkillInfo.find(row.NEXT_ID);
+bool SkillUpgradeLayer::atTop(const SkillInfoRow& row, const ScreenContext& context) {
+    return row.LEVEL >= 5 || !context.tables->SkillInfo.find(row.NEXT_ID);
 }
 
-int64_t SkillUpgradeLayer::barMaximum(const SkillInfoRow& row) {
-    if (atTop(row)) return 0;
-    const SkillUpInfoRow* need = COMBAT_INFO.SkillUpInfo.find("LEVEL_" + std::to_string(nextRow(row)->LEVEL));
+int64_t SkillUpgradeLayer::barMaximum(const SkillInfoRow& row, const ScreenContext& context) {
+    if (atTop(row, context)) return 0;
+    const SkillUpInfoRow* need =
+        context.tables->SkillUpInfo.find("LEVEL_" + std::to_string(nextRow(context, row)->LEVEL));
     return need ? need->EXP : 0;
 }
 
@@ -118,13 +122,13 @@ bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
     addChild(titlePlate);
     addChild(label(texts::get("skill_upgrade_title"), 26, kPanelX, kTitleY));
 
-    const SkillRecord* record = row_ ? row_->record() : nullptr;
-    const SkillInfoRow* current = currentRow(*row_);
+    const SkillRecord* record = row_ ? row_->record(context_) : nullptr;
+    const SkillInfoRow* current = currentRow(context_, *row_);
     if (!record || !current) {
         engine::log("skill upgrade: the row's skill has no design row; only the frame shows");
         return true;
     }
-    const SkillInfoRow* next = atTop(*current) ? current : nextRow(*current);
+    const SkillInfoRow* next = atTop(*current, context_) ? current : nextRow(context_, *current);
     auto left = makeSkillFrame(current);
     left->setPosition(kCurrentX, kFrameY);
     addChild(left);
@@ -137,7 +141,7 @@ bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
     addChild(right);
     addChild(label(next->NAME, 20, kNextX, kNameY));
 
-    int64_t maximum = barMaximum(*current);
+    int64_t maximum = barMaximum(*current, context_);
     auto bar = engine::Sprite::create("res/image/jingneng_jingyancao.png");
     bar->setPosition(kPanelX, kBarY);
     addChild(bar);
@@ -159,23 +163,24 @@ bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
     engine::Size box = potion_->getContentSize();
     drop->setPosition(box.width / 2, box.height / 2);
     potion_->addChild(drop);
-    auto stack = potionStack();
+    auto stack = potionStack(context_);
     addChild(label(std::to_string(stack ? stack->mItemNum : 0), 20, kPotionX, kCountY));
-    addChild(label(texts::get("skill_upgrade_gold_cost") + std::to_string(goldPrice()) + "/" + std::to_string(gold()),
+    addChild(label(texts::get("skill_upgrade_gold_cost") + std::to_string(goldPrice(context_)) + "/" +
+                       std::to_string(gold(context_)),
                    20, kGoldX, kPotionY));
     return true;
 }
 
 void SkillUpgradeLayer::onPotion() {
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     // One request at a time: the server link keeps one reply slot for this message, so a
     // second request would take the first one's reply and lose its own.
     double now = engine::Director::instance().totalTime();
     if (net && net->hasPendingCallback(MSG_ID::protoSkillLevelUp) && now - lastSentAt_ < kRequestTimeout) return;
-    int64_t price = goldPrice();
-    auto stack = potionStack();
+    int64_t price = goldPrice(context_);
+    auto stack = potionStack(context_);
     int64_t count = stack ? stack->mItemNum : 0;
-    if (price > gold()) {
+    if (price > gold(context_)) {
         DialogTool::hint(kNoGoldHint);
         return;
     }
@@ -183,9 +188,9 @@ void SkillUpgradeLayer::onPotion() {
         DialogTool::hint(kNoPotionHint);
         return;
     }
-    const SkillRecord* record = row_ ? row_->record() : nullptr;
-    const SkillInfoRow* current = row_ ? currentRow(*row_) : nullptr;
-    if (!record || !current || atTop(*current)) {
+    const SkillRecord* record = row_ ? row_->record(context_) : nullptr;
+    const SkillInfoRow* current = row_ ? currentRow(context_, *row_) : nullptr;
+    if (!record || !current || atTop(*current, context_)) {
         DialogTool::hint(kTopLevelHint);
         return;
     }
@@ -194,27 +199,30 @@ void SkillUpgradeLayer::onPotion() {
     std::string key = record->key;
     auto weak = weakSelf<SkillUpgradeLayer>();
     auto row = row_;
-    net->send([row, key, weak](int, const engine::Value::List& values) { applyReply(row, key, weak, values); },
+    net->send([context = context_, row, key, weak](int, const engine::Value::List& values) {
+                  applyReply(context, row, key, weak, values);
+              },
               MSG_ID::protoSkillLevelUp,
               {engine::Value(row_->heroReference()), engine::Value(key), engine::Value(int64_t(kSkillPotion))});
 }
 
-void SkillUpgradeLayer::applyReply(const std::shared_ptr<SkillRow>& row, const std::string& sentKey,
-                                   const std::weak_ptr<SkillUpgradeLayer>& popup, const engine::Value::List& values) {
+void SkillUpgradeLayer::applyReply(const ScreenContext& context, const std::shared_ptr<SkillRow>& row,
+                                   const std::string& sentKey, const std::weak_ptr<SkillUpgradeLayer>& popup,
+                                   const engine::Value::List& values) {
     // A refusal (a lone false) and a reply of the wrong shape change nothing.
     if (values.size() < 4 || !values[1].isBool() || !values[2].toInt() || !values[3].isText()) {
         if (values.size() == 1 && values[0].isBool() && !values[0].asBool()) DialogTool::hint(Errors::kGenericFailure);
         else engine::log("skill upgrade: reply of an unusable shape dropped");
         return;
     }
-    SkillRecord* record = row ? row->record() : nullptr;
+    SkillRecord* record = row ? row->record(context) : nullptr;
     // The list may have been replaced meanwhile (a new login): write only into the record
     // the request was about.
     if (!record || record->key != sentKey) {
         engine::log("skill upgrade: the upgraded skill is no longer in its row; reply dropped");
         return;
     }
-    if (auto stack = potionStack(); stack && stack->mItemNum > 0) --stack->mItemNum;
+    if (auto stack = potionStack(context); stack && stack->mItemNum > 0) --stack->mItemNum;
     record->exp = *values[2].toInt();
     if (values[1].asBool()) {
         record->key = values[3].asText();

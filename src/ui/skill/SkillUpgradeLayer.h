@@ -15,6 +15,7 @@
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
 #include "ui/skill/SkillRow.h"
+#include "manager/ScreenContext.h"
 
 struct SkillInfoRow;
 struct ItemRecord;
@@ -30,7 +31,8 @@ public:
     // watches this message, so the popup keeps its own time-out, the cover's figure).
     static constexpr double kRequestTimeout = 10;
 
-    static std::shared_ptr<SkillUpgradeLayer> create(std::shared_ptr<SkillRow> row);
+    static std::shared_ptr<SkillUpgradeLayer> create(std::shared_ptr<SkillRow> row,
+                                                     const ScreenContext& context = ScreenContext::game());
     // Builds, and after every reply rebuilds, the whole popup from the row.
     bool init(std::shared_ptr<SkillRow> row);
 
@@ -39,12 +41,12 @@ public:
 
     // What a build reads: the bag's first skill potion stack (a prop), the gold price
     // and the bar's maximum for the row now in the record.
-    static std::shared_ptr<ItemRecord> potionStack();
-    static int64_t goldPrice();
+    static std::shared_ptr<ItemRecord> potionStack(const ScreenContext& context = ScreenContext::game());
+    static int64_t goldPrice(const ScreenContext& context = ScreenContext::game());
     // At the top: level 5, or a row whose next level is missing (such a row shows the
     // same skill on both sides, a full bar and a maximum of 0).
-    static bool atTop(const SkillInfoRow& row);
-    static int64_t barMaximum(const SkillInfoRow& row);
+    static bool atTop(const SkillInfoRow& row, const ScreenContext& context = ScreenContext::game());
+    static int64_t barMaximum(const SkillInfoRow& row, const ScreenContext& context = ScreenContext::game());
 
     // For tests and the scripted runner.
     const engine::ButtonPtr& potionButton() const { return potion_; }
@@ -53,10 +55,12 @@ public:
     const std::shared_ptr<SkillRow>& row() const { return row_; }
 
 private:
+    ScreenContext context_;
     // Runs whether or not the popup is still open: the mirror and the row always follow
     // the reply, the popup only while it is there.
-    static void applyReply(const std::shared_ptr<SkillRow>& row, const std::string& sentKey,
-                           const std::weak_ptr<SkillUpgradeLayer>& popup, const engine::Value::List& values);
+    static void applyReply(const ScreenContext& context, const std::shared_ptr<SkillRow>& row,
+                           const std::string& sentKey, const std::weak_ptr<SkillUpgradeLayer>& popup,
+                           const engine::Value::List& values);
 
     // When the last request went out, on the frame clock; shared by every popup, since
     // the reply slot is one per message.

@@ -12,9 +12,8 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/CallManger.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "net/Refusal.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
@@ -85,11 +84,11 @@ const char* const kTypeImages[3] = {"res/image/backpack/dazao_putonganniu.png",
                                     "res/image/backpack/dazao_gaojianniu.png",
                                     "res/image/backpack/dazao_teshuanniu.png"};
 
-PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
-int64_t smeltingValue() { return player() ? player()->mRonglian : 0; }
+PlayerRecord* player(GameData& data) { return data.USER_MSG ? &*data.USER_MSG : nullptr; }
+int64_t smeltingValue(GameData& data) { return player(data) ? player(data)->mRonglian : 0; }
 
-std::shared_ptr<NetManager> net() {
-    auto n = Global::instance().netManager;
+std::shared_ptr<ServerLink> net(const ScreenContext& context) {
+    auto n = context.link.lock();
     if (!n) engine::log("smelt: no server link; nothing sent");
     return n;
 }
@@ -109,8 +108,9 @@ engine::LabelPtr text(const std::string& s, float size, float x, float y, bool l
 
 }  // namespace
 
-std::shared_ptr<SmeltLayer> SmeltLayer::create() {
+std::shared_ptr<SmeltLayer> SmeltLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<SmeltLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -136,14 +136,15 @@ void SmeltLayer::buildFrame() {
     equip_index = 0;
 
     auto title = UITool::createLabel(texts::get("pack_title"), 30);
-    kit::addScreenFrame(shared_from_this(), title,
+    kit::addScreenFrame(context_, shared_from_this(), title,
                         {.tab = kMenuTab, .panel = {kPanelWidth, kPanelHeight}, .panelY = kPanelY});
 
     auto weak = weakSelf<SmeltLayer>();
-    equipTab_ = kit::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab", [] {
-        // The bag takes the main slot; this screen and its events go with it.
-        kit::open("pack");
-    });
+    equipTab_ = kit::imageButton("res/image/backpack/beibao_zhuangbeibiaoqiananniu.png", "equipTab",
+                                 [context = context_] {
+                                     // The bag takes the main slot; this screen and its events go with it.
+                                     kit::open(context, "pack");
+                                 });
     equipTab_->setPosition(kit::fitTop(kEquipTabX, kTabY));
     addChild(equipTab_, 2);
     goodsTab_ = kit::imageButton("res/image/backpack/beibao_wupinbiaoqiananniu.png", "goodsTab", [weak] {
@@ -219,7 +220,7 @@ void SmeltLayer::showRonglian() {
         engine::NodePtr button;
         const int64_t key = selcet_equips[size_t(slot - 1)];
         if (key != 0) {
-            if (auto record = pack::live(gameData.EQUIPS_MSG, key)) button = UITool::createGoods(*record, onTap);
+            if (auto record = pack::live(context_.data->EQUIPS_MSG, key)) button = UITool::createGoods(*record, onTap);
         }
         if (!button) button = UITool::createBut("res/image/equip_box.png", "res/image/equip_box.png", 0, onTap);
         button->setName("slot" + std::to_string(slot));
@@ -230,7 +231,7 @@ void SmeltLayer::showRonglian() {
     auto residue = engine::Sprite::create("res/image/backpack/dazao_feizha.png");
     residue->setPosition(kResidueX, kBottomY + 14);
     view->addChild(residue);
-    auto value = UITool::createLabel(smeltingValue(), 22);
+    auto value = UITool::createLabel(smeltingValue(*context_.data), 22);
     value->setName("value");
     value->setPosition(kResidueX, kBottomY - 36);
     view->addChild(value);
@@ -248,7 +249,7 @@ void SmeltLayer::showRonglian() {
 
 void SmeltLayer::tapSlot(int slot) {
     equip_index = slot;
-    kit::open("selectEquip", {std::any(), smelt::slotList(selcet_equips)});
+    kit::open(context_, "selectEquip", {std::any(), smelt::slotList(selcet_equips)});
 }
 
 void SmeltLayer::sendRLequip(int64_t key) {
@@ -262,7 +263,7 @@ void SmeltLayer::sendRLequip(int64_t key) {
             engine::log("smelt: bag key ", key, " already fills a slot; ignored");
             return;
         }
-    auto record = pack::live(gameData.EQUIPS_MSG, key);
+    auto record = pack::live(context_.data->EQUIPS_MSG, key);
     if (!record || record->mID != 0) {
         engine::log("smelt: bag key ", key, " is no unworn piece; ignored");
         return;
@@ -276,7 +277,7 @@ void SmeltLayer::autoPressed() {
         DialogTool::hint(kAutoSelectNote);
         shaixuan = 1;
     }
-    selcet_equips = smelt::autoSelect(gameData.EQUIPS_MSG);
+    selcet_equips = smelt::autoSelect(context_.data->EQUIPS_MSG);
     showRonglian();
 }
 
@@ -287,13 +288,13 @@ void SmeltLayer::smeltPressed() {
         DialogTool::hint(kNothingChosen);
         return;
     }
-    auto link = net();
+    auto link = net(context_);
     if (!link) return;
     engine::Value::List list;
     for (int64_t key : keys) list.emplace_back(key);
     auto weak = weakSelf<SmeltLayer>();
     link->send(
-        [weak, keys, chosen](int, const engine::Value::List& values) {
+        [data = context_.data, weak, keys, chosen](int, const engine::Value::List& values) {
             auto result = smelt::smelted(values);
             if (!result) {
                 DialogTool::hint(Errors::kGenericFailure);
@@ -305,10 +306,10 @@ void SmeltLayer::smeltPressed() {
                 return;
             }
             // The mirror follows the confirmation even when the screen has gone meanwhile.
-            for (int64_t key : keys) gameData.EQUIPS_MSG.erase(key);
-            int64_t gain = result->value - smeltingValue();
+            for (int64_t key : keys) data->EQUIPS_MSG.erase(key);
+            int64_t gain = result->value - smeltingValue(*data);
             if (gain != 0) DialogTool::hintByStr(errorText(kGainText) + std::to_string(gain));
-            if (auto p = player()) p->mRonglian = result->value;
+            if (auto p = player(*data)) p->mRonglian = result->value;
             if (auto self = weak.lock()) {
                 self->buildFrame();
                 self->zhuangbeilist(result->yields);
@@ -346,19 +347,20 @@ void SmeltLayer::showGoods() {
 
 void SmeltLayer::wupinList() {
     std::vector<int64_t> keys;
-    for (const auto& [key, item] : gameData.PACKS_MSG)
+    GameData& data = *context_.data;
+    for (const auto& [key, item] : data.PACKS_MSG)
         if (item) keys.push_back(key);
-    const int64_t rows = goodsRows(gameData.EQUIPS_MAX_SIZE.value_or(0));
+    const int64_t rows = goodsRows(data.EQUIPS_MAX_SIZE.value_or(0));
     kit::Grid grid{.size = {kGridWidth, kGridHeight}, .columns = kGoodsColumns, .step = kCellStep,
                    .rowHeight = kGoodsRowHeight, .raise = 10, .scale = kCellScale};
     grid_ = kit::gridList(grid, size_t(rows * kGoodsColumns), [&](size_t i) -> engine::NodePtr {
         if (i >= keys.size()) return nullptr;
         const int64_t key = keys[i];
-        auto record = gameData.PACKS_MSG.at(key);
-        auto cell = UITool::createGoods(*record, kit::onTap([key] {
-            auto item = pack::live(gameData.PACKS_MSG, key);
+        auto record = data.PACKS_MSG.at(key);
+        auto cell = UITool::createGoods(*record, kit::onTap([context = context_, key] {
+            auto item = pack::live(context.data->PACKS_MSG, key);
             if (!item) return;
-            kit::open(item->mType == 3 ? "gemshuxing" : "wupinsxlayer", {key, item});
+            kit::open(context, item->mType == 3 ? "gemshuxing" : "wupinsxlayer", {key, item});
         }));
         if (cell) {
             cell->setName("cell" + std::to_string(key));
@@ -371,7 +373,7 @@ void SmeltLayer::wupinList() {
 // --- the forging view ------------------------------------------------------------------------
 
 void SmeltLayer::loadForge() {
-    auto link = net();
+    auto link = net(context_);
     if (!link) return;
     auto weak = weakSelf<SmeltLayer>();
     link->send(
@@ -427,11 +429,12 @@ void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
     view->addChild(residue);
     // The whole price of this offer, the figure the forge button checks and the server
     // charges, over what the player has.
-    auto cost = text(std::to_string(smelt::forgeCost(type, offer)) + "/" + std::to_string(smeltingValue()), 22,
-                     kCostX - 30, kBottomY + 20, true);
+    const std::string price =
+        std::to_string(smelt::forgeCost(type, offer)) + "/" + std::to_string(smeltingValue(*context_.data));
+    auto cost = text(price, 22, kCostX - 30, kBottomY + 20, true);
     cost->setName("cost");
     view->addChild(cost);
-    int64_t left = player() ? player()->mEquipRefresh : 0;
+    int64_t left = player(*context_.data) ? player(*context_.data)->mEquipRefresh : 0;
     auto refreshes = text(texts::format("smelt_free_refreshes", {engine::Value(int64_t(left))}), 18, kCostX - 30,
                           kBottomY - 20, true);
     refreshes->setName("refreshes");
@@ -457,7 +460,7 @@ void SmeltLayer::addOfferTexts(const smelt::ForgeOffer& offer, int type) {
         texts->addChild(text(s, size, x, top - float(n) * kOfferLineStep, true));
     };
     if (type == 3) {
-        const PropInfoRow* row = COMBAT_INFO.PropInfo.find(offer.item.mItemID);
+        const PropInfoRow* row = context_.tables->PropInfo.find(offer.item.mItemID);
         if (!row)
             engine::logOnce("forge.prop." + std::to_string(offer.item.mItemID), "forge: no prop row for the offer");
         line(row ? row->NAME : "", kOfferLeftX, 0, 22);
@@ -466,7 +469,7 @@ void SmeltLayer::addOfferTexts(const smelt::ForgeOffer& offer, int type) {
         texts->addChild(describe);
         return;
     }
-    const EquipInfoRow* row = COMBAT_INFO.EquipInfo.find(offer.item.mItemID);
+    const EquipInfoRow* row = context_.tables->EquipInfo.find(offer.item.mItemID);
     if (!row) {
         engine::logOnce("forge.equip." + std::to_string(offer.item.mItemID), "forge: no equipment row for the offer");
         return;
@@ -508,21 +511,21 @@ void SmeltLayer::addOfferTexts(const smelt::ForgeOffer& offer, int type) {
 }
 
 void SmeltLayer::refreshPressed() {
-    PlayerRecord* p = player();
+    PlayerRecord* p = player(*context_.data);
     if (!p || p->mEquipRefresh <= 0 || !table_) return;
-    auto link = net();
+    auto link = net(context_);
     if (!link) return;
     const int type = forgeType_;
     auto weak = weakSelf<SmeltLayer>();
     link->send(
-        [weak, type](int, const engine::Value::List& values) {
+        [data = context_.data, weak, type](int, const engine::Value::List& values) {
             auto offer = smelt::refreshed(values);
             if (!offer) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
             // Only a refresh that happened spends one.
-            if (auto pl = player()) pl->mEquipRefresh = std::max<int64_t>(pl->mEquipRefresh - 1, 0);
+            if (auto pl = player(*data)) pl->mEquipRefresh = std::max<int64_t>(pl->mEquipRefresh - 1, 0);
             DialogTool::hint(kRefreshed);
             auto self = weak.lock();
             if (!self || !self->table_) return;
@@ -537,21 +540,21 @@ void SmeltLayer::refreshPressed() {
 void SmeltLayer::forgePressed() {
     if (!table_) return;
     const int type = forgeType_;
-    if (!smelt::canForge(type, (*table_)[size_t(type - 1)], smeltingValue())) {
+    if (!smelt::canForge(type, (*table_)[size_t(type - 1)], smeltingValue(*context_.data))) {
         DialogTool::hint(kForgeTooDear);
         return;
     }
-    auto link = net();
+    auto link = net(context_);
     if (!link) return;
     auto weak = weakSelf<SmeltLayer>();
     link->send(
-        [weak](int, const engine::Value::List& values) {
+        [data = context_.data, weak](int, const engine::Value::List& values) {
             auto result = smelt::forgeSucceeded(values);
             if (!result) {
                 DialogTool::hint(kForgeFailed);
                 return;
             }
-            if (auto p = player()) p->mRonglian = result->smeltingValue;
+            if (auto p = player(*data)) p->mRonglian = result->smeltingValue;
             if (auto self = weak.lock(); self && self->table_) {
                 smelt::ForgeTable kept = *self->table_;
                 kept[size_t(result->type - 1)] = result->next;
@@ -576,7 +579,7 @@ engine::NodePtr SmeltLayer::control(const std::string& name) const {
 
 void SmeltLayer::onEnter() {
     engine::Layer::onEnter();
-    auto calls = Global::instance().CallManger;
+    auto calls = context_.events.lock();
     if (!calls) return;
     auto self = std::static_pointer_cast<SmeltLayer>(shared_from_this());
     std::weak_ptr<SmeltLayer> weak = self;
@@ -596,7 +599,7 @@ void SmeltLayer::onEnter() {
 }
 
 void SmeltLayer::onExit() {
-    if (auto calls = Global::instance().CallManger) {
+    if (auto calls = context_.events.lock()) {
         std::weak_ptr<void> self = shared_from_this();
         calls->unRegisterFn(kPickEvent, self);
         calls->unRegisterFn(kGoodsEvent, self);

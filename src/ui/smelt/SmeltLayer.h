@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 #include "rules/SmeltRules.h"
 
 class SmeltLayer : public engine::Layer {
@@ -25,7 +26,7 @@ public:
     static constexpr int kGoodsColumns = 5;
     enum class View { Smelting, Forging, Goods };
 
-    static std::shared_ptr<SmeltLayer> create();
+    static std::shared_ptr<SmeltLayer> create(const ScreenContext& context = ScreenContext::game());
     // Removes every widget, then builds the frame with the smelting view and empty slots.
     bool init();
 
@@ -71,6 +72,7 @@ private:
     void addOfferTexts(const smelt::ForgeOffer& offer, int type);
     void highlightTabs(bool goods);
 
+    ScreenContext context_;
     // The state the screen names as its own.
     smelt::Slots selcet_equips{};
     int equip_index = 0;

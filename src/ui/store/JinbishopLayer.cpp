@@ -1,11 +1,11 @@
 #include "ui/store/JinbishopLayer.h"
 
-#include "Global.h"
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.store.JinbishopLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    return JinbishopLayer::create(store::ShopLayer::offersOf(args));
+const ScreenRegistrar registrar("src.ui.store.JinbishopLayer", [](const ScreenContext& context,
+                                                                  const ScreenArgs& args) -> engine::NodePtr {
+    return JinbishopLayer::create(store::ShopLayer::offersOf(args), context);
 });
 
 }  // namespace
@@ -21,8 +21,10 @@ const store::ShopLayer::Kind JinbishopLayer::kKind = {
     .stocked = false,
 };
 
-std::shared_ptr<JinbishopLayer> JinbishopLayer::create(std::vector<store::ShopOffer> offers) {
+std::shared_ptr<JinbishopLayer> JinbishopLayer::create(std::vector<store::ShopOffer> offers,
+                                                       const ScreenContext& context) {
     auto layer = std::make_shared<JinbishopLayer>();
+    layer->context_ = context;
     layer->init(std::move(offers));
     return layer;
 }

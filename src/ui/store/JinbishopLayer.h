@@ -12,6 +12,7 @@ class JinbishopLayer : public store::ShopLayer {
 public:
     static const Kind kKind;
 
-    static std::shared_ptr<JinbishopLayer> create(std::vector<store::ShopOffer> offers);
+    static std::shared_ptr<JinbishopLayer> create(std::vector<store::ShopOffer> offers,
+                                                  const ScreenContext& context = ScreenContext::game());
     JinbishopLayer() : ShopLayer(kKind) {}
 };

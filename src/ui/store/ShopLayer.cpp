@@ -1,6 +1,5 @@
 #include "ui/store/ShopLayer.h"
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/ComTag.h"
 #include "commonData/Errors.h"
@@ -13,7 +12,7 @@
 #include "manager/UIManager.h"
 #include "menu/ComMenuLayer.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
@@ -57,11 +56,11 @@ bool ShopLayer::init(std::vector<ShopOffer> offers) {
     grid_.reset();
     offers_ = std::move(offers);
 
-    addBackdrop(shared_from_this());
+    addBackdrop(shared_from_this(), context_);
     UITool::addComMenu(shared_from_this(), kMenuTab);
     if (auto menu = std::dynamic_pointer_cast<ComMenuLayer>(getChildByTag(COM_TAG.COM_MENU_TAG)))
         menu->closesOnTab(weak_from_this());
-    addTopBoxes(shared_from_this());
+    addTopBoxes(shared_from_this(), context_);
 
     auto weak = weakSelf<ShopLayer>();
     kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight, .guard = false,
@@ -80,10 +79,8 @@ bool ShopLayer::init(std::vector<ShopOffer> offers) {
         note->setPosition(384 - kStripWidth / 2 + 20, kBottomStripY);
         addChild(note, 2);
         const int64_t type = kind_.type;
-        auto refresh = UITool::createBut("res/image/backpack/dazao_shuaxinanniu.png",
-                                         "res/image/backpack/dazao_shuaxinanniu_2.png", 0,
-                                         kit::onTap([type] { kit::open("shuaxinshop", {type}); }));
-        refresh->setName("refresh");
+        auto refresh = kit::imageButton("res/image/backpack/dazao_shuaxinanniu.png", "refresh",
+                                        [context = context_, type] { kit::open(context, "shuaxinshop", {type}); });
         refresh->setPosition(384 + kStripWidth / 2 - 80, kBottomStripY);
         addChild(refresh, 2);
     }
@@ -115,9 +112,9 @@ engine::NodePtr ShopLayer::buildCell(size_t index) {
     cell->setContentSize(engine::Size(kCellWidth, kRowHeight));
     const float x = kCellWidth / 2;
     const ShopOffer* offer = index < offers_.size() ? &offers_[index] : nullptr;
-    const ShopInfoRow* row = offer ? poolRow(*offer) : nullptr;
-    const EquipInfoRow* equip = row && !kind_.props ? COMBAT_INFO.EquipInfo.find(row->EQUIP_ID) : nullptr;
-    const PropInfoRow* prop = row && kind_.props ? COMBAT_INFO.PropInfo.find(row->ITEM_ID) : nullptr;
+    const ShopInfoRow* row = offer ? poolRow(*offer, *context_.tables) : nullptr;
+    const EquipInfoRow* equip = row && !kind_.props ? context_.tables->EquipInfo.find(row->EQUIP_ID) : nullptr;
+    const PropInfoRow* prop = row && kind_.props ? context_.tables->PropInfo.find(row->ITEM_ID) : nullptr;
     if (!equip && !prop) {
         if (row) engine::logOnce("shop.goods." + offer->ItemId, "shop: the goods of " + offer->ItemId + " have no row");
         auto empty = engine::Sprite::create("res/image/equip_box.png");
@@ -132,7 +129,8 @@ engine::NodePtr ShopLayer::buildCell(size_t index) {
         ItemRecord item;
         item.mType = 1, item.mItemID = equip->ID, item.mColor = equip->COLOR, item.mItemNum = 1;
         const std::string key = offer->ItemId;
-        box = UITool::createGoods(item, kit::onTap([key] { kit::open("storequipsx", {key}); }));
+        box = UITool::createGoods(item,
+                                  kit::onTap([context = context_, key] { kit::open(context, "storequipsx", {key}); }));
     } else {
         ItemRecord item;
         item.mType = 2, item.mItemID = prop->ID, item.mColor = prop->COLOR, item.mItemNum = offer->State;
@@ -164,10 +162,9 @@ engine::NodePtr ShopLayer::buildCell(size_t index) {
         cell->addChild(soldOut);
     } else {
         auto weak = weakSelf<ShopLayer>();
-        auto buyButton = UITool::createBut(kBuyImage, kit::pressedImage(kBuyImage), 0, kit::onTap([weak, index] {
-                                               if (auto self = weak.lock()) self->buy(index);
-                                           }));
-        buyButton->setName("buy");
+        auto buyButton = kit::imageButton(kBuyImage, "buy", [weak, index] {
+            if (auto self = weak.lock()) self->buy(index);
+        });
         buyButton->setPosition(x, kBuyY);
         cell->addChild(buyButton);
     }
@@ -177,15 +174,15 @@ engine::NodePtr ShopLayer::buildCell(size_t index) {
 void ShopLayer::buy(size_t index) {
     if (index >= offers_.size()) return;
     const ShopOffer& offer = offers_[index];
-    const ShopInfoRow* row = poolRow(offer);
-    const PlayerRecord* p = gameData.USER_MSG ? &*gameData.USER_MSG : nullptr;
+    const ShopInfoRow* row = poolRow(offer, *context_.tables);
+    const PlayerRecord* p = context_.data->USER_MSG ? &*context_.data->USER_MSG : nullptr;
     if (!row || !p || offer.soldOut()) return;
     const bool diamonds = kind_.props || (kind_.type == kDiscountShop && offer.paidInDiamonds());
     if (diamonds ? p->mDiamond < row->DIAMOND : p->mGold < row->GLOD) {
         DialogTool::hint(diamonds ? kNoDiamonds : kNoGold);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     // The goods kind and the currency are the offer's own; the server holds them against
     // the offer it dealt.
@@ -215,7 +212,7 @@ void ShopLayer::buy(size_t index) {
 void ShopLayer::close() {
     auto keep = shared_from_this();
     removeFromParent();
-    kit::open("store");
+    kit::open(context_, "store");
 }
 
 engine::NodePtr ShopLayer::cellPart(size_t place, const std::string& part) const {
@@ -236,7 +233,7 @@ size_t ShopLayer::cells() const {
 
 void ShopLayer::onEnter() {
     engine::Layer::onEnter();
-    auto calls = Global::instance().CallManger;
+    auto calls = context_.events.lock();
     if (!calls || !kind_.refreshEvent) return;
     auto self = std::static_pointer_cast<ShopLayer>(shared_from_this());
     std::weak_ptr<ShopLayer> weak = self;
@@ -250,7 +247,7 @@ void ShopLayer::onEnter() {
 }
 
 void ShopLayer::onExit() {
-    if (auto calls = Global::instance().CallManger; calls && kind_.refreshEvent)
+    if (auto calls = context_.events.lock(); calls && kind_.refreshEvent)
         calls->unRegisterFn(kind_.refreshEvent, std::weak_ptr<void>(shared_from_this()));
     engine::Layer::onExit();
 }

@@ -19,6 +19,7 @@
 #include "engine/ui/ListView.h"
 #include "manager/ScreenClass.h"
 #include "ui/store/ShopOffers.h"
+#include "manager/ScreenContext.h"
 
 namespace store {
 
@@ -59,6 +60,8 @@ public:
 
 protected:
     explicit ShopLayer(const Kind& kind) : kind_(kind) {}
+    // Set by each shop's `create` before it builds.
+    ScreenContext context_;
 
 private:
     void buy(size_t index);

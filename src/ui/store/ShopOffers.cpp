@@ -1,7 +1,6 @@
 #include "ui/store/ShopOffers.h"
 
 #include "commonData/GameData.h"
-#include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "tools/ScreenKit.h"
@@ -15,8 +14,8 @@ constexpr float kBoxY = 1050;
 constexpr float kBoxX[4] = {114, 294, 474, 654};
 }  // namespace
 
-void addTopBoxes(const engine::NodePtr& parent) {
-    const PlayerRecord* p = gameData.USER_MSG ? &*gameData.USER_MSG : nullptr;
+void addTopBoxes(const engine::NodePtr& parent, const ScreenContext& context) {
+    const PlayerRecord* p = context.data->USER_MSG ? &*context.data->USER_MSG : nullptr;
     const std::string texts[4] = {texts::get("common_level") + std::to_string(p ? p->mLevel : 0),
                                   std::to_string(p ? p->mGold : 0), std::to_string(p ? p->mDiamond : 0),
                                   texts::get("common_vip") + std::to_string(p ? p->mVIPLevel : 0)};
@@ -26,10 +25,9 @@ void addTopBoxes(const engine::NodePtr& parent) {
         box->setName("topBox" + std::to_string(i + 1));
         box->setPosition(kit::fitTop(kBoxX[i], kBoxY));
         parent->addChild(box, 2);
-        auto label = UITool::createLabel(texts[i], 22);
-        label->setName("topText" + std::to_string(i + 1));
         engine::Vec2 at = kit::fitTop(kBoxX[i] + (icons[i] ? 16 : 0), kBoxY);
-        label->setPosition(at.x, at.y);
+        auto label = kit::label(texts[i], 22, at.x, at.y);
+        label->setName("topText" + std::to_string(i + 1));
         parent->addChild(label, 3);
         if (icons[i]) {
             auto icon = engine::Sprite::create(icons[i]);
@@ -39,10 +37,10 @@ void addTopBoxes(const engine::NodePtr& parent) {
     }
 }
 
-void addBackdrop(const engine::NodePtr& parent) {
+void addBackdrop(const engine::NodePtr& parent, const ScreenContext& context) {
     // The enlarged scene is larger than the canvas: kept to it.
     auto canvas = UITool::addCanvasClip(parent);
-    auto figure = UITool::createRoleBackground(gameData.USER_MSG ? gameData.USER_MSG->heroid : 0);
+    auto figure = UITool::createRoleBackground(context.data->USER_MSG ? context.data->USER_MSG->heroid : 0);
     figure->setPosition(384, 568);
     canvas->addChild(figure);
     auto scene = engine::Sprite::create("res/image/tiaozhan/tiaozhan_beijingtu.jpg");

@@ -1,6 +1,5 @@
 #include "ui/store/ShuaxinshopLayer.h"
 
-#include "Global.h"
 #include "manager/ScreenClass.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
@@ -8,8 +7,7 @@
 #include "dialog/DialogTool.h"
 #include "engine/Log.h"
 #include "manager/CallManger.h"
-#include "menu/EntryWidgets.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/store/ShopOffers.h"
@@ -17,8 +15,9 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.store.ShuaxinshopLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    return ShuaxinshopLayer::create(argInt(args, 0).value_or(0));
+const ScreenRegistrar registrar("src.ui.store.ShuaxinshopLayer", [](const ScreenContext& context,
+                                                                    const ScreenArgs& args) -> engine::NodePtr {
+    return ShuaxinshopLayer::create(argInt(args, 0).value_or(0), context);
 });
 
 constexpr int kNoDiamonds = 120;
@@ -28,8 +27,9 @@ constexpr float kHeight = 300;
 
 }  // namespace
 
-std::shared_ptr<ShuaxinshopLayer> ShuaxinshopLayer::create(int64_t shopType) {
+std::shared_ptr<ShuaxinshopLayer> ShuaxinshopLayer::create(int64_t shopType, const ScreenContext& context) {
     auto layer = std::make_shared<ShuaxinshopLayer>();
+    layer->context_ = context;
     layer->init(shopType);
     return layer;
 }
@@ -39,7 +39,7 @@ bool ShuaxinshopLayer::init(int64_t shopType) {
     removeAllChildren();
     type_ = shopType;
     DialogTool::addWindow(shared_from_this(), kWidth, kHeight, texts::get("refresh_shop_title"),
-                          entry::removeWhenAlive(weak_from_this()));
+                          kit::removeWhenAlive(weak_from_this()));
     auto first = UITool::createLabel(texts::get("refresh_shop_cost"), 24);
     first->setPosition(384, 568 + 40);
     addChild(first, 2);
@@ -47,15 +47,13 @@ bool ShuaxinshopLayer::init(int64_t shopType) {
     second->setPosition(384, 568);
     addChild(second, 2);
     auto weak = weakSelf<ShuaxinshopLayer>();
-    confirm_ = UITool::createBut("res/image/conmmon_quedinganniu.png", "res/image/conmmon_quedinganniu_2.png", 0,
-                                 kit::onTap([weak] {
-                                     if (auto self = weak.lock()) self->confirm();
-                                 }));
-    confirm_->setName("confirm");
+    confirm_ = kit::imageButton("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
+        if (auto self = weak.lock()) self->confirm();
+    });
     confirm_->setPosition(384, 568 - kHeight / 2 + 60);
     addChild(confirm_, 2);
     // The count of this moment is the one checked, whatever money pushes arrive meanwhile.
-    diamonds_ = gameData.USER_MSG ? gameData.USER_MSG->mDiamond : 0;
+    diamonds_ = context_.data->USER_MSG ? context_.data->USER_MSG->mDiamond : 0;
     return true;
 }
 
@@ -64,7 +62,7 @@ void ShuaxinshopLayer::confirm() {
         DialogTool::hint(kNoDiamonds);
         return;
     }
-    if (gameData.USER_MSG && gameData.USER_MSG->mCleanShopDatetimes < 0) {
+    if (context_.data->USER_MSG && context_.data->USER_MSG->mCleanShopDatetimes < 0) {
         DialogTool::hint(kLimitReached);
         return;
     }
@@ -78,17 +76,17 @@ void ShuaxinshopLayer::confirm() {
         engine::log("shop: no refresh for shop type ", type_);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<ShuaxinshopLayer>();
     net->send(
-        [weak, event](int, const engine::Value::List& values) {
+        [context = context_, weak, event](int, const engine::Value::List& values) {
             // The offers change only for a reply that is an offers array.
             if (!store::offersOfReply(values)) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
-            if (auto calls = Global::instance().CallManger) calls->applyFn(event, {values[0]});
+            if (auto calls = context.events.lock()) calls->applyFn(event, {values[0]});
             if (auto self = weak.lock()) {
                 auto keep = self;
                 self->removeFromParent();

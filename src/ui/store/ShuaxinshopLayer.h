@@ -9,18 +9,21 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class ShuaxinshopLayer : public engine::Layer {
 public:
     static constexpr int64_t kPrice = 100;
 
-    static std::shared_ptr<ShuaxinshopLayer> create(int64_t shopType);
+    static std::shared_ptr<ShuaxinshopLayer> create(int64_t shopType,
+                                                    const ScreenContext& context = ScreenContext::game());
     bool init(int64_t shopType);
 
     engine::ButtonPtr confirmButton() const { return confirm_; }
     int64_t keptDiamonds() const { return diamonds_; }
 
 private:
+    ScreenContext context_;
     void confirm();
 
     int64_t type_ = 0;

@@ -1,19 +1,18 @@
 #include "ui/store/StoreEquipSxLayer.h"
 
-#include "Global.h"
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
-#include "menu/EntryWidgets.h"
+#include "tools/ScreenKit.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
-#include "ui/packsack/PackTools.h"
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.store.StoreEquipSxLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.store.StoreEquipSxLayer", [](const ScreenContext& context,
+                                                                     const ScreenArgs& args) -> engine::NodePtr {
     auto key = argValue(args, 0);
-    return StoreEquipSxLayer::create(key ? key->toText().value_or("") : "");
+    return StoreEquipSxLayer::create(key ? key->toText().value_or("") : "", context);
 });
 
 constexpr float kWidth = 544;
@@ -22,8 +21,9 @@ constexpr float kLineStep = 40;
 
 }  // namespace
 
-std::shared_ptr<StoreEquipSxLayer> StoreEquipSxLayer::create(const std::string& shopKey) {
+std::shared_ptr<StoreEquipSxLayer> StoreEquipSxLayer::create(const std::string& shopKey, const ScreenContext& context) {
     auto layer = std::make_shared<StoreEquipSxLayer>();
+    layer->context_ = context;
     layer->init(shopKey);
     return layer;
 }
@@ -31,10 +31,13 @@ std::shared_ptr<StoreEquipSxLayer> StoreEquipSxLayer::create(const std::string& 
 bool StoreEquipSxLayer::init(const std::string& shopKey) {
     setName("StoreEquipSxLayer");
     removeAllChildren();
-    const float top = pack::addPopupFrame(shared_from_this(), kWidth, kHeight, texts::get("equip_detail_title"),
-                                          entry::removeWhenAlive(weak_from_this()));
-    const ShopInfoRow* pool = COMBAT_INFO.ShopInfo.find(shopKey);
-    const EquipInfoRow* row = pool ? COMBAT_INFO.EquipInfo.find(pool->EQUIP_ID) : nullptr;
+    const float top = kit::addWindow(shared_from_this(), {.width = kWidth, .height = kHeight,
+                                                          .title = texts::get("equip_detail_title"),
+                                                          .onClose = kit::removeWhenAlive(weak_from_this()),
+                                                          .innerPanel = true})
+                          .top;
+    const ShopInfoRow* pool = context_.tables->ShopInfo.find(shopKey);
+    const EquipInfoRow* row = pool ? context_.tables->EquipInfo.find(pool->EQUIP_ID) : nullptr;
     if (!row) {
         engine::logOnce("preview." + shopKey, "shop preview: " + engine::peerText(shopKey) + " names no equipment; nothing shown");
         return true;

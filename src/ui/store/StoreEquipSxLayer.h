@@ -7,9 +7,14 @@
 #include <string>
 
 #include "engine/Scene.h"
+#include "manager/ScreenContext.h"
 
 class StoreEquipSxLayer : public engine::Layer {
 public:
-    static std::shared_ptr<StoreEquipSxLayer> create(const std::string& shopKey);
+    static std::shared_ptr<StoreEquipSxLayer> create(const std::string& shopKey,
+                                                     const ScreenContext& context = ScreenContext::game());
     bool init(const std::string& shopKey);
+
+private:
+    ScreenContext context_;
 };

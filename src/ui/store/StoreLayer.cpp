@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
@@ -13,7 +12,7 @@
 #include "engine/Time.h"
 #include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "tools/LuaTool.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
@@ -28,23 +27,24 @@ const ScreenRegistrar registrar("src.ui.store.StoreLayer", createScreen<StoreLay
 constexpr float kColumnX[2] = {214, 554};
 constexpr float kRowY[3] = {790, 555, 320};
 
-engine::ButtonPtr shopButton(const std::string& image, const std::string& pressed, const std::string& name,
-                             std::function<void()> action) {
-    auto button = UITool::createBut(image, pressed, 0, kit::onTap(std::move(action)));
+// The shop buttons have no pressed picture of their own.
+engine::ButtonPtr shopButton(const std::string& image, const std::string& name, std::function<void()> action) {
+    auto button = UITool::createBut(image, image, 0, kit::onTap(std::move(action)));
     button->setName(name);
     return button;
 }
 
 }  // namespace
 
-std::shared_ptr<StoreLayer> StoreLayer::create() {
+std::shared_ptr<StoreLayer> StoreLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<StoreLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
 
-int64_t StoreLayer::remainingSeconds() {
-    int64_t appeared = gameData.USER_MSG ? gameData.USER_MSG->mBlackMarketTime : 0;
+int64_t StoreLayer::remainingSeconds(const ScreenContext& context) {
+    int64_t appeared = context.data->USER_MSG ? context.data->USER_MSG->mBlackMarketTime : 0;
     return GameData::HEISHI_EXIT_TIMT - (engine::Clock::epochSeconds() - appeared);
 }
 
@@ -63,26 +63,21 @@ bool StoreLayer::init() {
     ++builds_;
 
     auto weak = weakSelf<StoreLayer>();
-    store::addBackdrop(shared_from_this());
+    store::addBackdrop(shared_from_this(), context_);
     UITool::addComMenu(shared_from_this(), kMenuTab);
-    store::addTopBoxes(shared_from_this());
+    store::addTopBoxes(shared_from_this(), context_);
 
-    auto gold = shopButton("res/image/store/shangcheng_jinbishangchenganniu.png",
-                           "res/image/store/shangcheng_jinbishangchenganniu.png", "gold", [weak] {
-                               if (auto self = weak.lock()) self->openShop(store::kGoldShop, "jinbishop");
-                           });
-    auto diamond = shopButton("res/image/store/shangcheng_zuanshishangdiananniu.png",
-                              "res/image/store/shangcheng_zuanshishangdiananniu.png", "diamond", [weak] {
-                                  if (auto self = weak.lock()) self->openShop(store::kDiamondShop, "zuanshishop");
-                              });
-    auto discount = shopButton("res/image/store/shangcheng_zhekoushangdiananniu.png",
-                               "res/image/store/shangcheng_zhekoushangdiananniu.png", "discount", [weak] {
-                                   if (auto self = weak.lock()) self->openShop(store::kDiscountShop, "zhekoushop");
-                               });
-    auto buyGold = shopButton("res/image/store/shangcheng_goumaijinbianniu.png",
-                              "res/image/store/shangcheng_goumaijinbianniu_2.png", "buyGold", [] {});
-    auto recharge = shopButton("res/image/store/shangcheng_chongzhianniu.png",
-                               "res/image/store/shangcheng_chongzhianniu_2.png", "recharge", [] {});
+    auto gold = shopButton("res/image/store/shangcheng_jinbishangchenganniu.png", "gold", [weak] {
+        if (auto self = weak.lock()) self->openShop(store::kGoldShop, "jinbishop");
+    });
+    auto diamond = shopButton("res/image/store/shangcheng_zuanshishangdiananniu.png", "diamond", [weak] {
+        if (auto self = weak.lock()) self->openShop(store::kDiamondShop, "zuanshishop");
+    });
+    auto discount = shopButton("res/image/store/shangcheng_zhekoushangdiananniu.png", "discount", [weak] {
+        if (auto self = weak.lock()) self->openShop(store::kDiscountShop, "zhekoushop");
+    });
+    auto buyGold = kit::imageButton("res/image/store/shangcheng_goumaijinbianniu.png", "buyGold", [] {});
+    auto recharge = kit::imageButton("res/image/store/shangcheng_chongzhianniu.png", "recharge", [] {});
     const std::pair<engine::ButtonPtr, int> placed[] = {
         {gold, 0}, {diamond, 1}, {discount, 2}, {buyGold, 4}, {recharge, 5}};
     for (const auto& [button, cell] : placed) {
@@ -94,26 +89,25 @@ bool StoreLayer::init() {
 }
 
 void StoreLayer::addBlackMarket(float x, float y) {
-    if (!gameData.isexistheishi) {
+    if (!context_.data->isexistheishi) {
         auto idle = engine::Sprite::create("res/image/store/shangcheng_heishishangrenanniu_3.png");
         idle->setName("blackMarket");
         idle->setPosition(x, y);
         addChild(idle, 1);
         return;
     }
-    const int64_t remaining = remainingSeconds();
+    const int64_t remaining = remainingSeconds(context_);
     // An appearance time not yet past: this build still counts down, the next one shows
     // the merchant gone.
-    if (remaining >= GameData::HEISHI_EXIT_TIMT) gameData.isexistheishi = false;
+    if (remaining >= GameData::HEISHI_EXIT_TIMT) context_.data->isexistheishi = false;
     countdown_ = remaining;
 
-    auto button = shopButton("res/image/store/shangcheng_heishishangrenanniu.png",
-                             "res/image/store/shangcheng_heishishangrenanniu.png", "blackMarket", [] {
-                                 // The black market has no screen: the request is all it does.
-                                 if (auto net = Global::instance().netManager)
-                                     net->send([](int, const engine::Value::List&) {}, MSG_ID::protoLoadShopInfo,
-                                               {engine::Value(int64_t(store::kBlackMarket))});
-                             });
+    auto button = shopButton("res/image/store/shangcheng_heishishangrenanniu.png", "blackMarket", [context = context_] {
+        // The black market has no screen: the request is all it does.
+        if (auto net = context.link.lock())
+            net->send([](int, const engine::Value::List&) {}, MSG_ID::protoLoadShopInfo,
+                      {engine::Value(int64_t(store::kBlackMarket))});
+    });
     button->setPosition(x, y);
     addChild(button, 1);
     const engine::Size size = button->getContentSize();
@@ -133,7 +127,7 @@ void StoreLayer::addBlackMarket(float x, float y) {
 
 void StoreLayer::countdownStep() {
     if (countdown_ <= 0) {
-        gameData.isexistheishi = false;
+        context_.data->isexistheishi = false;
         // Rebuilding here would tear down the hub from inside its own build (or from the
         // label's own action); the next frame does it instead.
         auto weak = weakSelf<StoreLayer>();
@@ -154,12 +148,12 @@ void StoreLayer::countdownStep() {
 }
 
 void StoreLayer::openShop(int64_t type, const char* key) {
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<StoreLayer>();
     std::string screenKey = key;
     net->send(
-        [weak, screenKey](int, const engine::Value::List& values) {
+        [context = context_, weak, screenKey](int, const engine::Value::List& values) {
             auto offers = store::offersOfReply(values);
             if (!offers) {
                 DialogTool::hint(Errors::kGenericFailure);
@@ -170,7 +164,7 @@ void StoreLayer::openShop(int64_t type, const char* key) {
                 engine::log("store: the hub has gone; the ", screenKey, " offers are dropped");
                 return;
             }
-            if (auto ui = Global::instance().UIManager) ui->openui(screenKey, {*offers});
+            kit::open(context, screenKey, {*offers});
             // The hub stays in the main slot, empty, under the shop; its countdown stops
             // with its label.
             self->removeAllChildren();

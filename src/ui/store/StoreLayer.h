@@ -13,17 +13,18 @@
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class StoreLayer : public engine::Layer {
 public:
     static constexpr int kMenuTab = 6;
 
-    static std::shared_ptr<StoreLayer> create();
+    static std::shared_ptr<StoreLayer> create(const ScreenContext& context = ScreenContext::game());
     // Removes every widget, then builds the hub again.
     bool init();
 
     // The seconds left to the black market from its appearance time, the device clock now.
-    static int64_t remainingSeconds();
+    static int64_t remainingSeconds(const ScreenContext& context = ScreenContext::game());
     // "倒计时：" and the seconds as "%02d:%02d:%02d".
     static std::string countdownText(int64_t seconds);
 
@@ -34,6 +35,7 @@ public:
     int builds() const { return builds_; }
 
 private:
+    ScreenContext context_;
     void openShop(int64_t type, const char* key);
     void addBlackMarket(float x, float y);
     void countdownStep();

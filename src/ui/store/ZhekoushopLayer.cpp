@@ -1,11 +1,11 @@
 #include "ui/store/ZhekoushopLayer.h"
 
-#include "Global.h"
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.store.ZhekoushopLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    return ZhekoushopLayer::create(store::ShopLayer::offersOf(args));
+const ScreenRegistrar registrar("src.ui.store.ZhekoushopLayer", [](const ScreenContext& context,
+                                                                   const ScreenArgs& args) -> engine::NodePtr {
+    return ZhekoushopLayer::create(store::ShopLayer::offersOf(args), context);
 });
 
 }  // namespace
@@ -21,8 +21,10 @@ const store::ShopLayer::Kind ZhekoushopLayer::kKind = {
     .stocked = true,
 };
 
-std::shared_ptr<ZhekoushopLayer> ZhekoushopLayer::create(std::vector<store::ShopOffer> offers) {
+std::shared_ptr<ZhekoushopLayer> ZhekoushopLayer::create(std::vector<store::ShopOffer> offers,
+                                                         const ScreenContext& context) {
     auto layer = std::make_shared<ZhekoushopLayer>();
+    layer->context_ = context;
     layer->init(std::move(offers));
     return layer;
 }

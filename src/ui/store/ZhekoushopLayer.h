@@ -12,6 +12,7 @@ class ZhekoushopLayer : public store::ShopLayer {
 public:
     static const Kind kKind;
 
-    static std::shared_ptr<ZhekoushopLayer> create(std::vector<store::ShopOffer> offers);
+    static std::shared_ptr<ZhekoushopLayer> create(std::vector<store::ShopOffer> offers,
+                                                   const ScreenContext& context = ScreenContext::game());
     ZhekoushopLayer() : ShopLayer(kKind) {}
 };

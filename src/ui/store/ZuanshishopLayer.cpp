@@ -1,11 +1,11 @@
 #include "ui/store/ZuanshishopLayer.h"
 
-#include "Global.h"
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.store.ZuanshishopLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    return ZuanshishopLayer::create(store::ShopLayer::offersOf(args));
+const ScreenRegistrar registrar("src.ui.store.ZuanshishopLayer", [](const ScreenContext& context,
+                                                                    const ScreenArgs& args) -> engine::NodePtr {
+    return ZuanshishopLayer::create(store::ShopLayer::offersOf(args), context);
 });
 
 }  // namespace
@@ -21,8 +21,10 @@ const store::ShopLayer::Kind ZuanshishopLayer::kKind = {
     .stocked = true,
 };
 
-std::shared_ptr<ZuanshishopLayer> ZuanshishopLayer::create(std::vector<store::ShopOffer> offers) {
+std::shared_ptr<ZuanshishopLayer> ZuanshishopLayer::create(std::vector<store::ShopOffer> offers,
+                                                           const ScreenContext& context) {
     auto layer = std::make_shared<ZuanshishopLayer>();
+    layer->context_ = context;
     layer->init(std::move(offers));
     return layer;
 }

@@ -11,6 +11,7 @@ class ZuanshishopLayer : public store::ShopLayer {
 public:
     static const Kind kKind;
 
-    static std::shared_ptr<ZuanshishopLayer> create(std::vector<store::ShopOffer> offers);
+    static std::shared_ptr<ZuanshishopLayer> create(std::vector<store::ShopOffer> offers,
+                                                    const ScreenContext& context = ScreenContext::game());
     ZuanshishopLayer() : ShopLayer(kKind) {}
 };

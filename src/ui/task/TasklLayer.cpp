@@ -8,9 +8,8 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "manager/UIManager.h"
 #include "tools/ScreenKit.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "tools/LuaTool.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
@@ -78,9 +77,9 @@ constexpr float kBarScale = 0.75f;
 
 bool isDaily(int64_t taskId) { return taskId < TasklLayer::kFirstGrowthTask; }
 
-const PlayerRecord* player() { return gameData.USER_MSG ? &*gameData.USER_MSG : nullptr; }
-int64_t liveness() { return player() ? player()->mLiveness : 0; }
-bool chestClaimed(int chest) { return player() && player()->mTaskBox[size_t(chest - 1)]; }
+const PlayerRecord* player(const GameData& data) { return data.USER_MSG ? &*data.USER_MSG : nullptr; }
+int64_t liveness(const GameData& data) { return player(data) ? player(data)->mLiveness : 0; }
+bool chestClaimed(const GameData& data, int chest) { return player(data) && player(data)->mTaskBox[size_t(chest - 1)]; }
 
 std::optional<int64_t> statusOf(const engine::Value::List& values) {
     return values.size() >= 2 ? values[1].toInt() : std::nullopt;
@@ -90,8 +89,9 @@ using kit::label;
 
 }  // namespace
 
-std::shared_ptr<TasklLayer> TasklLayer::create() {
+std::shared_ptr<TasklLayer> TasklLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<TasklLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -105,7 +105,7 @@ bool TasklLayer::init() {
     list_.reset();
 
     auto title = label(texts::get("task_title"), 30, 0, 0);
-    kit::addScreenFrame(shared_from_this(), title);
+    kit::addScreenFrame(context_, shared_from_this(), title);
 
     heroBtn_ = makeTab("renwu_richangrenwubiaoqiananniu.png", DailyTaskDot, Tab::Daily, kDailyTabX);
     soldierBtn_ = makeTab("renwu_chengzhangrenwubiaoqiananniu.png", AchievementDot, Tab::Growth, kGrowthTabX);
@@ -129,7 +129,7 @@ engine::ButtonPtr TasklLayer::makeTab(const char* image, int redDot, Tab tab, fl
     auto dot = engine::Sprite::create(UITool::kRedPointImage);
     dot->setPosition(kTabDotX, kTabDotY);
     button->addChild(dot, UITool::kRedPointZ, UITool::kRedPointTag);
-    UITool::removeredPoint(button, gameData.NEW_HONGDIAN.get(redDot));
+    UITool::removeredPoint(button, context_.data->NEW_HONGDIAN.get(redDot));
     return button;
 }
 
@@ -176,15 +176,15 @@ void TasklLayer::buildTab(Tab tab) {
     msgLayer_->addChild(header);
     msgLayer_->addChild(label(daily ? texts::get("task_daily") : texts::get("task_growth"), 28, 384, kHeaderY));
 
-    if (!gameData.TASK_MSG) return;
-    for (const auto& [taskId, task] : *gameData.TASK_MSG) {
+    if (!context_.data->TASK_MSG) return;
+    for (const auto& [taskId, task] : *context_.data->TASK_MSG) {
         if (task.mTaskState == kClaimed || isDaily(taskId) != daily) continue;
         if (daily) {
-            const DayTaskInfoRow* row = COMBAT_INFO.DayTaskInfo.find(taskId);
+            const DayTaskInfoRow* row = context_.tables->DayTaskInfo.find(taskId);
             if (!row) continue;
             list_->pushBackCustomItem(makeRow(taskId, task.mTaskState, row->NAME, row->DESCRIBE, row->OPENUI, row->LIVENESS));
         } else {
-            const AchievementsTaskInfoRow* row = COMBAT_INFO.AchievementsTaskInfo.find(taskId);
+            const AchievementsTaskInfoRow* row = context_.tables->AchievementsTaskInfo.find(taskId);
             if (!row) continue;
             list_->pushBackCustomItem(makeRow(taskId, task.mTaskState, row->NAME, row->DESCRIBE, row->OPENUI, std::nullopt));
         }
@@ -204,9 +204,7 @@ engine::NodePtr TasklLayer::makeRow(int64_t taskId, int64_t state, const std::st
     if (state == kInProgress) {
         // No level check: the go button opens the guild and the arena at any level.
         auto go = UITool::createBut("res/image/renwu/renwu_qianwanganniu.png", "res/image/renwu/renwu_qianwanganniu_2.png",
-                                    0, kit::onTap([openui] {
-                                        if (auto ui = Global::instance().UIManager) ui->openui(openui);
-                                    }));
+                                    0, kit::onTap([context = context_, openui] { kit::open(context, openui); }));
         go->setName("go");
         go->setPosition(kRowButtonX, kRowHeight / 2);
         slot->addChild(go);
@@ -225,7 +223,7 @@ engine::NodePtr TasklLayer::makeRow(int64_t taskId, int64_t state, const std::st
     frame->setScale(0.9f);
     frame->setPosition(kIconX, kRowHeight / 2);
     slot->addChild(frame);
-    const PropInfoRow* potion = COMBAT_INFO.PropInfo.find("ID_1");
+    const PropInfoRow* potion = context_.tables->PropInfo.find("ID_1");
     auto icon = engine::Sprite::create("res/image/item/" + (potion ? Global::instance().getImg(potion->ICON) : "ID_1"));
     engine::Size box = frame->getContentSize();
     icon->setPosition(box.width / 2, box.height / 2);
@@ -256,7 +254,7 @@ void TasklLayer::baoxiangshow() {
     ground->setPosition(kStripWidth / 2, kStripHeight / 2);
     strip->addChild(ground);
 
-    int64_t points = liveness();
+    int64_t points = liveness(*context_.data);
     auto valuePlate = UITool::create9Sprite("res/image/map/star_box_bg.png", 80, 40);
     valuePlate->setPosition(kLivenessValueX, kValueY);
     strip->addChild(valuePlate);
@@ -281,7 +279,7 @@ void TasklLayer::baoxiangshow() {
         float x = 180.0f + float(i - 1) * 100.0f;
         int64_t threshold = kChestThresholds[size_t(i - 1)];
         engine::NodePtr chest;
-        if (chestClaimed(i)) {
+        if (chestClaimed(*context_.data, i)) {
             chest = engine::Sprite::create(
                 LuaTool::format("res/image/renwu/renwu_baoxiang%dkong.png", {engine::Value(i)}));
         } else if (points >= threshold) {
@@ -324,25 +322,25 @@ engine::NodePtr TasklLayer::chest(int chest) const {
 // --- the claims --------------------------------------------------------------------------
 
 void TasklLayer::GetTaskReward(int64_t taskId) {
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<TasklLayer>();
     net->send(
-        [weak](int, const engine::Value::List& values) {
+        [context = context_, weak](int, const engine::Value::List& values) {
             // The task's new state came as a push before this reply; the refresh shows it.
             DialogTool::hint(statusOf(values) == 1 ? kClaimedHint : kClaimFailedHint);
             auto self = weak.lock();
             if (self && self->attached()) self->UpdateTaskList();
-            else Global::instance().applyEvent("updataHome");
+            else context.applyEvent("updataHome");
         },
         MSG_ID::protoUserEndTask, {engine::Value(taskId)});
 }
 
 void TasklLayer::OnceGetTaskReward(int kind) {
-    if (!gameData.TASK_MSG) return;
+    if (!context_.data->TASK_MSG) return;
     // Collected first: an answer may arrive while the requests go out and change the map.
     std::vector<int64_t> claimable;
-    for (const auto& [taskId, task] : *gameData.TASK_MSG)
+    for (const auto& [taskId, task] : *context_.data->TASK_MSG)
         if (task.mTaskState == kClaimable && (isDaily(taskId) ? kDailyTab : kGrowthTab) == kind) claimable.push_back(taskId);
     // One reply slot per message id: each request takes over the slot of the one before,
     // so the first answer runs the last request's callback, once.
@@ -351,40 +349,40 @@ void TasklLayer::OnceGetTaskReward(int kind) {
 
 void TasklLayer::getDayTaskBoxAward(int chest) {
     if (chest < 1 || chest > int(kChestThresholds.size())) return;
-    if (chestClaimed(chest)) {
+    if (chestClaimed(*context_.data, chest)) {
         DialogTool::hint(kChestClaimedAlreadyHint);
         return;
     }
-    auto net = Global::instance().netManager;
+    auto net = context_.link.lock();
     if (!net) return;
     auto weak = weakSelf<TasklLayer>();
     net->send(
-        [weak, chest](int, const engine::Value::List& values) {
+        [context = context_, weak, chest](int, const engine::Value::List& values) {
             if (statusOf(values) != 1) {
                 DialogTool::hint(kClaimFailedHint);
                 return;
             }
             DialogTool::hint(kClaimedHint);
-            if (gameData.USER_MSG) gameData.USER_MSG->mTaskBox[size_t(chest - 1)] = true;
+            if (context.data->USER_MSG) context.data->USER_MSG->mTaskBox[size_t(chest - 1)] = true;
             auto self = weak.lock();
             if (self && self->attached()) self->UpdateTaskList();
-            else Global::instance().applyEvent("updataHome");
-            int64_t points = liveness();
+            else context.applyEvent("updataHome");
+            int64_t points = liveness(*context.data);
             bool anyLeft = false;
             for (int i = 1; i <= int(kChestThresholds.size()); ++i)
-                anyLeft |= !chestClaimed(i) && points >= kChestThresholds[size_t(i - 1)];
+                anyLeft |= !chestClaimed(*context.data, i) && points >= kChestThresholds[size_t(i - 1)];
             if (anyLeft) return;
             // The home screen's task dot goes with the last chest, even with a task left
             // to claim; the next push that finds something claimable raises it again.
-            gameData.NEW_HONGDIAN.set(TaskDot, 0);
-            gameData.IS_LINGQULIBAO = false;
-            Global::instance().applyEvent("updataHome");
+            context.data->NEW_HONGDIAN.set(TaskDot, 0);
+            context.data->IS_LINGQULIBAO = false;
+            context.applyEvent("updataHome");
         },
         MSG_ID::protoGetDayTaskReward, {engine::Value(chest)});
 }
 
 void TasklLayer::UpdateTaskList() {
-    Global::instance().applyEvent("updataHome");
+    context_.applyEvent("updataHome");
     int shown = tasktype_;
     init();
     if (shown == kGrowthTab) chengjiuTask();

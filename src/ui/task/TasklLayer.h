@@ -18,6 +18,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 #include "rules/Tasks.h"
 
 class TasklLayer : public engine::Layer {
@@ -32,7 +33,7 @@ public:
     static constexpr float kTabDotX = 163;
     static constexpr float kTabDotY = 46;
 
-    static std::shared_ptr<TasklLayer> create();
+    static std::shared_ptr<TasklLayer> create(const ScreenContext& context = ScreenContext::game());
     // Builds the whole screen with the daily tab shown, removing whatever it held.
     bool init();
 
@@ -72,6 +73,7 @@ private:
     // Still the screen in its slot: a reply for a screen that was replaced rebuilds nothing.
     bool attached() const { return getParent() != nullptr; }
 
+    ScreenContext context_;
     int tasktype_ = kDailyTab;
     engine::ButtonPtr heroBtn_;
     engine::ButtonPtr soldierBtn_;

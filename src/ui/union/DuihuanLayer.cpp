@@ -29,8 +29,9 @@ constexpr float kCellWidth = kListWidth / DuihuanLayer::kColumns;
 
 }  // namespace
 
-std::shared_ptr<DuihuanLayer> DuihuanLayer::create(UnionDetail detail) {
+std::shared_ptr<DuihuanLayer> DuihuanLayer::create(UnionDetail detail, const ScreenContext& context) {
     auto layer = std::make_shared<DuihuanLayer>();
+    layer->context_ = context;
     layer->init(std::move(detail));
     return layer;
 }
@@ -45,11 +46,11 @@ bool DuihuanLayer::init(UnionDetail detail) {
     return true;
 }
 
-std::vector<DuihuanLayer::Cell> DuihuanLayer::cellsOfStock() {
+std::vector<DuihuanLayer::Cell> DuihuanLayer::cellsOfStock() const {
     std::vector<Cell> cells;
-    if (!gameData.USER_MSG) return cells;
-    for (const auto& [key, stock] : gameData.USER_MSG->mUnionShopTable) {
-        const UnionStoreInfoRow* entry = COMBAT_INFO.UnionStoreInfo.find(key);
+    if (!context_.data->USER_MSG) return cells;
+    for (const auto& [key, stock] : context_.data->USER_MSG->mUnionShopTable) {
+        const UnionStoreInfoRow* entry = context_.tables->UnionStoreInfo.find(key);
         if (!entry) {
             engine::logOnce("guild-store-entry-" + key, "guild store: the stock names no store entry " + engine::peerText(key) + "; left out");
             continue;
@@ -60,7 +61,7 @@ std::vector<DuihuanLayer::Cell> DuihuanLayer::cellsOfStock() {
         c.number = stock.number;
         c.price = entry->PRICE;
         if (entry->sellsProp()) {
-            const PropInfoRow* prop = COMBAT_INFO.PropInfo.find(stock.itemid);
+            const PropInfoRow* prop = context_.tables->PropInfo.find(stock.itemid);
             if (!prop) {
                 engine::logOnce("guild-store-item-" + key, "guild store: " + engine::peerText(key) + " offers the unknown prop " +
                                                                engine::peerText(stock.itemid) + "; left out");
@@ -68,7 +69,7 @@ std::vector<DuihuanLayer::Cell> DuihuanLayer::cellsOfStock() {
             }
             c.kind = 2, c.itemId = prop->ID, c.color = prop->COLOR;
         } else {
-            const EquipInfoRow* piece = COMBAT_INFO.EquipInfo.find(stock.itemid);
+            const EquipInfoRow* piece = context_.tables->EquipInfo.find(stock.itemid);
             if (!piece) {
                 engine::logOnce("guild-store-item-" + key, "guild store: " + engine::peerText(key) + " offers the unknown equipment " +
                                                                engine::peerText(stock.itemid) + "; left out");
@@ -82,8 +83,8 @@ std::vector<DuihuanLayer::Cell> DuihuanLayer::cellsOfStock() {
     return cells;
 }
 
-int64_t DuihuanLayer::contributionIn(const UnionDetail& detail) {
-    int64_t self = guild::playerEntityId();
+int64_t DuihuanLayer::contributionIn(const UnionDetail& detail) const {
+    int64_t self = guild::playerEntityId(*context_.data);
     auto it = detail.mMember.find(self);
     return it == detail.mMember.end() ? 0 : it->second.mContribute;
 }
@@ -97,7 +98,7 @@ void DuihuanLayer::redraw() {
 
     // The store lies over the guild home, whose bottom menu stays.
     auto title = UITool::createLabel(texts::get("guild_exchange_title"), 30);
-    kit::addScreenFrame(build_, title, {.menu = false});
+    kit::addScreenFrame(context_, build_, title, {.menu = false});
 
     auto weak = weakSelf<DuihuanLayer>();
     kit::addWindow(build_, {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY}, .guard = false,
@@ -106,15 +107,15 @@ void DuihuanLayer::redraw() {
     auto board = UITool::create9Sprite(guild::kPlate, 640, 100);
     board->setPosition(384, kBoardY);
     build_->addChild(board);
-    bool member = detail_.mMember.count(guild::playerEntityId()) > 0;
-    auto have = guild::text(texts::get("guild_exchange_contribution") + std::to_string(contribution()), 26, 100,
+    bool member = detail_.mMember.count(guild::playerEntityId(*context_.data)) > 0;
+    auto have = kit::label(texts::get("guild_exchange_contribution") + std::to_string(contribution()), 26, 100,
                             kBoardY + 22, 0);
     have->setName("contribution");
     build_->addChild(have);
     auto icon = engine::Sprite::create("res/image/conmmon_weiwangicon.png");
     icon->setPosition(100 + have->getContentSize().width + 26, kBoardY + 22);
     build_->addChild(icon);
-    build_->addChild(guild::text(member ? texts::get("guild_exchange_note") : texts::get("guild_exchange_no_member"),
+    build_->addChild(kit::label(member ? texts::get("guild_exchange_note") : texts::get("guild_exchange_no_member"),
                                  22, 100, kBoardY - 22, 0));
 
     list_ = engine::ListView::create(engine::Size(kListWidth, kListTop - kListBottom));
@@ -155,9 +156,9 @@ void DuihuanLayer::redraw() {
         price->setScale(0.7f);
         price->setPosition(kCellWidth / 2 - 38, 60);
         cell->addChild(price);
-        cell->addChild(guild::text(std::to_string(c.price), 20, kCellWidth / 2 - 20, 60, 0));
+        cell->addChild(kit::label(std::to_string(c.price), 20, kCellWidth / 2 - 20, 60, 0));
         if (c.number <= 0) {
-            auto sold = guild::text(texts::get("common_sold_out"), 22, kCellWidth / 2, 24);
+            auto sold = kit::label(texts::get("common_sold_out"), 22, kCellWidth / 2, 24);
             sold->setName("soldOut");
             sold->setTextColor(engine::Color4B(240, 80, 60, 255));
             cell->addChild(sold);
@@ -173,19 +174,20 @@ void DuihuanLayer::redraw() {
 }
 
 void DuihuanLayer::buy(size_t index) {
-    if (index >= cells_.size() || !gameData.USER_MSG) return;
+    if (index >= cells_.size() || !context_.data->USER_MSG) return;
     const Cell c = cells_[index];
     if (contribution() < c.price) {
         DialogTool::hint(281);
         return;
     }
     // The cell's own item: what the player saw is what the message names.
-    kit::notify(MSG_ID::protoUnionBuyItem, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(c.id),
-                                              engine::Value(c.kind), engine::Value(c.itemId)});
-    gameData.USER_MSG->mUnionStoreItem[c.id] += 1;
+    kit::notify(context_, MSG_ID::protoUnionBuyItem,
+                {engine::Value(context_.data->GET_UNION_INDEX), engine::Value(c.id), engine::Value(c.kind),
+                 engine::Value(c.itemId)});
+    context_.data->USER_MSG->mUnionStoreItem[c.id] += 1;
     redraw();
     auto weak = weakSelf<DuihuanLayer>();
-    guild::requestDetail([weak](std::optional<UnionDetail> fresh) {
+    guild::requestDetail(context_, [weak](std::optional<UnionDetail> fresh) {
         if (!fresh) {
             engine::log("guild store: the fresh guild detail is unusable; the store keeps its drawing");
             return;

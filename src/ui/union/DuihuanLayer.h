@@ -13,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 #include "ui/union/UnionRecords.h"
 
 class DuihuanLayer : public engine::Layer {
@@ -30,15 +31,16 @@ public:
         int64_t price = 0;
     };
 
-    static std::shared_ptr<DuihuanLayer> create(UnionDetail detail);
+    static std::shared_ptr<DuihuanLayer> create(UnionDetail detail,
+                                                const ScreenContext& context = ScreenContext::game());
     bool init(UnionDetail detail);
 
     // The cells the stock gives, by entry ID; entries or items without a design row are
     // left out (one log line each).
-    static std::vector<Cell> cellsOfStock();
+    std::vector<Cell> cellsOfStock() const;
     // The player's contribution in a detail; a detail without the player's own entry
     // gives 0 (and the store says so).
-    static int64_t contributionIn(const UnionDetail& detail);
+    int64_t contributionIn(const UnionDetail& detail) const;
 
     void buy(size_t cell);
 
@@ -52,6 +54,7 @@ public:
 private:
     void redraw();
 
+    ScreenContext context_;
     UnionDetail detail_;
     std::vector<Cell> cells_;
     engine::NodePtr build_;

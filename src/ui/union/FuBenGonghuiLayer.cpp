@@ -33,8 +33,9 @@ constexpr const char* kMapPicture = "res/image/map/dituxuanze_map1.jpg";
 
 }  // namespace
 
-std::shared_ptr<FuBenGonghuiLayer> FuBenGonghuiLayer::create(const UnionPveInfoRow& row) {
+std::shared_ptr<FuBenGonghuiLayer> FuBenGonghuiLayer::create(const UnionPveInfoRow& row, const ScreenContext& context) {
     auto layer = std::make_shared<FuBenGonghuiLayer>();
+    layer->context_ = context;
     layer->init(row);
     return layer;
 }
@@ -42,14 +43,14 @@ std::shared_ptr<FuBenGonghuiLayer> FuBenGonghuiLayer::create(const UnionPveInfoR
 bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     setName("FuBenGonghuiLayer");
     row_ = row;
-    if (gameData.USER_MSG) {
-        auto left = gameData.USER_MSG->unionGkTimes.find(row_.ID);
-        attempts_ = left == gameData.USER_MSG->unionGkTimes.end() ? 0 : std::max<int64_t>(0, left->second);
+    if (context_.data->USER_MSG) {
+        auto left = context_.data->USER_MSG->unionGkTimes.find(row_.ID);
+        attempts_ = left == context_.data->USER_MSG->unionGkTimes.end() ? 0 : std::max<int64_t>(0, left->second);
     }
     COMBAT_DATA.union_map_id = row_.ID;
     COMBAT_DATA.union_heros_msg.clear();
     UnionHeroEntry leader;
-    leader.mHeroid = guild::leaderHero();
+    leader.mHeroid = guild::leaderHero(*context_.data);
     COMBAT_DATA.union_heros_msg[1] = leader;
 
     auto weak = weakSelf<FuBenGonghuiLayer>();
@@ -65,21 +66,21 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     }
     map->setPosition(384, top - 160);
     addChild(map);
-    if (const HeroInfoRow* boss = COMBAT_INFO.HeroInfo.find(row_.BOSS_ID)) {
+    if (const HeroInfoRow* boss = context_.tables->HeroInfo.find(row_.BOSS_ID)) {
         auto figure = engine::Sprite::create("res/image/heroItem/" + Global::instance().getImg(boss->AVATAR));
         figure->setName("boss");
         figure->setPosition(200, top - 160);
         addChild(figure, 1);
-        addChild(guild::text(boss->NAME, 24, 200, top - 270), 1);
+        addChild(kit::label(boss->NAME, 24, 200, top - 270), 1);
     } else {
         engine::logOnce("guild-boss-" + row_.BOSS_ID, "guild dungeon: no hero row for the boss " + row_.BOSS_ID);
     }
-    addChild(guild::text(texts::format("guild_dungeon_stage",
+    addChild(kit::label(texts::format("guild_dungeon_stage",
                                        {engine::Value(int64_t(row_.LEVEL)), engine::Value(int64_t(row_.HERO_NUMBER))}),
                          24, 420, top - 120, 0),
              1);
     // The number sits in the gap the five blanks leave before the last character.
-    auto times = guild::text(texts::get("guild_dungeon_attempts"), 24, 420, top - 200, 0);
+    auto times = kit::label(texts::get("guild_dungeon_attempts"), 24, 420, top - 200, 0);
     addChild(times, 1);
     auto count = kit::digits(attempts_, guild::kDigits1);
     count->setName("attempts");
@@ -91,7 +92,7 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     auto note = UITool::create9Sprite(guild::kPlate, 640, 90);
     note->setPosition(384, top - 340);
     addChild(note);
-    auto describe = guild::text(row_.GK_DES, 22, 84, top - 340, 0);
+    auto describe = kit::label(row_.GK_DES, 22, 84, top - 340, 0);
     describe->setDimensions(520, 0);
     addChild(describe, 1);
 
@@ -99,21 +100,21 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     auto board = UITool::create9Sprite(guild::kPlate, 640, 200);
     board->setPosition(384, kRewardY);
     addChild(board);
-    addChild(guild::text(texts::get("guild_dungeon_clear_rewards"), 24, 100, kRewardY + 70, 0));
+    addChild(kit::label(texts::get("guild_dungeon_clear_rewards"), 24, 100, kRewardY + 70, 0));
     auto gold = engine::Sprite::create("res/image/conmmon_jinbiicon.png");
     gold->setPosition(310, kRewardY + 70);
     addChild(gold);
-    addChild(guild::text(std::to_string(row_.GLOD), 22, 335, kRewardY + 70, 0));
+    addChild(kit::label(std::to_string(row_.GLOD), 22, 335, kRewardY + 70, 0));
     auto prestige = engine::Sprite::create("res/image/conmmon_weiwangicon.png");
     prestige->setPosition(480, kRewardY + 70);
     addChild(prestige);
-    addChild(guild::text(std::to_string(row_.C_VALUE), 22, 505, kRewardY + 70, 0));
+    addChild(kit::label(std::to_string(row_.C_VALUE), 22, 505, kRewardY + 70, 0));
     size_t goods = std::min<size_t>({row_.GOODS_ID.size(), row_.GOODS_SUM.size(), 5});
     if (row_.GOODS_ID.size() != row_.GOODS_SUM.size())
         engine::logOnce("guild-goods-" + std::to_string(row_.ID), "guild dungeon: goods and counts differ in length");
     std::vector<const PropInfoRow*> props;
     for (size_t i = 0; i < goods; ++i) {
-        const PropInfoRow* prop = COMBAT_INFO.PropInfo.find(row_.GOODS_ID[i]);
+        const PropInfoRow* prop = context_.tables->PropInfo.find(row_.GOODS_ID[i]);
         if (!prop) {
             engine::logOnce("guild-goods-row-" + row_.GOODS_ID[i], "guild dungeon: no prop row " + row_.GOODS_ID[i] +
                                                                          "; the reward row ends there");
@@ -140,7 +141,7 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
     auto team = UITool::create9Sprite(guild::kPlate, 640, 270);
     team->setPosition(384, 330);
     addChild(team);
-    addChild(guild::text(texts::get("guild_dungeon_team"), 24, 100, 430, 0));
+    addChild(kit::label(texts::get("guild_dungeon_team"), 24, 100, 430, 0));
     auto adjust = kit::imageButton("res/image/gonghui/gonghui_tiaozhenganniu.png", "adjust", [weak] {
         if (auto self = weak.lock()) self->adjustTeam();
     });
@@ -160,7 +161,7 @@ void FuBenGonghuiLayer::selectHero(const engine::Value::List&) {
     strip_ = engine::Node::create();
     strip_->setName("strip");
     addChild(strip_, 1);
-    const int64_t leader = guild::leaderHero();
+    const int64_t leader = guild::leaderHero(*context_.data);
     std::vector<int64_t> heads{leader};
     for (int slot = 1; slot <= 9 && heads.size() < size_t(kPlaces); ++slot) {
         auto it = COMBAT_DATA.union_heros_msg.find(slot);
@@ -171,7 +172,7 @@ void FuBenGonghuiLayer::selectHero(const engine::Value::List&) {
         float x = kStripLeft + kPlaceSpacing * float(place - 1);
         engine::NodePtr node;
         if (size_t(place) <= heads.size()) {
-            node = guild::heroHead(heads[size_t(place - 1)]);
+            node = guild::heroHead(heads[size_t(place - 1)], *context_.tables);
             node->setName(place == 1 ? "leader" : "hero");
         } else {
             auto frame = engine::Sprite::create(guild::kEmptyFrame);
@@ -189,13 +190,13 @@ void FuBenGonghuiLayer::selectHero(const engine::Value::List&) {
 
 void FuBenGonghuiLayer::adjustTeam() {
     auto weak = weakSelf<FuBenGonghuiLayer>();
-    guild::requestDetail([weak](std::optional<UnionDetail> detail) {
+    guild::requestDetail(context_, [weak](std::optional<UnionDetail> detail) {
         if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
         // The editor belongs over the detail whose team it edits.
         auto self = weak.lock();
         if (!self || !self->getParent()) return;
         if (engine::Scene* scene = UITool::getRunScene())
-            scene->addChild(UnionBuZhenLayer::create(std::move(detail->mMember)), kEditorZ);
+            scene->addChild(UnionBuZhenLayer::create(std::move(detail->mMember), self->context_), kEditorZ);
     });
 }
 
@@ -208,18 +209,18 @@ void FuBenGonghuiLayer::fight() {
     COMBAT_DATA.union_map_id = row_.ID;
     auto keep = shared_from_this();
     removeFromParent();
-    kit::open("combat");
+    kit::open(context_, "combat");
 }
 
 void FuBenGonghuiLayer::onEnter() {
     engine::Layer::onEnter();
-    if (auto calls = Global::instance().CallManger)
+    if (auto calls = context_.events.lock())
         calls->registerFn(kEvent, std::static_pointer_cast<FuBenGonghuiLayer>(shared_from_this()),
                           &FuBenGonghuiLayer::selectHero);
 }
 
 void FuBenGonghuiLayer::onExit() {
-    if (auto calls = Global::instance().CallManger) calls->unRegisterFn(kEvent, weak_from_this());
+    if (auto calls = context_.events.lock()) calls->unRegisterFn(kEvent, weak_from_this());
     engine::Layer::onExit();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class FuBenGonghuiLayer : public engine::Layer {
 public:
@@ -18,7 +19,8 @@ public:
     static constexpr int kPlaces = 5;
     static constexpr float kPlaceSpacing = 110;
 
-    static std::shared_ptr<FuBenGonghuiLayer> create(const UnionPveInfoRow& row);
+    static std::shared_ptr<FuBenGonghuiLayer> create(const UnionPveInfoRow& row,
+                                                     const ScreenContext& context = ScreenContext::game());
     bool init(const UnionPveInfoRow& row);
 
     // The handler of "union_selectHero": draws the strip of team heads again.
@@ -35,6 +37,7 @@ public:
     engine::ButtonPtr button(const std::string& name) const;
 
 private:
+    ScreenContext context_;
     UnionPveInfoRow row_;
     int64_t attempts_ = 0;
     engine::NodePtr strip_;

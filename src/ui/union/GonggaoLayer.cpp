@@ -2,15 +2,15 @@
 
 #include "arenaprotocol.h"
 #include "commonData/GameData.h"
-#include "menu/EntryWidgets.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionRecords.h"
 #include "ui/union/UnionWidgets.h"
 #include "tools/Texts.h"
 
-std::shared_ptr<GonggaoLayer> GonggaoLayer::create() {
+std::shared_ptr<GonggaoLayer> GonggaoLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<GonggaoLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -18,8 +18,8 @@ std::shared_ptr<GonggaoLayer> GonggaoLayer::create() {
 bool GonggaoLayer::init() {
     setName("GonggaoLayer");
     auto weak = weakSelf<GonggaoLayer>();
-    float top = guild::addWindow(shared_from_this(), 600, 460, texts::get("guild_manage_title"), entry::removeWhenAlive(weak));
-    addChild(guild::text(texts::get("guild_notice_heading"), 26, 384, top - 80));
+    float top = kit::addWindow(shared_from_this(), 600, 460, texts::get("guild_manage_title"), kit::removeWhenAlive(weak));
+    addChild(kit::label(texts::get("guild_notice_heading"), 26, 384, top - 80));
     auto ground = UITool::create9Sprite(guild::kPlate, 520, 120);
     ground->setPosition(384, top - 190);
     addChild(ground);
@@ -30,8 +30,8 @@ bool GonggaoLayer::init() {
     // A notice at its length limit takes two lines inside the plate.
     field_->setWrapWidth(490);
     field_->setPosition(384, top - 190);
-    const UnionSummary* own = guild::entryAt(gameData.UNION_SHUXING, gameData.GET_UNION_INDEX);
-    if (own && own->mUnionID == guild::playerUnionId()) field_->setString(own->mAnnounce);
+    const UnionSummary* own = guild::entryAt(context_.data->UNION_SHUXING, context_.data->GET_UNION_INDEX);
+    if (own && own->mUnionID == guild::playerUnionId(*context_.data)) field_->setString(own->mAnnounce);
     addChild(field_);
     auto saveButton = kit::imageButton(guild::kSaveButton, "save", [weak] {
         if (auto self = weak.lock()) self->save();
@@ -42,8 +42,9 @@ bool GonggaoLayer::init() {
 }
 
 void GonggaoLayer::save() {
-    kit::notify(MSG_ID::protoModifyAnnounce, {engine::Value(field_->getString()), engine::Value(gameData.GET_UNION_INDEX)});
-    guild::refreshHome();
+    kit::notify(context_, MSG_ID::protoModifyAnnounce,
+                {engine::Value(field_->getString()), engine::Value(context_.data->GET_UNION_INDEX)});
+    guild::refreshHome(context_);
     auto keep = shared_from_this();
     removeFromParent();
 }

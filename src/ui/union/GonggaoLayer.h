@@ -8,12 +8,13 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
+#include "manager/ScreenContext.h"
 
 class GonggaoLayer : public engine::Layer {
 public:
     static constexpr int kMaxChars = 30;
 
-    static std::shared_ptr<GonggaoLayer> create();
+    static std::shared_ptr<GonggaoLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
     void save();
 
@@ -21,5 +22,6 @@ public:
     engine::ButtonPtr button(const std::string& name) const;
 
 private:
+    ScreenContext context_;
     std::shared_ptr<engine::TextField> field_;
 };

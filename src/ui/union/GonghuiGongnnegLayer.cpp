@@ -1,6 +1,5 @@
 #include "ui/union/GonghuiGongnnegLayer.h"
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
@@ -33,8 +32,9 @@ constexpr float kApplicantColumnX[] = {70, 170, 250, 330};
 
 }  // namespace
 
-std::shared_ptr<GonghuiGongnnegLayer> GonghuiGongnnegLayer::create(UnionDetail detail) {
+std::shared_ptr<GonghuiGongnnegLayer> GonghuiGongnnegLayer::create(UnionDetail detail, const ScreenContext& context) {
     auto layer = std::make_shared<GonghuiGongnnegLayer>();
+    layer->context_ = context;
     layer->init(std::move(detail));
     return layer;
 }
@@ -42,7 +42,7 @@ std::shared_ptr<GonghuiGongnnegLayer> GonghuiGongnnegLayer::create(UnionDetail d
 bool GonghuiGongnnegLayer::init(UnionDetail detail) {
     setName("GonghuiGongnnegLayer");
     detail_ = std::make_shared<UnionDetail>(std::move(detail));
-    guild::addBackdrop(shared_from_this(), texts::get("guild_functions_title"));
+    kit::addScreenFrame(context_, shared_from_this(), texts::get("guild_functions_title"));
     auto weak = weakSelf<GonghuiGongnnegLayer>();
     kit::addWindow(shared_from_this(), {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY},
                                         .guard = false, .onClose = kit::removeWhenAlive(weak),
@@ -78,7 +78,7 @@ bool GonghuiGongnnegLayer::init(UnionDetail detail) {
 }
 
 bool GonghuiGongnnegLayer::isLeader() const {
-    return detail_ && gameData.USER_MSG && detail_->mMasterID == gameData.USER_MSG->mEntityID;
+    return detail_ && context_.data->USER_MSG && detail_->mMasterID == context_.data->USER_MSG->mEntityID;
 }
 
 void GonghuiGongnnegLayer::newContent() {
@@ -102,7 +102,7 @@ void GonghuiGongnnegLayer::gonghuicherngyuan(std::shared_ptr<UnionDetail> detail
                                  texts::get("guild_head_power"), texts::get("guild_head_post"),
                                  texts::get("guild_head_state")};
     for (int i = 0; i < 5; ++i)
-        content_->addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kMemberColumnX[i], kHeaderY));
+        content_->addChild(kit::label(heads[i], 24, 384 - kListWidth / 2 + kMemberColumnX[i], kHeaderY));
     auto weak = weakSelf<GonghuiGongnnegLayer>();
     for (const auto& [userId, m] : listed_->mMember) {
         int64_t id = userId;
@@ -117,12 +117,12 @@ void GonghuiGongnnegLayer::gonghuicherngyuan(std::shared_ptr<UnionDetail> detail
         level->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         level->setPosition(kMemberColumnX[0], y);
         row->addChild(level);
-        row->addChild(guild::text(m.mRoleName, 22, kMemberColumnX[1], y));
-        row->addChild(guild::text(std::to_string(m.mCapality), 22, kMemberColumnX[2], y));
+        row->addChild(kit::label(m.mRoleName, 22, kMemberColumnX[1], y));
+        row->addChild(kit::label(std::to_string(m.mCapality), 22, kMemberColumnX[2], y));
         row->addChild(
-            guild::text(m.mUserID == listed_->mMasterID ? texts::get("guild_master") : texts::get("guild_member"), 22,
+            kit::label(m.mUserID == listed_->mMasterID ? texts::get("guild_master") : texts::get("guild_member"), 22,
                         kMemberColumnX[3], y));
-        row->addChild(guild::text(m.mIsOnLine ? texts::get("guild_online") : texts::get("guild_offline"), 22,
+        row->addChild(kit::label(m.mIsOnLine ? texts::get("guild_online") : texts::get("guild_offline"), 22,
                                   kMemberColumnX[4], y));
         auto slot = engine::Node::create();
         slot->setContentSize(engine::Size(kListWidth, kRowHeight));
@@ -138,10 +138,10 @@ void GonghuiGongnnegLayer::gonghuishenqing(const engine::Value::List&) {
     const std::string heads[] = {texts::get("guild_head_role_name"), texts::get("guild_head_level"), "VIP",
                                  texts::get("guild_head_power")};
     for (int i = 0; i < 4; ++i)
-        content_->addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kApplicantColumnX[i], kHeaderY));
+        content_->addChild(kit::label(heads[i], 24, 384 - kListWidth / 2 + kApplicantColumnX[i], kHeaderY));
     auto weak = weakSelf<GonghuiGongnnegLayer>();
     size_t row = 0;
-    for (const UnionApplicant& a : gameData.JOIN_PERSON_VALUE) {
+    for (const UnionApplicant& a : context_.data->JOIN_PERSON_VALUE) {
         size_t number = ++row;
         auto slot = engine::Node::create();
         slot->setName("applicant" + std::to_string(number));
@@ -150,7 +150,7 @@ void GonghuiGongnnegLayer::gonghuishenqing(const engine::Value::List&) {
         ground->setPosition(kListWidth / 2, kRowHeight / 2);
         slot->addChild(ground);
         float y = kRowHeight / 2;
-        slot->addChild(guild::text(a.mName, 22, kApplicantColumnX[0], y));
+        slot->addChild(kit::label(a.mName, 22, kApplicantColumnX[0], y));
         auto level = kit::digits(a.mLevel, guild::kDigits1);
         level->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         level->setPosition(kApplicantColumnX[1], y);
@@ -159,7 +159,7 @@ void GonghuiGongnnegLayer::gonghuishenqing(const engine::Value::List&) {
         vip->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         vip->setPosition(kApplicantColumnX[2], y);
         slot->addChild(vip);
-        slot->addChild(guild::text(std::to_string(a.mzhanli), 22, kApplicantColumnX[3], y));
+        slot->addChild(kit::label(std::to_string(a.mzhanli), 22, kApplicantColumnX[3], y));
         auto yes = kit::imageButton("res/image/gonghui/gonghui_tongyianniu.png", "accept", [weak, number] {
             if (auto self = weak.lock()) self->accept(number);
         });
@@ -178,7 +178,7 @@ void GonghuiGongnnegLayer::showMembers() {
     if (applicantsTab_) applicantsTab_->setHighlighted(false);
     membersTab_->setHighlighted(true);
     auto weak = weakSelf<GonghuiGongnnegLayer>();
-    guild::requestDetail([weak](std::optional<UnionDetail> detail) {
+    guild::requestDetail(context_, [weak](std::optional<UnionDetail> detail) {
         if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
         if (auto self = weak.lock())
             self->gonghuicherngyuan(std::make_shared<UnionDetail>(std::move(*detail)));
@@ -193,26 +193,26 @@ void GonghuiGongnnegLayer::showApplicants() {
 }
 
 void GonghuiGongnnegLayer::accept(size_t row) {
-    auto& applicants = gameData.JOIN_PERSON_VALUE;
+    auto& applicants = context_.data->JOIN_PERSON_VALUE;
     if (row < 1 || row > applicants.size()) return;
     // The guild is named by where the stored list holds it; with no such entry there is
     // no index to send, and naming some other guild would admit the player there.
-    int64_t index = guild::positionOf(gameData.UNION_SHUXING, guild::playerUnionId());
+    int64_t index = guild::positionOf(context_.data->UNION_SHUXING, guild::playerUnionId(*context_.data));
     if (index == 0) {
         DialogTool::hintByStr(texts::get("guild_list_stale"));
         return;
     }
     const UnionApplicant a = applicants[row - 1];
-    kit::notify(MSG_ID::protoJoinUnion,
+    kit::notify(context_, MSG_ID::protoJoinUnion,
                   {engine::Value(index), engine::Value(a.mUserid), engine::Value(int64_t(row)), engine::Value(a.mName),
                    engine::Value(a.mLevel), engine::Value(a.mVipLevel), engine::Value(a.mzhanli),
                    engine::Value(a.mFraction)});
     applicants.erase(applicants.begin() + std::ptrdiff_t(row - 1));
-    Global::instance().applyEvent(kEvent);
+    context_.applyEvent(kEvent);
 }
 
 void GonghuiGongnnegLayer::reject(size_t row) {
-    auto& applicants = gameData.JOIN_PERSON_VALUE;
+    auto& applicants = context_.data->JOIN_PERSON_VALUE;
     if (row < 1 || row > applicants.size()) return;
     applicants.erase(applicants.begin() + std::ptrdiff_t(row - 1));
     gonghuishenqing();
@@ -220,35 +220,35 @@ void GonghuiGongnnegLayer::reject(size_t row) {
 
 void GonghuiGongnnegLayer::leave() {
     if (isLeader()) return;
-    kit::notify(MSG_ID::protoLeaveUnion, {engine::Value(gameData.GET_UNION_INDEX)});
-    if (gameData.USER_MSG) gameData.USER_MSG->mUnionID = 0;
-    guild::forgetApplicants();
+    kit::notify(context_, MSG_ID::protoLeaveUnion, {engine::Value(context_.data->GET_UNION_INDEX)});
+    if (context_.data->USER_MSG) context_.data->USER_MSG->mUnionID = 0;
+    guild::forgetApplicants(*context_.data);
     auto keep = shared_from_this();
     removeFromParent();
-    kit::open("home");
+    kit::open(context_, "home");
 }
 
 void GonghuiGongnnegLayer::manage() {
     if (!isLeader()) return;
-    addChild(GuanliLayer::create(), kChildZ);
+    addChild(GuanliLayer::create(context_), kChildZ);
 }
 
 void GonghuiGongnnegLayer::openCard(int64_t userId) {
     if (!listed_ || !listed_->mMember.count(userId)) return;
     addChild(PersonValueLayer::create(listed_->mMasterID, listed_, userId,
-                                      std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this())),
+                                      std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this()), context_),
              kChildZ);
 }
 
 void GonghuiGongnnegLayer::onEnter() {
     engine::Layer::onEnter();
-    if (auto calls = Global::instance().CallManger)
+    if (auto calls = context_.events.lock())
         calls->registerFn(kEvent, std::static_pointer_cast<GonghuiGongnnegLayer>(shared_from_this()),
                           &GonghuiGongnnegLayer::gonghuishenqing);
 }
 
 void GonghuiGongnnegLayer::onExit() {
-    if (auto calls = Global::instance().CallManger) calls->unRegisterFn(kEvent);
+    if (auto calls = context_.events.lock()) calls->unRegisterFn(kEvent);
     engine::Layer::onExit();
 }
 

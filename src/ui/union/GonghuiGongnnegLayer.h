@@ -11,13 +11,15 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 #include "ui/union/UnionRecords.h"
 
 class GonghuiGongnnegLayer : public engine::Layer {
 public:
     static constexpr int kChildZ = 10;
 
-    static std::shared_ptr<GonghuiGongnnegLayer> create(UnionDetail detail);
+    static std::shared_ptr<GonghuiGongnnegLayer> create(UnionDetail detail,
+                                                        const ScreenContext& context = ScreenContext::game());
     bool init(UnionDetail detail);
 
     // Draws the member tab from that detail (the cards of its rows share it).
@@ -49,6 +51,7 @@ public:
 private:
     void newContent();
 
+    ScreenContext context_;
     std::shared_ptr<UnionDetail> detail_;
     std::shared_ptr<UnionDetail> listed_;
     engine::ButtonPtr membersTab_;

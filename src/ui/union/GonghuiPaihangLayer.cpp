@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "Global.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "manager/ScreenClass.h"
-#include "menu/EntryWidgets.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionWidgets.h"
@@ -50,9 +48,9 @@ bool GonghuiPaihangLayer::init(std::vector<UnionRankEntry> rows) {
     std::stable_sort(rows_.begin(), rows_.end(),
                      [](const UnionRankEntry& a, const UnionRankEntry& b) { return a.mLevel > b.mLevel; });
     auto weak = weakSelf<GonghuiPaihangLayer>();
-    float top = guild::addWindow(shared_from_this(), 680, 820, texts::get("guild_ranking"), entry::removeWhenAlive(weak));
+    float top = kit::addWindow(shared_from_this(), 680, 820, texts::get("guild_ranking"), kit::removeWhenAlive(weak));
     const std::string heads[] = {texts::get("guild_head_name"), texts::get("guild_head_level"), texts::get("guild_head_members"), texts::get("guild_master"), texts::get("guild_head_rank")};
-    for (int i = 0; i < 5; ++i) addChild(guild::text(heads[i], 24, 384 - kListWidth / 2 + kColumnX[i], top - 70));
+    for (int i = 0; i < 5; ++i) addChild(kit::label(heads[i], 24, 384 - kListWidth / 2 + kColumnX[i], top - 70));
     float listTop = top - 110, listBottom = 568 - 820 / 2 + 30;
     list_ = engine::ListView::create(engine::Size(kListWidth, listTop - listBottom));
     list_->setBounceEnabled(false);
@@ -94,7 +92,7 @@ engine::NodePtr GonghuiPaihangLayer::makeRow(const UnionRankEntry& row, int plac
     const std::pair<const std::string*, float> texts[] = {
         {&row.mUnionName, kColumnX[kName]}, {&members, kColumnX[kMembers]}, {&row.mMasterName, kColumnX[kLeader]}};
     for (const auto& [s, x] : texts) {
-        auto label = guild::text(*s, 22, x, y);
+        auto label = kit::label(*s, 22, x, y);
         if (look) label->setColor(look->tint);
         slot->addChild(label);
     }

@@ -6,14 +6,18 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class GuanliLayer : public engine::Layer {
 public:
     static constexpr int kChildZ = 10;
 
-    static std::shared_ptr<GuanliLayer> create();
+    static std::shared_ptr<GuanliLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     // For tests: "close", "condition", "notice", "dissolve".
     engine::ButtonPtr button(const std::string& name) const;
+
+private:
+    ScreenContext context_;
 };

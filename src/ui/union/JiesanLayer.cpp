@@ -11,8 +11,9 @@
 #include "ui/union/UnionWidgets.h"
 #include "tools/Texts.h"
 
-std::shared_ptr<JiesanLayer> JiesanLayer::create() {
+std::shared_ptr<JiesanLayer> JiesanLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<JiesanLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -21,9 +22,9 @@ bool JiesanLayer::init() {
     setName("JiesanLayer");
     auto weak = weakSelf<JiesanLayer>();
     auto close = kit::removeWhenAlive(weak);
-    float top = guild::addWindow(shared_from_this(), 600, 420, texts::get("guild_manage_title"), close);
-    addChild(guild::text(texts::get("guild_dissolve_note_1"), 22, 384, top - 110));
-    addChild(guild::text(texts::get("guild_dissolve_note_2"), 22, 384, top - 150));
+    float top = kit::addWindow(shared_from_this(), 600, 420, texts::get("guild_manage_title"), close);
+    addChild(kit::label(texts::get("guild_dissolve_note_1"), 22, 384, top - 110));
+    addChild(kit::label(texts::get("guild_dissolve_note_2"), 22, 384, top - 150));
     auto yes = kit::imageButton("res/image/conmmon_quedinganniu.png", "confirm", [weak] {
         if (auto self = weak.lock()) self->confirm();
     });
@@ -35,27 +36,27 @@ bool JiesanLayer::init() {
     return true;
 }
 
-void JiesanLayer::applyDissolved(const engine::Value::List& values) {
-    if (gameData.USER_MSG) {
-        gameData.USER_MSG->mUnionID = 0;
-        gameData.USER_MSG->mUnionName.clear();
+void JiesanLayer::applyDissolved(GameData& data, const engine::Value::List& values) {
+    if (data.USER_MSG) {
+        data.USER_MSG->mUnionID = 0;
+        data.USER_MSG->mUnionName.clear();
     }
-    guild::forgetApplicants();
+    guild::forgetApplicants(data);
     auto position = values.empty() ? std::nullopt : values[0].toInt();
-    if (!position || !guild::makeHole(gameData.UNION_SHUXING, *position))
+    if (!position || !guild::makeHole(data.UNION_SHUXING, *position))
         engine::log("guild: the dissolved guild's position is outside the stored list");
 }
 
 void JiesanLayer::confirm() {
     auto weak = weakSelf<JiesanLayer>();
-    kit::request(MSG_ID::protoDissolveUnion, {engine::Value(gameData.GET_UNION_INDEX)},
-                   [weak](const engine::Value::List& values) {
+    kit::request(context_, MSG_ID::protoDissolveUnion, {engine::Value(context_.data->GET_UNION_INDEX)},
+                   [weak, context = context_](const engine::Value::List& values) {
                        if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));
-                       applyDissolved(values);
+                       applyDissolved(*context.data, values);
                        auto self = weak.lock();
                        if (!self || !self->getParent()) return;
                        self->removeFromParent();
-                       kit::open("home");
+                       kit::open(context, "home");
                    });
 }
 

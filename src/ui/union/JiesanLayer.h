@@ -8,15 +8,21 @@
 #include "engine/Scene.h"
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
+
+struct GameData;
 
 class JiesanLayer : public engine::Layer {
 public:
-    static std::shared_ptr<JiesanLayer> create();
+    static std::shared_ptr<JiesanLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
     void confirm();
 
     // What the reply does to the mirror, whether or not the popup is still open.
-    static void applyDissolved(const engine::Value::List& values);
+    static void applyDissolved(GameData& data, const engine::Value::List& values);
 
     engine::ButtonPtr button(const std::string& name) const;
+
+private:
+    ScreenContext context_;
 };

@@ -1,6 +1,5 @@
 #include "ui/union/JuanxianLayer.h"
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/ComTag.h"
 #include "commonData/Errors.h"
@@ -38,14 +37,15 @@ constexpr float kBoardWidth = 620;
 constexpr float kBoardHeight = 170;
 constexpr float kBoardY[JuanxianLayer::kTiers] = {820, 630, 440};
 
-std::string storedDate() {
-    return gameData.USER_MSG ? gameData.USER_MSG->mUnionContributeDate.value_or("") : "";
+std::string storedDate(const GameData& data) {
+    return data.USER_MSG ? data.USER_MSG->mUnionContributeDate.value_or("") : "";
 }
 
 }  // namespace
 
-std::shared_ptr<JuanxianLayer> JuanxianLayer::create() {
+std::shared_ptr<JuanxianLayer> JuanxianLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<JuanxianLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -55,14 +55,14 @@ bool JuanxianLayer::init() {
     auto self = shared_from_this();
     auto weak = weakSelf<JuanxianLayer>();
     addChild(KillMessageDialog::create(0x88));
-    guild::addBackdrop(self, texts::get("guild_donate_title"));
+    kit::addScreenFrame(context_, self, texts::get("guild_donate_title"));
     if (auto menu = std::dynamic_pointer_cast<ComMenuLayer>(getChildByTag(COM_TAG.COM_MENU_TAG)))
         menu->closesOnTab(weak);
 
     // The guard went under the backdrop, so the window has none of its own.
     kit::addWindow(self, {.width = kFrameWidth, .height = kFrameHeight, .centre = {384, kFrameY}, .guard = false,
                           .onClose = kit::removeWhenAlive(weak), .closeInset = guild::kCloseInset, .closeZ = 2});
-    addChild(guild::text(texts::get("guild_donate_once"), 26, 384, kFrameY + kFrameHeight / 2 - 60));
+    addChild(kit::label(texts::get("guild_donate_once"), 26, 384, kFrameY + kFrameHeight / 2 - 60));
 
     for (int tier = 1; tier <= kTiers; ++tier) {
         float y = kBoardY[tier - 1];
@@ -70,10 +70,10 @@ bool JuanxianLayer::init() {
         board->setPosition(384, y);
         addChild(board);
         float left = 384 - kBoardWidth / 2 + 30;
-        auto label = guild::text(texts::get(kTierTable[tier - 1].label), 28, left, y + 45, 0);
+        auto label = kit::label(texts::get(kTierTable[tier - 1].label), 28, left, y + 45, 0);
         label->setTextColor(engine::Color4B(255, 220, 120, 255));
         addChild(label);
-        addChild(guild::text(texts::get(kTierTable[tier - 1].reward), 22, left, y - 20, 0));
+        addChild(kit::label(texts::get(kTierTable[tier - 1].reward), 22, left, y - 20, 0));
         auto give = kit::imageButton("res/image/gonghui/gonghui_juanxiananniu.png", "donate" + std::to_string(tier),
                                   [weak, tier] {
                                       if (auto s = weak.lock()) s->donate(tier);
@@ -85,9 +85,9 @@ bool JuanxianLayer::init() {
 }
 
 void JuanxianLayer::donate(int tier) {
-    if (tier < 1 || tier > kTiers || !gameData.USER_MSG) return;
+    if (tier < 1 || tier > kTiers || !context_.data->USER_MSG) return;
     const std::string today = LuaTool::getYMD();
-    if (today == storedDate()) {
+    if (today == storedDate(*context_.data)) {
         DialogTool::hint(509);
         return;
     }
@@ -95,8 +95,9 @@ void JuanxianLayer::donate(int tier) {
     if (*pending_) return;
     *pending_ = true;
     std::shared_ptr<bool> pending = pending_;
-    kit::request(MSG_ID::protoContribute, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(tier)},
-                   [pending, today](const engine::Value::List& values) {
+    kit::request(context_, MSG_ID::protoContribute,
+                 {engine::Value(context_.data->GET_UNION_INDEX), engine::Value(tier)},
+                   [pending, today, context = context_](const engine::Value::List& values) {
                        *pending = false;
                        if (guild::isRefusal(values)) {
                            DialogTool::hint(Errors::kGenericFailure);
@@ -104,8 +105,8 @@ void JuanxianLayer::donate(int tier) {
                        }
                        // The day of the press, not of the reply: a gift made just before
                        // midnight is that day's gift.
-                       if (gameData.USER_MSG) gameData.USER_MSG->mUnionContributeDate = today;
-                       guild::refreshHome();
+                       if (context.data->USER_MSG) context.data->USER_MSG->mUnionContributeDate = today;
+                       guild::refreshHome(context);
                    });
 }
 

@@ -10,12 +10,13 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class JuanxianLayer : public engine::Layer {
 public:
     static constexpr int kTiers = 3;
 
-    static std::shared_ptr<JuanxianLayer> create();
+    static std::shared_ptr<JuanxianLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     // The donate button of tier 1 to 3.
@@ -26,6 +27,7 @@ public:
     bool pending() const { return *pending_; }
 
 private:
+    ScreenContext context_;
     // Shared with the reply, which may come after the panel has closed.
     std::shared_ptr<bool> pending_ = std::make_shared<bool>(false);
 };

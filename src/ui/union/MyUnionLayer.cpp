@@ -1,6 +1,5 @@
 #include "ui/union/MyUnionLayer.h"
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
@@ -20,7 +19,8 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.union.MyUnionLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+const ScreenRegistrar registrar("src.ui.union.MyUnionLayer", [](const ScreenContext& context,
+                                                                const ScreenArgs& args) -> engine::NodePtr {
     auto position = argInt(args, 0);
     const UnionSummary* entry = argAs<UnionSummary>(args, 1);
     std::optional<UnionSummary> decoded;
@@ -30,7 +30,7 @@ const ScreenRegistrar registrar("src.ui.union.MyUnionLayer", [](const ScreenArgs
         engine::log("guild: the my-guild home needs a position and a guild");
         return nullptr;
     }
-    return MyUnionLayer::create(*position, entry ? *entry : *decoded);
+    return MyUnionLayer::create(*position, entry ? *entry : *decoded, context);
 });
 
 constexpr const char* kEvent = "updataMyunion";
@@ -38,8 +38,10 @@ constexpr float kBarWidth = 460;
 
 }  // namespace
 
-std::shared_ptr<MyUnionLayer> MyUnionLayer::create(int64_t position, const UnionSummary& guild) {
+std::shared_ptr<MyUnionLayer> MyUnionLayer::create(int64_t position, const UnionSummary& guild,
+                                                   const ScreenContext& context) {
     auto layer = std::make_shared<MyUnionLayer>();
+    layer->context_ = context;
     layer->init(position, guild);
     return layer;
 }
@@ -57,18 +59,18 @@ void MyUnionLayer::build() {
     build_ = engine::Node::create();
     build_->setName("build");
     addChild(build_, 1);
-    guild::addBackdrop(build_, texts::get("my_guild_title"));
+    kit::addScreenFrame(context_, build_, texts::get("my_guild_title"));
 
     kit::addWindow(build_, {.width = 700, .height = 560, .centre = {384, 760}, .guard = false});
     build_->addChild(
-        guild::text(texts::format("my_guild_position", {engine::Value(int64_t(position_))}), 34, 120, 990));
-    build_->addChild(guild::text(guild_.mUnionName, 34, 384, 990));
+        kit::label(texts::format("my_guild_position", {engine::Value(int64_t(position_))}), 34, 120, 990));
+    build_->addChild(kit::label(guild_.mUnionName, 34, 384, 990));
     int level = UITool::GetUnionLevel(guild_.mExp);
-    build_->addChild(guild::text(texts::get("common_level") + std::to_string(level), 26, 90, 920, 0));
-    build_->addChild(guild::text(texts::get("my_guild_members") + std::to_string(guild_.mCurMemberCount) + "/" +
+    build_->addChild(kit::label(texts::get("common_level") + std::to_string(level), 26, 90, 920, 0));
+    build_->addChild(kit::label(texts::get("my_guild_members") + std::to_string(guild_.mCurMemberCount) + "/" +
                                      std::to_string(guild_.mMaxMemberCount),
                                  26, 310, 920, 0));
-    build_->addChild(guild::text(texts::get("my_guild_exp") + std::to_string(guild_.mExp), 26, 530, 920, 0));
+    build_->addChild(kit::label(texts::get("my_guild_exp") + std::to_string(guild_.mExp), 26, 530, 920, 0));
 
     auto groove = engine::Sprite::create("res/image/gonghui/gonghui_gonghuijingcao.png");
     groove->setPosition(384, 860);
@@ -86,7 +88,7 @@ void MyUnionLayer::build() {
     build_->addChild(plate);
     if (!guild_.mAnnounce.empty()) {
         // Wrapped inside the plate, from its top down.
-        auto notice = guild::text(guild_.mAnnounce, 24, 384, 660 + 300 / 2 - 24);
+        auto notice = kit::label(guild_.mAnnounce, 24, 384, 660 + 300 / 2 - 24);
         notice->setDimensions(640 - 60, 0);
         notice->setHorizontalAlignment(engine::TextHAlignment::Center);
         notice->setAnchorPoint(engine::Vec2(0.5f, 1));
@@ -104,10 +106,11 @@ void MyUnionLayer::build() {
     const Entry buttons[] = {
         {"pve", "res/image/gonghui/gonghui_pveanniu.png", 164, 400,
          [weak] {
-             if (auto self = weak.lock()) self->addChild(PveGonghuiLayer::create(), kChildZ);
+             if (auto self = weak.lock()) self->addChild(PveGonghuiLayer::create(self->context_), kChildZ);
          }},
         {"pvp", "res/image/gonghui/gonghui_pvpanniu.png", 384, 400, [] { DialogTool::hint(514); }},
-        {"donation", "res/image/gonghui/gonghui_juanxiananniu.png", 604, 400, [] { kit::open("juanxian"); }},
+        {"donation", "res/image/gonghui/gonghui_juanxiananniu.png", 604, 400,
+         [context = context_] { kit::open(context, "juanxian"); }},
         {"functions", "res/image/gonghui/gonghui_gongnenganniu.png", 164, 260,
          [weak] {
              if (auto self = weak.lock()) self->openDetail(false);
@@ -116,7 +119,8 @@ void MyUnionLayer::build() {
          [weak] {
              if (auto self = weak.lock()) self->openDetail(true);
          }},
-        {"ranking", "res/image/gonghui/gonghui_paihanganniu.png", 604, 260, [] { kit::open("rank_union"); }},
+        {"ranking", "res/image/gonghui/gonghui_paihanganniu.png", 604, 260,
+         [context = context_] { kit::open(context, "rank_union"); }},
     };
     for (const Entry& e : buttons) {
         auto b = kit::imageButton(e.image, e.name, e.action);
@@ -127,7 +131,7 @@ void MyUnionLayer::build() {
 
 void MyUnionLayer::openDetail(bool exchange) {
     auto weak = weakSelf<MyUnionLayer>();
-    guild::requestDetail([weak, exchange](std::optional<UnionDetail> detail) {
+    guild::requestDetail(context_, [weak, exchange](std::optional<UnionDetail> detail) {
         if (!detail) {
             DialogTool::hint(Errors::kGenericFailure);
             return;
@@ -135,10 +139,10 @@ void MyUnionLayer::openDetail(bool exchange) {
         auto self = weak.lock();
         if (!self || !self->getParent()) return;
         if (exchange) {
-            self->addChild(DuihuanLayer::create(std::move(*detail)), kChildZ);
+            self->addChild(DuihuanLayer::create(std::move(*detail), self->context_), kChildZ);
             return;
         }
-        self->addChild(GonghuiGongnnegLayer::create(std::move(*detail)), kChildZ);
+        self->addChild(GonghuiGongnnegLayer::create(std::move(*detail), self->context_), kChildZ);
     });
 }
 
@@ -153,12 +157,12 @@ void MyUnionLayer::updataMyunion(const engine::Value::List& args) {
 
 void MyUnionLayer::onEnter() {
     engine::Layer::onEnter();
-    if (auto calls = Global::instance().CallManger)
+    if (auto calls = context_.events.lock())
         calls->registerFn(kEvent, std::static_pointer_cast<MyUnionLayer>(shared_from_this()), &MyUnionLayer::updataMyunion);
 }
 
 void MyUnionLayer::onExit() {
-    if (auto calls = Global::instance().CallManger) calls->unRegisterFn(kEvent);
+    if (auto calls = context_.events.lock()) calls->unRegisterFn(kEvent);
     engine::Layer::onExit();
 }
 

@@ -11,12 +11,14 @@
 #include "engine/Scene.h"
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 
 class MyUnionLayer : public engine::Layer {
 public:
     static constexpr int kChildZ = 10;
 
-    static std::shared_ptr<MyUnionLayer> create(int64_t position, const UnionSummary& guild);
+    static std::shared_ptr<MyUnionLayer> create(int64_t position, const UnionSummary& guild,
+                                                const ScreenContext& context = ScreenContext::game());
     bool init(int64_t position, const UnionSummary& guild);
 
     // The handler of "updataMyunion": (position, guild list entry as the server sent it).
@@ -37,6 +39,7 @@ private:
     void build();
     void openDetail(bool exchange);
 
+    ScreenContext context_;
     int64_t position_ = 0;
     UnionSummary guild_;
     engine::NodePtr build_;

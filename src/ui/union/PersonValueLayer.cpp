@@ -1,12 +1,10 @@
 #include "ui/union/PersonValueLayer.h"
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
 #include "engine/Sprite.h"
 #include "dialog/DialogTool.h"
-#include "menu/EntryWidgets.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 #include "ui/union/GonghuiGongnnegLayer.h"
@@ -32,8 +30,10 @@ const char* PersonValueLayer::headImage(int64_t fraction) {
 
 std::shared_ptr<PersonValueLayer> PersonValueLayer::create(int64_t masterId, std::shared_ptr<UnionDetail> detail,
                                                            int64_t memberKey,
-                                                           std::weak_ptr<GonghuiGongnnegLayer> functions) {
+                                                           std::weak_ptr<GonghuiGongnnegLayer> functions,
+                                                           const ScreenContext& context) {
     auto layer = std::make_shared<PersonValueLayer>();
+    layer->context_ = context;
     layer->init(masterId, std::move(detail), memberKey, std::move(functions));
     return layer;
 }
@@ -46,7 +46,7 @@ bool PersonValueLayer::init(int64_t masterId, std::shared_ptr<UnionDetail> detai
     key_ = memberKey;
     functions_ = std::move(functions);
     auto weak = weakSelf<PersonValueLayer>();
-    float top = guild::addWindow(shared_from_this(), kWidth, kHeight, texts::get("guild_member_title"), entry::removeWhenAlive(weak));
+    float top = kit::addWindow(shared_from_this(), kWidth, kHeight, texts::get("guild_member_title"), kit::removeWhenAlive(weak));
     const UnionMember* m = nullptr;
     if (detail_)
         if (auto it = detail_->mMember.find(key_); it != detail_->mMember.end()) m = &it->second;
@@ -69,10 +69,10 @@ bool PersonValueLayer::init(int64_t masterId, std::shared_ptr<UnionDetail> detai
         texts::get("guild_member_contribution") + std::to_string(m->mContribute)};
     float y = top - 80;
     for (const std::string& line : lines) {
-        addChild(guild::text(line, 24, 320, y, 0));
+        addChild(kit::label(line, 24, 320, y, 0));
         y -= 45;
     }
-    bool viewerLeads = gameData.USER_MSG && gameData.USER_MSG->mEntityID == masterId_;
+    bool viewerLeads = context_.data->USER_MSG && context_.data->USER_MSG->mEntityID == masterId_;
     if (!viewerLeads || m->mUserID == masterId_) return true;
     auto appointButton = kit::imageButton("res/image/gonghui/gonghui_weirenhuizhanganniu.png", "appoint", [weak] {
         if (auto self = weak.lock()) self->appoint();
@@ -92,18 +92,19 @@ void PersonValueLayer::appoint() {
     int64_t userId = detail_->mMember.at(key_).mUserID;
     auto weak = weakSelf<PersonValueLayer>();
     std::shared_ptr<UnionDetail> detail = detail_;
-    kit::request(MSG_ID::protoSetUnionMaster, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(userId)},
-                   [weak, detail, userId](const engine::Value::List& values) {
+    kit::request(context_, MSG_ID::protoSetUnionMaster,
+                 {engine::Value(context_.data->GET_UNION_INDEX), engine::Value(userId)},
+                   [weak, detail, userId, context = context_](const engine::Value::List& values) {
                        if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));
                        // The player leads no more, whatever is still on screen.
                        detail->mMasterID = userId;
-                       guild::forgetApplicants();
+                       guild::forgetApplicants(*context.data);
                        auto self = weak.lock();
                        if (!self || !self->getParent()) return;
                        auto functions = self->functions_.lock();
                        if (functions) functions->gonghuicherngyuan(detail);
                        self->removeFromParent();
-                       kit::open("juntuan");
+                       kit::open(context, "juntuan");
                    });
 }
 
@@ -113,7 +114,8 @@ void PersonValueLayer::expel() {
     int64_t key = key_;
     auto weak = weakSelf<PersonValueLayer>();
     std::shared_ptr<UnionDetail> detail = detail_;
-    kit::request(MSG_ID::protoRemoveUnionMember, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(userId)},
+    kit::request(context_, MSG_ID::protoRemoveUnionMember,
+                 {engine::Value(context_.data->GET_UNION_INDEX), engine::Value(userId)},
                    [weak, detail, key](const engine::Value::List& values) {
                        // A refusal keeps the member listed and the card open.
                        if (guild::isRefusal(values)) return void(DialogTool::hint(Errors::kGenericFailure));

@@ -9,6 +9,7 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "manager/ScreenContext.h"
 #include "ui/union/UnionRecords.h"
 
 class GonghuiGongnnegLayer;
@@ -17,7 +18,8 @@ class PersonValueLayer : public engine::Layer {
 public:
     static std::shared_ptr<PersonValueLayer> create(int64_t masterId, std::shared_ptr<UnionDetail> detail,
                                                     int64_t memberKey,
-                                                    std::weak_ptr<GonghuiGongnnegLayer> functions = {});
+                                                    std::weak_ptr<GonghuiGongnnegLayer> functions = {},
+                                                    const ScreenContext& context = ScreenContext::game());
     bool init(int64_t masterId, std::shared_ptr<UnionDetail> detail, int64_t memberKey,
               std::weak_ptr<GonghuiGongnnegLayer> functions);
 
@@ -31,6 +33,7 @@ public:
     engine::ButtonPtr button(const std::string& name) const;
 
 private:
+    ScreenContext context_;
     int64_t masterId_ = 0;
     std::shared_ptr<UnionDetail> detail_;
     int64_t key_ = 0;

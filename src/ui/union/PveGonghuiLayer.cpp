@@ -7,7 +7,6 @@
 #include "dialog/DialogTool.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "menu/EntryWidgets.h"
 #include "tools/LuaTool.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
@@ -29,8 +28,9 @@ constexpr const char* kRowPicture = "res/image/map/dituxuanze_map1.jpg";
 
 }  // namespace
 
-std::shared_ptr<PveGonghuiLayer> PveGonghuiLayer::create() {
+std::shared_ptr<PveGonghuiLayer> PveGonghuiLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<PveGonghuiLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -38,7 +38,7 @@ std::shared_ptr<PveGonghuiLayer> PveGonghuiLayer::create() {
 bool PveGonghuiLayer::init() {
     setName("PveGonghuiLayer");
     auto weak = weakSelf<PveGonghuiLayer>();
-    guild::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("guild_dungeons_title"), entry::removeWhenAlive(weak));
+    kit::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("guild_dungeons_title"), kit::removeWhenAlive(weak));
 
     list_ = engine::ListView::create(engine::Size(kListWidth, kListTop - kListBottom));
     list_->setBounceEnabled(false);
@@ -46,8 +46,8 @@ bool PveGonghuiLayer::init() {
     list_->setName("list");
     addChild(list_, 1);
 
-    const EquipInfoRow* prize = COMBAT_INFO.EquipInfo.find("ID_1");
-    for (const UnionPveInfoRow* row : COMBAT_INFO.UnionPveInfo.countUp(kMaxRows)) {
+    const EquipInfoRow* prize = context_.tables->EquipInfo.find("ID_1");
+    for (const UnionPveInfoRow* row : context_.tables->UnionPveInfo.countUp(kMaxRows)) {
         int64_t id = row->ID;
         auto slot = engine::Node::create();
         slot->setContentSize(engine::Size(kListWidth, kRowHeight));
@@ -59,7 +59,7 @@ bool PveGonghuiLayer::init() {
         picture->setPosition(kListWidth / 2, kRowHeight / 2);
         slot->addChild(picture);
         float top = kRowHeight - 38;
-        auto name = guild::text(row->NAME, 24, 30, top, 0);
+        auto name = kit::label(row->NAME, 24, 30, top, 0);
         name->setTextColor(engine::Color4B(255, 230, 150, 255));
         slot->addChild(name);
         auto badge = engine::Sprite::create("res/image/gonghui/gonghui_dengji.png");
@@ -69,9 +69,9 @@ bool PveGonghuiLayer::init() {
         level->setAnchorPoint(engine::Vec2(0, 0.5f));
         level->setPosition(120, top - 52);
         slot->addChild(level);
-        slot->addChild(guild::text(texts::format("guild_dungeons_heroes", {engine::Value(int64_t(row->HERO_NUMBER))}),
+        slot->addChild(kit::label(texts::format("guild_dungeons_heroes", {engine::Value(int64_t(row->HERO_NUMBER))}),
                                    22, 30, top - 100, 0));
-        slot->addChild(guild::text(texts::get("guild_dungeons_rewards"), 22, kListWidth - 100, top));
+        slot->addChild(kit::label(texts::get("guild_dungeons_rewards"), 22, kListWidth - 100, top));
         ItemRecord item;
         item.mType = 1;
         item.mItemID = prize ? prize->ID : 1;
@@ -93,18 +93,18 @@ bool PveGonghuiLayer::init() {
 }
 
 void PveGonghuiLayer::openDungeon(int64_t id) {
-    const UnionPveInfoRow* row = COMBAT_INFO.UnionPveInfo.find(id);
+    const UnionPveInfoRow* row = context_.tables->UnionPveInfo.find(id);
     if (!row) return;
-    addChild(FuBenGonghuiLayer::create(*row), kChildZ);
+    addChild(FuBenGonghuiLayer::create(*row, context_), kChildZ);
 }
 
 void PveGonghuiLayer::openMercenaries() {
     auto weak = weakSelf<PveGonghuiLayer>();
-    guild::requestDetail([weak](std::optional<UnionDetail> detail) {
+    guild::requestDetail(context_, [weak](std::optional<UnionDetail> detail) {
         if (!detail) return void(DialogTool::hint(Errors::kGenericFailure));
         auto self = weak.lock();
         if (!self || !self->getParent()) return;
-        self->addChild(YongBingLayer::create(std::move(*detail)), kChildZ);
+        self->addChild(YongBingLayer::create(std::move(*detail), self->context_), kChildZ);
     });
 }
 

@@ -8,13 +8,14 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 
 class PveGonghuiLayer : public engine::Layer {
 public:
     static constexpr int kChildZ = 10;
     static constexpr size_t kMaxRows = 1000;
 
-    static std::shared_ptr<PveGonghuiLayer> create();
+    static std::shared_ptr<PveGonghuiLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     void openDungeon(int64_t id);
@@ -26,5 +27,6 @@ public:
     engine::ButtonPtr button(const std::string& name) const;
 
 private:
+    ScreenContext context_;
     engine::ListViewPtr list_;
 };

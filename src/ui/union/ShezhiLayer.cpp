@@ -4,7 +4,6 @@
 #include "arenaprotocol.h"
 #include "commonData/GameData.h"
 #include "manager/LocalDataManager.h"
-#include "menu/EntryWidgets.h"
 #include "tools/LuaTool.h"
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
@@ -19,9 +18,9 @@ constexpr const char* kTick = "res/image/check_box_select.png";
 
 }  // namespace
 
-UnionSummary* ShezhiLayer::ownGuild() {
-    UnionSummary* own = guild::entryAt(gameData.UNION_SHUXING, gameData.GET_UNION_INDEX);
-    return own && own->mUnionID == guild::playerUnionId() ? own : nullptr;
+UnionSummary* ShezhiLayer::ownGuild() const {
+    UnionSummary* own = guild::entryAt(context_.data->UNION_SHUXING, context_.data->GET_UNION_INDEX);
+    return own && own->mUnionID == guild::playerUnionId(*context_.data) ? own : nullptr;
 }
 
 bool ShezhiLayer::storedAutoJoin() {
@@ -36,8 +35,9 @@ bool ShezhiLayer::storedAutoJoin() {
     return flags[1].asBool();
 }
 
-std::shared_ptr<ShezhiLayer> ShezhiLayer::create() {
+std::shared_ptr<ShezhiLayer> ShezhiLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<ShezhiLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -45,7 +45,7 @@ std::shared_ptr<ShezhiLayer> ShezhiLayer::create() {
 bool ShezhiLayer::init() {
     setName("ShezhiLayer");
     auto weak = weakSelf<ShezhiLayer>();
-    float top = guild::addWindow(shared_from_this(), 600, 560, texts::get("guild_condition_title"), entry::removeWhenAlive(weak));
+    float top = kit::addWindow(shared_from_this(), 600, 560, texts::get("guild_condition_title"), kit::removeWhenAlive(weak));
     struct Block {
         const char* caption;
         const char* line1;
@@ -58,9 +58,9 @@ bool ShezhiLayer::init() {
                 true, top - 110},
           Block{texts::get("guild_condition_apply").c_str(), texts::get("guild_condition_apply_note_1").c_str(),
                 texts::get("guild_condition_apply_note_2").c_str(), false, top - 260}}) {
-        addChild(guild::text(b.caption, 26, 110, b.y + 30, 0));
-        addChild(guild::text(b.line1, 20, 110, b.y - 10, 0));
-        if (b.line2) addChild(guild::text(b.line2, 20, 110, b.y - 40, 0));
+        addChild(kit::label(b.caption, 26, 110, b.y + 30, 0));
+        addChild(kit::label(b.line1, 20, 110, b.y - 10, 0));
+        if (b.line2) addChild(kit::label(b.line2, 20, 110, b.y - 40, 0));
         auto box = engine::CheckBox::create(kBox, kTick);
         box->setPosition(600, b.y);
         bool mine = b.autoJoin;
@@ -90,7 +90,8 @@ void ShezhiLayer::choose(bool autoJoin) {
 }
 
 void ShezhiLayer::save() {
-    kit::notify(MSG_ID::protoSetAutoJoin, {engine::Value(gameData.GET_UNION_INDEX), engine::Value(autoJoin_)});
+    kit::notify(context_, MSG_ID::protoSetAutoJoin,
+                {engine::Value(context_.data->GET_UNION_INDEX), engine::Value(autoJoin_)});
     // The notify has no reply and the list comes again only when asked for: the guild's
     // record takes the choice now, so the popup reopens with it and a second save keeps it.
     if (UnionSummary* own = ownGuild()) own->mAutoJoin = autoJoin_;

@@ -9,12 +9,13 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "manager/ScreenContext.h"
 
 struct UnionSummary;
 
 class ShezhiLayer : public engine::Layer {
 public:
-    static std::shared_ptr<ShezhiLayer> create();
+    static std::shared_ptr<ShezhiLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     // Turns join-at-once on or off; exactly one box is ticked afterwards.
@@ -32,8 +33,9 @@ public:
 
 private:
     // The player's own guild in the last list, null when the list does not hold it.
-    static UnionSummary* ownGuild();
+    UnionSummary* ownGuild() const;
 
+    ScreenContext context_;
     bool autoJoin_ = false;
     std::shared_ptr<engine::CheckBox> autoBox_;
     std::shared_ptr<engine::CheckBox> applyBox_;

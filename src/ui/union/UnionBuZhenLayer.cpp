@@ -49,8 +49,10 @@ std::optional<int> UnionBuZhenLayer::cellAt(engine::Vec2 point) {
     return std::nullopt;
 }
 
-std::shared_ptr<UnionBuZhenLayer> UnionBuZhenLayer::create(std::map<int64_t, UnionMember> members) {
+std::shared_ptr<UnionBuZhenLayer> UnionBuZhenLayer::create(std::map<int64_t, UnionMember> members,
+                                                           const ScreenContext& context) {
     auto layer = std::make_shared<UnionBuZhenLayer>();
+    layer->context_ = context;
     layer->init(std::move(members));
     return layer;
 }
@@ -59,7 +61,7 @@ bool UnionBuZhenLayer::init(std::map<int64_t, UnionMember> members) {
     setName("UnionBuZhenLayer");
     setContentSize(engine::Size(float(APP_DATA.APP_WIDTH), float(APP_DATA.APP_HEIGHT)));
     members_ = std::move(members);
-    limit_ = guild::heroLimit(COMBAT_INFO.UnionPveInfo.find(COMBAT_DATA.union_map_id));
+    limit_ = guild::heroLimit(context_.tables->UnionPveInfo.find(COMBAT_DATA.union_map_id));
     updata();
     return true;
 }
@@ -67,7 +69,7 @@ bool UnionBuZhenLayer::init(std::map<int64_t, UnionMember> members) {
 bool UnionBuZhenLayer::holdsLeader(const Pick& p) const {
     if (p.kind != Pick::Kind::Cell) return false;
     auto it = COMBAT_DATA.union_heros_msg.find(p.index);
-    return it != COMBAT_DATA.union_heros_msg.end() && it->second.mHeroid == guild::leaderHero();
+    return it != COMBAT_DATA.union_heros_msg.end() && it->second.mHeroid == guild::leaderHero(*context_.data);
 }
 
 bool UnionBuZhenLayer::isEmptyCell(const Pick& p) const {
@@ -113,10 +115,10 @@ void UnionBuZhenLayer::updata() {
     });
     remove->setPosition(625, 636);
     build_->addChild(remove, 2);
-    build_->addChild(guild::text(texts::format("guild_team_limit", {engine::Value(int64_t(limit_))}), 22, 625, 846), 2);
+    build_->addChild(kit::label(texts::format("guild_team_limit", {engine::Value(int64_t(limit_))}), 22, 625, 846), 2);
 
     // The grid.
-    const int64_t leader = guild::leaderHero();
+    const int64_t leader = guild::leaderHero(*context_.data);
     int leaderSlot = 0;
     for (int slot = 1; slot <= kSlots && !leaderSlot; ++slot) {
         auto it = COMBAT_DATA.union_heros_msg.find(slot);
@@ -141,7 +143,7 @@ void UnionBuZhenLayer::updata() {
             }
             continue;
         }
-        if (const HeroInfoRow* hero = COMBAT_INFO.HeroInfo.find(it->second.mHeroid)) {
+        if (const HeroInfoRow* hero = context_.tables->HeroInfo.find(it->second.mHeroid)) {
             auto face = engine::Sprite::create("res/image/hero/" + Global::instance().getImg(hero->ICON));
             face->setName("face");
             cell->addChild(face, 0);
@@ -169,7 +171,7 @@ void UnionBuZhenLayer::updata() {
     engine::NodePtr row;
     const float cellWidth = kListWidth / 2;
     for (const auto& [userId, m] : members_) {
-        auto hero = guild::mercenaryOf(m);
+        auto hero = guild::mercenaryOf(m, *context_.tables);
         if (!hero || onTeam(hero->mHeroid)) continue;
         size_t column = heads_.size() % 2;
         if (column == 0) {
@@ -190,7 +192,7 @@ void UnionBuZhenLayer::updata() {
                                       }));
         head->setName("head" + std::to_string(place));
         head->setPosition(62, kRowHeight / 2);
-        if (const HeroInfoRow* info = COMBAT_INFO.HeroInfo.find(hero->mHeroid)) {
+        if (const HeroInfoRow* info = context_.tables->HeroInfo.find(hero->mHeroid)) {
             auto face = engine::Sprite::create("res/image/hero/" + Global::instance().getImg(info->ICON));
             engine::Size size = head->getContentSize();
             face->setPosition(size.width / 2, size.height / 2);
@@ -198,8 +200,8 @@ void UnionBuZhenLayer::updata() {
             head->addChild(face, -1);
         }
         cell->addChild(head);
-        cell->addChild(guild::text(m.mRoleName, 22, 124, kRowHeight / 2 + 20, 0));
-        cell->addChild(guild::text(texts::get("guild_hero_power") + std::to_string(hero->mCapality), 20, 124,
+        cell->addChild(kit::label(m.mRoleName, 22, 124, kRowHeight / 2 + 20, 0));
+        cell->addChild(kit::label(texts::get("guild_hero_power") + std::to_string(hero->mCapality), 20, 124,
                                    kRowHeight / 2 - 20, 0));
         heads_.push_back(Head{userId, *hero, head});
     }
@@ -314,7 +316,7 @@ void UnionBuZhenLayer::onExit() {
         listener_.reset();
     }
     engine::Layer::onExit();
-    if (auto calls = Global::instance().CallManger) calls->applyFn(kEvent);
+    if (auto calls = context_.events.lock()) calls->applyFn(kEvent);
 }
 
 std::vector<int64_t> UnionBuZhenLayer::offered() const {

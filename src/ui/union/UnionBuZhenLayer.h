@@ -21,6 +21,7 @@
 #include "engine/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 #include "ui/union/UnionRecords.h"
 
 class UnionBuZhenLayer : public engine::Layer {
@@ -44,7 +45,8 @@ public:
     static engine::Vec2 cellCentre(int slot);
     static std::optional<int> cellAt(engine::Vec2 point);
 
-    static std::shared_ptr<UnionBuZhenLayer> create(std::map<int64_t, UnionMember> members);
+    static std::shared_ptr<UnionBuZhenLayer> create(std::map<int64_t, UnionMember> members,
+                                                    const ScreenContext& context = ScreenContext::game());
     bool init(std::map<int64_t, UnionMember> members);
 
     // Rebuilds from the shared team; the selection goes.
@@ -84,6 +86,7 @@ private:
     std::optional<UnionHeroEntry> entryOf(const Pick& p) const;
     void mark(const Pick& p, bool on);
 
+    ScreenContext context_;
     std::map<int64_t, UnionMember> members_;
     std::vector<Head> heads_;
     std::array<engine::NodePtr, kSlots + 1> cells_{};

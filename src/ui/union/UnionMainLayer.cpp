@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/Errors.h"
 #include "commonData/GameData.h"
@@ -37,8 +36,9 @@ int64_t combatPower() { return AttributeTool::shared().getSumCombatNumber(); }
 
 }  // namespace
 
-std::shared_ptr<UnionMainLayer> UnionMainLayer::create() {
+std::shared_ptr<UnionMainLayer> UnionMainLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<UnionMainLayer>();
+    layer->context_ = context;
     layer->init();
     return layer;
 }
@@ -46,7 +46,7 @@ std::shared_ptr<UnionMainLayer> UnionMainLayer::create() {
 bool UnionMainLayer::init() {
     setName("UnionMainLayer");
     removeAllChildren();
-    titleBarBottom_ = guild::addBackdrop(shared_from_this(), texts::get("guild_title"));
+    titleBarBottom_ = kit::addScreenFrame(context_, shared_from_this(), texts::get("guild_title"));
 
     auto weak = weakSelf<UnionMainLayer>();
     struct Bottom {
@@ -66,12 +66,12 @@ bool UnionMainLayer::init() {
         addChild(button, 3);
     }
 
-    for (size_t i = 0; i < gameData.UNION_SHUXING.size(); ++i) {
-        UnionSummary& u = gameData.UNION_SHUXING[i];
+    for (size_t i = 0; i < context_.data->UNION_SHUXING.size(); ++i) {
+        UnionSummary& u = context_.data->UNION_SHUXING[i];
         u.gonghuiindex = int64_t(i + 1);
         if (guild::isHole(u)) continue;
-        gameData.IS_SHENQING_UNIONPH[u.gonghuiindex] = false;
-        gameData.IS_SHENQING_UNIONTJ[u.gonghuiindex] = false;
+        context_.data->IS_SHENQING_UNIONPH[u.gonghuiindex] = false;
+        context_.data->IS_SHENQING_UNIONTJ[u.gonghuiindex] = false;
     }
     shenqingbiao_.clear();
     showView(View::Ranking);
@@ -79,7 +79,7 @@ bool UnionMainLayer::init() {
 }
 
 std::map<int64_t, bool>& UnionMainLayer::marks() {
-    return view_ == View::Recommended ? gameData.IS_SHENQING_UNIONTJ : gameData.IS_SHENQING_UNIONPH;
+    return view_ == View::Recommended ? context_.data->IS_SHENQING_UNIONTJ : context_.data->IS_SHENQING_UNIONPH;
 }
 
 void UnionMainLayer::sortFor(View view, std::vector<UnionSummary>& list) {
@@ -107,8 +107,8 @@ void UnionMainLayer::showView(View view) {
         .frame->setName("frame");
 
     if (view == View::Create) {
-        panel_->addChild(guild::text(texts::get("guild_create_title"), 30, 384, kViewTitleY));
-        panel_->addChild(guild::text(texts::get("guild_create_cost"), 26, 384, 800));
+        panel_->addChild(kit::label(texts::get("guild_create_title"), 30, 384, kViewTitleY));
+        panel_->addChild(kit::label(texts::get("guild_create_cost"), 26, 384, 800));
         auto ground = UITool::create9Sprite(guild::kPlate, 400, 60);
         ground->setPosition(384, 680);
         panel_->addChild(ground);
@@ -128,8 +128,8 @@ void UnionMainLayer::showView(View view) {
 
     bool ranking = view == View::Ranking;
     panel_->addChild(
-        guild::text(ranking ? texts::get("guild_ranking") : texts::get("guild_recommended"), 30, 384, kViewTitleY));
-    panel_->addChild(guild::text(ranking ? texts::get("guild_ranking_order") : texts::get("guild_recommended_order"),
+        kit::label(ranking ? texts::get("guild_ranking") : texts::get("guild_recommended"), 30, 384, kViewTitleY));
+    panel_->addChild(kit::label(ranking ? texts::get("guild_ranking_order") : texts::get("guild_recommended_order"),
                                  20, 384, kFootY));
     auto ground = UITool::create9Sprite(guild::kPlate, 420, 56);
     ground->setPosition(320, kSearchY);
@@ -160,8 +160,8 @@ void UnionMainLayer::drawList() {
     panel_->addChild(list_);
     shown_.clear();
 
-    sortFor(view_, gameData.UNION_SHUXING);
-    for (const UnionSummary& u : gameData.UNION_SHUXING) {
+    sortFor(view_, context_.data->UNION_SHUXING);
+    for (const UnionSummary& u : context_.data->UNION_SHUXING) {
         if (guild::isHole(u)) continue;
         if (result_ && std::find(result_->begin(), result_->end(), u.gonghuiindex) == result_->end()) continue;
         list_->pushBackCustomItem(makeRow(u));
@@ -176,16 +176,16 @@ engine::NodePtr UnionMainLayer::makeRow(const UnionSummary& u) {
     auto ground = UITool::create9Sprite(guild::kPlate, kListWidth - 10, kRowHeight - 8);
     ground->setPosition(kListWidth / 2, kRowHeight / 2);
     slot->addChild(ground);
-    slot->addChild(guild::text(u.mUnionName, 26, 30, 75, 0));
+    slot->addChild(kit::label(u.mUnionName, 26, 30, 75, 0));
     auto level = kit::digits(UITool::GetUnionLevel(u.mExp), guild::kDigits1);
     level->setPosition(40, 32);
     slot->addChild(level);
-    slot->addChild(guild::text(texts::get("guild_level_suffix"), 22, 70, 32, 0));
-    slot->addChild(guild::text(std::to_string(u.mCurMemberCount) + "/" + std::to_string(u.mMaxMemberCount), 24, 330,
+    slot->addChild(kit::label(texts::get("guild_level_suffix"), 22, 70, 32, 0));
+    slot->addChild(kit::label(std::to_string(u.mCurMemberCount) + "/" + std::to_string(u.mMaxMemberCount), 24, 330,
                                kRowHeight / 2));
     if (u.mCurMemberCount == u.mMaxMemberCount) return slot;
     if (marks()[u.gonghuiindex]) {
-        auto done = guild::text(texts::get("guild_applied"), 24, 580, kRowHeight / 2);
+        auto done = kit::label(texts::get("guild_applied"), 24, 580, kRowHeight / 2);
         done->setTextColor(engine::Color4B(0, 255, 0, 255));
         slot->addChild(done);
         return slot;
@@ -204,7 +204,7 @@ void UnionMainLayer::search() {
     if (!field_ || view_ == View::Create) return;
     std::string name = field_->getString();
     std::vector<int64_t> found;
-    for (const UnionSummary& u : gameData.UNION_SHUXING)
+    for (const UnionSummary& u : context_.data->UNION_SHUXING)
         if (!guild::isHole(u) && u.mUnionName == name) found.push_back(u.gonghuiindex);
     if (found.empty()) {
         DialogTool::hint(502);
@@ -215,12 +215,12 @@ void UnionMainLayer::search() {
 }
 
 void UnionMainLayer::join(int64_t guildIndex) {
-    if (!gameData.USER_MSG) return;
+    if (!context_.data->USER_MSG) return;
     const UnionSummary* row = nullptr;
-    for (const UnionSummary& u : gameData.UNION_SHUXING)
+    for (const UnionSummary& u : context_.data->UNION_SHUXING)
         if (!guild::isHole(u) && u.gonghuiindex == guildIndex) row = &u;
     if (!row) return;
-    const PlayerRecord& p = *gameData.USER_MSG;
+    const PlayerRecord& p = *context_.data->USER_MSG;
     View pressedIn = view_;
     auto weak = weakSelf<UnionMainLayer>();
     auto reply = [weak, pressedIn](const engine::Value::List& values) {
@@ -232,17 +232,18 @@ void UnionMainLayer::join(int64_t guildIndex) {
         auto self = weak.lock();
         if (!index || !self) return;
         self->shenqingbiao_.push_back(*index);
-        (pressedIn == View::Recommended ? gameData.IS_SHENQING_UNIONTJ : gameData.IS_SHENQING_UNIONPH)[*index] = true;
+        GameData& data = *self->context_.data;
+        (pressedIn == View::Recommended ? data.IS_SHENQING_UNIONTJ : data.IS_SHENQING_UNIONPH)[*index] = true;
         if (self->view_ == pressedIn && self->list_) self->drawList();
     };
     int64_t power = combatPower();
     if (row->mAutoJoin)
-        kit::request(MSG_ID::protoAutoJoin,
+        kit::request(context_, MSG_ID::protoAutoJoin,
                        {engine::Value(guildIndex), engine::Value(p.mRoleName), engine::Value(p.mLevel),
                         engine::Value(p.mVIPLevel), engine::Value(power), engine::Value(p.mFraction)},
                        reply);
     else
-        kit::request(MSG_ID::protoApplyUnion,
+        kit::request(context_, MSG_ID::protoApplyUnion,
                        {engine::Value(guildIndex), engine::Value(p.mRoleName), engine::Value(p.mLevel),
                         engine::Value(power), engine::Value(p.mFraction)},
                        reply);
@@ -250,25 +251,25 @@ void UnionMainLayer::join(int64_t guildIndex) {
 }
 
 void UnionMainLayer::createUnion() {
-    if (!gameData.USER_MSG || !field_) return;
-    const PlayerRecord& p = *gameData.USER_MSG;
+    if (!context_.data->USER_MSG || !field_) return;
+    const PlayerRecord& p = *context_.data->USER_MSG;
     std::string name = field_->getString();
     if (p.mDiamond < kCreatePrice) return void(DialogTool::hint(515));
     if (p.mLevel < kCreateLevel) return void(DialogTool::hint(500));
     if (name.empty()) return void(DialogTool::hint(516));
-    for (const UnionSummary& u : gameData.UNION_SHUXING)
+    for (const UnionSummary& u : context_.data->UNION_SHUXING)
         if (!guild::isHole(u) && u.mUnionName == name) return void(DialogTool::hint(517));
-    kit::request(MSG_ID::protoCreateUnion,
+    kit::request(context_, MSG_ID::protoCreateUnion,
                    {engine::Value(name), engine::Value(p.mLevel), engine::Value(combatPower()), engine::Value(p.mFraction)},
-                   [](const engine::Value::List& values) {
+                   [context = context_](const engine::Value::List& values) {
                        auto entry = values.size() >= 2 ? UnionSummary::decode(values[1]) : std::nullopt;
                        if (guild::isRefusal(values) || !entry || entry->mUnionID == 0) {
                            DialogTool::hint(Errors::kGenericFailure);
                            return;
                        }
-                       if (gameData.USER_MSG) gameData.USER_MSG->mUnionID = entry->mUnionID;
+                       if (context.data->USER_MSG) context.data->USER_MSG->mUnionID = entry->mUnionID;
                        // A founder starts with nobody waiting.
-                       guild::forgetApplicants();
-                       kit::open("home");
+                       guild::forgetApplicants(*context.data);
+                       kit::open(context, "home");
                    });
 }

@@ -15,12 +15,13 @@
 #include "engine/Scene.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/TextField.h"
+#include "manager/ScreenContext.h"
 
 class UnionMainLayer : public engine::Layer {
 public:
     enum class View { Ranking, Recommended, Create };
 
-    static std::shared_ptr<UnionMainLayer> create();
+    static std::shared_ptr<UnionMainLayer> create(const ScreenContext& context = ScreenContext::game());
     bool init();
 
     void showView(View view);
@@ -47,6 +48,7 @@ private:
     engine::NodePtr makeRow(const UnionSummary& u);
     std::map<int64_t, bool>& marks();
 
+    ScreenContext context_;
     View view_ = View::Ranking;
     std::vector<int64_t> shenqingbiao_;
     engine::NodePtr panel_;

@@ -153,10 +153,10 @@ double barFill(int64_t exp) {
     return std::clamp(f, 0.0, 1.0);
 }
 
-int64_t playerUnionId() { return gameData.USER_MSG ? gameData.USER_MSG->mUnionID : 0; }
-int64_t playerEntityId() { return gameData.USER_MSG ? gameData.USER_MSG->mEntityID : 0; }
+int64_t playerUnionId(const GameData& data) { return data.USER_MSG ? data.USER_MSG->mUnionID : 0; }
+int64_t playerEntityId(const GameData& data) { return data.USER_MSG ? data.USER_MSG->mEntityID : 0; }
 
-void forgetApplicants() { gameData.JOIN_PERSON_VALUE.clear(); }
+void forgetApplicants(GameData& data) { data.JOIN_PERSON_VALUE.clear(); }
 
 bool takeList(GameData& data, const engine::Value& list) {
     auto decoded = records::decodeUnionList(list);
@@ -166,7 +166,7 @@ bool takeList(GameData& data, const engine::Value& list) {
     }
     data.UNION_SHUXING = std::move(*decoded);
     // The index is a list position the guild messages send.
-    data.GET_UNION_INDEX = positionOf(data.UNION_SHUXING, data.USER_MSG ? data.USER_MSG->mUnionID : 0);
+    data.GET_UNION_INDEX = positionOf(data.UNION_SHUXING, playerUnionId(data));
     return true;
 }
 

@@ -79,13 +79,13 @@ bool makeHole(std::vector<UnionSummary>& list, int64_t position);
 int64_t levelStart(int level);
 double barFill(int64_t exp);
 
-// The player's guild id, role name and so on, 0 or empty without a player record.
-int64_t playerUnionId();
-int64_t playerEntityId();
+// The player's guild id and entity id in a mirror, 0 without a player record.
+int64_t playerUnionId(const GameData& data);
+int64_t playerEntityId(const GameData& data);
 
 // Leaving, dissolving and losing the leadership end the applicants the player saw as
 // leader.
-void forgetApplicants();
+void forgetApplicants(GameData& data);
 
 // Takes the guild list reply's first value into the mirror: the list replaces the stored
 // one and the player's index follows it (0 when the player's guild is not in it, so no

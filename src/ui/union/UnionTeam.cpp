@@ -8,7 +8,7 @@
 
 namespace guild {
 
-std::optional<UnionHeroEntry> mercenaryOf(const UnionMember& member) {
+std::optional<UnionHeroEntry> mercenaryOf(const UnionMember& member, const CombatInfo& tables) {
     const std::string tag = "guild-mercenary-" + std::to_string(member.mUserID);
     if (member.mGeneralData.isNil()) {
         engine::logOnce(tag, "guild: member " + std::to_string(member.mUserID) + " lends no hero; left out");
@@ -19,7 +19,7 @@ std::optional<UnionHeroEntry> mercenaryOf(const UnionMember& member) {
         engine::logOnce(tag, "guild: member " + std::to_string(member.mUserID) + " lends an unusable hero; left out");
         return std::nullopt;
     }
-    if (!COMBAT_INFO.HeroInfo.find(hero->mHeroid)) {
+    if (!tables.HeroInfo.find(hero->mHeroid)) {
         engine::logOnce(tag, "guild: member " + std::to_string(member.mUserID) + " lends the unknown hero " +
                                  std::to_string(hero->mHeroid) + "; left out");
         return std::nullopt;
@@ -27,11 +27,11 @@ std::optional<UnionHeroEntry> mercenaryOf(const UnionMember& member) {
     return hero;
 }
 
-engine::NodePtr heroHead(int64_t heroId, const std::string& frame) {
+engine::NodePtr heroHead(int64_t heroId, const CombatInfo& tables, const std::string& frame) {
     auto box = engine::Sprite::create(frame);
     box->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     engine::Size size = box->getContentSize();
-    if (const HeroInfoRow* row = COMBAT_INFO.HeroInfo.find(heroId)) {
+    if (const HeroInfoRow* row = tables.HeroInfo.find(heroId)) {
         auto face = engine::Sprite::create("res/image/hero/" + Global::instance().getImg(row->ICON));
         face->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         face->setPosition(size.width / 2, size.height / 2);
@@ -43,7 +43,7 @@ engine::NodePtr heroHead(int64_t heroId, const std::string& frame) {
     return box;
 }
 
-int64_t leaderHero() { return gameData.USER_MSG ? gameData.USER_MSG->heroid : 0; }
+int64_t leaderHero(const GameData& data) { return data.USER_MSG ? data.USER_MSG->heroid : 0; }
 
 int heroLimit(const UnionPveInfoRow* row) { return row && row->HERO_NUMBER > 0 ? row->HERO_NUMBER : 1; }
 

@@ -11,6 +11,8 @@
 #include "engine/Node.h"
 #include "ui/union/UnionRecords.h"
 
+struct CombatInfo;
+struct GameData;
 struct UnionPveInfoRow;
 
 namespace guild {
@@ -25,14 +27,14 @@ constexpr const char* kLeaderBadge = "res/image/gonghui/gonghui_huizhang.png";
 
 // The member's lent hero, when the member lends one the hero table has (a member without
 // hero data, or lending an unknown hero, is logged once and lends nothing).
-std::optional<UnionHeroEntry> mercenaryOf(const UnionMember& member);
+std::optional<UnionHeroEntry> mercenaryOf(const UnionMember& member, const CombatInfo& tables);
 
 // A hero's head picture (its HeroInfo ICON) inside a frame, centred; a hero without a row
 // keeps the bare frame.
-engine::NodePtr heroHead(int64_t heroId, const std::string& frame = kHeadFrame);
+engine::NodePtr heroHead(int64_t heroId, const CombatInfo& tables, const std::string& frame = kHeadFrame);
 
 // The leader's hero id (`heroid` of the player record), 0 without one.
-int64_t leaderHero();
+int64_t leaderHero(const GameData& data);
 
 // Heroes allowed in the dungeon's team: its HERO_NUMBER, at least 1.
 int heroLimit(const UnionPveInfoRow* row);

@@ -1,6 +1,5 @@
 #include "ui/union/UnionWidgets.h"
 
-#include "Global.h"
 #include "arenaprotocol.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
@@ -9,39 +8,32 @@
 
 namespace guild {
 
-float addBackdrop(const engine::NodePtr& parent, const std::string& title) {
-    return kit::addScreenFrame(parent, title);
-}
-
-engine::LabelPtr text(const std::string& s, float size, float x, float y, float anchorX) {
-    return kit::label(s, size, x, y, anchorX);
-}
-
-void requestDetail(std::function<void(std::optional<UnionDetail>)> reply) {
-    kit::request(MSG_ID::protoGetUnionInfo, {engine::Value(gameData.GET_UNION_INDEX)},
+void requestDetail(const ScreenContext& context, std::function<void(std::optional<UnionDetail>)> reply) {
+    kit::request(context, MSG_ID::protoGetUnionInfo, {engine::Value(context.data->GET_UNION_INDEX)},
                  [reply = std::move(reply)](const engine::Value::List& values) {
                      reply(values.empty() || isRefusal(values) ? std::nullopt : UnionDetail::decode(values[0]));
                  });
 }
 
-void refreshHome() {
-    kit::request(MSG_ID::protoGetUnionList, {}, [](const engine::Value::List& values) {
+void refreshHome(const ScreenContext& context) {
+    kit::request(context, MSG_ID::protoGetUnionList, {}, [context](const engine::Value::List& values) {
         if (values.empty() || isRefusal(values)) return;
         auto list = records::decodeUnionList(values[0]);
         if (!list) return;
-        int64_t position = positionOf(*list, playerUnionId());
+        GameData& data = *context.data;
+        int64_t position = positionOf(*list, playerUnionId(data));
         if (position == 0) {
             engine::log("guild: the fresh list holds no entry of the player's guild");
             return;
         }
         const UnionSummary& fresh = (*list)[size_t(position - 1)];
-        if (UnionSummary* stored = const_cast<UnionSummary*>(entryAt(gameData.UNION_SHUXING, gameData.GET_UNION_INDEX));
+        if (UnionSummary* stored = entryAt(data.UNION_SHUXING, data.GET_UNION_INDEX);
             stored && stored->mUnionID == fresh.mUnionID) {
             int64_t index = stored->gonghuiindex;
             *stored = fresh;
             stored->gonghuiindex = index;
         }
-        Global::instance().applyEvent("updataMyunion", {engine::Value(position), values[0][position]});
+        context.applyEvent("updataMyunion", {engine::Value(position), values[0][position]});
     });
 }
 

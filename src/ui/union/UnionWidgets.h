@@ -1,19 +1,14 @@
 // What the guild screens share beyond the screen kit (tools/ScreenKit.h): their sheets and
-// plates, the full-screen frame of the guild's main screens, the placed text, and the
-// detail and home refreshes that talk to the center server.
+// plates, the close button's place on their own framed panels, and the detail and home
+// refreshes that talk to the center server through the screen's context.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <any>
-#include <string>
-#include <vector>
 
-#include "engine/Label.h"
-#include "engine/Node.h"
-#include "engine/Value.h"
+#include "engine/Geometry.h"
+#include "manager/ScreenContext.h"
 #include "net/Refusal.h"
 #include "tools/ScreenKit.h"
 #include "ui/union/UnionRecords.h"
@@ -28,20 +23,12 @@ constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";
 // faint on the mid tan).
 constexpr engine::Color4B kPlaceholderColor{230, 220, 200, 255};
 
-// The kit's full-screen frame with the bottom menu and no tab lit; returns the title bar's
-// lower edge.
-float addBackdrop(const engine::NodePtr& parent, const std::string& title);
-
-// The kit's window (guard, frame centred on the canvas, title, close button).
-using kit::addWindow;
 // Where the close button of the guild's own framed panels stands in from the corner.
 constexpr engine::Vec2 kCloseInset{24, 10};
 
-engine::LabelPtr text(const std::string& s, float size, float x, float y, float anchorX = 0.5f);
-
 // Asks for the detail of the player's guild; the reply hands it over decoded, or nothing
 // when the server refused, sent nothing or sent what does not decode.
-void requestDetail(std::function<void(std::optional<UnionDetail>)> reply);
+void requestDetail(const ScreenContext& context, std::function<void(std::optional<UnionDetail>)> reply);
 
 // The server link's own refusal test, under the name the guild screens call it by.
 using ::isRefusal;
@@ -50,6 +37,6 @@ using ::isRefusal;
 // my-guild home ("updataMyunion"). The stored entry of that guild takes the fresh values
 // too, so what the screens start from (the notice, the join condition) is never older
 // than what the home shows. A list without the guild leaves everything as it was.
-void refreshHome();
+void refreshHome(const ScreenContext& context);
 
 }  // namespace guild

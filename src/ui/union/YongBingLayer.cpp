@@ -1,7 +1,6 @@
 #include "ui/union/YongBingLayer.h"
 
 #include "engine/Sprite.h"
-#include "menu/EntryWidgets.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 #include "ui/union/UnionTeam.h"
@@ -17,8 +16,9 @@ constexpr const char* kHead = "res/image/hero/hero_head_1.png";
 
 }  // namespace
 
-std::shared_ptr<YongBingLayer> YongBingLayer::create(UnionDetail detail) {
+std::shared_ptr<YongBingLayer> YongBingLayer::create(UnionDetail detail, const ScreenContext& context) {
     auto layer = std::make_shared<YongBingLayer>();
+    layer->context_ = context;
     layer->init(std::move(detail));
     return layer;
 }
@@ -27,7 +27,7 @@ bool YongBingLayer::init(UnionDetail detail) {
     setName("YongBingLayer");
     detail_ = std::move(detail);
     auto weak = weakSelf<YongBingLayer>();
-    float top = guild::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("guild_mercenaries_title"), entry::removeWhenAlive(weak));
+    float top = kit::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, texts::get("guild_mercenaries_title"), kit::removeWhenAlive(weak));
     float listTop = top - 60, listBottom = 568 - kFrameHeight / 2 + 30;
     list_ = engine::ListView::create(engine::Size(kListWidth, listTop - listBottom));
     list_->setBounceEnabled(false);
@@ -38,7 +38,7 @@ bool YongBingLayer::init(UnionDetail detail) {
     engine::NodePtr row;
     const float cellWidth = kListWidth / 2;
     for (const auto& [userId, m] : detail_.mMember) {
-        if (!guild::mercenaryOf(m)) continue;
+        if (!guild::mercenaryOf(m, *context_.tables)) continue;
         size_t column = shown_.size() % 2;
         if (column == 0) {
             row = engine::Node::create();
@@ -60,9 +60,9 @@ bool YongBingLayer::init(UnionDetail detail) {
         auto face = engine::Sprite::create(kHead);
         face->setPosition(66, kRowHeight / 2);
         cell->addChild(face);
-        cell->addChild(guild::text(m.mRoleName, 22, 130, kRowHeight / 2 + 22, 0));
+        cell->addChild(kit::label(m.mRoleName, 22, 130, kRowHeight / 2 + 22, 0));
         cell->addChild(
-            guild::text(texts::get("guild_hero_power") + std::to_string(m.mCapality), 20, 130, kRowHeight / 2 - 22, 0));
+            kit::label(texts::get("guild_hero_power") + std::to_string(m.mCapality), 20, 130, kRowHeight / 2 - 22, 0));
         if (m.mUserID == detail_.mMasterID) {
             auto badge = engine::Sprite::create(guild::kLeaderBadge);
             badge->setName("leader");

@@ -8,11 +8,13 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/ListView.h"
+#include "manager/ScreenContext.h"
 #include "ui/union/UnionRecords.h"
 
 class YongBingLayer : public engine::Layer {
 public:
-    static std::shared_ptr<YongBingLayer> create(UnionDetail detail);
+    static std::shared_ptr<YongBingLayer> create(UnionDetail detail,
+                                                 const ScreenContext& context = ScreenContext::game());
     bool init(UnionDetail detail);
 
     // For tests: the members listed, in the order shown.
@@ -20,6 +22,7 @@ public:
     const engine::ListViewPtr& list() const { return list_; }
 
 private:
+    ScreenContext context_;
     UnionDetail detail_;
     std::vector<int64_t> shown_;
     engine::ListViewPtr list_;

@@ -410,3 +410,52 @@ TEST(UnionHeroEntry, LeaderAloneOrAMercenary) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shapes the server writes from the field lists read back as they were written: a
+// partner's skill without its equipped flag and a leader's with one, a prop without the
+// stars and holes of a piece, the sockets as one-field records, the campaign by chapter as
+// lists, a date of digits as the number it came as.
+TEST(FieldLists, TheServersShapesComeBackAsTheyWereWritten) {
+    for (const char* text : {R"(["ID_18", 0])", R"(["ID_2", 100, false])"}) {
+        auto skill = SkillRecord::decode(json(text));
+        ASSERT_TRUE(skill) << text;
+        EXPECT_EQ(records::encode(*skill), json(text));
+    }
+    for (const char* text : {
+             R"({"mType": 2, "mItemID": 4, "mID": 0, "mColor": 2, "mItemNum": 3, "mBind": 0, "mLock": 0})",
+             R"({"mType": 1, "mItemID": 7, "mID": 1, "mColor": 2, "mStar": 2, "mQiangHua": 0, "mHoleCount": 2,
+                 "mEmbedGem": {"#1": {"mItemID": 16}}, "mLiliang": 5, "mMinjie": 0, "mZhili": 0, "mNaili": 3,
+                 "mItemNum": 1, "mItemNumber": 1, "mRonglian": 10})",
+             R"({"mType": 1, "mItemID": 8, "mColor": 1, "mEmbedGem": {}})"}) {
+        auto item = ItemRecord::decode(json(text));
+        ASSERT_TRUE(item) << text;
+        EXPECT_EQ(records::encode(*item), json(text));
+    }
+    Value player = json(kPlayer);
+    auto p = PlayerRecord::decode(player);
+    ASSERT_TRUE(p);
+    const Value written = records::encode(*p);
+    EXPECT_EQ(written["mUnionContributeDate"], Value(20231231));
+    EXPECT_EQ(written["mMapData"]["star"], json("[[3, 2, 1], [1]]"));
+    EXPECT_EQ(written["mMapData"]["box"], json(R"([{"#2": true}])")) << "a chapter with holes stays a map";
+    EXPECT_EQ(written.find("heroid"), nullptr) << "the client's own";
+    EXPECT_EQ(written.find("mSceneID"), nullptr) << "what no field list names is not the server's to keep";
+    auto again = PlayerRecord::decode(written);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *p);
+    EXPECT_EQ(records::name(&PlayerRecord::mGold), std::string("mGold"));
+}
+
+// What only the server reads of an item never costs the client the item.
+TEST(FieldLists, AServerOwnFigureTheClientCannotReadLeavesTheItem) {
+    LogCapture log;
+    auto item = ItemRecord::decode(json(R"({"mType": 1, "mItemID": 7, "mColor": 2, "mBind": "bound", "mRonglian": -3})"));
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->mBind);
+    EXPECT_EQ(item->mRonglian, -3);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "server/SocialDocs.h"
+
+#include "engine/Log.h"
+
+#include <cmath>
+
+namespace herogrid::server {
+
+Value mailHeadingDocument(const StoredMail& mail) { return records::encode(static_cast<const MailHeading&>(mail)); }
+
+Value mailDocument(const StoredMail& mail) {
+    Value out = records::encode(mail);
+    if (const auto& gift = mail.mOtherData) {
+        Value g = records::encode(*gift);
+        if (gift->mItemList) {
+            Value items = Value(Value::List{});
+            for (const auto& [itemId, kind, count] : *gift->mItemList)
+                items.push(Value(Value::List{Value(itemId), Value(kind), Value(count)}));
+            g.set(StoredMailGift::kItemList, std::move(items));
+        }
+        out.set(StoredMail::kOtherData, std::move(g));
+    }
+    return out;
+}
+
+Value mailBoxDocument(const std::vector<StoredMail>& box) {
+    Value out = Value(Value::List{});
+    for (const auto& m : box) out.push(mailDocument(m));
+    return out;
+}
+
+Value levelUpDocument(const HeroLevelUp& up) {
+    return Value(Value::List{Value(up.heroId), Value(int64_t(0)), Value(up.levels)});
+}
+
+Value idleResultDocument(const IdleResult& result) {
+    Value out = records::encode(result);
+    Value upgrade = Value(Value::List{});
+    for (const auto& up : result.upgrade) upgrade.push(levelUpDocument(up));
+    out.set(IdleResult::kUpgrade, std::move(upgrade));
+    Value equip = Value(Value::List{});
+    for (int64_t itemId : result.equip) equip.push(records::encode(IdleDrop{itemId}));
+    out.set(IdleResult::kEquip, std::move(equip));
+    return out;
+}
+
+std::vector<Value> applicantValues(const UnionApplicant& a) {
+    return {Value(a.mUserid), Value(a.mName), Value(a.mLevel), Value(a.mVipLevel), Value(a.mzhanli), Value(a.mFraction)};
+}
+
+Value unionHeroDocument(const UnionHeroEntry& hero) {
+    Value out = records::encode(hero);
+    Value skills = Value(Value::List{});
+    for (const auto& key : hero.mSkills) skills.push(Value(key));
+    out.set(UnionHeroEntry::kSkills, std::move(skills));
+    Value attributes = Value(Value::List{});
+    for (double a : hero.mAttribute) attributes.push(a == std::floor(a) ? Value(int64_t(a)) : Value(a));
+    out.set(UnionHeroEntry::kAttribute, std::move(attributes));
+    return out;
+}
+
+std::vector<GuildPlace> readGuildList(const Value& doc) {
+    std::vector<GuildPlace> places;
+    if (!doc.isList()) return places;
+    places.reserve(doc.size());
+    for (const Value& e : doc.asList()) {
+        GuildPlace& place = places.emplace_back();
+        // A hole is only its id 0; anything else is a guild, or kept as it was stored.
+        if (auto hole = StoredGuildHole::decode(e); hole && hole->mUnionID == 0 && e.size() == 1) continue;
+        if (auto guild = StoredGuild::decode(e)) place.guild = std::move(*guild);
+        else place.unread = e;
+    }
+    return places;
+}
+
+Value guildListDocument(const std::vector<GuildPlace>& places) {
+    Value out = Value(Value::List{});
+    for (const GuildPlace& place : places) {
+        if (!place.unread.isNil()) {
+            out.push(place.unread);
+        } else if (place.isHole()) {
+            out.push(records::encode(StoredGuildHole{}));
+        } else {
+            const StoredGuild& g = place.guild;
+            Value v = records::encode(g);
+            Value members = Value(Value::Map{});
+            for (const auto& [userId, contribution] : g.members) members.set(userId, Value(contribution));
+            v.set(StoredGuild::kMembers, std::move(members));
+            if (g.applicants) {
+                Value applicants = Value(Value::List{});
+                for (int64_t userId : *g.applicants) applicants.push(Value(userId));
+                v.set(StoredGuild::kApplicants, std::move(applicants));
+            }
+            out.push(std::move(v));
+        }
+    }
+    return out;
+}
+
+}  // namespace herogrid::server
