@@ -185,20 +185,3 @@ void registerModule(const std::string& canonicalPath) {
 
 // Registers the modules below the registry; the first entry of start-up's list.
 void registerRegistryModules();
-
-// The static registrar the module files used before each had its registration function;
-// it goes once none is left.
-template <class T>
-struct ModuleRegistrar {
-    ModuleRegistrar(const std::string& canonicalPath, std::function<std::shared_ptr<T>()> make) {
-        LuaManager::registerType<T>(canonicalPath, std::move(make));
-    }
-    explicit ModuleRegistrar(const std::string& canonicalPath) {
-        if constexpr (std::is_same_v<T, RecordModule>) {
-            LuaManager::registerType<T>(canonicalPath,
-                                        [canonicalPath] { return std::make_shared<RecordModule>(RecordModule{canonicalPath}); });
-        } else {
-            LuaManager::registerType<T>(canonicalPath, [] { return std::make_shared<T>(); });
-        }
-    }
-};

@@ -61,15 +61,6 @@ private:
 void registerScreenClass(const std::string& modulePath, ScreenClass::MakeInContext make);
 void registerScreenClass(const std::string& modulePath, ScreenClass::Make make);
 
-// The static registrar the screen files used before each had its registration function
-// (`registerModule` in Global.h); it goes once none is left.
-struct ScreenRegistrar {
-    ScreenRegistrar(const std::string& modulePath, ScreenClass::Make make) { registerScreenClass(modulePath, std::move(make)); }
-    ScreenRegistrar(const std::string& modulePath, ScreenClass::MakeInContext make) {
-        registerScreenClass(modulePath, std::move(make));
-    }
-};
-
 // The make function of a screen whose own `create` takes no arguments, or only its context.
 template <class Screen>
 engine::NodePtr createScreen(const ScreenContext& context, const ScreenArgs&) {
