@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "GameModules.h"
 #include "Global.h"
 #include "commonData/AppData.h"
 #include "commonData/Errors.h"
@@ -115,6 +116,7 @@ private:
 }  // namespace
 
 void registerApplicationModules() {
+    registerGameModules();
     registerDesignTables();
     registerStandInScreens();
 }

@@ -17,8 +17,9 @@ using GameInitObserver = std::function<void(std::string_view step)>;
 // Runs every step; false, with `stoppedAt` naming the failed step, at the first failure.
 bool GameInit(const GameInitObserver& observer = {}, std::string* stoppedAt = nullptr);
 
-// Registers what has no source file of its own to register it: the design tables, from
-// their one list, and stand-ins for the router's keys no screen answers yet; each only
-// where no module answers to its path. Every other module registers itself (Global.h).
+// Registers every module: the modules' own registrations from start-up's one list
+// (GameModules.h), then what has no source file of its own to register it: the design
+// tables, from their one list, and stand-ins for the router's keys no screen answers yet;
+// each of these only where no module answers to its path. `GameInit` calls it first.
 // Safe to call more than once.
 void registerApplicationModules();

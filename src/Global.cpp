@@ -28,27 +28,28 @@ std::function<std::shared_ptr<ChannelInfo>()> channel() {
     return [] { return std::make_shared<ChannelInfo>(Make()); };
 }
 
-// The modules below the registry: it reads them, and they include no part of it.
-const ModuleRegistrar<RecordModule> commonDataModule("src.commonData.CommonData");
-const ModuleRegistrar<ChannelInfo> vynModule("src.commonData.channel.CHANNEL_VYN_INFO", channel<CHANNEL_VYN_INFO>());
-const ModuleRegistrar<ChannelInfo> outerNetModule("src.commonData.channel.CHANNEL_OUTER_NET_INFO",
-                                            channel<CHANNEL_OUTER_NET_INFO>());
-const ModuleRegistrar<ChannelInfo> win32Module("src.commonData.channel.CHANNEL_WIN32_INFO", channel<CHANNEL_WIN32_INFO>());
-const ModuleRegistrar<Strings> stringsModule("src.commonData.strings");
-const ModuleRegistrar<Errors> errorsModule("src.commonData.errors");
-const ModuleRegistrar<RecordModule> gameDataModule("src.commonData.GameData");
-const ModuleRegistrar<NameData> nameDataModule("src.commonData.nameData");
-const ModuleRegistrar<CallManger> callMangerModule("src.manager.CallManger");
-const ModuleRegistrar<DataManager> dataManagerModule("src.manager.DataManager");
-const ModuleRegistrar<LocalDataManager> localDataManagerModule("src.manager.LocalDataManager");
-const ModuleRegistrar<LuaTool> luaToolModule("src.tools.LuaTool");
-const ModuleRegistrar<RecordModule> resourcePathsModule("src.ResourcePathInfo");
-// The message catalogue is shared with the local server, and the guide's table is a
-// header: neither has a file of the client's own to hold its registrar.
-const ModuleRegistrar<RecordModule> messagesModule("src.arenaprotocol");
-const ModuleRegistrar<RecordModule> guideInfoModule("src.guide.GuideInfo");
-
 }  // namespace
+
+void registerRegistryModules() {
+    // The modules below the registry: it reads them, and they include no part of it.
+    registerModule<RecordModule>("src.commonData.CommonData");
+    registerModule<ChannelInfo>("src.commonData.channel.CHANNEL_VYN_INFO", channel<CHANNEL_VYN_INFO>());
+    registerModule<ChannelInfo>("src.commonData.channel.CHANNEL_OUTER_NET_INFO", channel<CHANNEL_OUTER_NET_INFO>());
+    registerModule<ChannelInfo>("src.commonData.channel.CHANNEL_WIN32_INFO", channel<CHANNEL_WIN32_INFO>());
+    registerModule<Strings>("src.commonData.strings");
+    registerModule<Errors>("src.commonData.errors");
+    registerModule<RecordModule>("src.commonData.GameData");
+    registerModule<NameData>("src.commonData.nameData");
+    registerModule<CallManger>("src.manager.CallManger");
+    registerModule<DataManager>("src.manager.DataManager");
+    registerModule<LocalDataManager>("src.manager.LocalDataManager");
+    registerModule<LuaTool>("src.tools.LuaTool");
+    registerModule<RecordModule>("src.ResourcePathInfo");
+    // The message catalogue is shared with the local server, and the guide's table is a
+    // header: neither has a file of the client's own to hold its registration.
+    registerModule<RecordModule>("src.arenaprotocol");
+    registerModule<RecordModule>("src.guide.GuideInfo");
+}
 
 void LuaManager::registerModule(const std::string& canonicalPath, Factory factory) {
     factories()[canonicalPath] = std::move(factory);

@@ -158,26 +158,30 @@ private:
     ImageLookup imageLookup_;
 };
 
-// The one way a module is registered: a static object in the module's own source file,
-//   const ModuleRegistrar<UITool> registrar("src.tools.UITool");  // made by `new UITool`
-//   const ScreenRegistrar registrar("src.ui.home.HomeLayer", createScreen<HomeLayer>);  // manager/ScreenClass.h
-// so each module is registered once, before `main`, wherever it is used. Every program
-// links the game library whole (src/CMakeLists.txt), or a file nothing names would be
-// dropped with its registrar. The modules the registry itself reads (texts, records,
-// channels, the event dispatcher and the settings stores) sit below it and include no
-// part of it, so their registrars stand in Global.cpp; the design tables, which know no
+// Registering a module: its factory under its canonical path. Each module's source file
+// ends with one registration function named after the file, which start-up's one list
+// calls before the first look-up (GameModules.h):
+//   void registerUITool() { registerModule<UITool>("src.tools.UITool"); }  // made by `std::make_shared`
+// and a screen's the same with `registerScreenClass` (manager/ScreenClass.h).
+// Nothing registers itself, so the programs link the game library as any other. The
+// modules the registry itself reads (texts, records, channels, the event dispatcher and
+// the settings stores) sit below it and include no part of it, so their registrations
+// stand in Global.cpp (`registerRegistryModules`); the design tables, which know no
 // client at all, are registered from their one list by `registerApplicationModules`.
 template <class T>
-struct ModuleRegistrar {
-    ModuleRegistrar(const std::string& canonicalPath, std::function<std::shared_ptr<T>()> make) {
-        LuaManager::registerType<T>(canonicalPath, std::move(make));
+void registerModule(const std::string& canonicalPath, std::function<std::shared_ptr<T>()> make) {
+    LuaManager::registerType<T>(canonicalPath, std::move(make));
+}
+// A module made by `std::make_shared<T>()`; a record module carries its path alone.
+template <class T>
+void registerModule(const std::string& canonicalPath) {
+    if constexpr (std::is_same_v<T, RecordModule>) {
+        LuaManager::registerType<T>(canonicalPath,
+                                    [canonicalPath] { return std::make_shared<RecordModule>(RecordModule{canonicalPath}); });
+    } else {
+        LuaManager::registerType<T>(canonicalPath, [] { return std::make_shared<T>(); });
     }
-    explicit ModuleRegistrar(const std::string& canonicalPath) {
-        if constexpr (std::is_same_v<T, RecordModule>) {
-            LuaManager::registerType<T>(canonicalPath,
-                                        [canonicalPath] { return std::make_shared<RecordModule>(RecordModule{canonicalPath}); });
-        } else {
-            LuaManager::registerType<T>(canonicalPath, [] { return std::make_shared<T>(); });
-        }
-    }
-};
+}
+
+// Registers the modules below the registry; the first entry of start-up's list.
+void registerRegistryModules();

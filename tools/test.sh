@@ -15,9 +15,13 @@ python=/usr/bin/python3
 "$python" "$root/tools/include_cycles.py" --root "$root/engine" \
   --allow-circle "Action Director Node Scene Scheduler Touch"
 "$python" "$root/tools/layering.py"
+# Every module's registration function is on start-up's list.
+"$python" "$root/tools/module_list.py"
 "$python" "$root/tools/chinese_texts.py"
 "$python" "$root/tools/tables/gen_tables.py" --check
 build="$root/build/test"
+# Configuring also checks that every source file under src/ is named by exactly one of the
+# client's libraries (src/CMakeLists.txt).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHEROGRID_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

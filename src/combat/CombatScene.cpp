@@ -5,12 +5,6 @@
 #include "guide/GuideManager.h"
 #include "manager/ScreenClass.h"
 
-namespace {
-// Registered straight with the module cache (the router finds screen classes there), so
-// the battle scene answers to its path however the router itself is linked.
-const ScreenRegistrar registrar("src.combat.CombatScene", createScreen<CombatScene>);
-}  // namespace
-
 std::shared_ptr<CombatScene> CombatScene::create(const ScreenContext& context) {
     auto scene = std::make_shared<CombatScene>();
     scene->context_ = context;
@@ -32,4 +26,10 @@ void CombatScene::onExit() {
     engine::Scene::onExit();
     GuideManager::instance().popWin(WinID::COMBAT);
     GuideManager::instance().pause();
+}
+
+void registerCombatScene() {
+    // Registered straight with the module cache (the router finds screen classes there), so
+    // the battle scene answers to its path however the router itself is linked.
+    registerScreenClass("src.combat.CombatScene", createScreen<CombatScene>);
 }

@@ -10,8 +10,6 @@
 #include "tools/UITool.h"
 
 namespace {
-const ScreenRegistrar registrar("src.combatFinish.FailedLayer", createScreen<FailedLayer>);
-
 // A shortcut: remember the screen to open, let the chapter panel hear it, leave the battle.
 engine::Button::Callback shortcut(const ScreenContext& context, int returnScreen) {
     return [context, returnScreen](engine::Button&, engine::TouchPhase phase) {
@@ -73,4 +71,8 @@ void FailedLayer::onEnter() {
 void FailedLayer::onExit() {
     engine::log("FailedLayer: exit");
     engine::Layer::onExit();
+}
+
+void registerFailedLayer() {
+    registerScreenClass("src.combatFinish.FailedLayer", createScreen<FailedLayer>);
 }

@@ -11,18 +11,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.combatFinish.OnHookFinishLayer", [](const ScreenContext& context,
-                                                                         const ScreenArgs& args) -> engine::NodePtr {
-    auto chapter = argInt(args, 0);
-    auto stage = argInt(args, 1);
-    const IdleResult* result = argAs<IdleResult>(args, 2);
-    if (!chapter || !stage || !result) {
-        engine::log("idle result: no chapter, stage and result given; nothing opens");
-        return nullptr;
-    }
-    return OnHookFinishLayer::create(*chapter, *stage, *result, context);
-});
-
 constexpr const char* kBand = "res/image/conmmon_dian9bantoudiban.png";
 constexpr const char* kBand3 = "res/image/conmmon_dian9bantoudiban3.png";
 constexpr float kPictureWidth = 467;
@@ -206,4 +194,18 @@ void OnHookFinishLayer::onEnter() {
 void OnHookFinishLayer::onExit() {
     engine::log("OnHookFinishLayer: exit");
     engine::Layer::onExit();
+}
+
+void registerOnHookFinishLayer() {
+    registerScreenClass("src.combatFinish.OnHookFinishLayer", [](const ScreenContext& context,
+                                                                 const ScreenArgs& args) -> engine::NodePtr {
+        auto chapter = argInt(args, 0);
+        auto stage = argInt(args, 1);
+        const IdleResult* result = argAs<IdleResult>(args, 2);
+        if (!chapter || !stage || !result) {
+            engine::log("idle result: no chapter, stage and result given; nothing opens");
+            return nullptr;
+        }
+        return OnHookFinishLayer::create(*chapter, *stage, *result, context);
+    });
 }

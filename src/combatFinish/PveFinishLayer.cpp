@@ -11,13 +11,6 @@
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
-namespace {
-const ScreenRegistrar registrar("src.combatFinish.PveFinishLayer", [](const ScreenContext& context,
-                                                                      const ScreenArgs& args) -> engine::NodePtr {
-    return PveFinishLayer::create(argValue(args, 0).value_or(engine::Value()), context);
-});
-}  // namespace
-
 std::shared_ptr<PveFinishLayer> PveFinishLayer::create(const engine::Value& reward, const ScreenContext& context) {
     auto layer = std::make_shared<PveFinishLayer>();
     layer->context_ = context;
@@ -55,4 +48,11 @@ void PveFinishLayer::onEnter() {
 void PveFinishLayer::onExit() {
     engine::log("PveFinishLayer: exit");
     engine::Layer::onExit();
+}
+
+void registerPveFinishLayer() {
+    registerScreenClass("src.combatFinish.PveFinishLayer", [](const ScreenContext& context,
+                                                              const ScreenArgs& args) -> engine::NodePtr {
+        return PveFinishLayer::create(argValue(args, 0).value_or(engine::Value()), context);
+    });
 }

@@ -4,12 +4,6 @@
 #include "combatFinish/FinishFrame.h"
 #include "manager/ScreenClass.h"
 
-namespace {
-const ScreenRegistrar registrar("src.combatFinish.PvpFinishLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    return PvpFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
-});
-}  // namespace
-
 std::shared_ptr<PvpFinishLayer> PvpFinishLayer::create(const engine::Value& award) {
     auto layer = std::make_shared<PvpFinishLayer>();
     layer->init(award);
@@ -32,4 +26,10 @@ void PvpFinishLayer::onEnter() {
 void PvpFinishLayer::onExit() {
     engine::log("PvpFinishLayer: exit");
     engine::Layer::onExit();
+}
+
+void registerPvpFinishLayer() {
+    registerScreenClass("src.combatFinish.PvpFinishLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+        return PvpFinishLayer::create(argValue(args, 0).value_or(engine::Value()));
+    });
 }

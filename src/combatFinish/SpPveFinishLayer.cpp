@@ -7,13 +7,6 @@
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
-namespace {
-const ScreenRegistrar registrar("src.combatFinish.SpPveFinishLayer", [](const ScreenContext& context,
-                                                                        const ScreenArgs& args) -> engine::NodePtr {
-    return SpPveFinishLayer::create(argValue(args, 0).value_or(engine::Value()), context);
-});
-}  // namespace
-
 std::shared_ptr<SpPveFinishLayer> SpPveFinishLayer::create(const engine::Value& reward, const ScreenContext& context) {
     auto layer = std::make_shared<SpPveFinishLayer>();
     layer->context_ = context;
@@ -53,4 +46,11 @@ void SpPveFinishLayer::onEnter() {
 void SpPveFinishLayer::onExit() {
     engine::log("SpPveFinishLayer: exit");
     engine::Layer::onExit();
+}
+
+void registerSpPveFinishLayer() {
+    registerScreenClass("src.combatFinish.SpPveFinishLayer", [](const ScreenContext& context,
+                                                                const ScreenArgs& args) -> engine::NodePtr {
+        return SpPveFinishLayer::create(argValue(args, 0).value_or(engine::Value()), context);
+    });
 }

@@ -8,10 +8,6 @@
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
-namespace {
-const ScreenRegistrar registrar("src.combatFinish.UnionPveFinishLayer", createScreen<UnionPveFinishLayer>);
-}  // namespace
-
 std::shared_ptr<UnionPveFinishLayer> UnionPveFinishLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<UnionPveFinishLayer>();
     layer->context_ = context;
@@ -57,4 +53,8 @@ void UnionPveFinishLayer::onEnter() {
 void UnionPveFinishLayer::onExit() {
     engine::log("UnionPveFinishLayer: exit");
     engine::Layer::onExit();
+}
+
+void registerUnionPveFinishLayer() {
+    registerScreenClass("src.combatFinish.UnionPveFinishLayer", createScreen<UnionPveFinishLayer>);
 }

@@ -7,10 +7,6 @@
 #include "tools/ScreenKit.h"
 #include "tools/UITool.h"
 
-namespace {
-const ModuleRegistrar<DialogClass<ConfirmDialog>> registrar("src.dialog.ConfirmDialog");
-}  // namespace
-
 std::shared_ptr<ConfirmDialog> ConfirmDialog::create(Content content, std::optional<engine::Color3B> color) {
     auto box = std::make_shared<ConfirmDialog>();
     box->init(std::move(content), color);
@@ -96,4 +92,8 @@ void ConfirmDialog::onEnter() {
 void ConfirmDialog::onExit() {
     GuideManager::instance().popWin(WinID::AFFIRM_BOX);
     engine::Layer::onExit();
+}
+
+void registerConfirmDialog() {
+    registerModule<DialogClass<ConfirmDialog>>("src.dialog.ConfirmDialog");
 }

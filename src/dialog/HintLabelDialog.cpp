@@ -10,10 +10,6 @@
 #include <algorithm>
 #include "tools/UITool.h"
 
-namespace {
-const ModuleRegistrar<DialogClass<HintLabelDialog>> registrar("src.dialog.HintLabelDialog");
-}  // namespace
-
 HintLabelDialog::Record& HintLabelDialog::record() {
     static Record shownTexts;
     return shownTexts;
@@ -91,4 +87,8 @@ void HintLabelDialog::labelDone() {
 void HintLabelDialog::onExit() {
     if (gameData.HINT_ERROR_LAYER.lock().get() == this) gameData.HINT_ERROR_LAYER.reset();
     engine::Layer::onExit();
+}
+
+void registerHintLabelDialog() {
+    registerModule<DialogClass<HintLabelDialog>>("src.dialog.HintLabelDialog");
 }

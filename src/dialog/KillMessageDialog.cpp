@@ -5,10 +5,6 @@
 #include "dialog/DialogClass.h"
 #include "engine/Director.h"
 
-namespace {
-const ModuleRegistrar<DialogClass<KillMessageDialog>> registrar("src.dialog.KillMessageDialog");
-}  // namespace
-
 std::shared_ptr<KillMessageDialog> KillMessageDialog::create(uint8_t alpha) {
     auto layer = std::make_shared<KillMessageDialog>();
     layer->init(alpha);
@@ -42,4 +38,8 @@ void KillMessageDialog::onExit() {
         listener_.reset();
     }
     engine::Layer::onExit();
+}
+
+void registerKillMessageDialog() {
+    registerModule<DialogClass<KillMessageDialog>>("src.dialog.KillMessageDialog");
 }

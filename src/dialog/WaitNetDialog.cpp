@@ -9,10 +9,6 @@
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
-namespace {
-const ModuleRegistrar<DialogClass<WaitNetDialog>> registrar("src.dialog.WaitNetDialog");
-}  // namespace
-
 std::shared_ptr<WaitNetDialog> WaitNetDialog::create() {
     auto cover = std::make_shared<WaitNetDialog>();
     cover->init();
@@ -52,4 +48,8 @@ void WaitNetDialog::onExit() {
         listener_.reset();
     }
     engine::Layer::onExit();
+}
+
+void registerWaitNetDialog() {
+    registerModule<DialogClass<WaitNetDialog>>("src.dialog.WaitNetDialog");
 }

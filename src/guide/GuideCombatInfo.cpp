@@ -52,15 +52,17 @@ GuideCombatTable build() {
     return t;
 }
 
-// Handed out by the registry without being owned by it: one table for the process.
-ModuleRegistrar<GuideCombatTable> registrar("src.guide.GuideCombatInfo", [] {
-    return std::shared_ptr<GuideCombatTable>(std::shared_ptr<GuideCombatTable>(),
-                                             const_cast<GuideCombatTable*>(&GuideCombatInfo()));
-});
-
 }  // namespace
 
 const GuideCombatTable& GuideCombatInfo() {
     static const GuideCombatTable table = build();
     return table;
+}
+
+void registerGuideCombatInfo() {
+    // Handed out by the registry without being owned by it: one table for the process.
+    registerModule<GuideCombatTable>("src.guide.GuideCombatInfo", [] {
+        return std::shared_ptr<GuideCombatTable>(std::shared_ptr<GuideCombatTable>(),
+                                                 const_cast<GuideCombatTable*>(&GuideCombatInfo()));
+    });
 }

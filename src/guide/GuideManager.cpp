@@ -16,12 +16,6 @@
 namespace {
 // Over the screens, panels and popups; under the wait cover and the disconnect dialog.
 constexpr int kOverlayZ = 100;
-
-// The guide is one object for the whole process; the registry hands it out without
-// owning it.
-const ModuleRegistrar<GuideManager> registrar("src.guide.GuideManager", [] {
-    return std::shared_ptr<GuideManager>(std::shared_ptr<GuideManager>(), &GuideManager::instance());
-});
 }  // namespace
 
 GuideManager& GuideManager::instance() {
@@ -148,3 +142,11 @@ bool GuideManager::overlaysYield() {
 }
 
 bool GuideManager::touchesCovered() { return wait_dialog_shown(); }
+
+void registerGuideManager() {
+    // The guide is one object for the whole process; the registry hands it out without
+    // owning it.
+    registerModule<GuideManager>("src.guide.GuideManager", [] {
+        return std::shared_ptr<GuideManager>(std::shared_ptr<GuideManager>(), &GuideManager::instance());
+    });
+}

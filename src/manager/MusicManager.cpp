@@ -5,10 +5,6 @@
 #include "engine/ui/Button.h"
 #include "manager/LocalDataManager.h"
 
-namespace {
-const ModuleRegistrar<MusicManager> registrar("src.manager.MusicManager");
-}  // namespace
-
 std::string MusicManager::musicFile(const std::string& key) {
     if (key == "home") return "res/sound/bgm_home.mp3";
     if (key == "boss") return "res/sound/bgm_boss.mp3";
@@ -92,4 +88,8 @@ void MusicManager::setBackgroundMusicVolume(float volume) {
 void MusicManager::setEffectsVolume(float volume) {
     effectsVolume = volume;
     engine::Audio::instance().setEffectsVolume(volume);
+}
+
+void registerMusicManager() {
+    registerModule<MusicManager>("src.manager.MusicManager");
 }

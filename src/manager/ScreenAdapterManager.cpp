@@ -7,10 +7,6 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 
-namespace {
-const ModuleRegistrar<ScreenAdapterManager> registrar("src.manager.ScreenAdapterManager");
-}  // namespace
-
 void ScreenAdapterManager::initScreenAdapterManager() {
     auto& director = engine::Director::instance();
     w = APP_DATA.APP_WIDTH;
@@ -80,4 +76,8 @@ engine::Vec2 ScreenAdapterManager::fitPointX(float x, float y, Direction dir) co
 engine::Vec2 ScreenAdapterManager::fitPointY(float x, float y, Direction dir) const {
     if (!dir || dir->y == 0) return engine::Vec2(x, towardCentreY(y));
     return engine::Vec2(x, bySignY(y, dir->y));
+}
+
+void registerScreenAdapterManager() {
+    registerModule<ScreenAdapterManager>("src.manager.ScreenAdapterManager");
 }

@@ -55,19 +55,11 @@ private:
     MakeInContext make_;
 };
 
-// Registers a screen module under its dotted path, replacing an earlier registration.
+// Registers a screen module under its dotted path, replacing an earlier registration. A
+// screen file ends with its registration function, which start-up's list calls:
+//   void registerHomeLayer() { registerScreenClass("src.ui.home.HomeLayer", createScreen<HomeLayer>); }
 void registerScreenClass(const std::string& modulePath, ScreenClass::MakeInContext make);
 void registerScreenClass(const std::string& modulePath, ScreenClass::Make make);
-
-// A screen module's registration, a static object in its own source file:
-//   const ScreenRegistrar registrar("src.ui.home.HomeLayer", createScreen<HomeLayer>);
-// It is the module registry's one mechanism (`ModuleRegistrar`) in the form screens need.
-struct ScreenRegistrar {
-    ScreenRegistrar(const std::string& modulePath, ScreenClass::Make make) { registerScreenClass(modulePath, std::move(make)); }
-    ScreenRegistrar(const std::string& modulePath, ScreenClass::MakeInContext make) {
-        registerScreenClass(modulePath, std::move(make));
-    }
-};
 
 // The make function of a screen whose own `create` takes no arguments, or only its context.
 template <class Screen>

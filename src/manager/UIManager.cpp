@@ -24,10 +24,6 @@
 #include "dialog/DialogTool.h"
 
 namespace {
-const ModuleRegistrar<UIManager> registrar("src.manager.UIManager");
-}  // namespace
-
-namespace {
 
 engine::Scene* runningScene() { return engine::Director::instance().getRunningScene(); }
 
@@ -361,4 +357,8 @@ void UIManager::openDisconnectDialog() {
         if (next) engine::Director::instance().resetToScene(next);
     });
     scene->addChild(box, kDisconnectZ, kDisconnectTag);
+}
+
+void registerUIManager() {
+    registerModule<UIManager>("src.manager.UIManager");
 }

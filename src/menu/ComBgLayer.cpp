@@ -5,10 +5,6 @@
 #include "manager/ScreenClass.h"
 #include "tools/UITool.h"
 
-namespace {
-const ScreenRegistrar registrar("src.menu.ComBgLayer", createScreen<ComBgLayer>);
-}  // namespace
-
 std::shared_ptr<ComBgLayer> ComBgLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<ComBgLayer>();
     layer->context_ = context;
@@ -34,4 +30,8 @@ void ComBgLayer::onEnter() {
 void ComBgLayer::onExit() {
     engine::log("ComBgLayer exit");
     engine::Layer::onExit();
+}
+
+void registerComBgLayer() {
+    registerScreenClass("src.menu.ComBgLayer", createScreen<ComBgLayer>);
 }

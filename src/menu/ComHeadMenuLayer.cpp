@@ -23,8 +23,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.menu.ComHeadMenuLayer", createScreen<ComHeadMenuLayer>);
-
 const engine::Color4B kYellow(255, 255, 0, 255);
 const char* const kBuyImage = "res/image/conmmon_goumaianniu.png";
 
@@ -259,4 +257,8 @@ void ComHeadMenuLayer::replayArena(const ScreenContext& context) {
             if (context.data->BMAIN_SCENE) kit::open(context, "combat");
         },
         MSG_ID::protoFight, {engine::Value(COMBAT_DATA.pvp_rank), engine::Value(1)});
+}
+
+void registerComHeadMenuLayer() {
+    registerScreenClass("src.menu.ComHeadMenuLayer", createScreen<ComHeadMenuLayer>);
 }

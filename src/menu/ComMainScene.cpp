@@ -15,12 +15,6 @@
 #include "tools/ScreenKit.h"
 #include "ui/home/HomeLayer.h"
 
-namespace {
-
-const ScreenRegistrar registrar("src.menu.ComMainScene", createScreen<ComMainScene>);
-
-}  // namespace
-
 std::shared_ptr<ComMainScene> ComMainScene::create(const ScreenContext& context) {
     auto scene = std::make_shared<ComMainScene>();
     scene->context_ = context;
@@ -88,4 +82,8 @@ void ComMainScene::onExit() {
     // Queued while not running, so it waits for the scene to run again (after a pushed
     // battle is popped); a replaced scene is cleaned up with the call still waiting.
     scheduleOnce([](float) { GuideManager::instance().resume(); }, 0, "ComMainScene.resume");
+}
+
+void registerComMainScene() {
+    registerScreenClass("src.menu.ComMainScene", createScreen<ComMainScene>);
 }

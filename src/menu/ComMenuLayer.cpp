@@ -22,13 +22,6 @@ constexpr Tab kTabTable[ComMenuLayer::kTabs] = {
     {"res/image/conmmon_shangchenganniu.png", "store", 6},
 };
 
-const ScreenRegistrar registrar("src.menu.ComMenuLayer", [](const ScreenContext& context,
-                                                             const ScreenArgs& args) -> engine::NodePtr {
-    std::optional<int> tab;
-    if (auto n = argInt(args, 0)) tab = int(*n);
-    return ComMenuLayer::create(tab, context);
-});
-
 }  // namespace
 
 std::shared_ptr<ComMenuLayer> ComMenuLayer::create(std::optional<int> tab, const ScreenContext& context) {
@@ -98,4 +91,13 @@ void ComMenuLayer::onEnter() {
 void ComMenuLayer::onExit() {
     engine::log("ComMenuLayer exit");
     engine::Layer::onExit();
+}
+
+void registerComMenuLayer() {
+    registerScreenClass("src.menu.ComMenuLayer", [](const ScreenContext& context,
+                                                     const ScreenArgs& args) -> engine::NodePtr {
+        std::optional<int> tab;
+        if (auto n = argInt(args, 0)) tab = int(*n);
+        return ComMenuLayer::create(tab, context);
+    });
 }

@@ -2,6 +2,6 @@
 
 #include "Global.h"
 
-namespace {
-const ModuleRegistrar<HttpManager> registrar("src.net.HttpManager");
-}  // namespace
+void registerHttpManager() {
+    registerModule<HttpManager>("src.net.HttpManager");
+}

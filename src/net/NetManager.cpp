@@ -13,10 +13,6 @@
 #include "net/WaitDialog.h"
 
 namespace {
-const ModuleRegistrar<NetManager> registrar("src.net.NetManager");
-}  // namespace
-
-namespace {
 
 // The first value as the link id the events carry; 0 when the module sent none.
 int64_t linkOf(const NetManager::Values& args) { return push::whole(args, 0).value_or(0); }
@@ -261,4 +257,8 @@ void NetManager::logEvent(std::string_view event, const Values& args) {
     std::string line;
     for (size_t i = 1; i < args.size(); ++i) line += " " + args[i].toString();
     engine::log("net: ", event, " link ", linkOf(args), engine::peerText(line));
+}
+
+void registerNetManager() {
+    registerModule<NetManager>("src.net.NetManager");
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.splash.CreateHeroScene", createScreen<CreateHeroScene>);
-
 const char* const kChosenFrame = "res/image/hero/hero_head_box_2.png";
 const char* const kPlainFrame = "res/image/hero/hero_head_box_1.png";
 // The figure stands behind every widget, in front of the background.
@@ -131,4 +129,8 @@ void CreateHeroScene::onExit() {
     // The name lists are needed only while the scene is up.
     names_.reset();
     engine::Scene::onExit();
+}
+
+void registerCreateHeroScene() {
+    registerScreenClass("src.splash.CreateHeroScene", createScreen<CreateHeroScene>);
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.splash.LogInLayer", createScreen<LogInLayer>);
-
 constexpr float kFieldWidth = 300;
 constexpr float kFieldHeight = 44;
 
@@ -118,4 +116,8 @@ void LogInLayer::openRegister() {
     if (!parent) return;
     parent->addChild(RegisterLayer::create(context_));
     removeFromParent();
+}
+
+void registerLogInLayer() {
+    registerScreenClass("src.splash.LogInLayer", createScreen<LogInLayer>);
 }

@@ -8,10 +8,6 @@
 #include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
-namespace {
-const ScreenRegistrar registrar("src.splash.RegisterLayer", createScreen<RegisterLayer>);
-}  // namespace
-
 std::shared_ptr<RegisterLayer> RegisterLayer::create(const ScreenContext& context) {
     auto layer = std::make_shared<RegisterLayer>();
     layer->context_ = context;
@@ -69,4 +65,8 @@ void RegisterLayer::register_(const std::string& account, const std::string& pas
             LogInLayer::loginAccount(context, account, password);
         },
         account, password);
+}
+
+void registerRegisterLayer() {
+    registerScreenClass("src.splash.RegisterLayer", createScreen<RegisterLayer>);
 }

@@ -9,12 +9,6 @@
 
 namespace {
 
-// Requested as "src/splash/SplashScene.lua"; every form of the path reaches this.
-const ScreenRegistrar registrar("src.splash.SplashScene", [](const ScreenContext& context,
-                                                             const ScreenArgs& args) -> engine::NodePtr {
-    return SplashScene::create(int(argInt(args, 0).value_or(SplashScene::kLoadingMode)), context);
-});
-
 const char* const kFrameKey = "SplashScene.frame";
 constexpr float kTroughY = 100;
 // The fill starts at the trough's left end, 306 points left of its centre.
@@ -115,4 +109,12 @@ void SplashScene::onEnter() {
 void SplashScene::onExit() {
     unschedule(kFrameKey);
     engine::Scene::onExit();
+}
+
+void registerSplashScene() {
+    // Requested as "src/splash/SplashScene.lua"; every form of the path reaches this.
+    registerScreenClass("src.splash.SplashScene", [](const ScreenContext& context,
+                                                     const ScreenArgs& args) -> engine::NodePtr {
+        return SplashScene::create(int(argInt(args, 0).value_or(SplashScene::kLoadingMode)), context);
+    });
 }

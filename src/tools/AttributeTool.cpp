@@ -3,12 +3,6 @@
 #include "Global.h"
 #include "rules/Derivation.h"
 
-namespace {
-
-const ModuleRegistrar<AttributeTool> registrar("src.tools.AttributeTool");
-
-}  // namespace
-
 AttributeTool& AttributeTool::shared() {
     Global& g = Global::instance();
     if (!g.AttributeTool) g.bind(g.AttributeTool, "src.tools.AttributeTool");
@@ -45,4 +39,8 @@ int64_t AttributeTool::getSumCombatNumber(const Lineup& lineup, bool benemy) con
 
 std::optional<CombatantAttributes> AttributeTool::derive(int64_t heroId, const BuildAttri& attri, bool benemy) const {
     return attributes::derive(heroId, attri, benemy);
+}
+
+void registerAttributeTool() {
+    registerModule<AttributeTool>("src.tools.AttributeTool");
 }

@@ -3,10 +3,6 @@
 #include "Global.h"
 #include "battle/Battlefield.h"
 
-namespace {
-const ModuleRegistrar<BuffTool> registrar("src.tools.BuffTool");
-}  // namespace
-
 BuffTool& BuffTool::shared() {
     Global& g = Global::instance();
     if (!g.BuffTool) g.bind(g.BuffTool, "src.tools.BuffTool");
@@ -32,3 +28,7 @@ void BuffTool::addBuffEff(Combatant& c, const std::string& buffKey, const std::s
 }
 
 void BuffTool::removeBuffEff(Combatant& c, const std::string& buffKey) { c.hiddenBuff(buffKey); }
+
+void registerBuffTool() {
+    registerModule<BuffTool>("src.tools.BuffTool");
+}

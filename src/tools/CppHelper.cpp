@@ -9,10 +9,6 @@
 #include "net/NetManager.h"
 
 namespace {
-const ModuleRegistrar<CppHelper> registrar("src.tools.CppHelper");
-}  // namespace
-
-namespace {
 const char* const kHandleKey = "CppHelper.handle";
 }
 
@@ -70,4 +66,8 @@ void CppHelper::handle() {
 void CppHelper::destroy() {
     queue_.clear();
     engine::Director::instance().getScheduler().unschedule(nullptr, kHandleKey);
+}
+
+void registerCppHelper() {
+    registerModule<CppHelper>("src.tools.CppHelper");
 }

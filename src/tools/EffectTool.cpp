@@ -16,8 +16,6 @@
 
 namespace {
 
-const ModuleRegistrar<EffectTool> registrar("src.tools.EffectTool");
-
 constexpr int kMaxActionSteps = 100;
 
 void addNow(engine::Node* parent, const engine::NodePtr& node, int z, float delay) {
@@ -246,4 +244,8 @@ void EffectTool::backGroundEff(double seconds) const {
     if (!roles || !roles->getParent()) return;
     for (const engine::NodePtr& child : roles->getParent()->getChildren())
         if (auto bg = std::dynamic_pointer_cast<CombatBgLayer>(child)) bg->eff(seconds);
+}
+
+void registerEffectTool() {
+    registerModule<EffectTool>("src.tools.EffectTool");
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-const ModuleRegistrar<GameTool> registrar("src.tools.GameTool");
-
 constexpr const char* kGuideTablePath = "src.guide.GuideCombatInfo";
 constexpr double kNearestCellLimit = 180;
 
@@ -66,3 +64,7 @@ ArenaAward GameTool::getAwardByRank(int64_t ownRank, std::optional<int64_t> oppo
 }
 
 std::optional<GameTool::HeroTalents> GameTool::getTalent(int64_t heroId) const { return lineup::talentsOf(heroId); }
+
+void registerGameTool() {
+    registerModule<GameTool>("src.tools.GameTool");
+}

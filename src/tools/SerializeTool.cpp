@@ -2,6 +2,6 @@
 
 #include "Global.h"
 
-namespace {
-const ModuleRegistrar<SerializeTool> registrar("src.tools.SerializeTool");
-}  // namespace
+void registerSerializeTool() {
+    registerModule<SerializeTool>("src.tools.SerializeTool");
+}

@@ -5,10 +5,6 @@
 #include "combat/RoleSprite.h"
 #include "commonData/CombatData.h"
 
-namespace {
-const ModuleRegistrar<SkillTool> registrar("src.tools.SkillTool");
-}  // namespace
-
 SkillTool& SkillTool::shared() {
     Global& g = Global::instance();
     if (!g.SkillTool) g.bind(g.SkillTool, "src.tools.SkillTool");
@@ -89,4 +85,8 @@ void SkillTool::breakSkill(int strength, Combatant& t) { battle::Battlefield::in
 
 void SkillTool::playProcessEffect(Combatant& c, const SkillCast& cast) {
     if (battle::Battlefield* f = c.battlefield()) f->processEffect(c, cast);
+}
+
+void registerSkillTool() {
+    registerModule<SkillTool>("src.tools.SkillTool");
 }

@@ -3,10 +3,6 @@
 #include "Global.h"
 #include "battle/Battlefield.h"
 
-namespace {
-const ModuleRegistrar<TalentTool> registrar("src.tools.TalentTool");
-}  // namespace
-
 TalentTool& TalentTool::shared() {
     Global& g = Global::instance();
     if (!g.TalentTool) g.bind(g.TalentTool, "src.tools.TalentTool");
@@ -38,4 +34,8 @@ const std::vector<std::string>& TalentTool::cellTalents(const battle::Battlefiel
 
 std::string TalentTool::auraOf(const battle::Battlefield& field, bool benemy, int slot) const {
     return field.auraOf(benemy, slot);
+}
+
+void registerTalentTool() {
+    registerModule<TalentTool>("src.tools.TalentTool");
 }

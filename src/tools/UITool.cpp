@@ -22,10 +22,6 @@
 #include "tools/Texts.h"
 
 namespace {
-const ModuleRegistrar<UITool> registrar("src.tools.UITool");
-}  // namespace
-
-namespace {
 
 // Where an item box's count stands (its right middle) in the 96-point frame, inside the
 // frame's coloured edge.
@@ -276,4 +272,8 @@ engine::LabelPtr UITool::addChallengeBackdrop(const engine::NodePtr& parent, con
     label->setPosition(kit::fitTop(384, 1105));
     parent->addChild(label, 1);
     return label;
+}
+
+void registerUITool() {
+    registerModule<UITool>("src.tools.UITool");
 }

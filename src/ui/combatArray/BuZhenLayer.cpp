@@ -27,8 +27,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.combatArray.BuZhenLayer", createScreen<BuZhenLayer>);
-
 constexpr engine::Vec2 kCentre{384, 568};
 constexpr float kPanelWidth = 630;
 constexpr float kPanelHeight = 700;
@@ -382,4 +380,8 @@ void BuZhenLayer::onExit() {
     }
     GuideManager::instance().popWin(WinID::BUZHEN);
     engine::Layer::onExit();
+}
+
+void registerBuZhenLayer() {
+    registerScreenClass("src.ui.combatArray.BuZhenLayer", createScreen<BuZhenLayer>);
 }

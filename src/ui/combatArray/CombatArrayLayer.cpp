@@ -24,8 +24,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.combatArray.CombatArrayLayer", createScreen<CombatArrayLayer>);
-
 constexpr int kLineupTab = 3;
 // Hero strip (top-anchored).
 constexpr float kStripY = 1075;
@@ -402,3 +400,7 @@ void CombatArrayLayer::onExit() {
 
 void CombatArrayLayer::onShowHero(const CallManger::Args&) { showHero(); }
 void CombatArrayLayer::onUpdataUi(const CallManger::Args&) { updataUi(); }
+
+void registerCombatArrayLayer() {
+    registerScreenClass("src.ui.combatArray.CombatArrayLayer", createScreen<CombatArrayLayer>);
+}

@@ -17,13 +17,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.combatArray.SelectEquipLayer", [](const ScreenContext& context,
-                                                                          const ScreenArgs& args) -> engine::NodePtr {
-    auto mode = SelectEquipLayer::readArgs(args, context);
-    if (!mode) return nullptr;
-    return SelectEquipLayer::create(std::move(*mode), context);
-});
-
 constexpr engine::Vec2 kCentre{384, 568};
 constexpr float kPanelWidth = 534;
 constexpr float kPanelHeight = 704;
@@ -251,4 +244,13 @@ void SelectEquipLayer::choose(size_t index) {
         if (calls) calls->applyFn("showHero");
     }
     removeFromParent();
+}
+
+void registerSelectEquipLayer() {
+    registerScreenClass("src.ui.combatArray.SelectEquipLayer", [](const ScreenContext& context,
+                                                                  const ScreenArgs& args) -> engine::NodePtr {
+        auto mode = SelectEquipLayer::readArgs(args, context);
+        if (!mode) return nullptr;
+        return SelectEquipLayer::create(std::move(*mode), context);
+    });
 }

@@ -26,20 +26,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.combatArray.TrainLayer", [](const ScreenContext& context,
-                                                                    const ScreenArgs& args) -> engine::NodePtr {
-    auto record = argAs<std::shared_ptr<HeroRecord>>(args, 0);
-    if (!record || !*record) {
-        engine::log("train: opened without a hero record; nothing shown");
-        return nullptr;
-    }
-    if (lineup::isLeader((*record)->heroid, lineup::sourcesOf(context))) {
-        engine::log("train: the leader is not trained here; nothing shown");
-        return nullptr;
-    }
-    return TrainLayer::create(*record, context);
-});
-
 constexpr const char* kRepeatKey = "trainRepeat";
 constexpr float kPanelWidth = 522;
 constexpr float kPanelHeight = 446;
@@ -272,4 +258,20 @@ void TrainLayer::onExit() {
         listener_.reset();
     }
     engine::Layer::onExit();
+}
+
+void registerTrainLayer() {
+    registerScreenClass("src.ui.combatArray.TrainLayer", [](const ScreenContext& context,
+                                                            const ScreenArgs& args) -> engine::NodePtr {
+        auto record = argAs<std::shared_ptr<HeroRecord>>(args, 0);
+        if (!record || !*record) {
+            engine::log("train: opened without a hero record; nothing shown");
+            return nullptr;
+        }
+        if (lineup::isLeader((*record)->heroid, lineup::sourcesOf(context))) {
+            engine::log("train: the leader is not trained here; nothing shown");
+            return nullptr;
+        }
+        return TrainLayer::create(*record, context);
+    });
 }

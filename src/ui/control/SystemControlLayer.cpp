@@ -17,8 +17,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.control.SystemControlLayer", createScreen<SystemControlLayer>);
-
 // The frame: 508 by 408, centred on the canvas.
 constexpr float kFrameWidth = 508;
 constexpr float kFrameHeight = 408;
@@ -129,4 +127,8 @@ void SystemControlLayer::onEnter() {
 void SystemControlLayer::onExit() {
     engine::log("SystemControlLayer exit");
     engine::Layer::onExit();
+}
+
+void registerSystemControlLayer() {
+    registerScreenClass("src.ui.control.SystemControlLayer", createScreen<SystemControlLayer>);
 }

@@ -24,8 +24,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.dekaron.DekaronLayer", createScreen<DekaronLayer>);
-
 constexpr float kPageWidth = 570;
 constexpr float kPageHeight = 700;
 constexpr float kPlateHeight = 548;
@@ -356,4 +354,8 @@ void DekaronLayer::onEnter() {
 void DekaronLayer::cleanup() {
     if (auto calls = context_.events.lock()) calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
     engine::Layer::cleanup();
+}
+
+void registerDekaronLayer() {
+    registerScreenClass("src.ui.dekaron.DekaronLayer", createScreen<DekaronLayer>);
 }

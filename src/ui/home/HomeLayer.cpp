@@ -15,8 +15,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.home.HomeLayer", createScreen<HomeLayer>);
-
 struct HomeButton {
     const char* name;
     const char* image;
@@ -111,4 +109,8 @@ void HomeLayer::onExit() {
     GuideManager::instance().popWin(WinID::MainCity);
     if (auto calls = context_.events.lock()) calls->unRegisterFn("updataHome");
     engine::Layer::onExit();
+}
+
+void registerHomeLayer() {
+    registerScreenClass("src.ui.home.HomeLayer", createScreen<HomeLayer>);
 }

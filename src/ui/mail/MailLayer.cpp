@@ -18,17 +18,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.mail.MailLayer", [](const ScreenContext& context,
-                                                             const ScreenArgs& args) -> engine::NodePtr {
-    auto list = argValue(args, 0);
-    auto mails = list ? MailRecord::decodeList(*list) : std::nullopt;
-    if (!mails) {
-        engine::log("mail: the mail list reply is unusable; the box stays closed");
-        return nullptr;
-    }
-    return MailLayer::create(std::move(*mails), context);
-});
-
 constexpr int kMailDot = 11;
 constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";
 
@@ -293,4 +282,17 @@ void MailLayer::onExit() {
     if (auto calls = context_.events.lock())
         for (const char* name : kEvents) calls->unRegisterFn(name);
     engine::Layer::onExit();
+}
+
+void registerMailLayer() {
+    registerScreenClass("src.ui.mail.MailLayer", [](const ScreenContext& context,
+                                                     const ScreenArgs& args) -> engine::NodePtr {
+        auto list = argValue(args, 0);
+        auto mails = list ? MailRecord::decodeList(*list) : std::nullopt;
+        if (!mails) {
+            engine::log("mail: the mail list reply is unusable; the box stays closed");
+            return nullptr;
+        }
+        return MailLayer::create(std::move(*mails), context);
+    });
 }

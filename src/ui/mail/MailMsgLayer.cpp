@@ -18,17 +18,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.mail.MailMsgLayer", [](const ScreenContext& context,
-                                                                const ScreenArgs& args) -> engine::NodePtr {
-    auto record = argValue(args, 0);
-    auto mail = record ? MailRecord::decode(*record, MailRecord::Form::Opened) : std::nullopt;
-    if (!mail) {
-        engine::log("mail: the opened mail is unusable; its detail stays closed");
-        return nullptr;
-    }
-    return MailMsgLayer::create(std::move(*mail), context);
-});
-
 constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";
 constexpr float kFontSize = 26;
 // The revenge mode of the fight request (the arena screen's challenge is 1).
@@ -235,4 +224,17 @@ void MailMsgLayer::fuchou() {
             if (auto ui = context.router.lock()) ui->openui("combat");
         },
         MSG_ID::protoFight, {engine::Value(*mail_.mOtherData->mUserID), engine::Value(kRevengeMode)});
+}
+
+void registerMailMsgLayer() {
+    registerScreenClass("src.ui.mail.MailMsgLayer", [](const ScreenContext& context,
+                                                        const ScreenArgs& args) -> engine::NodePtr {
+        auto record = argValue(args, 0);
+        auto mail = record ? MailRecord::decode(*record, MailRecord::Form::Opened) : std::nullopt;
+        if (!mail) {
+            engine::log("mail: the opened mail is unusable; its detail stays closed");
+            return nullptr;
+        }
+        return MailMsgLayer::create(std::move(*mail), context);
+    });
 }

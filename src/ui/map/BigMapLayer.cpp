@@ -11,8 +11,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.map.BigMapLayer", createScreen<BigMapLayer>);
-
 constexpr int kBattleTab = 2;
 constexpr float kTitleY = 1105;
 constexpr float kFlagOffset = 100;
@@ -112,4 +110,8 @@ void BigMapLayer::cleanup() {
     if (auto calls = context_.events.lock())
         calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
     engine::Layer::cleanup();
+}
+
+void registerBigMapLayer() {
+    registerScreenClass("src.ui.map.BigMapLayer", createScreen<BigMapLayer>);
 }

@@ -15,16 +15,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.map.MapMsgLayer", [](const ScreenContext& context,
-                                                             const ScreenArgs& args) -> engine::NodePtr {
-    const MapInfoRow* row = argAs<MapInfoRow>(args, 0);
-    if (!row) {
-        engine::log("stage panel: no stage row given; nothing opens");
-        return nullptr;
-    }
-    return MapMsgLayer::create(*row, argInt(args, 1).value_or(0), context);
-});
-
 constexpr const char* kPlate1 = "res/image/conmmon_dian9bantoudiban1.png";
 constexpr const char* kPlate2 = "res/image/conmmon_dian9bantoudiban2.png";
 constexpr float kFrameWidth = 620;
@@ -178,4 +168,16 @@ engine::ButtonPtr MapMsgLayer::sweepButton() const {
 
 engine::ButtonPtr MapMsgLayer::challengeButton() const {
     return std::dynamic_pointer_cast<engine::Button>(getChildByName("challenge"));
+}
+
+void registerMapMsgLayer() {
+    registerScreenClass("src.ui.map.MapMsgLayer", [](const ScreenContext& context,
+                                                     const ScreenArgs& args) -> engine::NodePtr {
+        const MapInfoRow* row = argAs<MapInfoRow>(args, 0);
+        if (!row) {
+            engine::log("stage panel: no stage row given; nothing opens");
+            return nullptr;
+        }
+        return MapMsgLayer::create(*row, argInt(args, 1).value_or(0), context);
+    });
 }

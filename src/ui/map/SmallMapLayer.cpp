@@ -21,16 +21,6 @@ namespace {
 constexpr int64_t kChapters = campaign::kChapters;
 constexpr int64_t kStages = campaign::kStagesPerChapter;
 
-const ScreenRegistrar registrar("src.ui.map.SmallMapLayer", [](const ScreenContext& context,
-                                                               const ScreenArgs& args) -> engine::NodePtr {
-    auto chapter = argInt(args, 0);
-    if (!chapter || *chapter < 1 || *chapter > kChapters) {
-        engine::log("chapter panel: no chapter 1 to 5 given; nothing opens");
-        return nullptr;
-    }
-    return SmallMapLayer::create(*chapter, context);
-});
-
 constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban1.png";
 // The window: 620 by 960 centred on the canvas, the list in its upper part and the chest
 // strip under it.
@@ -317,4 +307,16 @@ void SmallMapLayer::onEnter() {
 void SmallMapLayer::cleanup() {
     if (auto calls = context_.events.lock()) calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
     engine::Layer::cleanup();
+}
+
+void registerSmallMapLayer() {
+    registerScreenClass("src.ui.map.SmallMapLayer", [](const ScreenContext& context,
+                                                       const ScreenArgs& args) -> engine::NodePtr {
+        auto chapter = argInt(args, 0);
+        if (!chapter || *chapter < 1 || *chapter > kChapters) {
+            engine::log("chapter panel: no chapter 1 to 5 given; nothing opens");
+            return nullptr;
+        }
+        return SmallMapLayer::create(*chapter, context);
+    });
 }

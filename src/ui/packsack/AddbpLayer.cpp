@@ -14,8 +14,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.AddbpLayer", createScreen<AddbpLayer>);
-
 constexpr float kFrameWidth = 560;
 constexpr float kFrameHeight = 440;
 constexpr float kLineY[3] = {690, 640, 580};
@@ -94,4 +92,8 @@ engine::NodePtr AddbpLayer::named(const std::string& name) const {
     for (const auto& c : getChildren())
         if (c->getName() == name) return c;
     return nullptr;
+}
+
+void registerAddbpLayer() {
+    registerScreenClass("src.ui.packsack.AddbpLayer", createScreen<AddbpLayer>);
 }

@@ -19,8 +19,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.EquipqhLayer", pack::openedWithTable<EquipqhLayer>("enhancement"));
-
 constexpr float kWidth = 620;
 constexpr float kHeight = 860;
 // The two boxes with the arrow between them, the level under each, the note beside them.
@@ -183,4 +181,8 @@ bool EquipqhLayer::applyReply(const ScreenContext& context, int64_t key, const s
     if (!record) record = data;
     record->mQiangHua = *level;
     return true;
+}
+
+void registerEquipqhLayer() {
+    registerScreenClass("src.ui.packsack.EquipqhLayer", pack::openedWithTable<EquipqhLayer>("enhancement"));
 }

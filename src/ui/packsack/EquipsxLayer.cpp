@@ -19,9 +19,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.EquipsxLayer",
-                                pack::openedWithItem<EquipsxLayer>("equipment detail", &GameData::EQUIPS_MSG));
-
 constexpr float kFrameWidth = 600;
 constexpr float kFrameHeight = 760;
 // The item box at the upper left with its stars; the holes under it.
@@ -220,4 +217,9 @@ void EquipsxLayer::replace() {
     const EquipInfoRow* row = context_.tables->EquipInfo.find(data_->mItemID);
     kit::open(context_, "selectEquip", {data_->mID, int64_t(row ? row->TYPE : 0), index_, data_});
     close();
+}
+
+void registerEquipsxLayer() {
+    registerScreenClass("src.ui.packsack.EquipsxLayer",
+                        pack::openedWithItem<EquipsxLayer>("equipment detail", &GameData::EQUIPS_MSG));
 }

@@ -16,8 +16,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.GemGrow", pack::openedWithTable<GemGrow>("gem upgrade", true));
-
 constexpr float kHeight = 520;
 constexpr float kTextX = 270;
 
@@ -103,4 +101,8 @@ void GemGrow::upgrade() {
             if (auto s = weak.lock()) s->removeFromParent();
         },
         MSG_ID::protoRecruitOne, {engine::Value(key)});
+}
+
+void registerGemGrow() {
+    registerScreenClass("src.ui.packsack.GemGrow", pack::openedWithTable<GemGrow>("gem upgrade", true));
 }

@@ -15,9 +15,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.GemSxLayer",
-                                pack::openedWithItem<GemSxLayer>("gem detail", &GameData::PACKS_MSG));
-
 constexpr float kHeight = 520;
 constexpr float kBoxX = 190;
 constexpr float kBoxY = 690;
@@ -153,4 +150,9 @@ void GemSxLayer::sell() {
             if (auto s = weak.lock()) s->removeFromParent();
         },
         MSG_ID::protoSellItem, {engine::Value(engine::Value::List{engine::Value(key)})});
+}
+
+void registerGemSxLayer() {
+    registerScreenClass("src.ui.packsack.GemSxLayer",
+                        pack::openedWithItem<GemSxLayer>("gem detail", &GameData::PACKS_MSG));
 }

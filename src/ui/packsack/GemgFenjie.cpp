@@ -14,9 +14,6 @@
 
 namespace {
 
-// The module's file name carries a "g" the class name has not.
-const ScreenRegistrar registrar("src.ui.packsack.GemgFenjie", pack::openedWithTable<GemFenjie>("gem decomposition", true));
-
 constexpr float kHeight = 520;
 constexpr float kBoxY = 680;
 
@@ -72,4 +69,9 @@ void GemFenjie::decompose() {
             if (auto s = weak.lock()) s->removeFromParent();
         },
         MSG_ID::protoResloveGem, {engine::Value(key)});
+}
+
+void registerGemgFenjie() {
+    // The module's file name carries a "g" the class name has not.
+    registerScreenClass("src.ui.packsack.GemgFenjie", pack::openedWithTable<GemFenjie>("gem decomposition", true));
 }

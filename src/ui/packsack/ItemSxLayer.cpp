@@ -17,9 +17,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.ItemSxLayer",
-                                pack::openedWithItem<ItemSxLayer>("prop detail", &GameData::PACKS_MSG));
-
 enum PropKind { Consumable = 1, Opened = 2, Fragment = 3 };
 constexpr int64_t kSkillPotion = 4;
 
@@ -204,4 +201,9 @@ void ItemSxLayer::combine() {
             spend(context, weak, key, kFragmentsPerCombine);
         },
         MSG_ID::protoSuiPianHeCheng, {engine::Value(data_->mItemID)});
+}
+
+void registerItemSxLayer() {
+    registerScreenClass("src.ui.packsack.ItemSxLayer",
+                        pack::openedWithItem<ItemSxLayer>("prop detail", &GameData::PACKS_MSG));
 }

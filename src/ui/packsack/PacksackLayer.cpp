@@ -16,8 +16,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.PacksackLayer", createScreen<PacksackLayer>);
-
 constexpr const char* kRebuildEvent = "updataPack";
 constexpr const char* kGoodsEvent = "showgoodss";
 
@@ -268,4 +266,8 @@ void PacksackLayer::onExit() {
         calls->unRegisterFn(kGoodsEvent);
     }
     engine::Layer::onExit();
+}
+
+void registerPacksackLayer() {
+    registerScreenClass("src.ui.packsack.PacksackLayer", createScreen<PacksackLayer>);
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.SalebpLayer", createScreen<SalebpLayer>);
-
 constexpr float kFrameWidth = 600;
 constexpr float kFrameHeight = 560;
 constexpr float kLineY = 748;
@@ -94,4 +92,8 @@ engine::NodePtr SalebpLayer::named(const std::string& name) const {
     for (const auto& c : getChildren())
         if (c->getName() == name) return c;
     return nullptr;
+}
+
+void registerSalebpLayer() {
+    registerScreenClass("src.ui.packsack.SalebpLayer", createScreen<SalebpLayer>);
 }

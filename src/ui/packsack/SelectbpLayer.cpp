@@ -9,8 +9,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.SelectbpLayer", createScreen<SelectbpLayer>);
-
 constexpr float kFrameWidth = 600;
 constexpr float kFrameHeight = 720;
 // Two columns of label and box; the first row at the top, 60 apart.
@@ -140,4 +138,8 @@ void SelectbpLayer::onExit() {
     // rebuilding a screen mid-teardown would build into a dying scene.
     if (closing_) context_.applyEvent("updataPack");
     engine::Layer::onExit();
+}
+
+void registerSelectbpLayer() {
+    registerScreenClass("src.ui.packsack.SelectbpLayer", createScreen<SelectbpLayer>);
 }

@@ -19,8 +19,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.XLEquipLayer", pack::openedWithTable<XLEquipLayer>("refine"));
-
 XLEquipLayer::RandomSource& randomSource() {
     static XLEquipLayer::RandomSource source;
     return source;
@@ -302,4 +300,8 @@ void XLEquipLayer::cancel() {
     state_.mLiliang = state_.mMinjie = state_.mZhili = state_.mNaili = 0;
     state_.yincang = 1;
     rebuild();
+}
+
+void registerXLEquipLayer() {
+    registerScreenClass("src.ui.packsack.XLEquipLayer", pack::openedWithTable<XLEquipLayer>("refine"));
 }

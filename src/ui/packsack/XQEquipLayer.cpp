@@ -20,8 +20,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.packsack.XQEquipLayer", pack::openedWithTable<XQEquipLayer>("socket"));
-
 constexpr float kWidth = 640;
 constexpr float kHeight = 960;
 constexpr float kBoxX = 160;
@@ -315,4 +313,8 @@ void XQEquipLayer::rebuild(bool take) {
         if (auto record = pack::live(context_.data->EQUIPS_MSG, table_.index)) table_.data = record;
     removeAllChildren();
     init(table_);
+}
+
+void registerXQEquipLayer() {
+    registerScreenClass("src.ui.packsack.XQEquipLayer", pack::openedWithTable<XQEquipLayer>("socket"));
 }

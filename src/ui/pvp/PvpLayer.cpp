@@ -24,16 +24,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.pvp.PvpLayer", [](const ScreenContext& context,
-                                                          const ScreenArgs& args) -> engine::NodePtr {
-    auto record = argValue(args, 0);
-    if (!record || !record->isMap()) {
-        engine::log("arena: no arena record given; nothing opens");
-        return nullptr;
-    }
-    return PvpLayer::create(*record, context);
-});
-
 constexpr int kChallengeMode = 1;
 constexpr int kRankingType = 2;
 constexpr int kBoughtStatus = 1;
@@ -522,4 +512,16 @@ void PvpLayer::onEnter() {
 void PvpLayer::cleanup() {
     if (auto calls = context_.events.lock()) calls->unRegisterFn(kEvent, std::weak_ptr<void>(weak_from_this()));
     engine::Layer::cleanup();
+}
+
+void registerPvpLayer() {
+    registerScreenClass("src.ui.pvp.PvpLayer", [](const ScreenContext& context,
+                                                  const ScreenArgs& args) -> engine::NodePtr {
+        auto record = argValue(args, 0);
+        if (!record || !record->isMap()) {
+            engine::log("arena: no arena record given; nothing opens");
+            return nullptr;
+        }
+        return PvpLayer::create(*record, context);
+    });
 }

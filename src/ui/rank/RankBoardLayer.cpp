@@ -19,9 +19,6 @@ ScreenClass::MakeInContext boardMaker() {
     };
 }
 
-const ScreenRegistrar atkRegistrar("src.ui.rank.AtkRankLayer", boardMaker<AtkRankLayer>());
-const ScreenRegistrar pvpRegistrar("src.ui.rank.PvpRankLayer", boardMaker<PvpRankLayer>());
-
 constexpr float kFrameWidth = 612;
 constexpr float kFrameHeight = 789;
 constexpr float kListWidth = 570;
@@ -101,4 +98,9 @@ engine::NodePtr RankBoardLayer::makeCell(const RankEntry& row) {
     badge->setPosition(490, mid);
     cell->addChild(badge, 2);
     return cell;
+}
+
+void registerRankBoardLayer() {
+    registerScreenClass("src.ui.rank.AtkRankLayer", boardMaker<AtkRankLayer>());
+    registerScreenClass("src.ui.rank.PvpRankLayer", boardMaker<PvpRankLayer>());
 }

@@ -9,13 +9,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.rank.RankLayer", [](const ScreenContext& context,
-                                                            const ScreenArgs& args) -> engine::NodePtr {
-    auto rows = argValue(args, 0);
-    return RankLayer::create(rows ? rankrows::decodeSummary(*rows, *context.tables) : std::vector<RankSummaryEntry>{},
-                             context);
-});
-
 constexpr float kListWidth = 570;
 constexpr float kListHeight = 740;
 constexpr float kCellHeight = 140;
@@ -157,4 +150,13 @@ engine::ButtonPtr RankLayer::moreButton(size_t index) const {
     const auto& items = list_->getItems();
     if (index >= items.size()) return nullptr;
     return std::dynamic_pointer_cast<engine::Button>(items[index]->getChildByName("more"));
+}
+
+void registerRankLayer() {
+    registerScreenClass("src.ui.rank.RankLayer", [](const ScreenContext& context,
+                                                    const ScreenArgs& args) -> engine::NodePtr {
+        auto rows = argValue(args, 0);
+        return RankLayer::create(rows ? rankrows::decodeSummary(*rows, *context.tables) : std::vector<RankSummaryEntry>{},
+                                 context);
+    });
 }

@@ -17,17 +17,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.rapidCombat.RapidCombatLayer", [](const ScreenContext& context,
-                                                                          const ScreenArgs& args) -> engine::NodePtr {
-    auto chapter = argInt(args, 0);
-    auto stage = argInt(args, 1);
-    if (!chapter || !stage || *chapter < 1 || *chapter > 5 || *stage < 1 || *stage > 10) {
-        engine::log("sweep dialog: no chapter and stage given; nothing opens");
-        return nullptr;
-    }
-    return RapidCombatLayer::create(*chapter, *stage, context);
-});
-
 constexpr float kFrameWidth = 520;
 constexpr float kFrameHeight = 400;
 constexpr float kFrameTop = UITool::windowTop(kFrameHeight);
@@ -124,4 +113,17 @@ void RapidCombatLayer::saodang(int64_t cost) {
 
 engine::ButtonPtr RapidCombatLayer::okButton() const {
     return std::dynamic_pointer_cast<engine::Button>(getChildByName("ok"));
+}
+
+void registerRapidCombatLayer() {
+    registerScreenClass("src.ui.rapidCombat.RapidCombatLayer", [](const ScreenContext& context,
+                                                                  const ScreenArgs& args) -> engine::NodePtr {
+        auto chapter = argInt(args, 0);
+        auto stage = argInt(args, 1);
+        if (!chapter || !stage || *chapter < 1 || *chapter > 5 || *stage < 1 || *stage > 10) {
+            engine::log("sweep dialog: no chapter and stage given; nothing opens");
+            return nullptr;
+        }
+        return RapidCombatLayer::create(*chapter, *stage, context);
+    });
 }

@@ -21,22 +21,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.signIn.SignInLayer", createScreen<SignInLayer>);
-
-// The sign-in table stands outside the catalogue: whoever asks for it by its path gets a
-// table loaded from the shipped data.
-const ModuleRegistrar<SignInInfo> tableRegistrar("src.commonData.combatInfo.SignInInfo",
-                                                 []() -> std::shared_ptr<SignInInfo> {
-                                                     auto table = std::make_shared<SignInInfo>();
-                                                     std::string error;
-                                                     auto dir = engine::Resources::instance().root() / "res" / "data";
-                                                     if (!table->load(dir, &error)) {
-                                                         engine::log("sign-in: table did not load: ", error);
-                                                         return nullptr;
-                                                     }
-                                                     return table;
-                                                 });
-
 const char* const kPlate = "res/image/conmmon_dian9bantoudiban1.png";
 // The frame: 612 by 770, centred on the canvas.
 constexpr float kFrameWidth = 612;
@@ -229,4 +213,21 @@ void SignInLayer::onEnter() {
 void SignInLayer::onExit() {
     engine::log("SignInLayer exit");
     engine::Layer::onExit();
+}
+
+void registerSignInLayer() {
+    registerScreenClass("src.ui.signIn.SignInLayer", createScreen<SignInLayer>);
+    // The sign-in table stands outside the catalogue: whoever asks for it by its path gets a
+    // table loaded from the shipped data.
+    registerModule<SignInInfo>("src.commonData.combatInfo.SignInInfo",
+                               []() -> std::shared_ptr<SignInInfo> {
+                                   auto table = std::make_shared<SignInInfo>();
+                                   std::string error;
+                                   auto dir = engine::Resources::instance().root() / "res" / "data";
+                                   if (!table->load(dir, &error)) {
+                                       engine::log("sign-in: table did not load: ", error);
+                                       return nullptr;
+                                   }
+                                   return table;
+                               });
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.skill.SkillLayer", createScreen<SkillLayer>);
-
 constexpr const char* kRowPlate = "res/image/conmmon_dian9bantoudiban1.png";
 constexpr const char* kBand = "res/image/skill/jineng_leixingdiban.png";
 constexpr const char* kEquippedCaption = "res/image/skill/jineng_jinengqianghua.png";
@@ -333,4 +331,8 @@ engine::ButtonPtr SkillLayer::rowButton(const engine::NodePtr& row, const char* 
     for (const auto& child : row->getChildren())
         if (child->getName() == name) return std::dynamic_pointer_cast<engine::Button>(child);
     return nullptr;
+}
+
+void registerSkillLayer() {
+    registerScreenClass("src.ui.skill.SkillLayer", createScreen<SkillLayer>);
 }

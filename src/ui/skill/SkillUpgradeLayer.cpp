@@ -20,16 +20,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.skill.SkillUpgradeLayer", [](const ScreenContext& context,
-                                                                     const ScreenArgs& args) -> engine::NodePtr {
-    auto row = argAs<std::shared_ptr<SkillRow>>(args, 0);
-    if (!row || !*row || !(*row)->record(context)) {
-        engine::log("skill upgrade: opened without a skill row; nothing shown");
-        return nullptr;
-    }
-    return SkillUpgradeLayer::create(*row, context);
-});
-
 // The panel and what stands on it.
 constexpr float kPanelWidth = 476;
 constexpr float kPanelHeight = 324;
@@ -231,4 +221,16 @@ void SkillUpgradeLayer::applyReply(const ScreenContext& context, const std::shar
     if (row->redraw) row->redraw();
     auto self = popup.lock();
     if (self && self->getParent()) self->init(row);
+}
+
+void registerSkillUpgradeLayer() {
+    registerScreenClass("src.ui.skill.SkillUpgradeLayer", [](const ScreenContext& context,
+                                                             const ScreenArgs& args) -> engine::NodePtr {
+        auto row = argAs<std::shared_ptr<SkillRow>>(args, 0);
+        if (!row || !*row || !(*row)->record(context)) {
+            engine::log("skill upgrade: opened without a skill row; nothing shown");
+            return nullptr;
+        }
+        return SkillUpgradeLayer::create(*row, context);
+    });
 }

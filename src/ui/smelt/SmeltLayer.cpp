@@ -21,8 +21,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.smelt.SmeltLayer", createScreen<SmeltLayer>);
-
 constexpr const char* kPickEvent = "sendRLequip";
 constexpr const char* kGoodsEvent = "showgoodsss";
 
@@ -605,4 +603,8 @@ void SmeltLayer::onExit() {
         calls->unRegisterFn(kGoodsEvent, self);
     }
     engine::Layer::onExit();
+}
+
+void registerSmeltLayer() {
+    registerScreenClass("src.ui.smelt.SmeltLayer", createScreen<SmeltLayer>);
 }

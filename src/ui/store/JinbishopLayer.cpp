@@ -1,15 +1,6 @@
 #include "ui/store/JinbishopLayer.h"
 
 
-namespace {
-
-const ScreenRegistrar registrar("src.ui.store.JinbishopLayer", [](const ScreenContext& context,
-                                                                  const ScreenArgs& args) -> engine::NodePtr {
-    return JinbishopLayer::create(store::ShopLayer::offersOf(args), context);
-});
-
-}  // namespace
-
 const store::ShopLayer::Kind JinbishopLayer::kKind = {
     .type = store::kGoldShop,
     .screen = "JinbishopLayer",
@@ -27,4 +18,11 @@ std::shared_ptr<JinbishopLayer> JinbishopLayer::create(std::vector<store::ShopOf
     layer->context_ = context;
     layer->init(std::move(offers));
     return layer;
+}
+
+void registerJinbishopLayer() {
+    registerScreenClass("src.ui.store.JinbishopLayer", [](const ScreenContext& context,
+                                                          const ScreenArgs& args) -> engine::NodePtr {
+        return JinbishopLayer::create(store::ShopLayer::offersOf(args), context);
+    });
 }

@@ -15,11 +15,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.store.ShuaxinshopLayer", [](const ScreenContext& context,
-                                                                    const ScreenArgs& args) -> engine::NodePtr {
-    return ShuaxinshopLayer::create(argInt(args, 0).value_or(0), context);
-});
-
 constexpr int kNoDiamonds = 120;
 constexpr int kLimitReached = 123;
 constexpr float kWidth = 468;
@@ -93,4 +88,11 @@ void ShuaxinshopLayer::confirm() {
             }
         },
         messageId, {engine::Value(type_)});
+}
+
+void registerShuaxinshopLayer() {
+    registerScreenClass("src.ui.store.ShuaxinshopLayer", [](const ScreenContext& context,
+                                                            const ScreenArgs& args) -> engine::NodePtr {
+        return ShuaxinshopLayer::create(argInt(args, 0).value_or(0), context);
+    });
 }

@@ -9,12 +9,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.store.StoreEquipSxLayer", [](const ScreenContext& context,
-                                                                     const ScreenArgs& args) -> engine::NodePtr {
-    auto key = argValue(args, 0);
-    return StoreEquipSxLayer::create(key ? key->toText().value_or("") : "", context);
-});
-
 constexpr float kWidth = 544;
 constexpr float kHeight = 482;
 constexpr float kLineStep = 40;
@@ -76,4 +70,12 @@ bool StoreEquipSxLayer::init(const std::string& shopKey) {
         y -= kLineStep;
     }
     return true;
+}
+
+void registerStoreEquipSxLayer() {
+    registerScreenClass("src.ui.store.StoreEquipSxLayer", [](const ScreenContext& context,
+                                                             const ScreenArgs& args) -> engine::NodePtr {
+        auto key = argValue(args, 0);
+        return StoreEquipSxLayer::create(key ? key->toText().value_or("") : "", context);
+    });
 }

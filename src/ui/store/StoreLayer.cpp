@@ -20,8 +20,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.store.StoreLayer", createScreen<StoreLayer>);
-
 // Two columns of three rows: the gold and diamond shops, the discount shop and the black
 // market, buy gold and recharge.
 constexpr float kColumnX[2] = {214, 554};
@@ -177,4 +175,8 @@ void StoreLayer::openShop(int64_t type, const char* key) {
 engine::NodePtr StoreLayer::control(const std::string& name) const {
     if (name == "countdown") return countdownLabel_;
     return getChildByName(name);
+}
+
+void registerStoreLayer() {
+    registerScreenClass("src.ui.store.StoreLayer", createScreen<StoreLayer>);
 }

@@ -1,15 +1,6 @@
 #include "ui/store/ZhekoushopLayer.h"
 
 
-namespace {
-
-const ScreenRegistrar registrar("src.ui.store.ZhekoushopLayer", [](const ScreenContext& context,
-                                                                   const ScreenArgs& args) -> engine::NodePtr {
-    return ZhekoushopLayer::create(store::ShopLayer::offersOf(args), context);
-});
-
-}  // namespace
-
 const store::ShopLayer::Kind ZhekoushopLayer::kKind = {
     .type = store::kDiscountShop,
     .screen = "ZhekoushopLayer",
@@ -27,4 +18,11 @@ std::shared_ptr<ZhekoushopLayer> ZhekoushopLayer::create(std::vector<store::Shop
     layer->context_ = context;
     layer->init(std::move(offers));
     return layer;
+}
+
+void registerZhekoushopLayer() {
+    registerScreenClass("src.ui.store.ZhekoushopLayer", [](const ScreenContext& context,
+                                                           const ScreenArgs& args) -> engine::NodePtr {
+        return ZhekoushopLayer::create(store::ShopLayer::offersOf(args), context);
+    });
 }

@@ -1,15 +1,6 @@
 #include "ui/store/ZuanshishopLayer.h"
 
 
-namespace {
-
-const ScreenRegistrar registrar("src.ui.store.ZuanshishopLayer", [](const ScreenContext& context,
-                                                                    const ScreenArgs& args) -> engine::NodePtr {
-    return ZuanshishopLayer::create(store::ShopLayer::offersOf(args), context);
-});
-
-}  // namespace
-
 const store::ShopLayer::Kind ZuanshishopLayer::kKind = {
     .type = store::kDiamondShop,
     .screen = "ZuanshishopLayer",
@@ -27,4 +18,11 @@ std::shared_ptr<ZuanshishopLayer> ZuanshishopLayer::create(std::vector<store::Sh
     layer->context_ = context;
     layer->init(std::move(offers));
     return layer;
+}
+
+void registerZuanshishopLayer() {
+    registerScreenClass("src.ui.store.ZuanshishopLayer", [](const ScreenContext& context,
+                                                            const ScreenArgs& args) -> engine::NodePtr {
+        return ZuanshishopLayer::create(store::ShopLayer::offersOf(args), context);
+    });
 }

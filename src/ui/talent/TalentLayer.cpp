@@ -17,11 +17,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.talent.TalentLayer", [](const ScreenContext& context,
-                                                               const ScreenArgs& args) -> engine::NodePtr {
-    return TalentLayer::create(argInt(args, 0).value_or(0), context);
-});
-
 constexpr float kFrameWidth = 556;
 constexpr float kFrameHeight = 402;
 constexpr engine::Vec2 kCellPlaces[TalentLayer::kMaxCells] = {{220, 680}, {330, 680}, {440, 680},
@@ -154,4 +149,11 @@ void TalentLayer::onExit() {
 void TalentLayer::onUpdataTalent(const CallManger::Args& args) {
     auto hero = args.empty() ? std::nullopt : args[0].toInt();
     init(hero.value_or(heroId_));
+}
+
+void registerTalentLayer() {
+    registerScreenClass("src.ui.talent.TalentLayer", [](const ScreenContext& context,
+                                                       const ScreenArgs& args) -> engine::NodePtr {
+        return TalentLayer::create(argInt(args, 0).value_or(0), context);
+    });
 }

@@ -22,17 +22,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.talent.UpTalentLayer", [](const ScreenContext& context,
-                                                                 const ScreenArgs& args) -> engine::NodePtr {
-    const TalentRef* ref = argAs<TalentRef>(args, 0);
-    if (!ref || !ref->resolve(context)) {
-        engine::log("talent raise: opened without a talent entry; nothing shown");
-        return nullptr;
-    }
-    return UpTalentLayer::create(*ref, int(argInt(args, 1).value_or(0)), argInt(args, 2).value_or(0),
-                                 argInt(args, 3).value_or(0), context);
-});
-
 constexpr float kFrameWidth = 556;
 constexpr float kFrameHeight = 615;
 constexpr float kRaiseX = 384;
@@ -233,4 +222,17 @@ void UpTalentLayer::applyReply(const ScreenContext& context, TalentRef talent, i
     talent.key = record->key;
     if (auto self = popup.lock(); self && self->getParent()) self->init(talent, rowClass, positionId, heroId);
     context.applyEvent("updataTalent", {engine::Value(heroId)});
+}
+
+void registerUpTalentLayer() {
+    registerScreenClass("src.ui.talent.UpTalentLayer", [](const ScreenContext& context,
+                                                         const ScreenArgs& args) -> engine::NodePtr {
+        const TalentRef* ref = argAs<TalentRef>(args, 0);
+        if (!ref || !ref->resolve(context)) {
+            engine::log("talent raise: opened without a talent entry; nothing shown");
+            return nullptr;
+        }
+        return UpTalentLayer::create(*ref, int(argInt(args, 1).value_or(0)), argInt(args, 2).value_or(0),
+                                     argInt(args, 3).value_or(0), context);
+    });
 }

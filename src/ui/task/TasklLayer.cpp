@@ -17,9 +17,6 @@
 
 namespace {
 
-// The screen key "task" names the module by this path; the class keeps its own spelling.
-const ScreenRegistrar registrar("src.ui.task.TaskLayer", createScreen<TasklLayer>);
-
 enum RedDot { TaskDot = 7, DailyTaskDot = 8, AchievementDot = 9 };
 constexpr int64_t kInProgress = 1;
 constexpr int64_t kClaimable = 2;
@@ -386,4 +383,9 @@ void TasklLayer::UpdateTaskList() {
     int shown = tasktype_;
     init();
     if (shown == kGrowthTab) chengjiuTask();
+}
+
+void registerTasklLayer() {
+    // The screen key "task" names the module by this path; the class keeps its own spelling.
+    registerScreenClass("src.ui.task.TaskLayer", createScreen<TasklLayer>);
 }

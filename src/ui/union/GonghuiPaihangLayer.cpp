@@ -12,11 +12,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.union.GonghuiPaihangLayer", [](const ScreenArgs& args) -> engine::NodePtr {
-    auto rows = argValue(args, 0);
-    return GonghuiPaihangLayer::create(rows ? UnionRankEntry::decodeRows(*rows) : std::vector<UnionRankEntry>{});
-});
-
 constexpr float kListWidth = 640;
 constexpr float kRowHeight = 80;
 // Columns, left to right: name, level, members, leader, rank (the heads' order).
@@ -97,4 +92,11 @@ engine::NodePtr GonghuiPaihangLayer::makeRow(const UnionRankEntry& row, int plac
         slot->addChild(label);
     }
     return slot;
+}
+
+void registerGonghuiPaihangLayer() {
+    registerScreenClass("src.ui.union.GonghuiPaihangLayer", [](const ScreenArgs& args) -> engine::NodePtr {
+        auto rows = argValue(args, 0);
+        return GonghuiPaihangLayer::create(rows ? UnionRankEntry::decodeRows(*rows) : std::vector<UnionRankEntry>{});
+    });
 }

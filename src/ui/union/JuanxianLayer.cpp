@@ -17,8 +17,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.union.JuanxianLayer", createScreen<JuanxianLayer>);
-
 // Text keys of a tier's caption and reward.
 struct Tier {
     const char* label;
@@ -116,4 +114,8 @@ engine::ButtonPtr JuanxianLayer::button(const std::string& name) const {
     if (auto menu = std::dynamic_pointer_cast<ComMenuLayer>(getChildByTag(COM_TAG.COM_MENU_TAG)))
         return std::dynamic_pointer_cast<engine::Button>(menu->getChildByName(name));
     return nullptr;
+}
+
+void registerJuanxianLayer() {
+    registerScreenClass("src.ui.union.JuanxianLayer", createScreen<JuanxianLayer>);
 }

@@ -19,20 +19,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.union.MyUnionLayer", [](const ScreenContext& context,
-                                                                const ScreenArgs& args) -> engine::NodePtr {
-    auto position = argInt(args, 0);
-    const UnionSummary* entry = argAs<UnionSummary>(args, 1);
-    std::optional<UnionSummary> decoded;
-    if (!entry)
-        if (auto v = argValue(args, 1)) decoded = UnionSummary::decode(*v);
-    if (!position || (!entry && !decoded)) {
-        engine::log("guild: the my-guild home needs a position and a guild");
-        return nullptr;
-    }
-    return MyUnionLayer::create(*position, entry ? *entry : *decoded, context);
-});
-
 constexpr const char* kEvent = "updataMyunion";
 constexpr float kBarWidth = 460;
 
@@ -168,4 +154,20 @@ void MyUnionLayer::onExit() {
 
 engine::ButtonPtr MyUnionLayer::button(const std::string& name) const {
     return build_ ? std::dynamic_pointer_cast<engine::Button>(build_->getChildByName(name)) : nullptr;
+}
+
+void registerMyUnionLayer() {
+    registerScreenClass("src.ui.union.MyUnionLayer", [](const ScreenContext& context,
+                                                        const ScreenArgs& args) -> engine::NodePtr {
+        auto position = argInt(args, 0);
+        const UnionSummary* entry = argAs<UnionSummary>(args, 1);
+        std::optional<UnionSummary> decoded;
+        if (!entry)
+            if (auto v = argValue(args, 1)) decoded = UnionSummary::decode(*v);
+        if (!position || (!entry && !decoded)) {
+            engine::log("guild: the my-guild home needs a position and a guild");
+            return nullptr;
+        }
+        return MyUnionLayer::create(*position, entry ? *entry : *decoded, context);
+    });
 }

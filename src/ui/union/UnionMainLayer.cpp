@@ -17,8 +17,6 @@
 
 namespace {
 
-const ScreenRegistrar registrar("src.ui.union.UnionMainLayer", createScreen<UnionMainLayer>);
-
 constexpr int64_t kCreatePrice = 500;
 constexpr int64_t kCreateLevel = 20;
 
@@ -272,4 +270,8 @@ void UnionMainLayer::createUnion() {
                        guild::forgetApplicants(*context.data);
                        kit::open(context, "home");
                    });
+}
+
+void registerUnionMainLayer() {
+    registerScreenClass("src.ui.union.UnionMainLayer", createScreen<UnionMainLayer>);
 }

@@ -124,16 +124,21 @@ TEST_F(Router, AttachModesPutEachKindOfScreenAtItsDepth) {
     EXPECT_FALSE(mainScene->isRunning());
 }
 
-// Every screen a key reaches has a module of its own: each route is built, so a stand-in
-// here means a screen lost its registration.
-TEST_F(Router, EveryRoutedScreenHasItsOwnModule) {
+// Every screen a key reaches is registered by start-up's list (GameModules.h) under a
+// module of its own: each route is built, so a stand-in here (a layer, or a scene holding
+// one) means a screen's registration function is off the list.
+TEST_F(Router, StartUpRegistersEveryRoutedScreen) {
     for (const UIManager::Route& route : UIManager::routes()) {
         SCOPED_TRACE(route.key);
         EXPECT_EQ(UIManager::modulePathOf(route.key), route.modulePath);
         auto cls = UIManager::screenClass(route.modulePath);
         ASSERT_NE(cls, nullptr);
-        if (route.attach == UIManager::Attach::PushedScene) continue;  // the battle is built
-        EXPECT_EQ(std::dynamic_pointer_cast<StandInLayer>(cls->create({})), nullptr);
+        // A screen that needs its arguments opens nothing without them, as a stand-in,
+        // which opens on anything, never does.
+        NodePtr screen = cls->create({});
+        if (!screen) continue;
+        EXPECT_EQ(standInName(screen), "");
+        for (const NodePtr& child : screen->getChildren()) EXPECT_EQ(standInName(child), "");
     }
 }
 
