@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/testing/Harness.h"
+#include "game/ui/ContextFixture.h"
 #include "game/ui/FakeLink.h"
 #include "manager/CallManger.h"
 #include "tools/Texts.h"
@@ -38,24 +39,12 @@ UnionSummary guild(int64_t id, const std::string& name, int64_t exp, bool autoJo
 }
 
 // The list entry as the center server sends it.
-Value wireEntry(const UnionSummary& u) {
-    Value v(Value::Map{});
-    v.set("mUnionID", u.mUnionID);
-    v.set("mUnionName", u.mUnionName);
-    v.set("mExp", u.mExp);
-    v.set("mCurMemberCount", u.mCurMemberCount);
-    v.set("mMaxMemberCount", u.mMaxMemberCount);
-    v.set("mAutoJoin", u.mAutoJoin);
-    v.set("mAnnounce", u.mAnnounce);
-    return v;
-}
+Value wireEntry(const UnionSummary& u) { return records::encode(u); }
 
-class GuildInContext : public testing::Test {
+class GuildInContext : public screentest::InContext {
 protected:
     void SetUp() override {
-        engine::Resources::instance().setRoot(HEROGRID_SOURCE_DIR);
-        std::string error;
-        ASSERT_TRUE(tables.load(std::filesystem::path(HEROGRID_SOURCE_DIR) / "res" / "data", &error)) << error;
+        InContext::SetUp();
         PlayerRecord p;
         p.mEntityID = 7001;
         p.mRoleName = "勇者";
@@ -65,15 +54,10 @@ protected:
         p.mDiamond = 600;
         data.USER_MSG = p;
         data.UNION_SHUXING = {guild(20, "甲", 100), guild(21, "乙", 15000, true)};
-        events->registerFn("updataMyunion", [this](const CallManger::Args& args) { homeUpdates.push_back(args); });
-        context.data = &data;
-        context.tables = &tables;
-        context.link = link;
-        context.events = events;
+        events->registerFn("updataMyunion", [this](const CallManger::Args& args) { guildUpdates.push_back(args); });
         engine::Clock::setFixedLocalDate(engine::LocalDate{2024, 6, 2});
         gamePlayer = gameData.USER_MSG;
         gameGuilds = gameData.UNION_SHUXING.size();
-        harness.run(engine::Scene::create());
         HintLabelDialog::forgetShown();
     }
     void TearDown() override {
@@ -97,21 +81,9 @@ protected:
             if (shown == text) return true;
         return false;
     }
-    template <class Screen>
-    std::shared_ptr<Screen> show(std::shared_ptr<Screen> screen) {
-        harness.scene()->addChild(screen);
-        harness.step();
-        return screen;
-    }
     const screentest::FakeLink::Sent* lastSent() const { return link->sent.empty() ? nullptr : &link->sent.back(); }
 
-    engine::Harness harness;
-    GameData data;
-    CombatInfo tables;
-    std::shared_ptr<screentest::FakeLink> link = std::make_shared<screentest::FakeLink>();
-    std::shared_ptr<CallManger> events = std::make_shared<CallManger>();
-    ScreenContext context;
-    std::vector<CallManger::Args> homeUpdates;
+    std::vector<CallManger::Args> guildUpdates;
     std::optional<PlayerRecord> gamePlayer;
     size_t gameGuilds = 0;
 };
@@ -154,9 +126,9 @@ TEST_F(GuildInContext, ADonationIsSentAndTheDayIsTakenOnlyOnceAccepted) {
     ASSERT_TRUE(link->answer(MSG_ID::protoGetUnionList,
                              {Value(Value::List{wireEntry(guild(20, "甲", 100)), wireEntry(fresh)})}));
     EXPECT_EQ(data.UNION_SHUXING[1].mExp, 15300) << "the stored entry takes the fresh values";
-    ASSERT_EQ(homeUpdates.size(), 1u);
-    EXPECT_EQ(homeUpdates[0][0].asInt(), 2);
-    EXPECT_EQ(homeUpdates[0][1]["mExp"].asInt(), 15300);
+    ASSERT_EQ(guildUpdates.size(), 1u);
+    EXPECT_EQ(guildUpdates[0][0].asInt(), 2);
+    EXPECT_EQ(guildUpdates[0][1]["mExp"].asInt(), 15300);
 
     // Given today: the next press is refused here and nothing is sent.
     size_t sends = link->sent.size();
