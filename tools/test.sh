@@ -20,15 +20,17 @@ python=/usr/bin/python3
 "$python" "$root/tools/chinese_texts.py"
 "$python" "$root/tools/tables/gen_tables.py" --check
 build="$root/build/test"
+# JOBS bounds the build and the test run where several checkouts share one machine.
+jobs="${JOBS:-$(nproc)}"
 # Configuring also checks that every source file under src/ is named by exactly one of the
 # client's libraries (src/CMakeLists.txt).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHEROGRID_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$jobs"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # Leaks fail the run; the few the platform's own libraries keep are suppressed by name.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+ctest --output-on-failure -j "$jobs" --timeout 300
 if [ -x "$root/tools/run-scripts.sh" ]; then "$root/tools/run-scripts.sh" "$build"; fi
