@@ -157,14 +157,13 @@ void TrainLayer::build() {
         auto potFrame = engine::Sprite::create("res/image/skill/jineng_jinengkuang.png");
         potFrame->setPosition(x, kPotionY);
         addChild(potFrame, 1);
-        auto button = UITool::createBut("res/image/daojutubiao.png", "res/image/combat_skill_item_1.png", 0,
-                                        [weak, i](engine::Button&, engine::TouchPhase phase) {
-                                            auto self = weak.lock();
-                                            if (!self) return;
-                                            if (phase == engine::TouchPhase::Began) self->startRepeat(i);
-                                            else if (phase == engine::TouchPhase::Ended) self->attempt(i);
-                                        });
-        button->setName("potion" + std::to_string(i));
+        auto button = kit::touchButton({"res/image/daojutubiao.png", "res/image/combat_skill_item_1.png"},
+                                       "potion" + std::to_string(i), [weak, i](engine::Button&, engine::TouchPhase phase) {
+                                           auto self = weak.lock();
+                                           if (!self) return;
+                                           if (phase == engine::TouchPhase::Began) self->startRepeat(i);
+                                           else if (phase == engine::TouchPhase::Ended) self->attempt(i);
+                                       });
         button->setPosition(x, kPotionY);
         addChild(button, 2);
         potions_[size_t(i - 1)] = button;

@@ -160,22 +160,20 @@ void DekaronLayer::build() {
     addChild(pages_, 1);
 
     // A turn past either end does nothing: the page view clamps it.
-    next_ = UITool::createBut(kArrowImage, kArrowPressed, 0, kit::onTap([weak] {
-                                  auto self = weak.lock();
-                                  if (!self || !self->pages_) return;
-                                  size_t at = self->pages_->getCurrentPageIndex();
-                                  if (at + 1 < self->pages_->getPageCount()) self->pages_->scrollToPage(at + 1);
-                              }));
-    next_->setName("next");
+    next_ = kit::imageButton({kArrowImage, kArrowPressed}, "next", [weak] {
+        auto self = weak.lock();
+        if (!self || !self->pages_) return;
+        size_t at = self->pages_->getCurrentPageIndex();
+        if (at + 1 < self->pages_->getPageCount()) self->pages_->scrollToPage(at + 1);
+    });
     next_->setPosition(685, 658);
     addChild(next_, 2);
-    previous_ = UITool::createBut(kArrowImage, kArrowPressed, 0, kit::onTap([weak] {
-                                      auto self = weak.lock();
-                                      if (!self || !self->pages_) return;
-                                      size_t at = self->pages_->getCurrentPageIndex();
-                                      if (at > 0) self->pages_->scrollToPage(at - 1);
-                                  }));
-    previous_->setName("previous");
+    previous_ = kit::imageButton({kArrowImage, kArrowPressed}, "previous", [weak] {
+        auto self = weak.lock();
+        if (!self || !self->pages_) return;
+        size_t at = self->pages_->getCurrentPageIndex();
+        if (at > 0) self->pages_->scrollToPage(at - 1);
+    });
     previous_->setScaleX(-1);
     previous_->setPosition(83, 658);
     addChild(previous_, 2);
@@ -289,12 +287,11 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     switch (markOf(level, current)) {
     case Mark::Passed: mark = Sprite::create(plainImage(kChallengeImage)); break;
     case Mark::Challenge:
-        mark = UITool::createBut(kChallengeImage, kit::pressedImage(kChallengeImage), 0,
-                                 kit::onTap([context = context_, level] {
-                                     COMBAT_DATA.combat_type = CombatType::SpecialPve;
-                                     COMBAT_DATA.tiaozhan_id = level;
-                                     kit::open(context, "combat");
-                                 }));
+        mark = kit::imageButton(kChallengeImage, "mark", [context = context_, level] {
+            COMBAT_DATA.combat_type = CombatType::SpecialPve;
+            COMBAT_DATA.tiaozhan_id = level;
+            kit::open(context, "combat");
+        });
         break;
     case Mark::Locked: break;
     }

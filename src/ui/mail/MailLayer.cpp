@@ -84,11 +84,9 @@ void MailLayer::build() {
     auto close = kit::imageButton("res/image/youjian/youjian_guanbianniu.png", "close", kit::removeWhenAlive(weak));
     close->setPosition(234, kBottomBandY);
     addChild(close);
-    auto takeAll = UITool::createBut("res/image/renwu/renwu_yijianlingquanniu.png",
-                                     "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, kit::onTap([weak] {
-                                         if (auto self = weak.lock()) self->GetAllMailItem();
-                                     }));
-    takeAll->setName("takeAll");
+    auto takeAll = kit::imageButton("res/image/renwu/renwu_yijianlingquanniu.png", "takeAll", [weak] {
+        if (auto self = weak.lock()) self->GetAllMailItem();
+    });
     takeAll->setPosition(534, kBottomBandY);
     addChild(takeAll);
     initList();
@@ -131,17 +129,13 @@ engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
 
     engine::ButtonPtr action;
     if (mail.mIsHaveItem == 1 && mail.mGetItem == 0) {
-        action = UITool::createBut("res/image/youjian/youjian_lingquanniu.png",
-                                   "res/image/youjian/youjian_lingquanniu_2.png", 0, kit::onTap([weak, index] {
-                                       if (auto self = weak.lock()) self->openMail(index, false);
-                                   }));
-        action->setName("take");
+        action = kit::imageButton("res/image/youjian/youjian_lingquanniu.png", "take", [weak, index] {
+            if (auto self = weak.lock()) self->openMail(index, false);
+        });
     } else {
-        action = UITool::createBut("res/image/youjian/youjian_shanchuanniu.png",
-                                   "res/image/youjian/youjian_shanchuanniu_2.png", 0, kit::onTap([weak, index] {
-                                       if (auto self = weak.lock()) self->delmail(index);
-                                   }));
-        action->setName("delete");
+        action = kit::imageButton("res/image/youjian/youjian_shanchuanniu.png", "delete", [weak, index] {
+            if (auto self = weak.lock()) self->delmail(index);
+        });
     }
     action->setPosition(kRowActionX, kRowButtonHeight / 2);
     row->addChild(action);

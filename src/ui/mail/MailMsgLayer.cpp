@@ -52,8 +52,6 @@ engine::LabelPtr text(const std::string& s, engine::Vec2 anchor, float x, float 
     return label;
 }
 
-std::string pressed(const std::string& image) { return kit::pressedImage(image); }
-
 }  // namespace
 
 std::shared_ptr<MailMsgLayer> MailMsgLayer::create(MailRecord mail, const ScreenContext& context) {
@@ -110,10 +108,9 @@ void MailMsgLayer::build() {
 engine::ButtonPtr MailMsgLayer::addButton(const std::string& name, const std::string& image, float x,
                                           void (MailMsgLayer::*action)()) {
     auto weak = weakSelf<MailMsgLayer>();
-    auto button = UITool::createBut(image, pressed(image), 0, kit::onTap([weak, action] {
-                                        if (auto self = weak.lock()) ((*self).*action)();
-                                    }));
-    button->setName(name);
+    auto button = kit::imageButton(image, name, [weak, action] {
+        if (auto self = weak.lock()) ((*self).*action)();
+    });
     button->setPosition(x, kBottomBandY);
     addChild(button);
     return button;

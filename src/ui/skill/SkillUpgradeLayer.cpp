@@ -142,11 +142,9 @@ bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
     addChild(fill);
     addChild(label(std::to_string(record->exp) + "/" + std::to_string(maximum), 20, kPanelX, kBarY));
 
-    potion_ = UITool::createBut("res/image/skill/jineng_jinengkuang.png", "res/image/skill/jineng_jinengkuang.png", 0,
-                                kit::onTap([weak] {
-                                    if (auto self = weak.lock()) self->onPotion();
-                                }));
-    potion_->setName("potion");
+    potion_ = kit::imageButton(kit::sameImage("res/image/skill/jineng_jinengkuang.png"), "potion", [weak] {
+        if (auto self = weak.lock()) self->onPotion();
+    });
     potion_->setPosition(kPotionX, kPotionY);
     addChild(potion_);
     auto drop = engine::Sprite::create("res/image/daojutubiao.png");

@@ -220,7 +220,7 @@ void SmeltLayer::showRonglian() {
         if (key != 0) {
             if (auto record = pack::live(context_.data->EQUIPS_MSG, key)) button = UITool::createGoods(*record, onTap);
         }
-        if (!button) button = UITool::createBut("res/image/equip_box.png", "res/image/equip_box.png", 0, onTap);
+        if (!button) button = kit::touchButton(kit::sameImage("res/image/equip_box.png"), "", onTap);
         button->setName("slot" + std::to_string(slot));
         button->setPosition(kSlotX[(slot - 1) % 2], kSlotY[(slot - 1) / 2]);
         view->addChild(button);

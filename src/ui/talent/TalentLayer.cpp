@@ -94,12 +94,11 @@ bool TalentLayer::init(int64_t heroId) {
         engine::NodePtr frame;
         if (unlocked) {
             TalentRef ref{heroId, i, key};
-            frame = UITool::createBut("res/image/skill/jineng_jinengkuang.png", "res/image/skill/jineng_jinengkuang.png", 0,
-                                      kit::onTap([router = context_.router, ref, heroClass, place, heroId] {
-                                          if (auto ui = router.lock())
-                                              ui->openui("updatetalent_ui", {ref, heroClass, place, heroId});
-                                      }));
-            frame->setName("open");
+            frame = kit::imageButton(kit::sameImage("res/image/skill/jineng_jinengkuang.png"), "open",
+                                     [router = context_.router, ref, heroClass, place, heroId] {
+                                         if (auto ui = router.lock())
+                                             ui->openui("updatetalent_ui", {ref, heroClass, place, heroId});
+                                     });
         } else {
             frame = engine::Sprite::create("res/image/skill/jineng_jinengkuang.png");
         }
