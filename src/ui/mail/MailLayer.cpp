@@ -41,14 +41,8 @@ const char* const kEvents[] = {"mail_delmail", "DelMailForMailTableUpdata"};
 
 std::string rowName(int64_t index) { return "mail" + std::to_string(index); }
 
-engine::LabelPtr line(const std::string& text, float y) {
-    auto label = UITool::createLabel(text, 24);
-    // Dark brown: the row plates are cream.
-    label->setTextColor(engine::Color4B(74, 42, 18, 255));
-    label->setAnchorPoint(engine::Vec2(0, 0.5f));
-    label->setPosition(kLineX, y);
-    return label;
-}
+// Dark brown: the row plates are cream.
+constexpr kit::Text kLine{.size = 24, .anchor = {0, 0.5f}, .colour = engine::Color4B(74, 42, 18, 255)};
 
 }  // namespace
 
@@ -118,9 +112,9 @@ engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
     row->setPosition(kListWidth / 2, kRowHeight / 2);
     slot->addChild(row);
 
-    row->addChild(line(mail.mTitle, kLineY[0]));
-    row->addChild(line(texts::get("mail_sender") + mail.mSenderName, kLineY[1]));
-    row->addChild(line(mailDateText(mail.mDate), kLineY[2]));
+    row->addChild(kit::label(mail.mTitle, kLine, kLineX, kLineY[0]));
+    row->addChild(kit::label(texts::get("mail_sender") + mail.mSenderName, kLine, kLineX, kLineY[1]));
+    row->addChild(kit::label(mailDateText(mail.mDate), kLine, kLineX, kLineY[2]));
     if (unread) {
         auto mark = engine::Sprite::create("res/image/youjian/youjian_weidubiaoshi.png");
         mark->setPosition(kUnreadMarkX, kRowButtonHeight / 2);

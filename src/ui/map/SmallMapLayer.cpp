@@ -169,10 +169,11 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
         line->addChild(starText);
         if (stage <= limit) {
             const MapInfoRow copy = *row;
-            auto button = kit::imageButton({"res/image/map/map_tiaozhan_btn_0.png", "res/image/map/map_tiaozhan_btn_1.png"},
-                                           "challenge", [context = context_, copy, stars] {
-                                               kit::open(context, "map_msg", {copy, stars});
-                                           });
+            auto button =
+                kit::imageButton({"res/image/map/map_tiaozhan_btn_0.png", "res/image/map/map_tiaozhan_btn_1.png"},
+                                 "challenge", [context = context_, copy, stars] {
+                                     kit::open(context, "map_msg", {copy, stars});
+                                 });
             button->setPosition(480, 62);
             line->addChild(button);
         } else {

@@ -53,11 +53,7 @@ const SkillInfoRow* nextRow(const ScreenContext& context, const SkillInfoRow& ro
 
 int64_t gold(const ScreenContext& context) { return context.data->USER_MSG ? context.data->USER_MSG->mGold : 0; }
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y) {
-    auto l = UITool::createLabel(text, size);
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 }  // namespace
 
