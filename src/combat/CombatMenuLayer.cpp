@@ -14,6 +14,7 @@
 #include "manager/ScreenAdapterManager.h"
 #include "tools/GameTool.h"
 #include "tools/LuaTool.h"
+#include "tools/ScreenKit.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
@@ -119,15 +120,12 @@ void CombatMenuLayer::buildPvpLayout() {
 
 void CombatMenuLayer::addLeaveButton() {
     auto weak = weakSelf<CombatMenuLayer>();
-    leave_ = UITool::createBut("res/image/combat_back_btu_0.png", "res/image/combat_back_btu_1.png", 0,
-                               [weak](engine::Button&, engine::TouchPhase phase) {
-                                   if (phase != engine::TouchPhase::Ended) return;
-                                   if (auto self = weak.lock()) self->onLeave();
-                               });
+    leave_ = kit::imageButton({"res/image/combat_back_btu_0.png", "res/image/combat_back_btu_1.png"}, "leave", [weak] {
+        if (auto self = weak.lock()) self->onLeave();
+    });
     // Measured from the top edge, which keeps it on screen whatever the screen's shape
     // (from the bottom it would leave through a cropped top strip).
     leave_->setPosition(fit(737, 1109, -1, -1));
-    leave_->setName("leave");
     addChild(leave_);
 }
 

@@ -6,14 +6,14 @@
 #include "commonData/GameData.h"
 #include "manager/ScreenClass.h"
 #include "native/kz.h"
+#include "tools/ScreenKit.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
 namespace {
 // A shortcut: remember the screen to open, let the chapter panel hear it, leave the battle.
-engine::Button::Callback shortcut(const ScreenContext& context, int returnScreen) {
-    return [context, returnScreen](engine::Button&, engine::TouchPhase phase) {
-        if (phase != engine::TouchPhase::Ended) return;
+std::function<void()> shortcut(const ScreenContext& context, int returnScreen) {
+    return [context, returnScreen] {
         COMBAT_DATA.next_ui = returnScreen;
         context.applyEvent("small_map_updata", {});
         finishframe::popBattleScene();
@@ -41,20 +41,18 @@ void FailedLayer::init() {
     addChild(advice);
     struct Shortcut {
         const char* image;
-        const char* pressed;
         float x;
         int screen;
         const char* name;
     };
     const Shortcut shortcuts[] = {
-        {"res/image/conmmon_zhenronganniu.png", "res/image/conmmon_zhenronganniu_2.png", 214, ReturnScreen::LineUp, "lineup"},
-        {"res/image/conmmon_jinenganniu.png", "res/image/conmmon_jinenganniu_2.png", 384, ReturnScreen::Skills, "skills"},
-        {"res/image/conmmon_shangchenganniu.png", "res/image/conmmon_shangchenganniu_2.png", 554, ReturnScreen::Store, "store"},
+        {"res/image/conmmon_zhenronganniu.png", 214, ReturnScreen::LineUp, "lineup"},
+        {"res/image/conmmon_jinenganniu.png", 384, ReturnScreen::Skills, "skills"},
+        {"res/image/conmmon_shangchenganniu.png", 554, ReturnScreen::Store, "store"},
     };
     for (const Shortcut& s : shortcuts) {
-        auto button = UITool::createBut(s.image, s.pressed, 0, shortcut(context_, s.screen));
+        auto button = kit::imageButton(s.image, s.name, shortcut(context_, s.screen));
         button->setPosition(s.x, 430);
-        button->setName(s.name);
         addChild(button, finishframe::kButtonZ);
     }
     finishframe::addOkButton(*this, 310);

@@ -43,12 +43,8 @@ void build(engine::Layer& panel, bool victory, int fullStars) {
 }
 
 void addOkButton(engine::Layer& panel, float y) {
-    auto ok = UITool::createBut("res/image/conmmon_quedinganniu.png", "res/image/conmmon_quedinganniu_2.png", 0,
-                                [](engine::Button&, engine::TouchPhase phase) {
-                                    if (phase == engine::TouchPhase::Ended) popBattleScene();
-                                });
+    auto ok = kit::imageButton("res/image/conmmon_quedinganniu.png", "ok", [] { popBattleScene(); });
     ok->setPosition(384, y);
-    ok->setName("ok");
     panel.addChild(ok, kButtonZ);
 }
 

@@ -51,7 +51,7 @@ ConfirmDialog::ButtonCallback ConfirmDialog::closing() {
 
 engine::ButtonPtr ConfirmDialog::makeButton(const std::string& normal, const std::string& pressed,
                                             ButtonCallback callback) {
-    return UITool::createBut(normal, pressed, 0, callback ? std::move(callback) : closing());
+    return kit::touchButton({normal, pressed}, "", callback ? std::move(callback) : closing());
 }
 
 void ConfirmDialog::setYesbtn(ButtonCallback callback) {

@@ -101,7 +101,7 @@ bool ComHeadMenuLayer::init() {
     diamond_ = addLabel(*this, "", 20, rowPoint(482, nameRow));
     diamond_->setTextColor(kYellow);
     updataDiamond({});
-    auto buyDiamonds = UITool::createBut(kBuyImage, "res/image/conmmon_goumaianniu_2.png", 0, nullptr);
+    auto buyDiamonds = kit::touchButton(kBuyImage, "", nullptr);
     buyDiamonds->setPosition(rowPoint(650, nameRow));
     addChild(buyDiamonds);
     addSprite(*this, "res/image/conmmon_vip.png", rowPoint(724, nameRow));
@@ -119,12 +119,11 @@ bool ComHeadMenuLayer::init() {
     gold_ = addLabel(*this, "", 18, rowPoint(482, countRow));
     gold_->setTextColor(kYellow);
     updataGold({});
-    auto buyGold = UITool::createBut(kBuyImage, "res/image/conmmon_goumaianniu_2.png", 0, nullptr);
+    auto buyGold = kit::touchButton(kBuyImage, "", nullptr);
     buyGold->setPosition(rowPoint(650, countRow));
     addChild(buyGold);
 
-    battle_ = UITool::createBut("res/image/home_zhandouanniu.png", "res/image/home_zhandouanniu_2.png", 0,
-                                kit::onTap([context = context_] { replayBattle(context); }));
+    battle_ = kit::imageButton("res/image/home_zhandouanniu.png", "", [context = context_] { replayBattle(context); });
     battle_->setPosition(kit::fitTop(384, kBattleY));
     addChild(battle_);
     return true;

@@ -43,14 +43,12 @@ bool ComMenuLayer::init(std::optional<int> tab) {
     for (int i = 1; i <= kTabs; ++i) {
         const Tab& t = kTabTable[i - 1];
         auto weak = weakSelf<ComMenuLayer>();
-        auto button =
-            UITool::createBut(t.image, kit::pressedImage(t.image), 0, kit::onTap([weak, i, context = context_] {
-                if (auto menu = weak.lock())
-                    if (auto owner = menu->owner_.lock()) owner->removeFromParent();
-                openTab(context, i);
-            }));
+        auto button = kit::imageButton(t.image, t.key, [weak, i, context = context_] {
+            if (auto menu = weak.lock())
+                if (auto owner = menu->owner_.lock()) owner->removeFromParent();
+            openTab(context, i);
+        });
         button->setPosition(kit::fitBottom(tabX(i), kTabY));
-        button->setName(t.key);
         addChild(button);
         if (t.redDot != 0) UITool::AddredPoint(button, context_.data->NEW_HONGDIAN.get(t.redDot));
         buttons_[size_t(i - 1)] = button;

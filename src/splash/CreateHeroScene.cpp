@@ -43,9 +43,9 @@ bool CreateHeroScene::init() {
     for (int hero = 1; hero <= kHeroes; ++hero) {
         engine::Vec2 at = kit::fitTop(headX(hero), kHeadsY);
         std::string head = LuaTool::format("res/image/hero/hero_head_%d.png", {engine::Value(hero)});
-        auto button = UITool::createBut(head, head, 0, kit::onTap([weak, hero] {
+        auto button = kit::imageButton(kit::sameImage(head), "", [weak, hero] {
             if (auto self = weak.lock()) self->clickRole(hero);
-        }));
+        });
         button->setPosition(at);
         addChild(button);
         heads_[size_t(hero - 1)] = button;
@@ -69,17 +69,15 @@ bool CreateHeroScene::init() {
     nameField_->setPosition(384, row.y);
     nameField_->setString(getName());
     addChild(nameField_);
-    auto dice = UITool::createBut("res/image/chuangjianjuese_shaizi.png", "res/image/chuangjianjuese_shaizi_2.png", 0,
-                                  kit::onTap([weak] {
-                                      if (auto self = weak.lock()) self->nameField_->setString(self->getName());
-                                  }));
+    auto dice = kit::imageButton("res/image/chuangjianjuese_shaizi.png", "", [weak] {
+        if (auto self = weak.lock()) self->nameField_->setString(self->getName());
+    });
     dice->setPosition(584, row.y);
     addChild(dice);
 
-    auto enter = UITool::createBut("res/image/home_qianwanganniu.png", "res/image/home_qianwanganniu_2.png", 0,
-                                   kit::onTap([weak] {
-                                       if (auto self = weak.lock()) self->createRole(self->nameField_->getString());
-                                   }));
+    auto enter = kit::imageButton("res/image/home_qianwanganniu.png", "", [weak] {
+        if (auto self = weak.lock()) self->createRole(self->nameField_->getString());
+    });
     enter->setTitleFontName(UITool::fontFile());
     enter->setTitleFontSize(20);
     enter->setTitleText(entry::text("into_game"));

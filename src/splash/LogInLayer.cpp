@@ -67,8 +67,7 @@ engine::TextFieldPtr LogInLayer::addFieldRow(engine::Node& parent, const char* l
 
 engine::ButtonPtr LogInLayer::addFormButton(engine::Node& parent, const char* captionKey, float x, float y,
                                             std::function<void()> action) {
-    auto button = UITool::createBut("res/image/home_qianwanganniu.png", "res/image/home_qianwanganniu_2.png", 0,
-                                    kit::onTap(std::move(action)));
+    auto button = kit::imageButton("res/image/home_qianwanganniu.png", "", std::move(action));
     button->setTitleFontName(UITool::fontFile());
     button->setTitleFontSize(20);
     button->setTitleText(entry::text(captionKey));

@@ -39,8 +39,12 @@ std::function<void()> removeWhenAlive(std::weak_ptr<engine::Node> node) {
     };
 }
 
-engine::ButtonPtr imageButton(const std::string& normal, const std::string& name, std::function<void()> action) {
-    auto button = UITool::createBut(normal, pressedImage(normal), 0, onTap(std::move(action)));
+engine::ButtonPtr imageButton(const ButtonImages& images, const std::string& name, std::function<void()> action) {
+    return touchButton(images, name, onTap(std::move(action)));
+}
+
+engine::ButtonPtr touchButton(const ButtonImages& images, const std::string& name, engine::Button::Callback callback) {
+    auto button = UITool::createBut(images.normal, images.pressed, 0, std::move(callback));
     button->setName(name);
     return button;
 }
@@ -49,6 +53,23 @@ engine::LabelPtr label(const std::string& text, float size, float x, float y, fl
     auto l = UITool::createLabel(text, size);
     l->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
     l->setPosition(x, y);
+    return l;
+}
+
+engine::LabelPtr label(const std::string& text, const Text& look, float x, float y) {
+    auto l = UITool::createLabel(text, look.size);
+    if (look.colour) l->setTextColor(*look.colour);
+    if (look.outline) l->enableOutline(*look.outline, look.outlineWidth);
+    if (look.box.width > 0 || look.box.height > 0) l->setDimensions(look.box.width, look.box.height);
+    l->setAnchorPoint(look.anchor);
+    l->setPosition(x, y);
+    return l;
+}
+
+engine::LabelPtr addLabel(const engine::NodePtr& parent, const std::string& text, const Text& look, float x, float y,
+                          int z) {
+    auto l = label(text, look, x, y);
+    parent->addChild(l, z);
     return l;
 }
 

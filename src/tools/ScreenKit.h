@@ -44,14 +44,54 @@ engine::Button::Callback onTap(std::function<void()> action);
 // A tap action that takes the node off its parent, if the node is still alive: the close
 // button of most panels and popups.
 std::function<void()> removeWhenAlive(std::weak_ptr<engine::Node> node);
-// A named button of an image whose pressed image carries "_2"; it acts when a touch ends
-// on it.
-engine::ButtonPtr imageButton(const std::string& normal, const std::string& name, std::function<void()> action);
+// What a button shows at rest and pressed. An image alone is pressed as its "_2" image;
+// a pair names the pressed one.
+struct ButtonImages {
+    std::string normal;
+    std::string pressed;
+    ButtonImages(const char* image) : ButtonImages(std::string(image)) {}
+    ButtonImages(const std::string& image) : normal(image), pressed(pressedImage(image)) {}
+    ButtonImages(std::string normalImage, std::string pressedImage)
+        : normal(std::move(normalImage)), pressed(std::move(pressedImage)) {}
+};
+// The image of a box or picture that keeps its look under the finger.
+inline ButtonImages sameImage(const std::string& image) { return {image, image}; }
+// A named button that acts when a touch ends on it.
+engine::ButtonPtr imageButton(const ButtonImages& images, const std::string& name, std::function<void()> action);
+// A named button that hears every phase of a touch, for one that acts as the touch begins
+// or repeats while held; without a callback it answers nothing.
+engine::ButtonPtr touchButton(const ButtonImages& images, const std::string& name, engine::Button::Callback callback);
 
 // --- labels --------------------------------------------------------------------------
 // A label in the game's font at (x, y), its left edge (anchorX 0) to its right edge
 // (anchorX 1) there, vertically centred.
 engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0.5f);
+// How a label looks beyond its size: the point of it that stands at (x, y), the colour
+// of its glyphs (none: white), a rim around them, and a box its lines wrap in (a width
+// of 0: one line; a height of 0: as tall as the text). A screen keeps the looks of its
+// texts as constants of its layout, and `sized` / `coloured` vary one of them.
+struct Text {
+    float size = 24;
+    engine::Vec2 anchor{0.5f, 0.5f};
+    std::optional<engine::Color4B> colour;
+    std::optional<engine::Color4B> outline;
+    int outlineWidth = 1;
+    engine::Size box{0, 0};
+    constexpr Text sized(float fontSize) const {
+        Text t = *this;
+        t.size = fontSize;
+        return t;
+    }
+    constexpr Text coloured(engine::Color4B c) const {
+        Text t = *this;
+        t.colour = c;
+        return t;
+    }
+};
+engine::LabelPtr label(const std::string& text, const Text& look, float x, float y);
+// The same label added to `parent` at `z`.
+engine::LabelPtr addLabel(const engine::NodePtr& parent, const std::string& text, const Text& look, float x, float y,
+                          int z = 0);
 // A sheet of digit glyphs of one size, starting at "0".
 struct DigitSheet {
     std::string image;

@@ -142,10 +142,9 @@ engine::ButtonPtr CombatArrayLayer::makeHead(size_t index) {
     bool plain = head.kind == HeadKind::Fielded;
     const char* frame = plain ? "res/image/hero/hero_head_box_1.png" : "res/image/zhenrong/zhenrong_touxiangkuang.png";
     auto weak = weakSelf<CombatArrayLayer>();
-    auto button = UITool::createBut(frame, frame, 0, kit::onTap([weak, index] {
-                                        if (auto self = weak.lock()) self->pressHead(index);
-                                    }));
-    button->setName("head" + std::to_string(head.heroId));
+    auto button = kit::imageButton(kit::sameImage(frame), "head" + std::to_string(head.heroId), [weak, index] {
+        if (auto self = weak.lock()) self->pressHead(index);
+    });
     engine::Size box = button->getContentSize();
     if (auto image = headImage(head.heroId, lineup::sourcesOf(context_))) {
         image->setPosition(box.width / 2, box.height / 2);
@@ -241,13 +240,12 @@ void CombatArrayLayer::drawPage() {
         int64_t key = worn_[size_t(k - 1)];
         auto found = key ? context_.data->EQUIPS_MSG.find(key) : context_.data->EQUIPS_MSG.end();
         std::shared_ptr<ItemRecord> item = found != context_.data->EQUIPS_MSG.end() ? found->second : nullptr;
-        auto slot = UITool::createBut("res/image/conmmon_wupinkuang.png", "res/image/conmmon_wupinkuang.png", 0,
-                                      kit::onTap([context = context_, k, key, item, heroId] {
-                                          context.data->NEW_HONGDIAN.setEquipSlot(k, 0);
-                                          if (!item) kit::open(context, "selectEquip", {heroId, int64_t(k)});
-                                          else kit::open(context, "equipsx", {key, item});
-                                      }));
-        slot->setName("slot" + std::to_string(k));
+        auto slot = kit::imageButton(kit::sameImage("res/image/conmmon_wupinkuang.png"), "slot" + std::to_string(k),
+                                     [context = context_, k, key, item, heroId] {
+                                         context.data->NEW_HONGDIAN.setEquipSlot(k, 0);
+                                         if (!item) kit::open(context, "selectEquip", {heroId, int64_t(k)});
+                                         else kit::open(context, "equipsx", {key, item});
+                                     });
         float x = k % 2 == 1 ? kSlotLeftX : kSlotRightX;
         slot->setPosition(kit::fitTop(x, kSlotFirstY + kSlotStep * float((k - 1) / 2)));
         engine::Size box = slot->getContentSize();
@@ -326,9 +324,8 @@ void CombatArrayLayer::drawPage() {
     divider->setScaleX((kBoardHeight - 22) / std::max(1.0f, divider->getContentSize().width));
     divider->setPosition(kDividerX, boardAt.y);
     page_->addChild(divider, 3);
-    auto skill = UITool::createBut("res/image/hero/hero_head_box_1.png", "res/image/hero/hero_head_box_2.png", 0,
-                                   [](engine::Button&, engine::TouchPhase) {});
-    skill->setName("skillSlot");
+    auto skill = kit::touchButton({"res/image/hero/hero_head_box_1.png", "res/image/hero/hero_head_box_2.png"},
+                                  "skillSlot", nullptr);
     skill->setPosition(kSkillX, boardAt.y);
     auto icon = engine::Sprite::create("res/image/skii_1.png");
     engine::Size box = skill->getContentSize();

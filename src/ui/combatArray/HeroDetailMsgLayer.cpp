@@ -37,6 +37,14 @@ constexpr float kHalf = kViewWidth / 2;
 constexpr float kPlateWidth = 150;
 constexpr float kPlateHeight = 38;
 constexpr const char* kPlate = "res/image/conmmon_dian9bantoudiban3.png";
+// Left-aligned texts: cream names, white values, the talents' names green and the skills'
+// costs blue.
+constexpr kit::Text kName{.size = 22, .anchor = {0, 0.5f}, .colour = engine::Color4B(255, 240, 210, 255)};
+constexpr kit::Text kValue = kName.coloured(engine::Color4B(255, 255, 255, 255));
+constexpr kit::Text kTalentName = kName.coloured(engine::Color4B(120, 230, 120, 255));
+constexpr kit::Text kCost = kName.sized(20).coloured(engine::Color4B(120, 190, 255, 255));
+constexpr kit::Text kDescribe{
+    .size = 18, .anchor = {0, 0.5f}, .colour = engine::Color4B(255, 255, 255, 255), .box = {kViewWidth - 200, 0}};
 
 const char* classWord(int rowClass) {
     switch (rowClass) {
@@ -62,27 +70,17 @@ struct Line {
     }
 };
 
-engine::LabelPtr text(const std::string& s, float size, engine::Color4B color = engine::Color4B(255, 240, 210, 255)) {
-    auto l = UITool::createLabel(s, size);
-    l->setTextColor(color);
-    l->setAnchorPoint(engine::Vec2(0, 0.5f));
-    return l;
-}
-
 // A label followed by its value in a plate, starting at x.
 void labelled(engine::Node* parent, const std::string& label, const std::string& value, float x, float y,
               float plateWidth = kPlateWidth) {
-    auto l = text(label, 22);
-    l->setPosition(x + 8, y);
+    auto l = kit::label(label, kName, x + 8, y);
     parent->addChild(l, 1);
     float plateX = x + 8 + l->getContentSize().width + 4;
     auto plate = UITool::create9Sprite(kPlate, plateWidth, kPlateHeight);
     plate->setAnchorPoint(engine::Vec2(0, 0.5f));
     plate->setPosition(plateX, y);
     parent->addChild(plate);
-    auto v = text(value, 22, engine::Color4B(255, 255, 255, 255));
-    v->setPosition(plateX + 10, y);
-    parent->addChild(v, 1);
+    parent->addChild(kit::label(value, kValue, plateX + 10, y), 1);
 }
 
 std::string whole(double v) { return std::to_string(int64_t(v)); }
@@ -286,29 +284,20 @@ void HeroDetailMsgLayer::build() {
                 break;
             }
             case Line::Talent: {
-                auto n = text(l.a, 22, engine::Color4B(120, 230, 120, 255));
-                n->setPosition(8, mid);
-                content->addChild(n, 1);
+                content->addChild(kit::label(l.a, kTalentName, 8, mid), 1);
                 auto plate = UITool::create9Sprite(kPlate, kViewWidth - 150, kPlateHeight);
                 plate->setAnchorPoint(engine::Vec2(0, 0.5f));
                 plate->setPosition(140, mid);
                 content->addChild(plate);
-                auto d = text(l.b, 18, engine::Color4B(255, 255, 255, 255));
-                d->setPosition(150, mid);
-                content->addChild(d, 1);
+                content->addChild(kit::label(l.b, kValue.sized(18), 150, mid), 1);
                 break;
             }
             case Line::Skill: {
                 auto frame = makeSkillFrame(l.skill, 0.65f);
                 frame->setPosition(50, mid);
                 content->addChild(frame, 1);
-                auto mp = text("MP:" + std::to_string(l.skill->MP), 20, engine::Color4B(120, 190, 255, 255));
-                mp->setPosition(100, mid);
-                content->addChild(mp, 1);
-                auto d = text(l.skill->DESCRIBE, 18, engine::Color4B(255, 255, 255, 255));
-                d->setDimensions(kViewWidth - 200, 0);
-                d->setPosition(190, mid);
-                content->addChild(d, 1);
+                content->addChild(kit::label("MP:" + std::to_string(l.skill->MP), kCost, 100, mid), 1);
+                content->addChild(kit::label(l.skill->DESCRIBE, kDescribe, 190, mid), 1);
                 break;
             }
         }

@@ -60,15 +60,12 @@ std::string mainAttribute(const EquipInfoRow& row) {
     }
 }
 
-engine::LabelPtr text(const std::string& s, float size, engine::Color4B colour, float x, float y) {
-    auto l = UITool::createLabel(s, size);
-    l->setTextColor(colour);
-    // The rarity colours are dark and the row plate is a mid brown: a light rim keeps them
-    // readable; the light texts need none.
-    if (colour.r + colour.g + colour.b < 3 * 160) l->enableOutline(engine::Color4B(255, 240, 210, 255), 1);
-    l->setAnchorPoint(engine::Vec2(0, 0.5f));
-    l->setPosition(x, y);
-    return l;
+// A row's left-aligned text. The rarity colours are dark and the row plate is a mid brown:
+// a light rim keeps them readable; the light texts need none.
+kit::Text rowText(engine::Color4B colour) {
+    kit::Text look{.size = 18, .anchor = {0, 0.5f}, .colour = colour};
+    if (colour.r + colour.g + colour.b < 3 * 160) look.outline = engine::Color4B(255, 240, 210, 255);
+    return look;
 }
 
 std::optional<std::vector<int64_t>> keyList(const ScreenArgs& args, size_t index) {
@@ -185,23 +182,23 @@ engine::NodePtr SelectEquipLayer::makeRow(size_t index) {
     }
     engine::Color4B colour = rarityColour(item.mColor);
     const engine::Color4B light(255, 240, 210, 255);
-    row->addChild(text(info ? info->NAME : "?", 18, colour, kTextX, mid + 52), 1);
+    row->addChild(kit::label(info ? info->NAME : "?", rowText(colour), kTextX, mid + 52), 1);
     if (info && info->TYPE >= 1 && info->TYPE <= lineup::kSlots)
-        row->addChild(text(texts::get(kSlotWords[info->TYPE - 1]), 18, light, kTextX + 150, mid + 52), 1);
+        row->addChild(kit::label(texts::get(kSlotWords[info->TYPE - 1]), rowText(light), kTextX + 150, mid + 52), 1);
     int64_t score = UITool::EquipMainCount(item);
     int64_t gain = UITool::EquipMaxMainCount(item) - score;
-    auto scoreText = text(texts::get("equip_score") + std::to_string(score), 18, light, kTextX, mid + 26);
+    auto scoreText = kit::label(texts::get("equip_score") + std::to_string(score), rowText(light), kTextX, mid + 26);
     row->addChild(scoreText, 1);
-    row->addChild(text("(+" + std::to_string(gain) + ")", 18, engine::Color4B(145, 1, 181, 255),
-                       kTextX + scoreText->getContentSize().width + 4, mid + 26),
+    row->addChild(kit::label("(+" + std::to_string(gain) + ")", rowText(engine::Color4B(145, 1, 181, 255)),
+                             kTextX + scoreText->getContentSize().width + 4, mid + 26),
                   1);
-    row->addChild(text(texts::get("equip_main_attribute") + (info ? mainAttribute(*info) : std::string()), 18, light,
-                       kTextX, mid),
+    row->addChild(kit::label(texts::get("equip_main_attribute") + (info ? mainAttribute(*info) : std::string()),
+                             rowText(light), kTextX, mid),
                   1);
     auto pair = [&](const char* name, int64_t value, float x, float y) {
-        auto n = text(name, 18, light, x, y);
+        auto n = kit::label(name, rowText(light), x, y);
         row->addChild(n, 1);
-        row->addChild(text(std::to_string(value), 18, colour, x + n->getContentSize().width, y), 1);
+        row->addChild(kit::label(std::to_string(value), rowText(colour), x + n->getContentSize().width, y), 1);
     };
     pair(texts::get("attr_strength").c_str(), item.mLiliang, kTextX, mid - 26);
     pair(texts::get("attr_agility").c_str(), item.mMinjie, kTextX + 120, mid - 26);

@@ -48,11 +48,12 @@ constexpr float kCountY = 404;
 constexpr int kGlyphWidth = 19;
 constexpr int kGlyphHeight = 22;
 
-engine::LabelPtr label(const std::string& s, float size) {
-    auto l = UITool::createLabel(s, size);
-    l->enableOutline(engine::Color4B(0, 0, 0, 255));
-    return l;
-}
+// Every text of the window is outlined in black; the name is gold and stands by its left edge.
+constexpr kit::Text kOutlined{.outline = engine::Color4B(0, 0, 0, 255)};
+constexpr kit::Text kName{.size = 28,
+                          .anchor = {0, 0.5f},
+                          .colour = engine::Color4B(255, 226, 122, 255),
+                          .outline = engine::Color4B(0, 0, 0, 255)};
 
 }  // namespace
 
@@ -114,11 +115,7 @@ void TrainLayer::build() {
         head->setPosition(box.width / 2, box.height / 2);
         frame->addChild(head, -1);
     }
-    auto name = label(row ? row->NAME : std::string(), 28);
-    name->setTextColor(engine::Color4B(255, 226, 122, 255));
-    name->setAnchorPoint(engine::Vec2(0, 0.5f));
-    name->setPosition(kNameX, kNameY);
-    addChild(name, 1);
+    addChild(kit::label(row ? row->NAME : std::string(), kName, kNameX, kNameY), 1);
 
     auto badge = [&](const char* image, const char* sheet, int64_t level, float x) {
         auto b = engine::Sprite::create(image);
@@ -145,11 +142,10 @@ void TrainLayer::build() {
     auto fill = engine::LoadingBar::create("res/image/jingneng_jingyantiao.png", barPercent_);
     fill->setPosition(kCentre.x, kBarY);
     addChild(fill, 2);
-    auto barText = label(std::to_string(exp) + "/" + std::to_string(max), 18);
-    barText->setPosition(kCentre.x, kBarY);
+    auto barText = kit::label(std::to_string(exp) + "/" + std::to_string(max), kOutlined.sized(18), kCentre.x, kBarY);
     addChild(barText, 3);
-    auto need = label(texts::format("train_need_exp", {engine::Value(std::max<int64_t>(max - exp, 0))}), 22);
-    need->setPosition(kCentre.x, kNeedY);
+    auto need = kit::label(texts::format("train_need_exp", {engine::Value(std::max<int64_t>(max - exp, 0))}),
+                           kOutlined.sized(22), kCentre.x, kNeedY);
     addChild(need, 1);
 
     for (int i = 1; i <= kPotions; ++i) {
@@ -157,22 +153,21 @@ void TrainLayer::build() {
         auto potFrame = engine::Sprite::create("res/image/skill/jineng_jinengkuang.png");
         potFrame->setPosition(x, kPotionY);
         addChild(potFrame, 1);
-        auto button = UITool::createBut("res/image/daojutubiao.png", "res/image/combat_skill_item_1.png", 0,
-                                        [weak, i](engine::Button&, engine::TouchPhase phase) {
-                                            auto self = weak.lock();
-                                            if (!self) return;
-                                            if (phase == engine::TouchPhase::Began) self->startRepeat(i);
-                                            else if (phase == engine::TouchPhase::Ended) self->attempt(i);
-                                        });
-        button->setName("potion" + std::to_string(i));
+        auto button = kit::touchButton({"res/image/daojutubiao.png", "res/image/combat_skill_item_1.png"},
+                                       "potion" + std::to_string(i),
+                                       [weak, i](engine::Button&, engine::TouchPhase phase) {
+                                           auto self = weak.lock();
+                                           if (!self) return;
+                                           if (phase == engine::TouchPhase::Began) self->startRepeat(i);
+                                           else if (phase == engine::TouchPhase::Ended) self->attempt(i);
+                                       });
         button->setPosition(x, kPotionY);
         addChild(button, 2);
         potions_[size_t(i - 1)] = button;
         auto plate = UITool::create9Sprite("res/image/com_msg_bg.png", 90, 34);
         plate->setPosition(x, kCountY);
         addChild(plate, 1);
-        auto n = label(std::to_string(count(i, context_)), 20);
-        n->setPosition(x, kCountY);
+        auto n = kit::label(std::to_string(count(i, context_)), kOutlined.sized(20), x, kCountY);
         addChild(n, 2);
     }
 }

@@ -65,19 +65,18 @@ bool SystemControlLayer::init() {
         addChild(icon);
         auto toggle = row.toggle;
         // One button per switch: its pressed image is the off image, kept while off.
-        auto button = UITool::createBut(row.on, row.off, 0, kit::onTap([weak, toggle] {
+        auto button = kit::imageButton({row.on, row.off}, "", [weak, toggle] {
             if (auto self = weak.lock()) ((*self).*toggle)();
-        }));
+        });
         button->setPosition(kSwitchX, row.y);
         button->setHighlighted(!row.isOn);
         addChild(button);
         this->*row.slot = button;
     }
 
-    switchAccount_ = UITool::createBut("res/image/home_qianwanganniu.png", "res/image/home_qianwanganniu_2.png", 0,
-                                       kit::onTap([weak] {
-                                           if (auto self = weak.lock()) self->switchAccount();
-                                       }));
+    switchAccount_ = kit::imageButton("res/image/home_qianwanganniu.png", "", [weak] {
+        if (auto self = weak.lock()) self->switchAccount();
+    });
     switchAccount_->setTitleFontName(UITool::fontFile());
     switchAccount_->setTitleFontSize(24);
     switchAccount_->setTitleText(texts::get("control_switch_account"));

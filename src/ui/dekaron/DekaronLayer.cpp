@@ -60,14 +60,6 @@ std::string plainImage(const std::string& normal) {
 
 using kit::label;
 
-engine::LabelPtr wrapped(const std::string& text, float size, float x, float y, float width, float height) {
-    auto l = UITool::createLabel(text, size);
-    l->setDimensions(width, height);
-    l->setAnchorPoint(engine::Vec2(0, 1));
-    l->setPosition(x, y);
-    return l;
-}
-
 std::vector<float> goodsX(size_t n) {
     switch (n) {
     case 5: return {65, 175, 285, 395, 505};
@@ -160,22 +152,20 @@ void DekaronLayer::build() {
     addChild(pages_, 1);
 
     // A turn past either end does nothing: the page view clamps it.
-    next_ = UITool::createBut(kArrowImage, kArrowPressed, 0, kit::onTap([weak] {
-                                  auto self = weak.lock();
-                                  if (!self || !self->pages_) return;
-                                  size_t at = self->pages_->getCurrentPageIndex();
-                                  if (at + 1 < self->pages_->getPageCount()) self->pages_->scrollToPage(at + 1);
-                              }));
-    next_->setName("next");
+    next_ = kit::imageButton({kArrowImage, kArrowPressed}, "next", [weak] {
+        auto self = weak.lock();
+        if (!self || !self->pages_) return;
+        size_t at = self->pages_->getCurrentPageIndex();
+        if (at + 1 < self->pages_->getPageCount()) self->pages_->scrollToPage(at + 1);
+    });
     next_->setPosition(685, 658);
     addChild(next_, 2);
-    previous_ = UITool::createBut(kArrowImage, kArrowPressed, 0, kit::onTap([weak] {
-                                      auto self = weak.lock();
-                                      if (!self || !self->pages_) return;
-                                      size_t at = self->pages_->getCurrentPageIndex();
-                                      if (at > 0) self->pages_->scrollToPage(at - 1);
-                                  }));
-    previous_->setName("previous");
+    previous_ = kit::imageButton({kArrowImage, kArrowPressed}, "previous", [weak] {
+        auto self = weak.lock();
+        if (!self || !self->pages_) return;
+        size_t at = self->pages_->getCurrentPageIndex();
+        if (at > 0) self->pages_->scrollToPage(at - 1);
+    });
     previous_->setScaleX(-1);
     previous_->setPosition(83, 658);
     addChild(previous_, 2);
@@ -237,7 +227,7 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
             frame->addChild(head, -1);
         }
         page->addChild(label(boss->NAME, 25, 125, 510, 0));
-        auto about = wrapped(boss->DESCRIBE, 18, 125, 484, 420, 50);
+        auto about = label(boss->DESCRIBE, {.size = 18, .anchor = {0, 1}, .box = {420, 50}}, 125, 484);
         page->addChild(about);
     } else {
         engine::logOnce("challenge-no-boss-" + row->BOSS_ID, "challenge: a level names no boss row; its head is left out");
@@ -247,7 +237,7 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     auto aboutBox = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 536, 130);
     aboutBox->setPosition(285, 345);
     page->addChild(aboutBox);
-    page->addChild(wrapped(row->GK_DES, 20, 30, 405, 510, 120));
+    page->addChild(label(row->GK_DES, {.size = 20, .anchor = {0, 1}, .box = {510, 120}}, 30, 405));
 
     page->addChild(label(texts::get("dekaron_rewards"), 25, 285, 265));
     auto rewardBox = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 536, 170);
@@ -289,12 +279,11 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     switch (markOf(level, current)) {
     case Mark::Passed: mark = Sprite::create(plainImage(kChallengeImage)); break;
     case Mark::Challenge:
-        mark = UITool::createBut(kChallengeImage, kit::pressedImage(kChallengeImage), 0,
-                                 kit::onTap([context = context_, level] {
-                                     COMBAT_DATA.combat_type = CombatType::SpecialPve;
-                                     COMBAT_DATA.tiaozhan_id = level;
-                                     kit::open(context, "combat");
-                                 }));
+        mark = kit::imageButton(kChallengeImage, "mark", [context = context_, level] {
+            COMBAT_DATA.combat_type = CombatType::SpecialPve;
+            COMBAT_DATA.tiaozhan_id = level;
+            kit::open(context, "combat");
+        });
         break;
     case Mark::Locked: break;
     }

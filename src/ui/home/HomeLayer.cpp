@@ -64,13 +64,11 @@ bool HomeLayer::init() {
     for (const HomeButton& b : kButtons) {
         const char* key = b.key;
         const char* refusal = b.refusal;
-        auto tap = kit::onTap([context = context_, key, refusal] {
+        auto button = kit::imageButton(b.image, b.name, [context = context_, key, refusal] {
             if (!key) return;
             if (refusal) openGated(context, key, refusal);
             else kit::open(context, key);
         });
-        auto button = UITool::createBut(b.image, kit::pressedImage(b.image), 0, std::move(tap));
-        button->setName(b.name);
         button->setPosition(b.place(b.index));
         addChild(button);
         if (b.redDot != 0) UITool::AddredPoint(button, context_.data->NEW_HONGDIAN.get(b.redDot));

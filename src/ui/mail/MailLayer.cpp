@@ -41,14 +41,8 @@ const char* const kEvents[] = {"mail_delmail", "DelMailForMailTableUpdata"};
 
 std::string rowName(int64_t index) { return "mail" + std::to_string(index); }
 
-engine::LabelPtr line(const std::string& text, float y) {
-    auto label = UITool::createLabel(text, 24);
-    // Dark brown: the row plates are cream.
-    label->setTextColor(engine::Color4B(74, 42, 18, 255));
-    label->setAnchorPoint(engine::Vec2(0, 0.5f));
-    label->setPosition(kLineX, y);
-    return label;
-}
+// Dark brown: the row plates are cream.
+constexpr kit::Text kLine{.size = 24, .anchor = {0, 0.5f}, .colour = engine::Color4B(74, 42, 18, 255)};
 
 }  // namespace
 
@@ -84,11 +78,9 @@ void MailLayer::build() {
     auto close = kit::imageButton("res/image/youjian/youjian_guanbianniu.png", "close", kit::removeWhenAlive(weak));
     close->setPosition(234, kBottomBandY);
     addChild(close);
-    auto takeAll = UITool::createBut("res/image/renwu/renwu_yijianlingquanniu.png",
-                                     "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, kit::onTap([weak] {
-                                         if (auto self = weak.lock()) self->GetAllMailItem();
-                                     }));
-    takeAll->setName("takeAll");
+    auto takeAll = kit::imageButton("res/image/renwu/renwu_yijianlingquanniu.png", "takeAll", [weak] {
+        if (auto self = weak.lock()) self->GetAllMailItem();
+    });
     takeAll->setPosition(534, kBottomBandY);
     addChild(takeAll);
     initList();
@@ -120,9 +112,9 @@ engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
     row->setPosition(kListWidth / 2, kRowHeight / 2);
     slot->addChild(row);
 
-    row->addChild(line(mail.mTitle, kLineY[0]));
-    row->addChild(line(texts::get("mail_sender") + mail.mSenderName, kLineY[1]));
-    row->addChild(line(mailDateText(mail.mDate), kLineY[2]));
+    row->addChild(kit::label(mail.mTitle, kLine, kLineX, kLineY[0]));
+    row->addChild(kit::label(texts::get("mail_sender") + mail.mSenderName, kLine, kLineX, kLineY[1]));
+    row->addChild(kit::label(mailDateText(mail.mDate), kLine, kLineX, kLineY[2]));
     if (unread) {
         auto mark = engine::Sprite::create("res/image/youjian/youjian_weidubiaoshi.png");
         mark->setPosition(kUnreadMarkX, kRowButtonHeight / 2);
@@ -131,17 +123,13 @@ engine::NodePtr MailLayer::makeRow(const MailRecord& mail) {
 
     engine::ButtonPtr action;
     if (mail.mIsHaveItem == 1 && mail.mGetItem == 0) {
-        action = UITool::createBut("res/image/youjian/youjian_lingquanniu.png",
-                                   "res/image/youjian/youjian_lingquanniu_2.png", 0, kit::onTap([weak, index] {
-                                       if (auto self = weak.lock()) self->openMail(index, false);
-                                   }));
-        action->setName("take");
+        action = kit::imageButton("res/image/youjian/youjian_lingquanniu.png", "take", [weak, index] {
+            if (auto self = weak.lock()) self->openMail(index, false);
+        });
     } else {
-        action = UITool::createBut("res/image/youjian/youjian_shanchuanniu.png",
-                                   "res/image/youjian/youjian_shanchuanniu_2.png", 0, kit::onTap([weak, index] {
-                                       if (auto self = weak.lock()) self->delmail(index);
-                                   }));
-        action->setName("delete");
+        action = kit::imageButton("res/image/youjian/youjian_shanchuanniu.png", "delete", [weak, index] {
+            if (auto self = weak.lock()) self->delmail(index);
+        });
     }
     action->setPosition(kRowActionX, kRowButtonHeight / 2);
     row->addChild(action);

@@ -45,14 +45,11 @@ constexpr float kStripBottom = 370;
 constexpr float kBottomBandY = 250;
 constexpr float kLeftX = 234, kMiddleX = 384, kRightX = 534;
 
-engine::LabelPtr text(const std::string& s, engine::Vec2 anchor, float x, float y) {
-    auto label = UITool::createLabel(s, kFontSize);
-    label->setAnchorPoint(anchor);
-    label->setPosition(x, y);
-    return label;
-}
-
-std::string pressed(const std::string& image) { return kit::pressedImage(image); }
+constexpr kit::Text kCentred{.size = kFontSize};
+constexpr kit::Text kLeft{.size = kFontSize, .anchor = {0, 0.5f}};
+constexpr kit::Text kRight{.size = kFontSize, .anchor = {1, 0.5f}};
+// The body hangs from its upper-left corner and wraps in its box.
+constexpr kit::Text kBody{.size = kFontSize, .anchor = {0, 1}, .box = {kBodyWidth, kBodyHeight}};
 
 }  // namespace
 
@@ -81,16 +78,15 @@ void MailMsgLayer::build() {
     UITool::addBand(shared_from_this(), kPlate, 574, 330, kContentY);
     UITool::addBand(shared_from_this(), kPlate, 574, 100, kBottomBandY);
 
-    addChild(text(mail_.mTitle, engine::Vec2(0.5f, 0.5f), 384, kTitleBandY));
+    addChild(kit::label(mail_.mTitle, kCentred, 384, kTitleBandY));
     std::string roleName = context_.data->USER_MSG ? context_.data->USER_MSG->mRoleName : std::string();
-    addChild(text(texts::format("mail_salutation", {engine::Value(mail_.mContentHead), engine::Value(roleName)}),
-                  engine::Vec2(0, 0.5f), kTextLeft, kSalutationY));
-    auto body = text("        " + mail_.mContent, engine::Vec2(0, 1), kBodyLeft, kBodyTop);
-    body->setDimensions(kBodyWidth, kBodyHeight);
+    addChild(kit::label(texts::format("mail_salutation", {engine::Value(mail_.mContentHead), engine::Value(roleName)}),
+                        kLeft, kTextLeft, kSalutationY));
+    auto body = kit::label("        " + mail_.mContent, kBody, kBodyLeft, kBodyTop);
     body->setHorizontalAlignment(engine::TextHAlignment::Left);
     addChild(body);
-    addChild(text(mail_.mSenderName, engine::Vec2(1, 0.5f), kTextRight, kSenderY));
-    addChild(text(mailDateText(mail_.mDate), engine::Vec2(1, 0.5f), kTextRight, kDateY));
+    addChild(kit::label(mail_.mSenderName, kRight, kTextRight, kSenderY));
+    addChild(kit::label(mailDateText(mail_.mDate), kRight, kTextRight, kDateY));
 
     bool attachment = mail_.mIsHaveItem == 1;
     bool revenge = mail_.isRevengeMail();
@@ -110,10 +106,9 @@ void MailMsgLayer::build() {
 engine::ButtonPtr MailMsgLayer::addButton(const std::string& name, const std::string& image, float x,
                                           void (MailMsgLayer::*action)()) {
     auto weak = weakSelf<MailMsgLayer>();
-    auto button = UITool::createBut(image, pressed(image), 0, kit::onTap([weak, action] {
-                                        if (auto self = weak.lock()) ((*self).*action)();
-                                    }));
-    button->setName(name);
+    auto button = kit::imageButton(image, name, [weak, action] {
+        if (auto self = weak.lock()) ((*self).*action)();
+    });
     button->setPosition(x, kBottomBandY);
     addChild(button);
     return button;
@@ -123,7 +118,7 @@ void MailMsgLayer::mailfujian() {
     auto band = UITool::create9Sprite(kPlate, 574, 170);
     band->setPosition(384, kAttachmentY);
     addChild(band);
-    addChild(text(texts::get("mail_attachments"), engine::Vec2(0, 0.5f), kTextLeft, kHeadingY));
+    addChild(kit::label(texts::get("mail_attachments"), kLeft, kTextLeft, kHeadingY));
 
     MailAttachment gift = mail_.mOtherData.value_or(MailAttachment{});
     const std::pair<const char*, int64_t> amounts[3] = {{"res/image/conmmon_jinbiicon.png", gift.mGold},
@@ -135,7 +130,7 @@ void MailMsgLayer::mailfujian() {
         icon->setAnchorPoint(engine::Vec2(1, 0.5f));
         icon->setPosition(kAmountX[i], kHeadingY);
         addChild(icon);
-        addChild(text("x" + std::to_string(amounts[i].second), engine::Vec2(0, 0.5f), kAmountX[i] + 4, kHeadingY));
+        addChild(kit::label("x" + std::to_string(amounts[i].second), kLeft, kAmountX[i] + 4, kHeadingY));
     }
 
     strip_ = engine::ListView::create(engine::Size(kStripWidth, kStripHeight), engine::ScrollDirection::Horizontal);

@@ -75,9 +75,8 @@ void BigMapLayer::build() {
             continue;
         }
         std::string image = chapterImage(chapter, state == ChapterState::Current ? "anniu_2.png" : "anniu.png");
-        auto button = UITool::createBut(image, image, 0, kit::onTap([context = context_, chapter] {
-                                            kit::open(context, "map_small", {chapter});
-                                        }));
+        auto button = kit::imageButton(kit::sameImage(image), "",
+                                       [context = context_, chapter] { kit::open(context, "map_small", {chapter}); });
         button->setPosition(at);
         button->setName("chapter" + std::to_string(chapter));
         addChild(button, 1);

@@ -129,20 +129,16 @@ void MapMsgLayer::build() {
 
     if (stars_ > 0) {
         int64_t chapter = row_.BIG_ID, stage = row_.SMALL_ID;
-        auto sweep = UITool::createBut("res/image/tiaozhan/tiaozhan_saodanganniu.png",
-                                       "res/image/tiaozhan/tiaozhan_saodanganniu_2.png", 0,
-                                       kit::onTap([context = context_, chapter, stage] {
-                                           kit::open(context, "rapidCombat", {chapter, stage});
-                                       }));
-        sweep->setName("sweep");
+        auto sweep = kit::imageButton("res/image/tiaozhan/tiaozhan_saodanganniu.png", "sweep",
+                                      [context = context_, chapter, stage] {
+                                          kit::open(context, "rapidCombat", {chapter, stage});
+                                      });
         sweep->setPosition(234, kButtonY);
         addChild(sweep, 2);
     }
-    auto fight = UITool::createBut("res/image/tiaozhan/tiaozhan_tiaozhananniu.png",
-                                   "res/image/tiaozhan/tiaozhan_tiaozhananniu_2.png", 0, kit::onTap([weak] {
-                                       if (auto self = weak.lock()) self->challenge();
-                                   }));
-    fight->setName("challenge");
+    auto fight = kit::imageButton("res/image/tiaozhan/tiaozhan_tiaozhananniu.png", "challenge", [weak] {
+        if (auto self = weak.lock()) self->challenge();
+    });
     fight->setPosition(534, kButtonY);
     addChild(fight, 2);
 }

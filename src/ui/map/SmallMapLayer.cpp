@@ -169,11 +169,11 @@ void SmallMapLayer::initlist(const CampaignProgress& p) {
         line->addChild(starText);
         if (stage <= limit) {
             const MapInfoRow copy = *row;
-            auto button = UITool::createBut("res/image/map/map_tiaozhan_btn_0.png", "res/image/map/map_tiaozhan_btn_1.png", 0,
-                                            kit::onTap([context = context_, copy, stars] {
-                                                kit::open(context, "map_msg", {copy, stars});
-                                            }));
-            button->setName("challenge");
+            auto button =
+                kit::imageButton({"res/image/map/map_tiaozhan_btn_0.png", "res/image/map/map_tiaozhan_btn_1.png"},
+                                 "challenge", [context = context_, copy, stars] {
+                                     kit::open(context, "map_msg", {copy, stars});
+                                 });
             button->setPosition(480, 62);
             line->addChild(button);
         } else {
@@ -241,9 +241,9 @@ void SmallMapLayer::initChest(const CampaignProgress& p) {
         case ChestState::Closed: chest = Sprite::create("res/image/map/b_map_box" + n + "_0.png"); break;
         case ChestState::Claimable: {
             std::string image = "res/image/map/b_map_box" + n + "_1.png";
-            chest = UITool::createBut(image, image, 0, kit::onTap([weak, k] {
-                                          if (auto self = weak.lock()) self->getBoxAward(k);
-                                      }));
+            chest = kit::imageButton(kit::sameImage(image), "", [weak, k] {
+                if (auto self = weak.lock()) self->getBoxAward(k);
+            });
             break;
         }
         }

@@ -15,14 +15,6 @@ constexpr float kValueOffset = 130;
 const engine::Color4B kGold(255, 224, 112, 255);
 }  // namespace
 
-engine::LabelPtr text(const engine::NodePtr& parent, const std::string& s, float x, float y, float size) {
-    auto label = UITool::createLabel(s, size);
-    label->setAnchorPoint(engine::Vec2(0, 0.5f));
-    label->setPosition(x, y);
-    parent->addChild(label, 2);
-    return label;
-}
-
 void addWindow(const engine::NodePtr& popup, float width, float height, const std::string& title,
                std::function<void()> onClose, const std::vector<Section>& sections) {
     DialogTool::addWindow(popup, width, height, title, std::move(onClose));
@@ -41,9 +33,9 @@ std::string valueText(const engine::Value& v) {
 float addSummary(const engine::NodePtr& parent, const ScreenContext& context, const ItemRecord& item,
                  const Summary& summary, float x, float top) {
     const EquipInfoRow* row = context.tables->EquipInfo.find(item.mItemID);
-    auto name = text(parent, row ? row->NAME : "", x, top, 26);
+    auto name = kit::addLabel(parent, row ? row->NAME : "", kText.sized(26), x, top, kTextZ);
     name->setTextColor(kGold);
-    text(parent, texts::get("equip_bound_attributes"), x + 230, top, 20);
+    kit::addLabel(parent, texts::get("equip_bound_attributes"), kText.sized(20), x + 230, top, kTextZ);
 
     std::vector<std::pair<std::string, std::string>> rows = {
         {summary.slotLabel, summary.slotValue},
@@ -59,13 +51,13 @@ float addSummary(const engine::NodePtr& parent, const ScreenContext& context, co
 
     float y = top - kRowStep - 4;
     for (const auto& [label, value] : rows) {
-        text(parent, label, x, y);
-        if (!value.empty()) text(parent, value, x + kValueOffset, y);
+        kit::addLabel(parent, label, kText, x, y, kTextZ);
+        if (!value.empty()) kit::addLabel(parent, value, kText, x + kValueOffset, y, kTextZ);
         y -= kRowStep;
     }
-    if (!summary.setLines.empty()) text(parent, texts::get("equip_set_attributes"), x, y);
+    if (!summary.setLines.empty()) kit::addLabel(parent, texts::get("equip_set_attributes"), kText, x, y, kTextZ);
     for (const auto& line : summary.setLines) {
-        text(parent, line, x + kValueOffset, y);
+        kit::addLabel(parent, line, kText, x + kValueOffset, y, kTextZ);
         y -= kRowStep;
     }
     return y;

@@ -14,14 +14,16 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Value.h"
+#include "tools/ScreenKit.h"
 
 struct ItemRecord;
 struct ScreenContext;
 
 namespace equippanel {
 
-// A label whose left edge stands at x, centred on y.
-engine::LabelPtr text(const engine::NodePtr& parent, const std::string& s, float x, float y, float size = 22);
+// The popups' texts stand by their left edge, centred on their y, over the panels.
+constexpr kit::Text kText{.size = 22, .anchor = {0, 0.5f}};
+constexpr int kTextZ = 2;
 
 // The window (dimming guard, frame, title plate, close button) and one lighter panel per
 // rectangle {centre x, centre y, width, height}.

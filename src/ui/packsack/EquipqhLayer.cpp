@@ -87,21 +87,26 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
     right->setPosition(kRightBoxX, kBoxY);
     addChild(right, 2);
     for (auto [x, shown] : {std::pair{kLeftBoxX, level}, std::pair{kRightBoxX, next}}) {
-        auto label = equippanel::text(shared_from_this(), "+" + std::to_string(shown), x, kLevelY, 24);
+        auto label = kit::addLabel(shared_from_this(), "+" + std::to_string(shown), equippanel::kText.sized(24), x,
+                                   kLevelY, equippanel::kTextZ);
         label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         label->setTextColor(kGreen);
     }
-    equippanel::text(shared_from_this(), texts::get("enhance_note_1"), kNoteX, kBoxY + 18, 20);
-    equippanel::text(shared_from_this(), texts::get("enhance_note_2"), kNoteX, kBoxY - 14, 20);
+    kit::addLabel(shared_from_this(), texts::get("enhance_note_1"), equippanel::kText.sized(20), kNoteX, kBoxY + 18,
+                  equippanel::kTextZ);
+    kit::addLabel(shared_from_this(), texts::get("enhance_note_2"), equippanel::kText.sized(20), kNoteX, kBoxY - 14,
+                  equippanel::kTextZ);
 
-    equippanel::text(shared_from_this(), texts::get("equip_growth_heading"), kTextX, kGrowthY);
-    equippanel::text(shared_from_this(), texts::get("enhance_main_attribute"), kTextX, kGrowthY - 64);
+    kit::addLabel(shared_from_this(), texts::get("equip_growth_heading"), equippanel::kText, kTextX, kGrowthY,
+                  equippanel::kTextZ);
+    kit::addLabel(shared_from_this(), texts::get("enhance_main_attribute"), equippanel::kText, kTextX, kGrowthY - 64,
+                  equippanel::kTextZ);
     auto up = engine::Sprite::create("res/image/backpack/beibao_shuxingshangshengbiaoshi.png");
     up->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     up->setPosition(kTextX + 100, kGrowthY - 64);
     addChild(up, 2);
-    equippanel::text(shared_from_this(), equippanel::valueText(UITool::EquipMainAttributeQiangHua(item, next)),
-                     kTextX + 124, kGrowthY - 64)
+    kit::addLabel(shared_from_this(), equippanel::valueText(UITool::EquipMainAttributeQiangHua(item, next)),
+                  equippanel::kText, kTextX + 124, kGrowthY - 64, equippanel::kTextZ)
         ->setTextColor(kGreen);
 
     const int64_t score = UITool::EquipMainCount(item);
@@ -111,13 +116,16 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
     summary.gain = UITool::EquipMaxMainCount(item) - score;
     summary.mainAttribute = equippanel::valueText(UITool::EquipMainAttributeQiangHua(item, level));
     equippanel::addSummary(shared_from_this(), context_, item, summary, kTextX, kSummaryTop);
-    equippanel::text(shared_from_this(), texts::get("equip_set_attributes"), kTextX, kSetY);
-    equippanel::text(shared_from_this(), texts::get("enhance_set_line"), kTextX + 130, kSetY);
+    kit::addLabel(shared_from_this(), texts::get("equip_set_attributes"), equippanel::kText, kTextX, kSetY,
+                  equippanel::kTextZ);
+    kit::addLabel(shared_from_this(), texts::get("enhance_set_line"), equippanel::kText, kTextX + 130, kSetY,
+                  equippanel::kTextZ);
 
-    equippanel::text(shared_from_this(), texts::get("equip_gold_cost"), kTextX, kCostY);
-    equippanel::text(shared_from_this(),
-                     std::to_string(EquipQiangHuaXiaoHao(item, context_)) + "/" + std::to_string(gold(context_)),
-                     kTextX + 130, kCostY);
+    kit::addLabel(shared_from_this(), texts::get("equip_gold_cost"), equippanel::kText, kTextX, kCostY,
+                  equippanel::kTextZ);
+    kit::addLabel(shared_from_this(),
+                  std::to_string(EquipQiangHuaXiaoHao(item, context_)) + "/" + std::to_string(gold(context_)),
+                  equippanel::kText, kTextX + 130, kCostY, equippanel::kTextZ);
 
     auto button = kit::imageButton("res/image/backpack/beibao_qianghuaanniu.png", "enhance", [weak] {
         if (auto s = weak.lock()) s->enhance();

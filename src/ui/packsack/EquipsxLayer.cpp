@@ -48,13 +48,6 @@ constexpr float kSellY = 370;
 const char* const kSlotNames[] = {"equip_slot_main_hand", "equip_slot_off_hand", "equip_slot_clothes",
                                   "equip_slot_trousers",  "equip_slot_ring",     "equip_slot_necklace"};
 
-engine::LabelPtr text(const std::string& s, float x, float y, float size = 24) {
-    auto label = UITool::createLabel(s, size);
-    label->setAnchorPoint(engine::Vec2(0, 0.5f));
-    label->setPosition(x, y);
-    return label;
-}
-
 }  // namespace
 
 std::shared_ptr<EquipsxLayer> EquipsxLayer::create(int64_t index, std::shared_ptr<ItemRecord> data,
@@ -121,7 +114,7 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
         addChild(hole);
     }
 
-    addChild(text(row.NAME + "+" + std::to_string(item.mQiangHua), kTextX, kNameY, 26));
+    addChild(kit::label(row.NAME + "+" + std::to_string(item.mQiangHua), 26, kTextX, kNameY, 0));
     const int64_t score = UITool::EquipMainCount(item);
     const int64_t gain = UITool::EquipMaxMainCount(item) - score;
     const std::string slotName = row.TYPE >= 1 && row.TYPE <= 6 ? texts::get(kSlotNames[row.TYPE - 1]) : "";
@@ -137,8 +130,8 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     };
     float y = kFirstRowY;
     for (const auto& [label, value] : rows) {
-        addChild(text(label, kTextX, y));
-        if (!value.empty()) addChild(text(value, kValueX, y));
+        addChild(kit::label(label, 24, kTextX, y, 0));
+        if (!value.empty()) addChild(kit::label(value, 24, kValueX, y, 0));
         y -= kRowStep;
     }
 

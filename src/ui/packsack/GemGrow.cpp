@@ -42,12 +42,12 @@ bool GemGrow::init(const EquipFollowOn& table) {
     auto self = std::static_pointer_cast<GemGrow>(shared_from_this());
     gempopup::addFrame(self, kHeight, texts::get("gem_upgrade_title"));
     gempopup::addBox(self, *table_.data, 190, 690);
-    equippanel::text(self, texts::get("gem_upgrade_note_1"), kTextX, 715, 22);
-    equippanel::text(self, texts::get("gem_upgrade_note_2"), kTextX, 683, 22);
+    kit::addLabel(self, texts::get("gem_upgrade_note_1"), equippanel::kText, kTextX, 715, equippanel::kTextZ);
+    kit::addLabel(self, texts::get("gem_upgrade_note_2"), equippanel::kText, kTextX, 683, equippanel::kTextZ);
     auto p = price(table_.data->mItemID, context_);
-    equippanel::text(self, texts::get("equip_gold_cost"), 150, 560, 22);
-    equippanel::text(self, (p ? std::to_string(*p) : std::string("--")) + "/" + std::to_string(gold(context_)), 280,
-                     560, 22);
+    kit::addLabel(self, texts::get("equip_gold_cost"), equippanel::kText, 150, 560, equippanel::kTextZ);
+    kit::addLabel(self, (p ? std::to_string(*p) : std::string("--")) + "/" + std::to_string(gold(context_)),
+                  equippanel::kText, 280, 560, equippanel::kTextZ);
     std::weak_ptr<GemGrow> weak = self;
     auto button = kit::imageButton("res/image/backpack/beibao_shengjianniu.png", "upgrade", [weak] {
         if (auto s = weak.lock()) s->upgrade();

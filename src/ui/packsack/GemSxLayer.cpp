@@ -97,12 +97,13 @@ bool GemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
     auto namePanel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 300, 50);
     namePanel->setPosition(440, 715);
     addChild(namePanel, 1);
-    auto name = equippanel::text(self, row ? row->NAME : "", 440, 715, 24);
+    auto name = kit::addLabel(self, row ? row->NAME : "", equippanel::kText.sized(24), 440, 715, equippanel::kTextZ);
     name->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     auto notePanel = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban2.png", 300, 50);
     notePanel->setPosition(440, 650);
     addChild(notePanel, 1);
-    auto note = equippanel::text(self, texts::get("gem_split_note"), 440, 650, 20);
+    auto note =
+        kit::addLabel(self, texts::get("gem_split_note"), equippanel::kText.sized(20), 440, 650, equippanel::kTextZ);
     note->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
 
     std::weak_ptr<GemSxLayer> weak = self;

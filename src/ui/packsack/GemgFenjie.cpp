@@ -37,7 +37,7 @@ bool GemFenjie::init(const EquipFollowOn& table) {
     arrow->setPosition(384, kBoxY);
     addChild(arrow, 2);
     gempopup::addBox(self, *table_.data, 518, kBoxY);
-    auto note = equippanel::text(self, texts::get("gem_split_note"), 384, 565, 22);
+    auto note = kit::addLabel(self, texts::get("gem_split_note"), equippanel::kText, 384, 565, equippanel::kTextZ);
     note->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     std::weak_ptr<GemFenjie> weak = self;
     auto button = kit::imageButton("res/image/backpack/beibao_fenjieanniu.png", "decompose", [weak] {

@@ -147,12 +147,12 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     auto box = UITool::createGoods(item);
     box->setPosition(kBoxX, kTopY);
     addChild(box, 2);
-    equippanel::text(self, diamonds ? texts::get("refine_diamond_note_1") : texts::get("refine_gold_note_1"), kNoteX,
-                     kTopY + 16, 19);
-    equippanel::text(self, diamonds ? texts::get("refine_diamond_note_2") : texts::get("refine_gold_note_2"), kNoteX,
-                     kTopY - 16, 19);
+    kit::addLabel(self, diamonds ? texts::get("refine_diamond_note_1") : texts::get("refine_gold_note_1"),
+                  equippanel::kText.sized(19), kNoteX, kTopY + 16, equippanel::kTextZ);
+    kit::addLabel(self, diamonds ? texts::get("refine_diamond_note_2") : texts::get("refine_gold_note_2"),
+                  equippanel::kText.sized(19), kNoteX, kTopY - 16, equippanel::kTextZ);
 
-    equippanel::text(self, texts::get("equip_growth_heading"), kTextX, kChangeTop);
+    kit::addLabel(self, texts::get("equip_growth_heading"), equippanel::kText, kTextX, kChangeTop, equippanel::kTextZ);
     const std::tuple<const char*, int64_t, int64_t> changes[] = {
         {texts::get("attr_strength").c_str(), item.mLiliang, state_.mLiliang},
         {texts::get("attr_agility").c_str(), item.mMinjie, state_.mMinjie},
@@ -163,8 +163,9 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     for (const auto& [label, current, pending] : changes) {
         if (current == 0) continue;
         const int64_t change = pending == 0 ? 0 : pending - current;
-        equippanel::text(self, label, kTextX + 20, y);
-        equippanel::text(self, std::to_string(change), kTextX + 120, y)->setTextColor(change < 0 ? kRed : kGreen);
+        kit::addLabel(self, label, equippanel::kText, kTextX + 20, y, equippanel::kTextZ);
+        kit::addLabel(self, std::to_string(change), equippanel::kText, kTextX + 120, y, equippanel::kTextZ)
+            ->setTextColor(change < 0 ? kRed : kGreen);
         auto arrow = engine::Sprite::create(change < 0 ? "res/image/backpack/beibao_shuxingxiajiangbiaoshi.png"
                                                        : "res/image/backpack/beibao_shuxingshangshengbiaoshi.png");
         arrow->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -197,8 +198,10 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
     addChild(diamondMode, 3);
     (diamonds ? diamondMode : goldMode)->setScale(1.08f);
 
-    equippanel::text(self, diamonds ? texts::get("equip_diamond_cost") : texts::get("equip_gold_cost"), kTextX, kCostY);
-    equippanel::text(self, std::to_string(price()) + "/" + std::to_string(money()), kTextX + 130, kCostY);
+    kit::addLabel(self, diamonds ? texts::get("equip_diamond_cost") : texts::get("equip_gold_cost"), equippanel::kText,
+                  kTextX, kCostY, equippanel::kTextZ);
+    kit::addLabel(self, std::to_string(price()) + "/" + std::to_string(money()), equippanel::kText, kTextX + 130,
+                  kCostY, equippanel::kTextZ);
 
     if (state_.yincang == 2) {
         auto save = kit::imageButton("res/image/backpack/beibao_baocunanniu.png", "save", act(&XLEquipLayer::save));

@@ -95,7 +95,8 @@ bool XQEquipLayer::init(const EquipFollowOn& table) {
     summary.setLines = {texts::get("equip_set_pieces"), texts::get("equip_set_bonus")};
     equippanel::addSummary(shared_from_this(), context_, item, summary, kTextX, kSummaryTop);
 
-    auto notice = equippanel::text(shared_from_this(), texts::get("socket_hole_level_notice"), 384, kNoticeY, 20);
+    auto notice = kit::addLabel(shared_from_this(), texts::get("socket_hole_level_notice"), equippanel::kText.sized(20),
+                                384, kNoticeY, equippanel::kTextZ);
     notice->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     Baoshixq(kHoleY);
     BaoShiList(kListY);

@@ -135,11 +135,9 @@ engine::NodePtr RankLayer::makeCell(const RankSummaryEntry& row, size_t index) {
 
     auto weak = weakSelf<RankLayer>();
     int64_t type = row.mType;
-    auto more = UITool::createBut("res/image/paihang/paihang_chakangengduoanniu.png",
-                                  "res/image/paihang/paihang_chakangengduoanniu_2.png", 0, kit::onTap([weak, type] {
-                                      if (auto self = weak.lock()) self->clickButton(type);
-                                  }));
-    more->setName("more");
+    auto more = kit::imageButton("res/image/paihang/paihang_chakangengduoanniu.png", "more", [weak, type] {
+        if (auto self = weak.lock()) self->clickButton(type);
+    });
     more->setPosition(500, mid);
     cell->addChild(more, 2);
     return cell;

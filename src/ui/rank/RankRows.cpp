@@ -73,7 +73,7 @@ engine::NodePtr heroHead(const CombatInfo& tables, int64_t heroId, bool pressabl
     if (!hero) return nullptr;
     const std::string frameImage = "res/image/hero/hero_head_box_1.png";
     NodePtr frame;
-    if (pressable) frame = UITool::createBut(frameImage, "res/image/hero/hero_head_box_2.png", 0, kit::onTap([] {}));
+    if (pressable) frame = kit::touchButton({frameImage, "res/image/hero/hero_head_box_2.png"}, "", nullptr);
     else frame = Sprite::create(frameImage);
     Size size = frame->getContentSize();
     std::string file = Global::instance().getImg(hero->ICON);

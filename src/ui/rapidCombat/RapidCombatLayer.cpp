@@ -70,11 +70,9 @@ void RapidCombatLayer::build() {
     addChild(text, 1);
 
     int64_t cost = price_;
-    auto ok = UITool::createBut("res/image/conmmon_quedinganniu.png", "res/image/conmmon_quedinganniu_2.png", 0,
-                                kit::onTap([weak, cost] {
-                                    if (auto self = weak.lock()) self->saodang(cost);
-                                }));
-    ok->setName("ok");
+    auto ok = kit::imageButton("res/image/conmmon_quedinganniu.png", "ok", [weak, cost] {
+        if (auto self = weak.lock()) self->saodang(cost);
+    });
     ok->setPosition(384, 450);
     addChild(ok, 2);
 }

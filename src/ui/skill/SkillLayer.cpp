@@ -66,11 +66,7 @@ int64_t leaderLevel(const ScreenContext& context) {
     return context.data->USER_MSG ? context.data->USER_MSG->mLevel : 1;
 }
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y) {
-    auto l = UITool::createLabel(text, size);
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 void addNamePlate(const engine::NodePtr& item, const SkillInfoRow* row, float x) {
     auto plate = engine::Sprite::create(kNamePlate);

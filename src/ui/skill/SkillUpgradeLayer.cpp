@@ -53,11 +53,7 @@ const SkillInfoRow* nextRow(const ScreenContext& context, const SkillInfoRow& ro
 
 int64_t gold(const ScreenContext& context) { return context.data->USER_MSG ? context.data->USER_MSG->mGold : 0; }
 
-engine::LabelPtr label(const std::string& text, float size, float x, float y) {
-    auto l = UITool::createLabel(text, size);
-    l->setPosition(x, y);
-    return l;
-}
+using kit::label;
 
 }  // namespace
 
@@ -142,11 +138,9 @@ bool SkillUpgradeLayer::init(std::shared_ptr<SkillRow> row) {
     addChild(fill);
     addChild(label(std::to_string(record->exp) + "/" + std::to_string(maximum), 20, kPanelX, kBarY));
 
-    potion_ = UITool::createBut("res/image/skill/jineng_jinengkuang.png", "res/image/skill/jineng_jinengkuang.png", 0,
-                                kit::onTap([weak] {
-                                    if (auto self = weak.lock()) self->onPotion();
-                                }));
-    potion_->setName("potion");
+    potion_ = kit::imageButton(kit::sameImage("res/image/skill/jineng_jinengkuang.png"), "potion", [weak] {
+        if (auto self = weak.lock()) self->onPotion();
+    });
     potion_->setPosition(kPotionX, kPotionY);
     addChild(potion_);
     auto drop = engine::Sprite::create("res/image/daojutubiao.png");

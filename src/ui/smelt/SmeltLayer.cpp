@@ -97,13 +97,6 @@ std::string errorText(int code) {
     return text ? *text : std::string();
 }
 
-engine::LabelPtr text(const std::string& s, float size, float x, float y, bool left = false) {
-    auto label = UITool::createLabel(s, size);
-    if (left) label->setAnchorPoint(engine::Vec2(0, 0.5f));
-    label->setPosition(x, y);
-    return label;
-}
-
 }  // namespace
 
 std::shared_ptr<SmeltLayer> SmeltLayer::create(const ScreenContext& context) {
@@ -220,7 +213,7 @@ void SmeltLayer::showRonglian() {
         if (key != 0) {
             if (auto record = pack::live(context_.data->EQUIPS_MSG, key)) button = UITool::createGoods(*record, onTap);
         }
-        if (!button) button = UITool::createBut("res/image/equip_box.png", "res/image/equip_box.png", 0, onTap);
+        if (!button) button = kit::touchButton(kit::sameImage("res/image/equip_box.png"), "", onTap);
         button->setName("slot" + std::to_string(slot));
         button->setPosition(kSlotX[(slot - 1) % 2], kSlotY[(slot - 1) / 2]);
         view->addChild(button);
@@ -429,12 +422,12 @@ void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
     // charges, over what the player has.
     const std::string price =
         std::to_string(smelt::forgeCost(type, offer)) + "/" + std::to_string(smeltingValue(*context_.data));
-    auto cost = text(price, 22, kCostX - 30, kBottomY + 20, true);
+    auto cost = kit::label(price, 22, kCostX - 30, kBottomY + 20, 0);
     cost->setName("cost");
     view->addChild(cost);
     int64_t left = player(*context_.data) ? player(*context_.data)->mEquipRefresh : 0;
-    auto refreshes = text(texts::format("smelt_free_refreshes", {engine::Value(int64_t(left))}), 18, kCostX - 30,
-                          kBottomY - 20, true);
+    auto refreshes = kit::label(texts::format("smelt_free_refreshes", {engine::Value(int64_t(left))}), 18, kCostX - 30,
+                                kBottomY - 20, 0);
     refreshes->setName("refreshes");
     view->addChild(refreshes);
     auto refresh = kit::imageButton("res/image/backpack/dazao_shuaxinanniu.png", "refresh", [weak] {
@@ -455,16 +448,15 @@ void SmeltLayer::addOfferTexts(const smelt::ForgeOffer& offer, int type) {
     view_node_->addChild(texts);
     const float top = kOfferY + kOfferHeight / 2 - 30;
     auto line = [&](const std::string& s, float x, int n, float size = 20) {
-        texts->addChild(text(s, size, x, top - float(n) * kOfferLineStep, true));
+        texts->addChild(kit::label(s, size, x, top - float(n) * kOfferLineStep, 0));
     };
     if (type == 3) {
         const PropInfoRow* row = context_.tables->PropInfo.find(offer.item.mItemID);
         if (!row)
             engine::logOnce("forge.prop." + std::to_string(offer.item.mItemID), "forge: no prop row for the offer");
         line(row ? row->NAME : "", kOfferLeftX, 0, 22);
-        auto describe = text(row ? row->DESCRIBE : "", 18, kOfferLeftX, top - kOfferLineStep - 30, true);
-        describe->setDimensions(360, 90);
-        texts->addChild(describe);
+        texts->addChild(kit::label(row ? row->DESCRIBE : "", {.size = 18, .anchor = {0, 0.5f}, .box = {360, 90}},
+                                   kOfferLeftX, top - kOfferLineStep - 30));
         return;
     }
     const EquipInfoRow* row = context_.tables->EquipInfo.find(offer.item.mItemID);

@@ -25,13 +25,6 @@ namespace {
 constexpr float kColumnX[2] = {214, 554};
 constexpr float kRowY[3] = {790, 555, 320};
 
-// The shop buttons have no pressed picture of their own.
-engine::ButtonPtr shopButton(const std::string& image, const std::string& name, std::function<void()> action) {
-    auto button = UITool::createBut(image, image, 0, kit::onTap(std::move(action)));
-    button->setName(name);
-    return button;
-}
-
 }  // namespace
 
 std::shared_ptr<StoreLayer> StoreLayer::create(const ScreenContext& context) {
@@ -65,15 +58,17 @@ bool StoreLayer::init() {
     UITool::addComMenu(shared_from_this(), kMenuTab);
     store::addTopBoxes(shared_from_this(), context_);
 
-    auto gold = shopButton("res/image/store/shangcheng_jinbishangchenganniu.png", "gold", [weak] {
+    auto gold = kit::imageButton(kit::sameImage("res/image/store/shangcheng_jinbishangchenganniu.png"), "gold", [weak] {
         if (auto self = weak.lock()) self->openShop(store::kGoldShop, "jinbishop");
     });
-    auto diamond = shopButton("res/image/store/shangcheng_zuanshishangdiananniu.png", "diamond", [weak] {
-        if (auto self = weak.lock()) self->openShop(store::kDiamondShop, "zuanshishop");
-    });
-    auto discount = shopButton("res/image/store/shangcheng_zhekoushangdiananniu.png", "discount", [weak] {
-        if (auto self = weak.lock()) self->openShop(store::kDiscountShop, "zhekoushop");
-    });
+    auto diamond =
+        kit::imageButton(kit::sameImage("res/image/store/shangcheng_zuanshishangdiananniu.png"), "diamond", [weak] {
+            if (auto self = weak.lock()) self->openShop(store::kDiamondShop, "zuanshishop");
+        });
+    auto discount =
+        kit::imageButton(kit::sameImage("res/image/store/shangcheng_zhekoushangdiananniu.png"), "discount", [weak] {
+            if (auto self = weak.lock()) self->openShop(store::kDiscountShop, "zhekoushop");
+        });
     auto buyGold = kit::imageButton("res/image/store/shangcheng_goumaijinbianniu.png", "buyGold", [] {});
     auto recharge = kit::imageButton("res/image/store/shangcheng_chongzhianniu.png", "recharge", [] {});
     const std::pair<engine::ButtonPtr, int> placed[] = {
@@ -100,12 +95,13 @@ void StoreLayer::addBlackMarket(float x, float y) {
     if (remaining >= GameData::HEISHI_EXIT_TIMT) context_.data->isexistheishi = false;
     countdown_ = remaining;
 
-    auto button = shopButton("res/image/store/shangcheng_heishishangrenanniu.png", "blackMarket", [context = context_] {
-        // The black market has no screen: the request is all it does.
-        if (auto net = context.link.lock())
-            net->send([](int, const engine::Value::List&) {}, MSG_ID::protoLoadShopInfo,
-                      {engine::Value(int64_t(store::kBlackMarket))});
-    });
+    auto button = kit::imageButton(kit::sameImage("res/image/store/shangcheng_heishishangrenanniu.png"), "blackMarket",
+                                   [context = context_] {
+                                       // The black market has no screen: the request is all it does.
+                                       if (auto net = context.link.lock())
+                                           net->send([](int, const engine::Value::List&) {}, MSG_ID::protoLoadShopInfo,
+                                                     {engine::Value(int64_t(store::kBlackMarket))});
+                                   });
     button->setPosition(x, y);
     addChild(button, 1);
     const engine::Size size = button->getContentSize();

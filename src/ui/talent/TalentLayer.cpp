@@ -26,12 +26,10 @@ constexpr float kNameDrop = 68;
 constexpr float kLevelX = 32;
 constexpr float kLevelY = -30;
 
-engine::LabelPtr outlined(const std::string& text, float size, engine::Color4B color) {
-    auto l = UITool::createLabel(text, size);
-    l->setTextColor(color);
-    l->enableOutline(engine::Color4B(0, 0, 0, 255));
-    return l;
-}
+// The level and the unlock level, outlined in black over the icon.
+constexpr kit::Text kLevel{
+    .size = 22, .colour = engine::Color4B(0, 255, 0, 255), .outline = engine::Color4B(0, 0, 0, 255)};
+constexpr kit::Text kUnlock = kLevel.sized(20).coloured(engine::Color4B(255, 0, 0, 255));
 
 }  // namespace
 
@@ -94,12 +92,11 @@ bool TalentLayer::init(int64_t heroId) {
         engine::NodePtr frame;
         if (unlocked) {
             TalentRef ref{heroId, i, key};
-            frame = UITool::createBut("res/image/skill/jineng_jinengkuang.png", "res/image/skill/jineng_jinengkuang.png", 0,
-                                      kit::onTap([router = context_.router, ref, heroClass, place, heroId] {
-                                          if (auto ui = router.lock())
-                                              ui->openui("updatetalent_ui", {ref, heroClass, place, heroId});
-                                      }));
-            frame->setName("open");
+            frame = kit::imageButton(kit::sameImage("res/image/skill/jineng_jinengkuang.png"), "open",
+                                     [router = context_.router, ref, heroClass, place, heroId] {
+                                         if (auto ui = router.lock())
+                                             ui->openui("updatetalent_ui", {ref, heroClass, place, heroId});
+                                     });
         } else {
             frame = engine::Sprite::create("res/image/skill/jineng_jinengkuang.png");
         }
@@ -112,15 +109,12 @@ bool TalentLayer::init(int64_t heroId) {
         name->setPosition(0, -kNameDrop);
         cell->addChild(name);
         if (unlocked) {
-            auto level = outlined(std::to_string(row->LEVEL) + "/10", 22, engine::Color4B(0, 255, 0, 255));
-            level->setPosition(kLevelX, kLevelY);
-            cell->addChild(level, 2);
+            cell->addChild(kit::label(std::to_string(row->LEVEL) + "/10", kLevel, kLevelX, kLevelY), 2);
         } else {
             UITool::setGray(icon);
-            auto lock = outlined(texts::format("talent_unlock_level", {engine::Value(int64_t(row->UNLOCK_LV))}), 20,
-                                 engine::Color4B(255, 0, 0, 255));
-            lock->setPosition(0, 0);
-            cell->addChild(lock, 2);
+            cell->addChild(kit::label(texts::format("talent_unlock_level", {engine::Value(int64_t(row->UNLOCK_LV))}),
+                                      kUnlock, 0, 0),
+                           2);
         }
     }
     return true;

@@ -112,11 +112,9 @@ bool UpTalentLayer::init(TalentRef talent, int rowClass, int64_t positionId, int
     // The talent window has never had a title plate: its cells fill it.
     DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, "", kit::removeWhenAlive(weak));
 
-    raise_ = UITool::createBut("res/image/zhenrongxinxi_peiyanganniu.png", "res/image/zhenrongxinxi_peiyanganniu_2.png", 0,
-                               kit::onTap([weak] {
-                                   if (auto self = weak.lock()) self->onRaise();
-                               }));
-    raise_->setName("raise");
+    raise_ = kit::imageButton("res/image/zhenrongxinxi_peiyanganniu.png", "raise", [weak] {
+        if (auto self = weak.lock()) self->onRaise();
+    });
     raise_->setPosition(kRaiseX, kRaiseY);
     addChild(raise_, 2);
 

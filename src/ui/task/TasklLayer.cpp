@@ -113,13 +113,12 @@ bool TasklLayer::init() {
 engine::ButtonPtr TasklLayer::makeTab(const char* image, int redDot, Tab tab, float x) {
     std::string normal = std::string(kTabFolder) + image;
     auto weak = weakSelf<TasklLayer>();
-    auto button = UITool::createBut(normal, kit::pressedImage(normal), 0, kit::onTap([weak, tab] {
-                                        auto self = weak.lock();
-                                        if (!self) return;
-                                        if (tab == Tab::Daily) self->dayTask();
-                                        else self->chengjiuTask();
-                                    }));
-    button->setName(tab == Tab::Daily ? "dailyTab" : "growthTab");
+    auto button = kit::imageButton(normal, tab == Tab::Daily ? "dailyTab" : "growthTab", [weak, tab] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (tab == Tab::Daily) self->dayTask();
+        else self->chengjiuTask();
+    });
     button->setPosition(kit::fitTop(x, kTabY));
     addChild(button, 2);
     // The dot stands at the tab's own place for it; a flag of 0 takes it away at once.
@@ -160,11 +159,9 @@ void TasklLayer::buildTab(Tab tab) {
 
     auto weak = weakSelf<TasklLayer>();
     int kind = daily ? kDailyTab : kGrowthTab;
-    auto claimAll = UITool::createBut("res/image/renwu/renwu_yijianlingquanniu.png",
-                                      "res/image/renwu/renwu_yijianlingquanniu_2.png", 0, kit::onTap([weak, kind] {
-                                          if (auto self = weak.lock()) self->OnceGetTaskReward(kind);
-                                      }));
-    claimAll->setName("claimAll");
+    auto claimAll = kit::imageButton("res/image/renwu/renwu_yijianlingquanniu.png", "claimAll", [weak, kind] {
+        if (auto self = weak.lock()) self->OnceGetTaskReward(kind);
+    });
     claimAll->setPosition(384, kClaimAllY);
     msgLayer_->addChild(claimAll);
 
@@ -200,17 +197,14 @@ engine::NodePtr TasklLayer::makeRow(int64_t taskId, int64_t state, const std::st
     auto weak = weakSelf<TasklLayer>();
     if (state == kInProgress) {
         // No level check: the go button opens the guild and the arena at any level.
-        auto go = UITool::createBut("res/image/renwu/renwu_qianwanganniu.png", "res/image/renwu/renwu_qianwanganniu_2.png",
-                                    0, kit::onTap([context = context_, openui] { kit::open(context, openui); }));
-        go->setName("go");
+        auto go = kit::imageButton("res/image/renwu/renwu_qianwanganniu.png", "go",
+                                   [context = context_, openui] { kit::open(context, openui); });
         go->setPosition(kRowButtonX, kRowHeight / 2);
         slot->addChild(go);
     } else if (state == kClaimable) {
-        auto claim = UITool::createBut("res/image/renwu/renwu_lingquanniu.png", "res/image/renwu/renwu_lingquanniu_2.png",
-                                       0, kit::onTap([weak, taskId] {
-                                           if (auto self = weak.lock()) self->GetTaskReward(taskId);
-                                       }));
-        claim->setName("claim");
+        auto claim = kit::imageButton("res/image/renwu/renwu_lingquanniu.png", "claim", [weak, taskId] {
+            if (auto self = weak.lock()) self->GetTaskReward(taskId);
+        });
         claim->setPosition(kRowButtonX, kRowHeight / 2);
         slot->addChild(claim);
     }
@@ -281,9 +275,9 @@ void TasklLayer::baoxiangshow() {
                 LuaTool::format("res/image/renwu/renwu_baoxiang%dkong.png", {engine::Value(i)}));
         } else if (points >= threshold) {
             std::string image = LuaTool::format("res/image/renwu/renwu_baoxiang%dkeling.png", {engine::Value(i)});
-            chest = UITool::createBut(image, image, 0, kit::onTap([weak, i] {
-                                          if (auto self = weak.lock()) self->getDayTaskBoxAward(i);
-                                      }));
+            chest = kit::imageButton(kit::sameImage(image), "", [weak, i] {
+                if (auto self = weak.lock()) self->getDayTaskBoxAward(i);
+            });
         } else {
             chest = engine::Sprite::create("res/image/renwu/renwu_baoxiang" + std::to_string(i) + "bukeling.png");
         }

@@ -51,11 +51,9 @@ bool PveGonghuiLayer::init() {
         int64_t id = row->ID;
         auto slot = engine::Node::create();
         slot->setContentSize(engine::Size(kListWidth, kRowHeight));
-        auto picture = UITool::createBut(kRowPicture, kRowPicture, 0,
-                                          kit::onTap([weak, id] {
-                                              if (auto self = weak.lock()) self->openDungeon(id);
-                                          }));
-        picture->setName("dungeon" + std::to_string(id));
+        auto picture = kit::imageButton(kit::sameImage(kRowPicture), "dungeon" + std::to_string(id), [weak, id] {
+            if (auto self = weak.lock()) self->openDungeon(id);
+        });
         picture->setPosition(kListWidth / 2, kRowHeight / 2);
         slot->addChild(picture);
         float top = kRowHeight - 38;

@@ -187,10 +187,10 @@ void UnionBuZhenLayer::updata() {
         auto ground = UITool::create9Sprite(guild::kPlate, cellWidth - 8, kRowHeight - 8);
         ground->setPosition(cellWidth / 2, kRowHeight / 2);
         cell->addChild(ground);
-        auto head = UITool::createBut(guild::kHeadFrame, guild::kHeadFrameLit, 0, kit::onTap([weak, place] {
-                                          if (auto self = weak.lock()) self->tapHead(place);
-                                      }));
-        head->setName("head" + std::to_string(place));
+        auto head = kit::imageButton({guild::kHeadFrame, guild::kHeadFrameLit}, "head" + std::to_string(place),
+                                     [weak, place] {
+                                         if (auto self = weak.lock()) self->tapHead(place);
+                                     });
         head->setPosition(62, kRowHeight / 2);
         if (const HeroInfoRow* info = context_.tables->HeroInfo.find(hero->mHeroid)) {
             auto face = engine::Sprite::create("res/image/hero/" + Global::instance().getImg(info->ICON));

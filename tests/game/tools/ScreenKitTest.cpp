@@ -2,7 +2,8 @@
 // the refusal action alone and an answer to the reply alone, on the peer it was sent to;
 // the window puts its close button where the corner inset says and a guard only where one
 // is asked for; the grid list centres its boxes and shows the empty box for a place its
-// maker leaves empty; and the pressed image of a button image.
+// maker leaves empty; a label takes every part of its look; the pressed image of a button
+// image; and which touches an image button and a touch button hear.
 #include <gtest/gtest.h>
 
 #include "engine/Scene.h"
@@ -137,6 +138,89 @@ TEST_F(Kit, TheGridCentresItsBoxesAndShowsTheEmptyBoxWhereNoneIsMade) {
         auto sprite = std::dynamic_pointer_cast<engine::Sprite>(first[c]);
         if (c % 3 == 0) EXPECT_EQ(first[c]->getName(), "box" + std::to_string(c));
         else ASSERT_TRUE(sprite && sprite->getResourceName() == kit::kEmptyBoxImage);
+    }
+}
+
+TEST_F(Kit, ALabelTakesEveryPartOfItsLookAndStandsWhereItIsPut) {
+    const engine::Color4B cream(255, 240, 210, 255), black(0, 0, 0, 255);
+    struct Case {
+        const char* name;
+        kit::Text look;
+        engine::Vec2 anchor;
+        engine::Color4B colour;
+        int outline;
+        engine::Size box;
+    } cases[] = {
+        {"the plain look: centred, white, no rim, one line", {}, {0.5f, 0.5f}, {255, 255, 255, 255}, 0, {0, 0}},
+        {"left-aligned and coloured", {.size = 18, .anchor = {0, 0.5f}, .colour = cream}, {0, 0.5f}, cream, 0, {0, 0}},
+        {"a rim of its own width", {.size = 22, .outline = black, .outlineWidth = 2}, {0.5f, 0.5f},
+         {255, 255, 255, 255}, 2, {0, 0}},
+        {"hung from its corner in a box", {.size = 20, .anchor = {0, 1}, .box = {510, 120}}, {0, 1},
+         {255, 255, 255, 255}, 0, {510, 120}},
+        {"a varied look keeps the rest", kit::Text{.anchor = {1, 0.5f}, .outline = black}.sized(30).coloured(cream),
+         {1, 0.5f}, cream, 1, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = kit::addLabel(parent_, "text", c.look, 120, 340, 4);
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->getParent(), parent_.get());
+        EXPECT_EQ(l->getLocalZOrder(), 4);
+        EXPECT_FLOAT_EQ(l->getFontSize(), c.look.size);
+        EXPECT_FLOAT_EQ(l->getPosition().x, 120);
+        EXPECT_FLOAT_EQ(l->getPosition().y, 340);
+        EXPECT_FLOAT_EQ(l->getAnchorPoint().x, c.anchor.x);
+        EXPECT_FLOAT_EQ(l->getAnchorPoint().y, c.anchor.y);
+        EXPECT_EQ(l->getTextColor(), c.colour);
+        EXPECT_EQ(l->getOutlineSize(), c.outline);
+        if (c.outline > 0) {
+            EXPECT_EQ(l->getOutlineColor(), black);
+        }
+        EXPECT_EQ(l->getDimensions(), c.box);
+    }
+}
+
+TEST_F(Kit, AnImageButtonActsOnceATouchEndsAndATouchButtonHearsEveryPhase) {
+    int taps = 0;
+    auto image = kit::imageButton(kit::sameImage(kit::kEmptyBoxImage), "image", [&] { ++taps; });
+    std::vector<engine::TouchPhase> phases;
+    auto touch = kit::touchButton({kit::kEmptyBoxImage, kit::kEmptyBoxImage}, "touch",
+                                  [&](engine::Button&, engine::TouchPhase phase) { phases.push_back(phase); });
+    auto mute = kit::touchButton(kit::kEmptyBoxImage, "mute", nullptr);
+    image->setPosition(100, 100);
+    touch->setPosition(300, 100);
+    mute->setPosition(500, 100);
+    for (const auto& b : {image, touch, mute}) parent_->addChild(b);
+    h_.step();
+    EXPECT_EQ(parent_->getChildByName("image"), image);
+    EXPECT_EQ(parent_->getChildByName("touch"), touch);
+    ASSERT_TRUE(h_.tap(*image));
+    EXPECT_EQ(taps, 1);
+    ASSERT_TRUE(h_.tap(*touch));
+    ASSERT_GE(phases.size(), 2u);
+    EXPECT_EQ(phases.front(), engine::TouchPhase::Began);
+    EXPECT_EQ(phases.back(), engine::TouchPhase::Ended);
+    EXPECT_TRUE(h_.tap(*mute)) << "a button without a callback still takes its touch";
+}
+
+TEST(KitButtons, AnImageAloneIsPressedAsItsTwoImageAndAPairKeepsItsOwn) {
+    struct Case {
+        const char* name;
+        kit::ButtonImages images;
+        const char* normal;
+        const char* pressed;
+    } cases[] = {
+        {"an image alone", kit::ButtonImages("res/image/a.png"), "res/image/a.png", "res/image/a_2.png"},
+        {"an image of a string", kit::ButtonImages(std::string("res/image/b.png")), "res/image/b.png",
+         "res/image/b_2.png"},
+        {"a pair of other names", {"res/image/btn_0.png", "res/image/btn_1.png"}, "res/image/btn_0.png",
+         "res/image/btn_1.png"},
+        {"the same image pressed", kit::sameImage("res/image/box.png"), "res/image/box.png", "res/image/box.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.images.normal, c.normal);
+        EXPECT_EQ(c.images.pressed, c.pressed);
     }
 }
 
