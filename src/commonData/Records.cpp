@@ -619,6 +619,17 @@ void readStoredGuild(Reader& r, const Value& v, StoredGuild& g) {
 std::optional<StoredMail> StoredMail::decode(const Value& v) { return decodeOne("stored mail", v, readStoredMail); }
 std::optional<MailHeading> MailHeading::decode(const Value& v) { return decodeOne("mail", v, readFields<MailHeading>); }
 std::optional<OpenedMail> OpenedMail::decode(const Value& v) { return decodeOne("mail", v, readFields<OpenedMail>); }
+
+records::Fault ShopOfferRecord::check(ShopOfferRecord& offer) {
+    if (offer.ItemId.empty()) return {"ItemId", "empty"};
+    return {};
+}
+std::optional<ShopOfferRecord> ShopOfferRecord::decode(const Value& v) {
+    return decodeOne("shop offer", v, readFields<ShopOfferRecord>);
+}
+std::optional<StoredShops> StoredShops::decode(const Value& v) {
+    return decodeOne("stored shops", v, readFields<StoredShops>);
+}
 std::optional<StoredGuild> StoredGuild::decode(const Value& v) { return decodeOne("stored guild", v, readStoredGuild); }
 std::optional<StoredGuildHole> StoredGuildHole::decode(const Value& v) {
     return decodeOne("stored guild place", v, readFields<StoredGuildHole>);

@@ -771,10 +771,11 @@ std::optional<std::map<int64_t, TaskRecord>> decodeTaskMap(const engine::Value& 
 std::optional<std::vector<UnionSummary>> decodeUnionList(const engine::Value& v);
 }  // namespace records
 
-// The server's own documents: the mails of a player's box and the guilds of the shared
-// guild list, kept typed by the server and saved in the shapes it always saved them in.
-// Of these the client reads a mail's two forms (the heading and the opened mail, which
-// its mail screens extend with the attachment they show); the rest live here to be read by the one checked reader. Each flat field is in
+// The server's own documents: the mails of a player's box, its shops' offers and the
+// guilds of the shared guild list, kept typed by the server and saved in the shapes it
+// always saved them in. Of these the client reads a mail's two forms (the heading and the
+// opened mail, which its mail screens extend with the attachment they show) and the shop
+// offer; the rest live here to be read by the one checked reader. Each flat field is in
 // the record's field list; what is a container (a mail's attachment, a guild's members)
 // is kept by the server under the name written beside the list, and the reader here
 // takes it in with the same checks.
@@ -856,6 +857,50 @@ struct StoredMail : OpenedMail {
     static constexpr const char* kOtherData = "mOtherData";
     static std::optional<StoredMail> decode(const engine::Value& v);
     bool operator==(const StoredMail&) const = default;
+};
+
+// A shop's offer as the load and refresh replies carry it. Required: ItemId (the
+// ShopInfo row key; a number is taken as its text, an empty key names nothing), State
+// (units left, 0 sold out). Optional: MoneyType (the currency, 1 gold when absent). The
+// server keeps its shops' offers in this record and writes them from it.
+struct ShopOfferRecord {
+    std::string ItemId;
+    int64_t State = 0;
+    int64_t MoneyType = 1;
+
+    static constexpr auto fields() {
+        using R = ShopOfferRecord;
+        using namespace records;
+        return std::tuple{requiredText("ItemId", &R::ItemId, kLooseText), required("State", &R::State, kAmount),
+                          optional("MoneyType", &R::MoneyType)};
+    }
+    static records::Fault check(ShopOfferRecord& offer);
+    static std::optional<ShopOfferRecord> decode(const engine::Value& v);
+    bool operator==(const ShopOfferRecord&) const = default;
+};
+
+// The server's shops as saved: the offers of the gold, diamond and discount shops (each
+// absent until it is first opened) and the count the shops' and the forge's offers
+// follow. A shop whose saved offers do not read is left out, to be dealt anew, and the
+// rest stays.
+struct StoredShops {
+    int64_t roll = 0;
+    std::optional<std::vector<ShopOfferRecord>> shop1, shop2, shop3;
+
+    // The offers of shop 1 to 3.
+    std::optional<std::vector<ShopOfferRecord>>& offers(int64_t shop) {
+        return shop == 1 ? shop1 : shop == 2 ? shop2 : shop3;
+    }
+
+    static constexpr auto fields() {
+        using R = StoredShops;
+        using namespace records;
+        return std::tuple{optional("roll", &R::roll), optional("shop1", &R::shop1).with(kServerOwn),
+                          optional("shop2", &R::shop2).with(kServerOwn),
+                          optional("shop3", &R::shop3).with(kServerOwn)};
+    }
+    static std::optional<StoredShops> decode(const engine::Value& v);
+    bool operator==(const StoredShops&) const = default;
 };
 
 // A guild of the server's shared list: its list-entry fields, its leader, its members
