@@ -21,9 +21,8 @@ constexpr int64_t kForgeTooDear = 612;
 
 // The offers follow a counter, so a refresh gives different goods and a replay the same.
 int64_t nextRoll(Player& p) {
-    int64_t n = num(p.shop, "roll") + 1;
-    at(p.shop, "roll") = n;
-    return n;
+    StoredShops& shops = p.shop ? *p.shop : p.shop.emplace();
+    return ++shops.roll;
 }
 
 void smelt(Context& c) {
@@ -65,118 +64,121 @@ void smelt(Context& c) {
     c.reply({Value(total), std::move(yields)});
 }
 
-Value forgeOffer(Context& c, int64_t type) {
+// An offer is an item record as the bag keeps it, with the smelting value it is worth,
+// carrying the rolls it has (a zero roll included) and no more, as the forge shows it.
+ItemRecord forgeOffer(Context& c, int64_t type) {
     int64_t roll = nextRoll(c.player);
-    Value o;
+    ItemRecord o;
     if (type == 3) {
-        at(o, "mType") = 2;
-        at(o, "mItemID") = tasks::kSkillPotion;
-        at(o, "mColor") = 4;
-        at(o, "mItemNum") = 1 + roll % 3;
+        o.mType = 2;
+        o.mItemID = tasks::kSkillPotion;
+        o.mColor = 4;
+        o.mItemNum = 1 + roll % 3;
+        records::carry(o, &ItemRecord::mItemNum);
     } else {
-        int64_t id = (roll * 7 + type * 13) % 30 + 1;
-        at(o, "mType") = 1;
-        at(o, "mItemID") = id;
-        at(o, "mColor") = type == 1 ? 1 + roll % 3 : 3 + roll % 3;
-        at(o, "mItemNum") = 1;
-        at(o, "mLiliang") = 5 * type + roll % 5;
-        at(o, "mMinjie") = roll % 2 ? 3 * type : 0;
-        at(o, "mZhili") = 0;
-        at(o, "mNaili") = 2 * type;
+        o.mType = 1;
+        o.mItemID = (roll * 7 + type * 13) % 30 + 1;
+        o.mColor = type == 1 ? 1 + roll % 3 : 3 + roll % 3;
+        o.mItemNum = 1;
+        o.mLiliang = 5 * type + roll % 5;
+        o.mMinjie = roll % 2 ? 3 * type : 0;
+        o.mZhili = 0;
+        o.mNaili = 2 * type;
+        records::carry(o, &ItemRecord::mItemNum, &ItemRecord::mLiliang, &ItemRecord::mMinjie, &ItemRecord::mZhili,
+                       &ItemRecord::mNaili);
     }
-    at(o, "mRonglian") = 100 * num(o, "mColor", 1);
+    o.mRonglian = 100 * o.mColor;
     return o;
 }
 
-Value& forgeTable(Context& c) {
-    Value& t = c.player.forgeOffers;
-    if (!t.isList() || t.size() != 3) {
-        t = Value(Value::List{});
-        for (int64_t type = 1; type <= 3; ++type) t.push(forgeOffer(c, type));
+std::vector<ItemRecord>& forgeTable(Context& c) {
+    std::vector<ItemRecord>& t = c.player.forgeOffers;
+    if (t.size() != 3) {
+        t.clear();
+        for (int64_t type = 1; type <= 3; ++type) t.push_back(forgeOffer(c, type));
         c.changed();
     }
     return t;
 }
 
-void forgeLoad(Context& c) { c.reply({forgeTable(c), Value(c.player.record.mEquipRefresh)}); }
+void forgeLoad(Context& c) { c.reply({records::encode(forgeTable(c)), Value(c.player.record.mEquipRefresh)}); }
 
 void forgeRefresh(Context& c) {
     auto type = c.intArg(0, 1, 3);
     if (!type || c.player.record.mEquipRefresh <= 0) return c.refuse();
     --c.player.record.mEquipRefresh;
-    at(forgeTable(c), *type) = forgeOffer(c, *type);
+    // The new offer is dealt before a missing table is, as the counter has always run.
+    forgeTable(c)[size_t(*type - 1)] = forgeOffer(c, *type);
     c.changed();
-    c.reply({forgeTable(c)[*type]});
+    c.reply({records::encode(forgeTable(c)[size_t(*type - 1)])});
 }
 
 void forge(Context& c) {
     auto type = c.intArg(0, 1, 3);
     if (!type) return c.refuse();
-    Value offer = forgeTable(c)[*type];
-    int64_t cost = equipprices::forgeCost(*type, num(offer, "mRonglian"));
+    const ItemRecord offer = forgeTable(c)[size_t(*type - 1)];
+    const int64_t ownCost = offer.mRonglian.value_or(0);
+    int64_t cost = equipprices::forgeCost(*type, ownCost);
     int64_t have = c.player.record.mRonglian;
-    if (cost > have) return c.reply({offer, Value(*type), Value(have), Value(kForgeTooDear)});
+    if (cost > have) return c.reply({records::encode(offer), Value(*type), Value(have), Value(kForgeTooDear)});
     c.player.record.mRonglian = have - cost;
     if (*type == 3) {
-        c.giveItem(2, num(offer, "mItemID"), num(offer, "mItemNum", 1));
+        c.giveItem(2, offer.mItemID, offer.mItemNum);
     } else {
-        PieceRolls rolls{.strength = num(offer, "mLiliang"),
-                         .intelligence = num(offer, "mZhili"),
-                         .agility = num(offer, "mMinjie"),
-                         .endurance = num(offer, "mNaili")};
-        c.giveEquipment(equipmentPiece(num(offer, "mItemID"), num(offer, "mColor", 1), rolls, num(offer, "mRonglian")));
+        PieceRolls rolls{.strength = offer.mLiliang,
+                         .intelligence = offer.mZhili,
+                         .agility = offer.mMinjie,
+                         .endurance = offer.mNaili};
+        c.giveEquipment(equipmentPiece(offer.mItemID, offer.mColor, rolls, ownCost));
     }
-    at(forgeTable(c), *type) = forgeOffer(c, *type);
+    forgeTable(c)[size_t(*type - 1)] = forgeOffer(c, *type);
     c.changed();
-    c.reply({forgeTable(c)[*type], Value(*type), Value(have - cost), Value(kForged)});
+    c.reply({records::encode(forgeTable(c)[size_t(*type - 1)]), Value(*type), Value(have - cost), Value(kForged)});
 }
 
 // Offers are ShopInfo entries of the shop's own type and the leader's level range, taken
 // in turn from a point the roll moves, so a refresh gives other goods and a replay the
 // same. The goods and prices are the entry's, as the shop screens draw them.
-Value shopOffers(Context& c, int64_t type) {
+std::vector<ShopOfferRecord> shopOffers(Context& c, int64_t type) {
     int64_t roll = nextRoll(c.player);
     auto goods = c.design().shopGoods(type, c.player.level());
-    Value offers = Value(Value::List{});
+    std::vector<ShopOfferRecord> offers;
     for (size_t i = 0; i < kShopOffers && i < goods.size(); ++i) {
         const ShopInfoRow& row = *goods[size_t(roll * 5 + int64_t(i)) % goods.size()];
         int64_t money = type == store::kDiamondShop ? store::kDiamonds : store::kGold;
         // The discount shop alternates its currencies, keeping to one the entry has a price in.
         if (type == store::kDiscountShop)
             money = (i % 2 == 1 && row.DIAMOND > 0) || row.GLOD <= 0 ? store::kDiamonds : store::kGold;
-        Value o;
-        at(o, "ItemId") = rowKey(row.ID);
-        at(o, "State") = type == store::kGoldShop ? 1 : 5;
-        at(o, "MoneyType") = money;
-        offers.push(std::move(o));
+        offers.push_back(ShopOfferRecord{rowKey(row.ID), type == store::kGoldShop ? 1 : 5, money});
     }
     return offers;
 }
 
 // Saved offers that name no entry of their shop (the table changed since) are drawn anew.
-bool offersFit(Context& c, int64_t type, const Value& offers) {
-    if (!offers.isList()) return false;
-    for (const auto& o : offers.asList()) {
-        const ShopInfoRow* row = o["ItemId"].isText() ? c.design().combat().ShopInfo.find(o["ItemId"].asText()) : nullptr;
+bool offersFit(Context& c, int64_t type, const std::optional<std::vector<ShopOfferRecord>>& offers) {
+    if (!offers) return false;
+    for (const auto& o : *offers) {
+        const ShopInfoRow* row = c.design().combat().ShopInfo.find(o.ItemId);
         if (!row || row->TYPE != type) return false;
     }
     return true;
 }
 
-Value& shop(Context& c, int64_t type) {
-    Value& s = at(c.player.shop, "shop" + std::to_string(type));
-    if (!offersFit(c, type, s)) {
-        s = shopOffers(c, type);
+std::vector<ShopOfferRecord>& shop(Context& c, int64_t type) {
+    StoredShops& shops = c.player.shop ? *c.player.shop : c.player.shop.emplace();
+    std::optional<std::vector<ShopOfferRecord>>& offers = shops.offers(type);
+    if (!offersFit(c, type, offers)) {
+        offers = shopOffers(c, type);
         c.changed();
     }
-    return s;
+    return *offers;
 }
 
 void loadShop(Context& c) {
     auto type = c.intArg(0, store::kGoldShop, store::kBlackMarket);
     if (!type) return c.refuse();
     if (*type == store::kBlackMarket) return c.reply({Value(Value::List{})});
-    c.reply({shop(c, *type)});
+    c.reply({records::encode(shop(c, *type))});
 }
 
 void refreshShop(Context& c, int64_t type) {
@@ -188,7 +190,7 @@ void refreshShop(Context& c, int64_t type) {
     shop(c, type) = shopOffers(c, type);
     c.countDaily(rules::DailyAction::ShopRefresh);
     c.changed();
-    c.reply({shop(c, type)});
+    c.reply({records::encode(shop(c, type))});
 }
 
 void refreshGoldShop(Context& c) { refreshShop(c, store::kGoldShop); }
@@ -203,20 +205,19 @@ void buy(Context& c) {
     auto itemKey = c.textArg(3, 16);
     auto currency = c.intArg(4, store::kGold, store::kDiamonds);
     if (!type || !position || !kind || !itemKey || !currency) return c.reply({Value(0)});
-    Value& offers = shop(c, *type);
+    std::vector<ShopOfferRecord>& offers = shop(c, *type);
     if (*position > int64_t(offers.size())) return c.reply({Value(0)});
-    Value& offer = at(offers, *position);
+    ShopOfferRecord& offer = offers[size_t(*position - 1)];
     int64_t expectedKind = *type == store::kDiamondShop ? 2 : 1;
-    int64_t expectedCurrency = *type == store::kDiscountShop ? num(offer, "MoneyType", store::kGold)
+    int64_t expectedCurrency = *type == store::kDiscountShop ? offer.MoneyType
                                : int64_t(*type == store::kDiamondShop ? store::kDiamonds : store::kGold);
     const ShopInfoRow* row = c.design().combat().ShopInfo.find(*itemKey);
-    if (!row || offer["ItemId"].asText() != *itemKey || *kind != expectedKind || *currency != expectedCurrency ||
-        num(offer, "State") <= 0)
+    if (!row || offer.ItemId != *itemKey || *kind != expectedKind || *currency != expectedCurrency || offer.State <= 0)
         return c.reply({Value(0)});
     int64_t goods = *kind == 1 ? c.design().equipId(row->EQUIP_ID) : c.design().propId(row->ITEM_ID);
     int64_t price = *currency == store::kDiamonds ? row->DIAMOND : row->GLOD;
     if (goods <= 0 || !c.pay(*currency == store::kDiamonds ? kDiamond : kGold, price)) return c.reply({Value(0)});
-    at(offer, "State") = *type == store::kGoldShop ? 0 : num(offer, "State") - 1;
+    offer.State = *type == store::kGoldShop ? 0 : offer.State - 1;
     c.giveItem(*kind, goods);
     c.changed();
     c.reply({Value(1)});

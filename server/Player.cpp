@@ -154,6 +154,21 @@ ItemRecord itemStack(int64_t kind, int64_t itemId, int64_t count) {
     return s;
 }
 
+namespace {
+// The forge's three offers as saved, each read by the item's checked reader; a table
+// that does not read whole is dealt anew when the forge is next opened.
+std::vector<ItemRecord> readForgeOffers(const Value& doc) {
+    std::vector<ItemRecord> offers;
+    if (doc.isNil()) return offers;
+    if (doc.isList() && doc.size() == 3)
+        for (const Value& o : doc.asList())
+            if (auto offer = ItemRecord::decode(o)) offers.push_back(std::move(*offer));
+    if (offers.size() == 3) return offers;
+    engine::log("server: a saved forge table that does not read; dealt anew");
+    return {};
+}
+}  // namespace
+
 // Every field of the saved document, once, for both ways of writing it.
 template <typename F>
 void Player::eachField(F&& f) const {
@@ -161,7 +176,7 @@ void Player::eachField(F&& f) const {
     f("bag", records::encode(bag));
     f("capacity", Value(capacity));
     f("day", Value(day));
-    f("forgeOffers", forgeOffers);
+    f("forgeOffers", forgeOffers.empty() ? Value() : records::encode(forgeOffers));
     f("hasRole", Value(hasRole));
     f("heroes", records::encode(heroes));
     f("lastSeen", Value(lastSeen));
@@ -170,7 +185,7 @@ void Player::eachField(F&& f) const {
     f("nextMailIndex", Value(nextMailIndex));
     f("pendingIdle", pendingIdleDocument(pendingIdle));
     f("record", hasRole ? records::encode(record) : Value());
-    f("shop", shop);
+    f("shop", shop ? records::encode(*shop) : Value());
     f("skills", records::encode(skills));
     f("talents", records::encode(talents));
     f("tasks", taskMap());
@@ -254,8 +269,8 @@ std::optional<Player> Player::fromDocument(const Value& d) {
     p.day = d["day"].asText();
     p.lastSeen = num(d, "lastSeen");
     p.arenaRank = num(d, "arenaRank");
-    p.forgeOffers = d["forgeOffers"];
-    p.shop = d["shop"];
+    p.forgeOffers = readForgeOffers(d["forgeOffers"]);
+    if (!d["shop"].isNil()) p.shop = StoredShops::decode(d["shop"]);
     // Keys above every stored key, whatever the saved counter says.
     for (const auto& [key, item] : p.bag) p.nextBagKey = std::max(p.nextBagKey, key + 1);
     for (const auto& m : p.mails) p.nextMailIndex = std::max(p.nextMailIndex, m.mIndex + 1);

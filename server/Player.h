@@ -1,8 +1,8 @@
 // One account's progress as the stand-in server keeps it: the player record, the leader's
 // skills and talents, the heroes, the bag and the tasks in the client's own typed records
 // (read from a saved document by the client's checked readers, written by
-// `records::encode` from the same field lists), the mails and offers still in their wire
-// shapes (see Doc.h), plus the few things only the server knows (bag-key and mail-index
+// `records::encode` from the same field lists), the mails and the shop and forge offers
+// likewise, plus the few things only the server knows (bag-key and mail-index
 // counters, the last day the daily allowances were renewed, when the player was last
 // seen). The same document is what the server saves, so a saved game loads back into
 // exactly what it sent.
@@ -40,8 +40,8 @@ struct Player {
     std::string day;    // "%Y%m%d" of the last renewal of the daily allowances
     int64_t lastSeen = 0;
     int64_t arenaRank = 0;
-    Value forgeOffers;  // the forge's current offers (list of equipment ids)
-    Value shop;         // shop offers by shop kind
+    std::vector<ItemRecord> forgeOffers;  // the forge's offer of type 1 to 3, none until first dealt
+    std::optional<StoredShops> shop;      // the shops' offers, none until first dealt
 
     Value toDocument() const;
     // The document as the store saves it: `toDocument()` as JSON text with its integer

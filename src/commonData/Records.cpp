@@ -223,6 +223,11 @@ struct Spec {
 };
 
 void readValue(Reader& r, const Value& e, int64_t& out, const Spec& s) {
+    if (s.flags & records::kZeroOne) {
+        if (e.isBool()) out = e.asBool() ? 1 : 0;
+        else r.integer(e, out, Range{0, 1});
+        return;
+    }
     if (!s.outOfRange) return r.integer(e, out, s.range);
     int64_t n = out;
     r.integer(e, n);
@@ -612,6 +617,19 @@ void readStoredGuild(Reader& r, const Value& v, StoredGuild& g) {
 }  // namespace
 
 std::optional<StoredMail> StoredMail::decode(const Value& v) { return decodeOne("stored mail", v, readStoredMail); }
+std::optional<MailHeading> MailHeading::decode(const Value& v) { return decodeOne("mail", v, readFields<MailHeading>); }
+std::optional<OpenedMail> OpenedMail::decode(const Value& v) { return decodeOne("mail", v, readFields<OpenedMail>); }
+
+records::Fault ShopOfferRecord::check(ShopOfferRecord& offer) {
+    if (offer.ItemId.empty()) return {"ItemId", "empty"};
+    return {};
+}
+std::optional<ShopOfferRecord> ShopOfferRecord::decode(const Value& v) {
+    return decodeOne("shop offer", v, readFields<ShopOfferRecord>);
+}
+std::optional<StoredShops> StoredShops::decode(const Value& v) {
+    return decodeOne("stored shops", v, readFields<StoredShops>);
+}
 std::optional<StoredGuild> StoredGuild::decode(const Value& v) { return decodeOne("stored guild", v, readStoredGuild); }
 std::optional<StoredGuildHole> StoredGuildHole::decode(const Value& v) {
     return decodeOne("stored guild place", v, readFields<StoredGuildHole>);

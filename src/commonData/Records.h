@@ -72,6 +72,18 @@ enum FieldFlags : unsigned {
     kServerOwn = 16,
 };
 
+// Short and full forms, and 0/1 marks. A record the wire carries in a short form (a
+// mail in the list) and a full one (the mail opened) derives the full form from the
+// short one and lists only its own fields after the short form's (`extend`), so a reader
+// of either form names each field once. A 0/1 whole number the wire may also carry as a
+// flag (the mail's open and attachment marks) is read from 0 or 1 or from false or true,
+// and written as 0 or 1 (`kZeroOne`).
+inline constexpr unsigned kZeroOne = 1u << 8;
+template <class Short, class... F>
+constexpr auto extend(const F&... more) {
+    return std::tuple_cat(Short::fields(), std::tuple{more...});
+}
+
 // One field of a record's field list: its wire name (or, in a record the wire carries as
 // a list, its position from 1), the member it fills, whether it must be there, and for
 // whole numbers the values they may take (`outOfRange`, when given, is the log's words
@@ -207,7 +219,7 @@ template <class Record>
 engine::Value encode(const Record& record);
 
 namespace detail {
-inline engine::Value put(int64_t v, unsigned) { return engine::Value(v); }
+inline engine::Value put(int64_t v, unsigned flags) { return engine::Value((flags & kZeroOne) ? int64_t(v != 0) : v); }
 inline engine::Value put(bool v, unsigned) { return engine::Value(v); }
 inline engine::Value put(double v, unsigned) { return engine::Value(v); }
 inline engine::Value put(const std::string& v, unsigned flags) {
@@ -759,13 +771,14 @@ std::optional<std::map<int64_t, TaskRecord>> decodeTaskMap(const engine::Value& 
 std::optional<std::vector<UnionSummary>> decodeUnionList(const engine::Value& v);
 }  // namespace records
 
-// The server's own documents of the social side: the mails of a player's box and the
+// The server's own documents: the mails of a player's box, its shops' offers and the
 // guilds of the shared guild list, kept typed by the server and saved in the shapes it
-// always saved them in. The client reads none of these records as they stand (its mail
-// screens read their own, looser copies of a mail); they live here to be read by the one
-// checked reader. Each flat field is in the record's field list; what is a container
-// (a mail's attachment, a guild's members) is kept by the server under the name written
-// beside the list, and the reader here takes it in with the same checks.
+// always saved them in. Of these the client reads a mail's two forms (the heading and the
+// opened mail, which its mail screens extend with the attachment they show) and the shop
+// offer; the rest live here to be read by the one checked reader. Each flat field is in
+// the record's field list; what is a container (a mail's attachment, a guild's members)
+// is kept by the server under the name written beside the list, and the reader here
+// takes it in with the same checks.
 
 // A mail's `mOtherData`: what it gives (each amount absent when the mail names none), and
 // in an arena report the attacker. `mItemList` holds [item id, kind, count] triples.
@@ -785,7 +798,10 @@ struct StoredMailGift {
     bool operator==(const StoredMailGift&) const = default;
 };
 
-// The part of a mail the mail list shows.
+// A mail in the short form the mail list carries, as the client's mail list reads it
+// and the server writes it. Required, all: mIndex and mMailID (0 or more), mTitle and
+// mSenderName (a number is taken as its text), mDate, and the 0/1 marks mIsOpen,
+// mIsHaveItem and mGetItem.
 struct MailHeading {
     int64_t mIndex = 0;
     int64_t mMailID = 0;
@@ -798,37 +814,93 @@ struct MailHeading {
 
     static constexpr auto fields() {
         using R = MailHeading;
-        constexpr records::Range kZeroOne{0, 1};
-        return std::tuple{records::required("mIndex", &R::mIndex), records::required("mMailID", &R::mMailID),
-                          records::requiredText("mTitle", &R::mTitle),
-                          records::requiredText("mSenderName", &R::mSenderName),
-                          records::required("mDate", &R::mDate), records::required("mIsOpen", &R::mIsOpen, kZeroOne),
-                          records::required("mIsHaveItem", &R::mIsHaveItem, kZeroOne),
-                          records::required("mGetItem", &R::mGetItem, kZeroOne)};
+        using namespace records;
+        return std::tuple{required("mIndex", &R::mIndex, kAmount), required("mMailID", &R::mMailID, kAmount),
+                          requiredText("mTitle", &R::mTitle, kLooseText),
+                          requiredText("mSenderName", &R::mSenderName, kLooseText),
+                          required("mDate", &R::mDate), required("mIsOpen", &R::mIsOpen).with(kZeroOne),
+                          required("mIsHaveItem", &R::mIsHaveItem).with(kZeroOne),
+                          required("mGetItem", &R::mGetItem).with(kZeroOne)};
     }
+    static std::optional<MailHeading> decode(const engine::Value& v);
     bool operator==(const MailHeading&) const = default;
 };
 
-// A mail in its whole form, as the box keeps it and an opened mail is sent.
-struct StoredMail : MailHeading {
+// A mail in its full form, opened: the heading and the body, the salutation and the
+// kind, all required (texts may come as numbers). Its attachment is read beside the list
+// by the side that keeps it: the server's box its own record (StoredMail), the client's
+// mail detail the one it shows.
+struct OpenedMail : MailHeading {
     std::string mContent;
     std::string mContentHead;
     int64_t mType = 0;
+
+    static constexpr auto fields() {
+        using R = OpenedMail;
+        using namespace records;
+        return extend<MailHeading>(requiredText("mContent", &R::mContent, kLooseText),
+                                   requiredText("mContentHead", &R::mContentHead, kLooseText),
+                                   required("mType", &R::mType));
+    }
+    static std::optional<OpenedMail> decode(const engine::Value& v);
+    bool operator==(const OpenedMail&) const = default;
+};
+
+// A mail of the server's box: its full form and what it gives. Written by the full
+// form's field list, the attachment beside it.
+struct StoredMail : OpenedMail {
     std::optional<StoredMailGift> mOtherData;
 
     // Whether its attachment is still there to take.
     bool giftWaiting() const { return mIsHaveItem == 1 && mGetItem == 0; }
 
     static constexpr const char* kOtherData = "mOtherData";
-    static constexpr auto fields() {
-        using R = StoredMail;
-        return std::tuple_cat(MailHeading::fields(),
-                              std::tuple{records::requiredText("mContent", &R::mContent),
-                                         records::requiredText("mContentHead", &R::mContentHead),
-                                         records::required("mType", &R::mType)});
-    }
     static std::optional<StoredMail> decode(const engine::Value& v);
     bool operator==(const StoredMail&) const = default;
+};
+
+// A shop's offer as the load and refresh replies carry it. Required: ItemId (the
+// ShopInfo row key; a number is taken as its text, an empty key names nothing), State
+// (units left, 0 sold out). Optional: MoneyType (the currency, 1 gold when absent). The
+// server keeps its shops' offers in this record and writes them from it.
+struct ShopOfferRecord {
+    std::string ItemId;
+    int64_t State = 0;
+    int64_t MoneyType = 1;
+
+    static constexpr auto fields() {
+        using R = ShopOfferRecord;
+        using namespace records;
+        return std::tuple{requiredText("ItemId", &R::ItemId, kLooseText), required("State", &R::State, kAmount),
+                          optional("MoneyType", &R::MoneyType)};
+    }
+    static records::Fault check(ShopOfferRecord& offer);
+    static std::optional<ShopOfferRecord> decode(const engine::Value& v);
+    bool operator==(const ShopOfferRecord&) const = default;
+};
+
+// The server's shops as saved: the offers of the gold, diamond and discount shops (each
+// absent until it is first opened) and the count the shops' and the forge's offers
+// follow. A shop whose saved offers do not read is left out, to be dealt anew, and the
+// rest stays.
+struct StoredShops {
+    int64_t roll = 0;
+    std::optional<std::vector<ShopOfferRecord>> shop1, shop2, shop3;
+
+    // The offers of shop 1 to 3.
+    std::optional<std::vector<ShopOfferRecord>>& offers(int64_t shop) {
+        return shop == 1 ? shop1 : shop == 2 ? shop2 : shop3;
+    }
+
+    static constexpr auto fields() {
+        using R = StoredShops;
+        using namespace records;
+        return std::tuple{optional("roll", &R::roll), optional("shop1", &R::shop1).with(kServerOwn),
+                          optional("shop2", &R::shop2).with(kServerOwn),
+                          optional("shop3", &R::shop3).with(kServerOwn)};
+    }
+    static std::optional<StoredShops> decode(const engine::Value& v);
+    bool operator==(const StoredShops&) const = default;
 };
 
 // A guild of the server's shared list: its list-entry fields, its leader, its members

@@ -15,14 +15,12 @@ std::optional<std::vector<ShopOffer>> decodeOffers(const engine::Value& v) {
     int64_t position = 0;
     for (const engine::Value& o : v.asList()) {
         ++position;
-        auto key = o["ItemId"].toText();
-        auto state = o["State"].toInt();
-        if (!key || key->empty() || !state || *state < 0) {
-            engine::log("shop: offer ", position, " without its goods key or stock; skipped");
-            continue;
+        if (auto record = ShopOfferRecord::decode(o)) {
+            ShopOffer offer;
+            static_cast<ShopOfferRecord&>(offer) = std::move(*record);
+            offer.position = position;
+            offers.push_back(std::move(offer));
         }
-        ShopOffer offer{position, *key, *state, o["MoneyType"].toInt().value_or(1)};
-        offers.push_back(std::move(offer));
     }
     return offers;
 }

@@ -1,7 +1,7 @@
-// The shop rules the shop hub, its three shops and the local server share: the offer
-// record as the server sends it, read defensively (an offer without its goods key is
-// dropped alone and keeps the places of the others, since a purchase names an offer by
-// its place), and the goods an offer names in the shop pool.
+// The shop rules the shop hub, its three shops and the local server share: the offers
+// as the server sends them, each read by the offer record's checked reader (one that does
+// not read is dropped alone and keeps the places of the others, since a purchase names an
+// offer by its place), and the goods an offer names in the shop pool.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commonData/Records.h"
 #include "engine/Value.h"
 
 struct CombatInfo;
@@ -22,11 +23,10 @@ enum ShopType : int64_t { kGoldShop = 1, kDiamondShop = 2, kDiscountShop = 3, kB
 // MoneyType: the currency of an offer.
 enum MoneyType : int64_t { kGold = 1, kDiamonds = 2 };
 
-struct ShopOffer {
+// An offer as the server deals it (ItemId, the ShopInfo row key; State, 0 sold out or the
+// units left in the stocked shops; MoneyType, kDiamonds or else gold) and where it stands.
+struct ShopOffer : ShopOfferRecord {
     int64_t position = 0;   // 1-based place in the server's array
-    std::string ItemId;     // ShopInfo row key
-    int64_t State = 0;      // 0 sold out; units left in the stocked shops
-    int64_t MoneyType = kGold;  // kDiamonds, anything else gold
 
     bool soldOut() const { return State <= 0; }
     bool paidInDiamonds() const { return MoneyType == kDiamonds; }

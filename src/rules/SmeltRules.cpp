@@ -55,16 +55,14 @@ int64_t forgeCost(int type, const ForgeOffer& offer) { return equipprices::forge
 std::optional<ForgeOffer> ForgeOffer::decode(const engine::Value& v) {
     auto item = ItemRecord::decode(v);
     if (!item) return std::nullopt;
-    ForgeOffer offer{*item, 0};
-    if (const engine::Value* cost = v.find("mRonglian")) {
-        auto n = cost->toInt();
-        if (!n || *n < 0) {
-            engine::log("forge: an offer's own cost is not a whole number of 0 or more; dropped");
-            return std::nullopt;
-        }
-        offer.mRonglian = *n;
+    // The item's reader leaves out a smelting value it cannot read, as the bag shows none;
+    // an offer's is part of its price, so one sent that does not read drops the offer.
+    const bool sent = v.find(records::name(&ItemRecord::mRonglian)) != nullptr;
+    if (sent && (!item->mRonglian || *item->mRonglian < 0)) {
+        engine::log("forge: an offer's own cost is not a whole number of 0 or more; dropped");
+        return std::nullopt;
     }
-    return offer;
+    return ForgeOffer{*item, item->mRonglian.value_or(0)};
 }
 
 std::optional<ForgeTable> decodeTable(const engine::Value& v) {

@@ -2,10 +2,14 @@
 // reply says by its status whether it forged, a refused refresh spends nothing, a refresh
 // charges 100 diamonds and deals new offers, a purchase must name the currency and goods
 // kind of the offer the server dealt, and the black market comes and goes with logins.
+// What the server keeps of its offers is what the client's forge and shop readers read
+// from its replies.
 
 #include "ClientFixture.h"
 
 #include "arenaprotocol.h"
+#include "rules/ShopRules.h"
+#include "rules/SmeltRules.h"
 #include "server/Player.h"
 #include "server/Rules.h"
 
@@ -255,6 +259,55 @@ TEST_F(ShopForge, TheBlackMarketComesAtALoginAndStaysAnHour) {
     // Loading the black market answers with no offers.
     EXPECT_EQ(Harness::replyOf(send(MSG_ID::protoLoadShopInfo, {Value(4)}), MSG_ID::protoLoadShopInfo),
               (kz::Args{Value(Value::List{})}));
+}
+
+TEST_F(ShopForge, TheOffersSentReadBackThroughTheClientsReadersAsTheServerKeepsThem) {
+    auto table = smelt::decodeTable(forgeTable());
+    ASSERT_TRUE(table);
+    const auto& kept = player().forgeOffers;
+    ASSERT_EQ(kept.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("forge type " + std::to_string(i + 1));
+        EXPECT_EQ((*table)[i].item, kept[i]);
+        ASSERT_TRUE(kept[i].mRonglian);
+        EXPECT_EQ((*table)[i].mRonglian, *kept[i].mRonglian);
+    }
+    auto refreshed = smelt::refreshed(Harness::replyOf(send(MSG_ID::protoEquipRefresh, {Value(3)}), MSG_ID::protoEquipRefresh));
+    ASSERT_TRUE(refreshed);
+    EXPECT_EQ(refreshed->item, player().forgeOffers[2]);
+    EXPECT_EQ(refreshed->item.mType, 2) << "the third type offers a prop";
+
+    for (int64_t type : {store::kGoldShop, store::kDiamondShop, store::kDiscountShop}) {
+        SCOPED_TRACE("shop " + std::to_string(type));
+        auto offers = store::offersOfReply(Harness::replyOf(send(MSG_ID::protoLoadShopInfo, {Value(type)}),
+                                                            MSG_ID::protoLoadShopInfo));
+        ASSERT_TRUE(offers);
+        ASSERT_TRUE(player().shop);
+        const auto& dealt = player().shop->offers(type);
+        ASSERT_TRUE(dealt);
+        ASSERT_EQ(offers->size(), dealt->size());
+        ASSERT_FALSE(offers->empty());
+        for (size_t i = 0; i < offers->size(); ++i) {
+            EXPECT_EQ(static_cast<const ShopOfferRecord&>((*offers)[i]), (*dealt)[i]);
+            EXPECT_EQ((*offers)[i].position, int64_t(i + 1));
+        }
+    }
+}
+
+// A forge table saved in a shape the forge cannot read is dealt anew, instead of being
+// sent as it was to a forge that then shows nothing.
+TEST_F(ShopForge, ASavedForgeTableThatDoesNotReadIsDealtAnew) {
+    const Value empty = Value(Value::Map{});
+    for (const Value& saved : {Value(Value::List{empty, empty, empty}), Value(Value::List{Value(1), Value(2), Value(3)}),
+                               Value("offers")}) {
+        SCOPED_TRACE(saved.toString());
+        Value doc = player().toDocument();
+        at(doc, "forgeOffers") = saved;
+        auto loaded = herogrid::server::Player::fromDocument(doc);
+        ASSERT_TRUE(loaded);
+        player() = std::move(*loaded);
+        EXPECT_TRUE(smelt::decodeTable(forgeTable()));
+    }
 }
 
 }  // namespace

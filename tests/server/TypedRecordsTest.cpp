@@ -1,6 +1,8 @@
 // The records the server keeps typed, in the client's own record types: a document saved
 // before they were typed loads into them and is saved back in the same shape, and a
-// stored record the client's checked reader would drop is dropped here too, alone.
+// stored record the client's checked reader would drop is dropped here too, alone. The
+// shops' and the forge's offers likewise, a saved shop or forge table that does not read
+// left to be dealt anew.
 
 #include "Harness.h"
 
@@ -12,6 +14,7 @@
 namespace {
 
 using engine::Value;
+using herogrid::server::at;
 using herogrid::server::Player;
 using herogrid::test::LogCapture;
 
@@ -137,6 +140,100 @@ TEST(TypedRecords, ARecordTheClientWouldRefuseLeavesThePlayerUnread) {
     doc.map()[Value::Key(std::string("record"))].set("mGold", Value(-1));
     EXPECT_FALSE(Player::fromDocument(doc));
     EXPECT_TRUE(log.contains("mGold")) << log.all();
+}
+
+// A player as the server saved it with the gold and discount shops dealt (the diamond
+// shop never opened) and a forge table: an equipment offer with a zero agility and
+// intelligence roll, one with every roll, and the prop offer, which has no rolls at all.
+constexpr const char* kSavedOffers = R"({"userId": 10001, "hasRole": false, "arenaRank": 0, "capacity": 50,
+    "day": "20240601", "lastSeen": 1717243200, "mails": [], "nextBagKey": 1, "nextMailIndex": 1,
+    "pendingIdle": null, "record": null, "skills": [], "talents": [], "heroes": [], "bag": {}, "tasks": {},
+    "forgeOffers": [
+        {"mType": 1, "mItemID": 21, "mColor": 2, "mItemNum": 1, "mLiliang": 7, "mMinjie": 0, "mZhili": 0,
+         "mNaili": 2, "mRonglian": 200},
+        {"mType": 1, "mItemID": 4, "mColor": 5, "mItemNum": 1, "mLiliang": 12, "mMinjie": 6, "mZhili": 0,
+         "mNaili": 4, "mRonglian": 500},
+        {"mType": 2, "mItemID": 30, "mColor": 4, "mItemNum": 2, "mRonglian": 400}],
+    "shop": {"roll": 17,
+        "shop1": [{"ItemId": "ID_3", "State": 1, "MoneyType": 1}, {"ItemId": "ID_5", "State": 0, "MoneyType": 1}],
+        "shop3": [{"ItemId": "ID_41", "State": 5, "MoneyType": 2}, {"ItemId": "ID_42", "State": 4, "MoneyType": 1}]}})";
+
+TEST(TypedRecords, ShopAndForgeOffersSavedAsDocumentsLoadTypedAndSaveInTheSameShape) {
+    const Value before = document(kSavedOffers);
+    auto p = Player::fromDocument(before);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->shop);
+    EXPECT_EQ(p->shop->roll, 17);
+    ASSERT_TRUE(p->shop->shop1);
+    EXPECT_EQ(p->shop->shop1->at(1), (ShopOfferRecord{"ID_5", 0, 1}));
+    EXPECT_FALSE(p->shop->shop2);
+    ASSERT_EQ(p->forgeOffers.size(), 3u);
+    EXPECT_EQ(p->forgeOffers[0].mMinjie, 0);
+    EXPECT_EQ(p->forgeOffers[2].mRonglian, 400);
+    auto saved = Value::fromJson(p->documentText(), nullptr, true);
+    ASSERT_TRUE(saved);
+    for (const char* part : {"shop", "forgeOffers"}) {
+        EXPECT_EQ(p->toDocument()[part], before[part]) << part;
+        EXPECT_EQ((*saved)[part], before[part]) << part;
+    }
+
+    // A player who never opened a shop or the forge saves neither.
+    Value fresh = before;
+    at(fresh, "shop") = Value();
+    at(fresh, "forgeOffers") = Value();
+    auto none = Player::fromDocument(fresh);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->shop);
+    EXPECT_TRUE(none->forgeOffers.empty());
+    EXPECT_TRUE(none->toDocument()["shop"].isNil());
+    EXPECT_TRUE(none->toDocument()["forgeOffers"].isNil());
+}
+
+// A shop whose saved offers do not read is dealt anew when next opened, and the count the
+// offers follow and the other shops stay; a forge table is read whole or dealt anew.
+TEST(TypedRecords, SavedOffersThatDoNotReadAreLeftToBeDealtAnewAlone) {
+    struct Case {
+        const char* what;
+        const char* shop1;
+    };
+    const Case cases[] = {
+        {"an offer without its goods key", R"([{"State": 1, "MoneyType": 1}])"},
+        {"an empty goods key", R"([{"ItemId": "", "State": 1, "MoneyType": 1}])"},
+        {"a stock below 0", R"([{"ItemId": "ID_3", "State": -1, "MoneyType": 1}])"},
+        {"a stock that is a text", R"([{"ItemId": "ID_3", "State": "many", "MoneyType": 1}])"},
+        {"an offer that is no record", R"([{"ItemId": "ID_3", "State": 1, "MoneyType": 1}, 7])"},
+        {"offers that are no list", R"("ID_3")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value doc = document(kSavedOffers);
+        at(at(doc, "shop"), "shop1") = document(c.shop1);
+        auto p = Player::fromDocument(doc);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->shop);
+        EXPECT_FALSE(p->shop->shop1);
+        EXPECT_EQ(p->shop->roll, 17);
+        ASSERT_TRUE(p->shop->shop3);
+        EXPECT_EQ(p->shop->shop3->size(), 2u);
+    }
+
+    const char* badTables[] = {
+        R"([{"mType": 1, "mItemID": 21, "mColor": 9, "mRonglian": 200}, {"mType": 2, "mItemID": 30, "mColor": 4,
+            "mItemNum": 2}, {"mType": 2, "mItemID": 30, "mColor": 4, "mItemNum": 2}])",
+        R"([{"mType": 2, "mItemID": 30, "mColor": 4, "mItemNum": 2}])",
+        R"({"mType": 2})",
+    };
+    for (const char* table : badTables) {
+        SCOPED_TRACE(table);
+        LogCapture log;
+        Value doc = document(kSavedOffers);
+        at(doc, "forgeOffers") = document(table);
+        auto p = Player::fromDocument(doc);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(p->forgeOffers.empty());
+        EXPECT_TRUE(log.contains("saved forge table that does not read")) << log.all();
+        ASSERT_TRUE(p->shop && p->shop->shop1);
+    }
 }
 
 }  // namespace

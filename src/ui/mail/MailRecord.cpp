@@ -41,22 +41,6 @@ public:
         if (*n < lo) return fail(std::string("field ") + name + ": below " + std::to_string(lo));
         out = *n;
     }
-    // A 0/1 field, which a server may also send as a flag.
-    void zeroOne(const char* name, int64_t& out) {
-        if (!ok()) return;
-        if (const Value* v = field(name); v && v->isBool()) {
-            out = v->asBool() ? 1 : 0;
-            return;
-        }
-        integer(name, out, true);
-    }
-    void text(const char* name, std::string& out) {
-        if (!ok()) return;
-        const Value* v = field(name);
-        if (!v) return fail(std::string("field ") + name + " missing");
-        if ((v->isText() || v->isNumber()) && v->toText()) out = *v->toText();
-        else fail(std::string("field ") + name + ": expected a text, got " + v->typeName());
-    }
 
 private:
     const Value& record_;
@@ -120,34 +104,30 @@ std::optional<MailAttachment> MailAttachment::decode(const Value& v) {
 }
 
 std::optional<MailRecord> MailRecord::decode(const Value& v, Form form) {
-    if (!isRecord(v, "mail")) return std::nullopt;
     MailRecord out;
-    FieldReader r(v);
-    r.integer("mIndex", out.mIndex, true, 0);
-    r.integer("mMailID", out.mMailID, true, 0);
-    r.text("mTitle", out.mTitle);
-    r.text("mSenderName", out.mSenderName);
-    r.integer("mDate", out.mDate, true);
-    r.zeroOne("mIsOpen", out.mIsOpen);
-    r.zeroOne("mIsHaveItem", out.mIsHaveItem);
-    r.zeroOne("mGetItem", out.mGetItem);
-    if (form == Form::Opened) {
-        r.text("mContent", out.mContent);
-        r.text("mContentHead", out.mContentHead);
-        r.integer("mType", out.mType, true);
-        const Value* other = r.field("mOtherData");
-        bool needed = out.mIsHaveItem == 1 || out.isRevengeMail();
-        if (r.ok() && other) {
-            out.mOtherData = MailAttachment::decode(*other);
-            if (!out.mOtherData) r.fail("field mOtherData unusable");
-        } else if (r.ok() && needed) {
-            r.fail("field mOtherData missing");
-        }
-        // A revenge names its opponent by the attacker's user id; without it the button
-        // would have nobody to fight.
-        if (r.ok() && out.isRevengeMail() && !out.mOtherData->mUserID) r.fail("field mOtherData.mUserID missing");
+    if (form == Form::Listed) {
+        auto heading = MailHeading::decode(v);
+        if (!heading) return std::nullopt;
+        static_cast<MailHeading&>(out) = std::move(*heading);
+        return out;
     }
-    if (!keep(r, "mail")) return std::nullopt;
+    auto opened = OpenedMail::decode(v);
+    if (!opened) return std::nullopt;
+    static_cast<OpenedMail&>(out) = std::move(*opened);
+    const char* fault = nullptr;
+    if (const Value* other = v.find(StoredMail::kOtherData); other && !other->isNil()) {
+        out.mOtherData = MailAttachment::decode(*other);
+        if (!out.mOtherData) fault = "field mOtherData unusable";
+    } else if (out.mIsHaveItem == 1 || out.isRevengeMail()) {
+        fault = "field mOtherData missing";
+    }
+    // A revenge names its opponent by the attacker's user id; without it the button
+    // would have nobody to fight.
+    if (!fault && out.isRevengeMail() && !out.mOtherData->mUserID) fault = "field mOtherData.mUserID missing";
+    if (fault) {
+        engine::log("server data: mail dropped (", fault, ")");
+        return std::nullopt;
+    }
     return out;
 }
 

@@ -1,8 +1,9 @@
 // The center server's mail as the two mail screens read it: the record of the mail list
-// and of an opened mail, with its attachment, and the date text both screens print.
-// Decoding checks every field a screen reads; a record missing one, or holding a value
-// of an unusable type, is dropped whole with one log line (never its content). The
-// mail screens keep their own copies of these records; nothing here touches the mirror.
+// and of an opened mail (the records' own field lists, read by their checked reader),
+// with its attachment, and the date text both screens print. A record missing a field a
+// screen reads, or holding a value of an unusable type, is dropped whole with one log
+// line (never its content). The mail screens keep their own copies of these records;
+// nothing here touches the mirror.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "commonData/Records.h"
 #include "engine/Value.h"
 
 // `mOtherData`: the attachment and, in an arena mail, the attacker. Every field is
@@ -32,28 +34,21 @@ struct MailAttachment {
     bool operator==(const MailAttachment&) const = default;
 };
 
-struct MailRecord {
+// A mail as the two screens keep it: the one mail record of the list (MailHeading) or of
+// an opened mail (OpenedMail), which the server writes from the same field lists, and the
+// attachment the detail shows.
+struct MailRecord : OpenedMail {
     // What the record came with: the list's short form or an opened mail's whole form.
     enum class Form { Listed, Opened };
 
-    int64_t mIndex = 0;
-    int64_t mMailID = 0;
-    std::string mTitle;
-    std::string mSenderName;
-    int64_t mDate = 0;
-    int64_t mIsOpen = 0;
-    int64_t mIsHaveItem = 0;
-    int64_t mGetItem = 0;
-    // Only in the opened form (empty, 0 and none in the listed one).
-    std::string mContent;
-    std::string mContentHead;
-    int64_t mType = 0;
+    // Only in the opened form (none in the listed one, as the body, salutation and kind
+    // are empty and 0 there).
     std::optional<MailAttachment> mOtherData;
 
     // The listed form needs mIndex, mMailID, mTitle, mSenderName, mDate, mIsOpen,
     // mIsHaveItem and mGetItem; the opened form also mContent, mContentHead, mType, and
     // mOtherData when the mail has an attachment or offers a revenge (which also needs
-    // the attacker's mUserID). Texts may come as numbers; 0/1 fields also as flags.
+    // the attacker's mUserID). Texts may come as numbers; the 0/1 marks also as flags.
     static std::optional<MailRecord> decode(const engine::Value& v, Form form = Form::Listed);
     // The list message's records in the order sent; a record that does not decode is
     // left out (and logged). Nothing for a value that is no list at all (an empty map is

@@ -218,5 +218,68 @@ TEST(MailRecordDecode, TheListKeepsWhatDecodes) {
     EXPECT_FALSE(MailRecord::decodeList(Value()));
 }
 
+// What a mail looks like on the wire, in either form, and whether the screens keep it: the
+// fields one record lists for the client's reader and the server's writer alike.
+TEST(MailRecordDecode, WireShapesOfTheOneMailRecord) {
+    using Form = MailRecord::Form;
+    struct Case {
+        const char* what;
+        Value record;
+        Form form;
+        bool kept;
+        int64_t isOpen = 0;
+        int64_t getItem = 0;
+    };
+    const Case cases[] = {
+        {"a listed mail", listedMail(3, 1), Form::Listed, true},
+        {"an opened mail", openedMail(3), Form::Opened, true},
+        {"marks as 1", listedMail(3, 1, {{"mIsOpen", 1}, {"mGetItem", 1}}), Form::Listed, true, 1, 1},
+        {"marks as flags", listedMail(3, 1, {{"mIsOpen", true}, {"mGetItem", false}}), Form::Listed, true, 1, 0},
+        {"marks as flags, opened", openedMail(3, {{"mIsOpen", true}, {"mGetItem", true}}), Form::Opened, true, 1, 1},
+        {"a mark as a digit text", listedMail(3, 1, {{"mIsOpen", "1"}}), Form::Listed, true, 1},
+        {"a mark that is a word", listedMail(3, 1, {{"mIsOpen", "yes"}}), Form::Listed, false},
+        {"a mark that is neither 0 nor 1", listedMail(3, 1, {{"mGetItem", 2}}), Form::Listed, false},
+        {"a mark that is nil", listedMail(3, 1, {{"mIsOpen", Value()}}), Form::Listed, false},
+        {"a title that is a number", listedMail(3, 1, {{"mTitle", 7}}), Form::Listed, true},
+        {"a sender that is a record", listedMail(3, 1, {{"mSenderName", Value(Value::Map{})}}), Form::Listed, false},
+        {"a negative index", listedMail(3, 1, {{"mIndex", -3}}), Form::Listed, false},
+        {"a date that is a flag", listedMail(3, 1, {{"mDate", true}}), Form::Listed, false},
+        {"a body that is a number", openedMail(3, {{"mContent", 12}}), Form::Opened, true},
+        {"a kind that is a text", openedMail(3, {{"mType", "arena"}}), Form::Opened, false},
+        {"the list does not read the kind", openedMail(3, {{"mType", "arena"}}), Form::Listed, true},
+        {"a list where a record belongs", Value(Value::List{3, 1}), Form::Listed, false},
+    };
+    for (const Case& c : cases) {
+        auto m = MailRecord::decode(c.record, c.form);
+        EXPECT_EQ(m.has_value(), c.kept) << c.what;
+        if (!m || !c.kept) continue;
+        EXPECT_EQ(m->mIsOpen, c.isOpen) << c.what;
+        EXPECT_EQ(m->mGetItem, c.getItem) << c.what;
+    }
+}
+
+// The server writes both forms from the record's field lists: the marks as 0 and 1, and
+// the listed form without what only an opened mail carries. Each reads back as written.
+TEST(MailRecordDecode, WhatTheRecordWritesReadsBackInBothForms) {
+    OpenedMail sent;
+    static_cast<MailHeading&>(sent) = MailHeading{4, 104, "奖励", "系统", 1425686400, 1, 0, 1};
+    sent.mContent = "正文";
+    sent.mContentHead = "亲爱的";
+    sent.mType = 2;
+    const Value listed = records::encode(static_cast<const MailHeading&>(sent));
+    EXPECT_EQ(listed["mIsOpen"], Value(1));
+    EXPECT_EQ(listed["mGetItem"], Value(1));
+    EXPECT_EQ(listed.find("mContent"), nullptr);
+    auto shown = MailRecord::decode(listed, MailRecord::Form::Listed);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(static_cast<const MailHeading&>(*shown), static_cast<const MailHeading&>(sent));
+    EXPECT_EQ(shown->mContent, "");
+
+    auto opened = MailRecord::decode(records::encode(sent), MailRecord::Form::Opened);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(static_cast<const OpenedMail&>(*opened), sent);
+    EXPECT_FALSE(opened->mOtherData);
+}
+
 }  // namespace
 }  // namespace mailtest
