@@ -69,14 +69,18 @@ int64_t rankOf(Context& c, int64_t userId) {
 // The rank a bot holds now; 0 when it is not on the board.
 int64_t rankOfBot(Context& c, int64_t bot) { return placeOf(c, -bot); }
 
-// The occupant of the seat at `rank`: none off the board, and none for a seat that does
-// not read (the checked reader logs it), which stays on the board as it was stored.
+// The occupant of the stored seat at `rank`: none for a seat that does not read (the
+// checked reader logs it), which stays on the board as it was stored.
+std::optional<int64_t> seatOf(const Value& seat, int64_t rank) {
+    auto read = records::decodeArenaSeat(seat, rank);
+    if (!read) return std::nullopt;
+    return read->occupant;
+}
+// The same by rank; none off the board.
 std::optional<int64_t> seatAt(Context& c, int64_t rank) {
     const Value::List& b = seats(c);
     if (rank < 1 || rank > int64_t(b.size())) return std::nullopt;
-    auto seat = records::decodeArenaSeat(b[size_t(rank - 1)], rank);
-    if (!seat) return std::nullopt;
-    return seat->occupant;
+    return seatOf(b[size_t(rank - 1)], rank);
 }
 
 // Whether an occupant is one of the challengers; a negative number past them is no one.
@@ -294,8 +298,9 @@ std::vector<GuildBoardRow> unionRows(Context& c) {
 // challengers at their ranks; a challenger before a player of equal power.
 std::vector<Occupant> strongest(Context& c, size_t count) {
     std::vector<Occupant> bots;
-    for (int64_t rank = 1; rank <= int64_t(seats(c).size()); ++rank)
-        if (auto who = seatAt(c, rank); who && isBot(*who)) bots.push_back(bot(-*who, rank));
+    const Value::List& b = seats(c);
+    for (int64_t rank = 1; rank <= int64_t(b.size()); ++rank)
+        if (auto who = seatOf(b[size_t(rank - 1)], rank); who && isBot(*who)) bots.push_back(bot(-*who, rank));
     std::stable_sort(bots.begin(), bots.end(), [](const Occupant& a, const Occupant& b) { return a.power > b.power; });
     std::vector<Occupant> players;
     for (int64_t id : c.world.store().strongest(count)) players.push_back(occupantOf(c, id));
