@@ -3,6 +3,7 @@
 
 #include "arenaprotocol.h"
 #include "rules/Arena.h"
+#include "server/ArenaDocs.h"
 #include "server/DesignTables.h"
 #include "server/Handlers.h"
 #include "server/Rewards.h"
@@ -12,6 +13,8 @@
 #include "server/Texts.h"
 #include "server/World.h"
 
+#include "engine/Log.h"
+
 #include <algorithm>
 #include <iterator>
 #include <set>
@@ -19,12 +22,14 @@
 namespace herogrid::server {
 namespace {
 
-// The board holds one occupant per rank: a user id, or a bot as a negative number.
+// The board holds one occupant per rank: a user id, or a bot as a negative number. It is
+// read seat by seat (a request costs the seats it looks at), and a seat is written only
+// where it changes, so a stored board keeps its shape.
 Value& board(Context& c) {
     Value& b = c.world.store().shared("arena");
     if (!b.isList() || b.size() == 0) {
         b = Value(Value::List{});
-        for (int64_t bot = 1; bot <= rules::kArenaBots; ++bot) b.push(Value(-bot));
+        for (int64_t bot = 1; bot <= rules::kArenaBots; ++bot) b.push(ArenaSeat{-bot}.document());
     }
     return b;
 }
@@ -37,7 +42,7 @@ const Value::List& seats(Context& c) {
     static const Value::List bots = [] {
         Value::List l;
         l.reserve(rules::kArenaBots);
-        for (int64_t bot = 1; bot <= rules::kArenaBots; ++bot) l.emplace_back(-bot);
+        for (int64_t bot = 1; bot <= rules::kArenaBots; ++bot) l.push_back(ArenaSeat{-bot}.document());
         return l;
     }();
     return bots;
@@ -56,7 +61,7 @@ int64_t placeOf(Context& c, int64_t who) {
 int64_t rankOf(Context& c, int64_t userId) {
     if (int64_t rank = placeOf(c, userId)) return rank;
     Value& b = board(c);
-    b.push(Value(userId));
+    b.push(ArenaSeat{userId}.document());
     c.changed();
     return int64_t(b.size());
 }
@@ -64,17 +69,31 @@ int64_t rankOf(Context& c, int64_t userId) {
 // The rank a bot holds now; 0 when it is not on the board.
 int64_t rankOfBot(Context& c, int64_t bot) { return placeOf(c, -bot); }
 
+// The occupant of the stored seat at `rank`: none for a seat that does not read (the
+// checked reader logs it), which stays on the board as it was stored.
+std::optional<int64_t> seatOf(const Value& seat, int64_t rank) {
+    auto read = records::decodeArenaSeat(seat, rank);
+    if (!read) return std::nullopt;
+    return read->occupant;
+}
+// The same by rank; none off the board.
+std::optional<int64_t> seatAt(Context& c, int64_t rank) {
+    const Value::List& b = seats(c);
+    if (rank < 1 || rank > int64_t(b.size())) return std::nullopt;
+    return seatOf(b[size_t(rank - 1)], rank);
+}
+
+// Whether an occupant is one of the challengers; a negative number past them is no one.
+bool isBot(int64_t who) { return who < 0 && who >= -rules::kArenaBots; }
+
 int64_t botLevel(int64_t rank) { return std::max<int64_t>(1, 30 - rank / 2); }
 int64_t botHero(int64_t bot) { return (bot - 1) % 4 + 1; }
 std::string botName(int64_t bot) { return servertexts::kArenaBotName + std::to_string(bot); }
 
-Value attributes(int64_t level) {
-    Value a = Value(Value::List{});
-    for (int64_t v : {10 + 3 * level, 10 + 2 * level, 10 + 2 * level, 10 + 3 * level, 8 + 4 * level, 4 + 4 * level,
-                      5 + 3 * level, 5 + 3 * level, 10 + 2 * level, 5 + level, 10 + 3 * level, 10 + 3 * level,
-                      100 + 10 * level, 160 + 20 * level})
-        a.push(Value(v));
-    return a;
+std::vector<int64_t> attributes(int64_t level) {
+    return {10 + 3 * level, 10 + 2 * level, 10 + 2 * level, 10 + 3 * level, 8 + 4 * level, 4 + 4 * level,
+            5 + 3 * level, 5 + 3 * level, 10 + 2 * level, 5 + level, 10 + 3 * level, 10 + 3 * level,
+            100 + 10 * level, 160 + 20 * level};
 }
 
 struct Occupant {
@@ -105,9 +124,18 @@ Occupant occupantOf(Context& c, int64_t userId) {
     return o;
 }
 
-Occupant occupant(Context& c, int64_t rank) {
-    int64_t who = seats(c)[size_t(rank - 1)].asInt();
-    return who < 0 ? bot(-who, rank) : occupantOf(c, who);
+// Who holds `rank`: a challenger, or a player with a role; none for a seat that names
+// neither, which no list offers, no board shows and no fight is handed out against.
+std::optional<Occupant> occupant(Context& c, int64_t rank) {
+    auto who = seatAt(c, rank);
+    if (!who) return std::nullopt;
+    if (isBot(*who)) return bot(-*who, rank);
+    Occupant o = occupantOf(c, *who);
+    if (o.userId) return o;
+    engine::logOnce("arena-seat-" + std::to_string(rank) + "-" + std::to_string(*who),
+                    "server data: the arena seat at rank " + std::to_string(rank) +
+                        " names no challenger and no role; it seats no one");
+    return std::nullopt;
 }
 
 // The five opponents a player is offered: every other account on the board first (the
@@ -117,17 +145,17 @@ Occupant occupant(Context& c, int64_t rank) {
 // at each distance, and only until five players are found: a list costs the ranks near
 // the player, however many are seated.
 std::vector<int64_t> opponents(Context& c, int64_t own) {
-    const Value::List& b = seats(c);
-    const int64_t size = int64_t(b.size());
+    const int64_t size = int64_t(seats(c).size());
     const size_t wanted = size_t(rules::kArenaOpponents);
     std::vector<int64_t> players, bots;
     for (int64_t d = 1; players.size() < wanted && (own - d >= 1 || own + d <= size); ++d) {
         for (int64_t rank : {own - d, own + d}) {
             if (rank < 1 || rank > size) continue;
-            int64_t who = b[size_t(rank - 1)].asInt();
-            if (who < 0) {
-                if (bots.size() < wanted) bots.push_back(rank);
-            } else if (const PlayerSummary* p = c.world.store().summary(who); p && p->hasRole) {
+            auto who = seatAt(c, rank);
+            if (!who) continue;
+            if (*who < 0) {
+                if (isBot(*who) && bots.size() < wanted) bots.push_back(rank);
+            } else if (const PlayerSummary* p = c.world.store().summary(*who); p && p->hasRole) {
                 players.push_back(rank);
             }
         }
@@ -141,64 +169,42 @@ std::vector<int64_t> opponents(Context& c, int64_t own) {
 }
 
 void loadArena(Context& c) {
-    int64_t own = rankOf(c, c.player.userId);
-    Value rows = Value(Value::List{});
-    for (int64_t rank : opponents(c, own)) {
-        Occupant o = occupant(c, rank);
-        rows.push(Value(Value::List{Value(o.name), Value(rank), Value(o.power), Value(o.hero), Value(o.level)}));
-    }
-    Value record;
-    at(record, "rank") = own;
-    at(record, "msg") = std::move(rows);
-    c.reply({std::move(record)});
+    ArenaList list;
+    list.rank = rankOf(c, c.player.userId);
+    for (int64_t rank : opponents(c, list.rank))
+        if (auto o = occupant(c, rank)) list.msg.push_back({o->name, rank, o->power, o->hero, o->level});
+    c.reply({records::encode(list)});
 }
 
-Value fightRecord(Context& c, int64_t rank) {
-    Occupant o = occupant(c, rank);
-    Value hero;
-    at(hero, "mName") = o.name;
-    at(hero, "mFraction") = o.hero;
-    at(hero, "mLevel") = o.level;
-    Value skills = Value(Value::List{});
-    Value partners = Value(Value::List{});
-    int64_t leaderSlot = rules::kLeaderStartSlot;
+ArenaFight fightRecord(Context& c, int64_t rank, const Occupant& o) {
+    ArenaFight fight;
+    fight.mArenaID = rank;
+    ArenaLeader& leader = fight.mHeroData;
+    leader.mName = o.name;
+    leader.mFraction = o.hero;
+    leader.mLevel = o.level;
+    leader.mAttribute = attributes(o.level);
+    leader.mPos = rules::kLeaderStartSlot;
     if (const Player* p = o.userId ? c.world.store().readPlayer(o.userId) : nullptr) {
         for (const auto& s : p->skills)
-            if (s.equipped) skills.push(Value(Value::List{Value(s.key)}));
-        leaderSlot = p->record.mPos;
+            if (s.equipped) leader.mSkill.push_back({s.key});
+        leader.mPos = p->record.mPos;
         for (const auto& h : p->heroes) {
             int64_t place = h.id;
             if (place < 1 || place > 9) continue;
-            Value g;
-            at(g, "mHeroid") = h.heroid;
-            at(g, "mLevel") = h.Level;
-            at(g, "mSkills") = records::encode(h.skills);
-            at(g, "mAttribute") = attributes(h.Level);
-            at(g, "mId") = place;
-            partners.push(std::move(g));
+            fight.mGeneralData.push_back({h.heroid, h.Level, h.skills, attributes(h.Level), place});
         }
     } else {
-        skills.push(Value(Value::List{Value(c.design().heroSkill(o.hero))}));
+        leader.mSkill.push_back({c.design().heroSkill(o.hero)});
         int64_t slot = 0;
         auto partners0 = c.design().partnerHeroes();
         for (int64_t partner : {partners0[0], partners0.size() > 1 ? partners0[1] : partners0[0]}) {
-            Value g;
-            at(g, "mHeroid") = partner;
-            at(g, "mLevel") = o.level;
-            at(g, "mSkills") = Value(Value::List{Value(c.design().heroSkill(partner)), Value(0)});
-            at(g, "mAttribute") = attributes(o.level);
-            at(g, "mId") = rules::kArenaBotPartnerSlots[slot++];
-            partners.push(std::move(g));
+            SkillRecord skill{c.design().heroSkill(partner), 0};
+            fight.mGeneralData.push_back(
+                {partner, o.level, skill, attributes(o.level), rules::kArenaBotPartnerSlots[slot++]});
         }
     }
-    at(hero, "mSkill") = std::move(skills);
-    at(hero, "mAttribute") = attributes(o.level);
-    at(hero, "mPos") = leaderSlot;
-    Value record;
-    at(record, "mArenaID") = rank;
-    at(record, "mHeroData") = std::move(hero);
-    at(record, "mGeneralData") = std::move(partners);
-    return record;
+    return fight;
 }
 
 void fight(Context& c) {
@@ -217,9 +223,13 @@ void fight(Context& c) {
         }
     }
     if (rank < 1 || rank > int64_t(seats(c).size()) || rank == own) return c.refuse();
+    // Only a challenger or a player is fought: a seat that names neither has no line-up
+    // to hand out, and no win over it to pay.
+    auto foe = occupant(c, rank);
+    if (!foe) return c.refuse();
     at(c.session.pending, "arenaRank") = rank;
-    at(c.session.pending, "arenaFoe") = seats(c)[size_t(rank - 1)];
-    c.reply({fightRecord(c, rank)});
+    at(c.session.pending, "arenaFoe") = *seatAt(c, rank);
+    c.reply({records::encode(fightRecord(c, rank, *foe))});
 }
 
 void result(Context& c) {
@@ -250,12 +260,8 @@ void result(Context& c) {
     c.gainPrestige(paid.sw);
     c.gain(kDiamond, paid.zs);
     c.gain(kGold, paid.jb);
-    Value award;
-    at(award, "sw") = paid.sw;
-    at(award, "zs") = paid.zs;
-    at(award, "jb") = paid.jb;
     c.changed();
-    c.reply({Value(r.mPvpDekaronNum), std::move(award)});
+    c.reply({Value(r.mPvpDekaronNum), records::encode(ArenaWinAward{paid})});
 }
 
 void buyChallenge(Context& c) {
@@ -269,33 +275,21 @@ void buyChallenge(Context& c) {
     c.reply({Value(r.mPvpDekaronNum), Value(1)});
 }
 
-Value rankRow(const Occupant& o) {
-    Value row;
-    at(row, "mName") = o.name;
-    at(row, "mLevel") = o.level;
-    at(row, "mFraction") = o.hero;
-    at(row, "mCapality") = o.power;
-    return row;
-}
+BoardRow rankRow(const Occupant& o) { return {o.name, o.level, o.hero, o.power, std::nullopt}; }
 
 // The guilds by experience, most first. A dissolved guild's place is no guild and has
 // no row: its row would be nameless, which the client drops, and at the top of the
 // summary board it would hide the best guild there is.
-Value unionRows(Context& c) {
-    Value rows = Value(Value::List{});
+std::vector<GuildBoardRow> unionRows(Context& c) {
+    std::vector<GuildBoardRow> rows;
     std::vector<StoredGuild> guilds;
     for (auto& place : readGuildList(c.world.store().readShared("unions")))
         if (!place.isHole()) guilds.push_back(std::move(place.guild));
     std::stable_sort(guilds.begin(), guilds.end(), [](const auto& a, const auto& b) { return a.mExp > b.mExp; });
     for (const auto& g : guilds) {
-        Value row;
-        at(row, "mUnionName") = g.mUnionName;
-        at(row, "mLevel") = g.mExp;
-        at(row, "mCurMemberCount") = Value(int64_t(g.members.size()));
-        at(row, "mMaxMemberCount") = g.mMaxMemberCount;
         const PlayerSummary* master = c.world.store().summary(g.mMasterID);
-        at(row, "mMasterName") = master ? master->name : std::string();
-        rows.push(std::move(row));
+        rows.push_back({g.mUnionName, g.mExp, int64_t(g.members.size()), g.mMaxMemberCount,
+                        master ? master->name : std::string()});
     }
     return rows;
 }
@@ -304,11 +298,9 @@ Value unionRows(Context& c) {
 // challengers at their ranks; a challenger before a player of equal power.
 std::vector<Occupant> strongest(Context& c, size_t count) {
     std::vector<Occupant> bots;
-    int64_t rank = 0;
-    for (const auto& v : seats(c)) {
-        ++rank;
-        if (v.asInt() < 0) bots.push_back(bot(-v.asInt(), rank));
-    }
+    const Value::List& b = seats(c);
+    for (int64_t rank = 1; rank <= int64_t(b.size()); ++rank)
+        if (auto who = seatOf(b[size_t(rank - 1)], rank); who && isBot(*who)) bots.push_back(bot(-*who, rank));
     std::stable_sort(bots.begin(), bots.end(), [](const Occupant& a, const Occupant& b) { return a.power > b.power; });
     std::vector<Occupant> players;
     for (int64_t id : c.world.store().strongest(count)) players.push_back(occupantOf(c, id));
@@ -319,11 +311,11 @@ std::vector<Occupant> strongest(Context& c, size_t count) {
     return rows;
 }
 
-// The arena board in rank order.
+// The arena board in rank order; a seat that names no one has no row.
 std::vector<Occupant> arenaRows(Context& c, size_t count) {
     std::vector<Occupant> rows;
     for (int64_t rank = 1; rank <= int64_t(seats(c).size()) && rows.size() < count; ++rank)
-        rows.push_back(occupant(c, rank));
+        if (auto o = occupant(c, rank)) rows.push_back(std::move(*o));
     return rows;
 }
 
@@ -337,27 +329,23 @@ void rankingList(Context& c) {
     Value rows = Value(Value::List{});
     switch (*type) {
     case 1:
-        for (const auto& o : strongest(c, kRows)) rows.push(rankRow(o));
+        for (const auto& o : strongest(c, kRows)) rows.push(records::encode(rankRow(o)));
         break;
     case 2:
-        for (const auto& o : arenaRows(c, kRows)) rows.push(rankRow(o));
+        for (const auto& o : arenaRows(c, kRows)) rows.push(records::encode(rankRow(o)));
         break;
-    case 3: rows = unionRows(c); break;
+    case 3: rows = records::encode(unionRows(c)); break;
     default: {
-        for (auto [kind, o] : {std::pair{1, strongest(c, 1).front()}, std::pair{2, arenaRows(c, 1).front()}}) {
-            Value row = rankRow(o);
-            at(row, "mType") = kind;
-            rows.push(std::move(row));
+        // Each board's best, under the board's number.
+        for (auto [kind, best] : {std::pair{int64_t(1), strongest(c, 1)}, std::pair{int64_t(2), arenaRows(c, 1)}}) {
+            if (best.empty()) continue;
+            BoardRow row = rankRow(best.front());
+            row.mType = kind;
+            rows.push(records::encode(row));
         }
-        Value guilds = unionRows(c);
-        if (guilds.size()) {
-            Value row;
-            at(row, "mType") = 3;
-            at(row, "mFraction") = 1;
-            at(row, "mUnionName") = guilds[1]["mUnionName"];
-            at(row, "mLevel") = guilds[1]["mLevel"];
-            rows.push(std::move(row));
-        }
+        auto guilds = unionRows(c);
+        if (!guilds.empty()) rows.push(records::encode(GuildSummaryRow{.mUnionName = guilds.front().mUnionName,
+                                                                       .mLevel = guilds.front().mLevel}));
     }
     }
     c.reply({Value(true), Value(*type), std::move(rows), Value("")});

@@ -643,3 +643,12 @@ std::optional<std::vector<StoredMail>> decodeMailBox(const Value& v) {
     return r.finish(std::move(box));
 }
 }  // namespace records
+
+namespace records {
+std::optional<ArenaSeat> decodeArenaSeat(const Value& v, int64_t rank) {
+    // The stored form, taken without a reader of its own: a request reads the seats near
+    // the player, and the combat-power board every challenger's.
+    if (v.isInteger()) return ArenaSeat{v.asInt()};
+    return decodeOne("arena seat at rank " + std::to_string(rank), v, readFields<ArenaSeat>);
+}
+}  // namespace records

@@ -945,3 +945,23 @@ namespace records {
 // A player's mail box as saved: a mail that does not read is left out alone.
 std::optional<std::vector<StoredMail>> decodeMailBox(const engine::Value& v);
 }  // namespace records
+
+// The server's arena board, one seat per rank, stored as the list of the seats'
+// occupants: a user id, or a challenger as a negative number, each a bare whole number (a
+// digit text reads as its number). The client reads none of it; it lives here to be read
+// by the one checked reader. A seat that does not read seats no one: the server keeps it
+// as it was stored, so no later rank moves, and logs it.
+struct ArenaSeat {
+    int64_t occupant = 0;
+
+    static constexpr bool kMayBeBare = true;
+    static constexpr auto fields() { return std::tuple{records::requiredAt(1, &ArenaSeat::occupant)}; }
+    // The seat as the board stores it.
+    engine::Value document() const { return engine::Value(occupant); }
+    bool operator==(const ArenaSeat&) const = default;
+};
+
+namespace records {
+// The seat at `rank` of the stored board (the rank names it in the log line).
+std::optional<ArenaSeat> decodeArenaSeat(const engine::Value& v, int64_t rank);
+}  // namespace records

@@ -1,9 +1,12 @@
 // The arena, the challenge tower and the ranking boards across accounts on one server:
 // who is offered to whom, a result the server never handed a fight out for, the rank a
 // win takes from another account, the bought challenges, the tower's climb, reset and
-// sweep, and every ranking board computed from the accounts the server holds.
+// sweep, every ranking board computed from the accounts the server holds, and a stored
+// board read seat by seat: saved back in its own shape, a seat that names no one passed
+// over and kept.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <set>
 
@@ -56,6 +59,30 @@ protected:
         return 0;
     }
     PlayerRecord& record(int64_t id) { return h_.server.store().player(id)->record; }
+    // A stored board: the challengers in order, with `seated` put at their ranks (the
+    // challengers they displace go to the end).
+    static Value storedBoard(const std::map<int64_t, Value>& seated) {
+        Value::List seats, displaced;
+        for (int64_t rank = 1; rank <= rules::kArenaBots; ++rank) {
+            auto it = seated.find(rank);
+            seats.push_back(it == seated.end() ? Value(-rank) : it->second);
+            if (it != seated.end()) displaced.push_back(Value(-rank));
+        }
+        seats.insert(seats.end(), displaced.begin(), displaced.end());
+        return Value(std::move(seats));
+    }
+    void seatBoard(const Value& board) { h_.server.store().shared("arena") = board; }
+    const Value& savedBoard() { return h_.server.store().readShared("arena"); }
+    static std::vector<int64_t> ranks(const Value& list) {
+        std::vector<int64_t> out;
+        for (const Value& row : list["msg"].asList()) out.push_back(row[2].asInt());
+        return out;
+    }
+    static std::vector<std::string> boardNames(const Value& rows) {
+        std::vector<std::string> out;
+        for (const Value& row : rows.asList()) out.push_back(row["mName"].asText());
+        return out;
+    }
 
     int64_t clock_ = 1717243200;
     Harness h_;
@@ -187,6 +214,70 @@ TEST_F(ArenaTower, EveryRankingBoardComesFromTheAccountsHeld) {
     for (const Value& row : summary.asList()) first[row["mType"].asInt()] = row["mName"].asText();
     EXPECT_EQ(first[1], "齐");
     EXPECT_EQ(first[2], "挑战者1");
+}
+
+TEST_F(ArenaTower, AStoredBoardIsReadSeatBySeatAndSavedBackInItsOwnShape) {
+    int64_t ann = newPlayer("ann", "安");
+    const Value before = storedBoard({{3, Value(ann)}});
+    seatBoard(before);
+    Value list = arena();
+    EXPECT_EQ(list["rank"], Value(3)) << "the stored rank";
+    EXPECT_EQ(ranks(list), (std::vector<int64_t>{1, 2, 4, 5, 6}));
+    EXPECT_EQ(list["msg"][1], (Value(Value::List{Value("挑战者1"), Value(1), Value(30000), Value(1), Value(30)})));
+    EXPECT_EQ(savedBoard().toJson(true), before.toJson(true)) << "a list request writes nothing";
+
+    ASSERT_TRUE(Harness::value(center(MSG_ID::protoFight, {Value(1), Value(1)}), MSG_ID::protoFight, 0).isMap());
+    ASSERT_TRUE(Harness::value(center(MSG_ID::protoResult, {Value(1), Value(true)}), MSG_ID::protoResult, 1).isMap());
+    // The two seats changed places and every other seat is as it was stored.
+    Value after = before;
+    std::swap(after.list()[0], after.list()[2]);
+    EXPECT_EQ(savedBoard().toJson(true), after.toJson(true));
+}
+
+// A seat that does not read, or reads as no challenger and no role, is logged and seats
+// no one: no list offers it, no board shows a row for it, no fight is handed out against
+// it, and it stays where it was stored while the seats around it change hands.
+TEST_F(ArenaTower, AStoredSeatThatNamesNoOneIsPassedOverAndKept) {
+    int64_t ann = newPlayer("ann", "安");
+    record(ann).mPvpDekaronNum = 100;
+    const kz::Args refused{Value(false)};
+    const struct {
+        const char* what;
+        Value seat;
+        const char* logged;
+    } cases[] = {
+        {"a text", Value("x"), "arena seat at rank 2 dropped"},
+        {"a record", Value(Value::Map{}), "arena seat at rank 2 dropped"},
+        {"a real", Value(1.5), "arena seat at rank 2 dropped"},
+        {"no one", Value(0), "arena seat at rank 2 names no challenger and no role"},
+        {"an account without a role", Value(int64_t(424242)), "arena seat at rank 2 names no challenger and no role"},
+        {"a number past the challengers", Value(int64_t(INT64_MIN)), "arena seat at rank 2 names no challenger"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        h_.logCapture.clear();
+        const Value before = storedBoard({{2, c.seat}, {4, Value(ann)}});
+        seatBoard(before);
+        EXPECT_EQ(ranks(arena()), (std::vector<int64_t>{1, 3, 5, 6, 7}));
+        EXPECT_EQ(Harness::replyOf(center(MSG_ID::protoFight, {Value(2), Value(1)}), MSG_ID::protoFight), refused);
+
+        Value board = Harness::value(center(MSG_ID::protoLoadRankingList, {Value(2)}), MSG_ID::protoLoadRankingList, 2);
+        std::vector<std::string> names = boardNames(board);
+        ASSERT_GE(names.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+                  (std::vector<std::string>{"挑战者1", "挑战者3", "安"}));
+        Value power = Harness::value(center(MSG_ID::protoLoadRankingList, {Value(1)}), MSG_ID::protoLoadRankingList, 2);
+        EXPECT_EQ(power.size(), size_t(rules::kArenaBots)) << "a full board";
+        EXPECT_EQ(Harness::replyOf(center(MSG_ID::protoLoadRankingList, {Value(4)}), MSG_ID::protoLoadRankingList)[0],
+                  Value(true));
+        EXPECT_TRUE(h_.logCapture.contains(c.logged)) << h_.logCapture.all();
+
+        ASSERT_TRUE(Harness::value(center(MSG_ID::protoFight, {Value(1), Value(1)}), MSG_ID::protoFight, 0).isMap());
+        ASSERT_TRUE(Harness::value(center(MSG_ID::protoResult, {Value(1), Value(true)}), MSG_ID::protoResult, 1).isMap());
+        Value after = before;
+        std::swap(after.list()[0], after.list()[3]);
+        EXPECT_EQ(savedBoard().toJson(true), after.toJson(true)) << "the seat that names no one is kept as stored";
+    }
 }
 
 }  // namespace
