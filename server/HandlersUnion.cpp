@@ -195,17 +195,22 @@ void accept(Context& c) {
     c.changed();
 }
 
-Value member(Context& c, int64_t userId, int64_t contribution) {
-    Value m;
-    at(m, "mUserID") = userId;
-    at(m, "mContribute") = contribution;
-    at(m, "mIsOnLine") = c.world.isOnline(userId);
+// A member's row of the detail: an account with no role yet shows its id, contribution
+// and online flag alone.
+UnionMember member(Context& c, int64_t userId, int64_t contribution) {
+    UnionMember m;
+    m.mUserID = userId;
+    m.mContribute = contribution;
+    m.mIsOnLine = c.world.isOnline(userId);
+    records::carry(m, &UnionMember::mContribute);
     const Player* p = c.world.store().readPlayer(userId);
     if (!p || !p->hasRole) return m;
-    at(m, "mRoleName") = p->roleName();
-    at(m, "mUserLevel") = p->level();
-    at(m, "mCapality") = 1000 * p->level();
-    at(m, "mFraction") = p->leaderHero();
+    m.mRoleName = p->roleName();
+    m.mUserLevel = p->level();
+    m.mCapality = 1000 * p->level();
+    m.mFraction = p->leaderHero();
+    records::carry(m, &UnionMember::mRoleName, &UnionMember::mUserLevel, &UnionMember::mCapality,
+                   &UnionMember::mFraction);
     // The member lends its first fielded partner, or its leader's hero when it has none.
     UnionHeroEntry hero;
     hero.mHeroid = p->leaderHero();
@@ -224,7 +229,7 @@ Value member(Context& c, int64_t userId, int64_t contribution) {
                       100 + 10 * level, 160 + 20 * level})
         hero.mAttribute.push_back(double(v));
     hero.mCapality = 500 * level;
-    at(m, "mGeneralData") = unionHeroDocument(hero);
+    m.mGeneralData = unionHeroDocument(hero);
     return m;
 }
 
@@ -232,13 +237,11 @@ void info(Context& c) {
     Guilds guilds(c);
     StoredGuild* g = guilds.at(0);
     if (!g) return c.refuse();
-    Value detail;
-    at(detail, "mMasterID") = g->mMasterID;
-    at(detail, "mExp") = g->mExp;
-    Value members = Value(Value::Map{});
-    for (const auto& [id, contribution] : g->members) atKey(members, id) = member(c, id, contribution);
-    at(detail, "mMember") = std::move(members);
-    c.reply({std::move(detail)});
+    UnionDetail detail;
+    detail.mMasterID = g->mMasterID;
+    detail.mExp = g->mExp;
+    for (const auto& [id, contribution] : g->members) detail.mMember[id] = member(c, id, contribution);
+    c.reply({unionDetailDocument(detail)});
 }
 
 // The guild at `index` is dissolved: its members are told and its place becomes a hole.

@@ -6,6 +6,7 @@
 
 #include "arenaprotocol.h"
 #include "commonData/Records.h"
+#include "server/SocialDocs.h"
 
 namespace {
 
@@ -265,6 +266,63 @@ TEST_F(Guilds, MercenariesAreTheMembersFieldedHeroes) {
     heroes.at(0).id = 101;
     lent = detail(1)["mMember"][a]["mGeneralData"];
     EXPECT_EQ(lent["mHeroid"].asInt(), record(a).mFraction);
+}
+
+// The detail in the shapes the guild screens read, and read back by the client's own
+// reader exactly as written: a member with a role shows it and lends a hero, an account
+// whose role is not made yet shows its id, contribution and online flag alone.
+TEST_F(Guilds, TheDetailReadsBackAsItWasWrittenInTheShapesTheScreensRead) {
+    int64_t b = newPlayer("bob", "鲍");
+    int64_t a = newPlayer("ann", "安");
+    center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
+    h_.server.store().player(b)->record.mUnionID = record(a).mUnionID;
+    const int64_t roleless = 99999;
+    Value& stored = h_.server.store().shared("unions");
+    Value members = stored[1]["members"];
+    members.set(b, Value(30));
+    members.set(roleless, Value(0));
+    stored.list()[0].set("members", members);
+
+    const Value d = detail(1);
+    ASSERT_TRUE(d.isMap()) << d.toString();
+    auto keys = [](const Value& v) {
+        std::vector<std::string> out;
+        for (const auto& [key, e] : v.asMap()) out.push_back(std::get<std::string>(key));
+        return out;
+    };
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(keys(d), (Keys{"mExp", "mMasterID", "mMember"}));
+    EXPECT_EQ(d["mMasterID"], Value(a));
+    const Keys withRole{"mCapality", "mContribute", "mFraction",  "mGeneralData",
+                        "mIsOnLine", "mRoleName",   "mUserID",    "mUserLevel"};
+    struct Row {
+        int64_t userId;
+        Keys keys;
+        Value online, contribution, name;
+    };
+    for (const Row& r : {Row{a, withRole, Value(true), Value(0), Value("安")},
+                         Row{b, withRole, Value(false), Value(30), Value("鲍")},
+                         Row{roleless, Keys{"mContribute", "mIsOnLine", "mUserID"}, Value(false), Value(0), Value()}}) {
+        SCOPED_TRACE(r.userId);
+        const Value& m = d["mMember"][r.userId];
+        EXPECT_EQ(keys(m), r.keys) << m.toString();
+        EXPECT_EQ(m["mUserID"], Value(r.userId));
+        EXPECT_EQ(m["mIsOnLine"], r.online);
+        EXPECT_EQ(m["mContribute"], r.contribution);
+        EXPECT_EQ(m["mRoleName"], r.name);
+        if (r.name.isNil()) continue;
+        EXPECT_EQ(m["mUserLevel"], Value(20));
+        EXPECT_EQ(m["mCapality"], Value(20000));
+        EXPECT_EQ(keys(m["mGeneralData"]), (Keys{"mAttribute", "mCapality", "mHeroid", "mLevel", "mSkills"}));
+    }
+
+    auto read = UnionDetail::decode(d);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->mMember.size(), 3u);
+    EXPECT_EQ(read->mMember.at(b).mRoleName, "鲍");
+    EXPECT_TRUE(read->mMember.at(a).mIsOnLine);
+    EXPECT_TRUE(read->mMember.at(roleless).mGeneralData.isNil());
+    EXPECT_EQ(herogrid::server::unionDetailDocument(*read), d) << "the reader keeps everything the server wrote";
 }
 
 }  // namespace
