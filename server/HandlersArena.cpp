@@ -283,11 +283,12 @@ Value rankRow(const Occupant& o) {
 // summary board it would hide the best guild there is.
 Value unionRows(Context& c) {
     Value rows = Value(Value::List{});
-    std::vector<StoredGuild> guilds;
-    for (auto& place : readGuildList(c.world.store().readShared("unions")))
-        if (!place.isHole()) guilds.push_back(std::move(place.guild));
-    std::stable_sort(guilds.begin(), guilds.end(), [](const auto& a, const auto& b) { return a.mExp > b.mExp; });
-    for (const auto& g : guilds) {
+    std::vector<const StoredGuild*> guilds;
+    for (const auto& place : c.world.guilds().places())
+        if (!place.isHole()) guilds.push_back(&place.guild);
+    std::stable_sort(guilds.begin(), guilds.end(), [](const auto* a, const auto* b) { return a->mExp > b->mExp; });
+    for (const StoredGuild* guild : guilds) {
+        const StoredGuild& g = *guild;
         Value row;
         at(row, "mUnionName") = g.mUnionName;
         at(row, "mLevel") = g.mExp;
