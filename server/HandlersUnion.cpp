@@ -1,7 +1,7 @@
 // Guilds: the list, creation, applications and joining, membership, leadership, notice,
 // donation, the exchange store and the guild dungeons. A guild is named by its guild
-// index, its 1-based place in the list the server keeps; guilds are appended and a
-// dissolved one is taken out.
+// index, its 1-based place in the list the server keeps (server/GuildList.h); guilds are
+// appended and a dissolved one leaves a hole.
 
 #include "arenaprotocol.h"
 #include "server/DesignTables.h"
