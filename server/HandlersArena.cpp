@@ -282,11 +282,12 @@ BoardRow rankRow(const Occupant& o) { return {o.name, o.level, o.hero, o.power, 
 // summary board it would hide the best guild there is.
 std::vector<GuildBoardRow> unionRows(Context& c) {
     std::vector<GuildBoardRow> rows;
-    std::vector<StoredGuild> guilds;
-    for (auto& place : readGuildList(c.world.store().readShared("unions")))
-        if (!place.isHole()) guilds.push_back(std::move(place.guild));
-    std::stable_sort(guilds.begin(), guilds.end(), [](const auto& a, const auto& b) { return a.mExp > b.mExp; });
-    for (const auto& g : guilds) {
+    std::vector<const StoredGuild*> guilds;
+    for (const auto& place : c.world.guilds().places())
+        if (!place.isHole()) guilds.push_back(&place.guild);
+    std::stable_sort(guilds.begin(), guilds.end(), [](const auto* a, const auto* b) { return a->mExp > b->mExp; });
+    for (const StoredGuild* guild : guilds) {
+        const StoredGuild& g = *guild;
         const PlayerSummary* master = c.world.store().summary(g.mMasterID);
         rows.push_back({g.mUnionName, g.mExp, int64_t(g.members.size()), g.mMaxMemberCount,
                         master ? master->name : std::string()});

@@ -1,10 +1,11 @@
 // Guilds: the list, creation, applications and joining, membership, leadership, notice,
 // donation, the exchange store and the guild dungeons. A guild is named by its guild
-// index, its 1-based place in the list the server keeps; guilds are appended and a
-// dissolved one is taken out.
+// index, its 1-based place in the list the server keeps (server/GuildList.h); guilds are
+// appended and a dissolved one leaves a hole.
 
 #include "arenaprotocol.h"
 #include "server/DesignTables.h"
+#include "server/GuildList.h"
 #include "server/Handlers.h"
 #include "server/PeerText.h"
 #include "server/Rewards.h"
@@ -25,24 +26,24 @@ constexpr int64_t kDungeonAttempts = 3;
 constexpr size_t kMaxNameChars = 6;
 constexpr size_t kMaxAnnounceBytes = 300;
 
-// The shared guild list, read typed for the message at hand; a handler that changes a
-// guild saves the list back.
+// The shared guild list as the server keeps it, seen through the message at hand's
+// arguments; a handler that changes a guild saves the list, which the turn's commit then
+// writes back.
 class Guilds {
 public:
-    explicit Guilds(Context& c) : c_(c), places_(readGuildList(c.world.store().readShared("unions"))) {}
+    explicit Guilds(Context& c) : c_(c), list_(c.world.guilds()) {}
 
-    void save() { c_.world.store().shared("unions") = guildListDocument(places_); }
+    void save() { list_.changed(); }
 
-    std::vector<GuildPlace>& places() { return places_; }
-    int64_t size() const { return int64_t(places_.size()); }
+    const std::vector<GuildPlace>& places() const { return list_.places(); }
+    int64_t size() const { return list_.size(); }
 
     // The guild at the place argument `argIndex` names; nullptr outside the list or on a
     // hole (a dissolved guild leaves one, so the index of every guild stays its place in
     // the list, and the clients keep naming the others by the places they know).
     StoredGuild* at(size_t argIndex) {
         auto index = c_.intArg(argIndex, 1, size());
-        GuildPlace* place = index ? &places_[size_t(*index - 1)] : nullptr;
-        return place && !place->isHole() ? &place->guild : nullptr;
+        return index ? list_.at(*index) : nullptr;
     }
 
     // The player's own guild when `argIndex` names it.
@@ -52,26 +53,15 @@ public:
         return g && mine != 0 && g->mUnionID == mine ? g : nullptr;
     }
 
-    int64_t indexOf(int64_t unionId) const {
-        for (size_t i = 0; i < places_.size(); ++i)
-            if (!places_[i].isHole() && places_[i].guild.mUnionID == unionId) return int64_t(i + 1);
-        return 0;
-    }
-
-    bool nameTaken(const std::string& name) const {
-        for (const auto& place : places_)
-            if (!place.isHole() && place.guild.mUnionName == name) return true;
-        return false;
-    }
-
-    int64_t add(StoredGuild g) {
-        places_.push_back({.guild = std::move(g)});
-        return size();
-    }
+    int64_t indexOf(int64_t unionId) const { return list_.indexOf(unionId); }
+    StoredGuild* atIndex(int64_t index) { return list_.at(index); }
+    bool nameTaken(const std::string& name) const { return list_.nameTaken(name); }
+    int64_t add(StoredGuild g) { return list_.add(std::move(g)); }
+    void dissolve(int64_t index) { list_.dissolve(index); }
 
 private:
     Context& c_;
-    std::vector<GuildPlace> places_;
+    GuildList& list_;
 };
 
 bool isMaster(Context& c, const StoredGuild& g) { return g.mMasterID == c.player.userId; }
@@ -138,7 +128,7 @@ void create(Context& c) {
     int64_t index = guilds.add(std::move(g));
     guilds.save();
     c.changed();
-    c.reply({Value(index), summary(guilds.places().back())});
+    c.reply({Value(index), summary(guilds.places()[size_t(index - 1)])});
 }
 
 bool canJoin(Context& c, const StoredGuild& g) {
@@ -195,17 +185,22 @@ void accept(Context& c) {
     c.changed();
 }
 
-Value member(Context& c, int64_t userId, int64_t contribution) {
-    Value m;
-    at(m, "mUserID") = userId;
-    at(m, "mContribute") = contribution;
-    at(m, "mIsOnLine") = c.world.isOnline(userId);
+// A member's row of the detail: an account with no role yet shows its id, contribution
+// and online flag alone.
+UnionMember member(Context& c, int64_t userId, int64_t contribution) {
+    UnionMember m;
+    m.mUserID = userId;
+    m.mContribute = contribution;
+    m.mIsOnLine = c.world.isOnline(userId);
+    records::carry(m, &UnionMember::mContribute);
     const Player* p = c.world.store().readPlayer(userId);
     if (!p || !p->hasRole) return m;
-    at(m, "mRoleName") = p->roleName();
-    at(m, "mUserLevel") = p->level();
-    at(m, "mCapality") = 1000 * p->level();
-    at(m, "mFraction") = p->leaderHero();
+    m.mRoleName = p->roleName();
+    m.mUserLevel = p->level();
+    m.mCapality = 1000 * p->level();
+    m.mFraction = p->leaderHero();
+    records::carry(m, &UnionMember::mRoleName, &UnionMember::mUserLevel, &UnionMember::mCapality,
+                   &UnionMember::mFraction);
     // The member lends its first fielded partner, or its leader's hero when it has none.
     UnionHeroEntry hero;
     hero.mHeroid = p->leaderHero();
@@ -224,7 +219,7 @@ Value member(Context& c, int64_t userId, int64_t contribution) {
                       100 + 10 * level, 160 + 20 * level})
         hero.mAttribute.push_back(double(v));
     hero.mCapality = 500 * level;
-    at(m, "mGeneralData") = unionHeroDocument(hero);
+    m.mGeneralData = unionHeroDocument(hero);
     return m;
 }
 
@@ -232,23 +227,20 @@ void info(Context& c) {
     Guilds guilds(c);
     StoredGuild* g = guilds.at(0);
     if (!g) return c.refuse();
-    Value detail;
-    at(detail, "mMasterID") = g->mMasterID;
-    at(detail, "mExp") = g->mExp;
-    Value members = Value(Value::Map{});
-    for (const auto& [id, contribution] : g->members) atKey(members, id) = member(c, id, contribution);
-    at(detail, "mMember") = std::move(members);
-    c.reply({std::move(detail)});
+    UnionDetail detail;
+    detail.mMasterID = g->mMasterID;
+    detail.mExp = g->mExp;
+    for (const auto& [id, contribution] : g->members) detail.mMember[id] = member(c, id, contribution);
+    c.reply({unionDetailDocument(detail)});
 }
 
 // The guild at `index` is dissolved: its members are told and its place becomes a hole.
 void dissolve(Context& c, Guilds& guilds, int64_t index) {
-    GuildPlace& place = guilds.places()[size_t(index - 1)];
-    for (const auto& [id, contribution] : place.guild.members) {
+    for (const auto& [id, contribution] : guilds.atIndex(index)->members) {
         if (Player* p = c.world.store().player(id)) p->record.mUnionID = 0;
         if (id != c.player.userId) c.world.pushTo(id, MSG_ID::protoDissolveUnion, {Value(index)});
     }
-    place = GuildPlace{};
+    guilds.dissolve(index);
     guilds.save();
     c.changed();
 }
@@ -422,7 +414,7 @@ void dungeon(Context& c) {
         c.player.record.mUnionContribution += figures->contribution;
         Guilds guilds(c);
         if (int64_t index = guilds.indexOf(c.player.record.mUnionID)) {
-            guilds.places()[size_t(index - 1)].guild.members[c.player.userId] += figures->contribution;
+            guilds.atIndex(index)->members[c.player.userId] += figures->contribution;
             guilds.save();
             c.push(MSG_ID::protoUnionMemberContribute, {Value(index), Value(figures->contribution)});
         }

@@ -59,6 +59,21 @@ Value unionHeroDocument(const UnionHeroEntry& hero) {
     return out;
 }
 
+Value unionMemberDocument(const UnionMember& member) {
+    Value out = records::encode(member);
+    out.set(UnionMember::kIsOnLine, Value(member.mIsOnLine));
+    if (!member.mGeneralData.isNil()) out.set(UnionMember::kGeneralData, member.mGeneralData);
+    return out;
+}
+
+Value unionDetailDocument(const UnionDetail& detail) {
+    Value out = records::encode(detail);
+    Value members = Value(Value::Map{});
+    for (const auto& [userId, member] : detail.mMember) members.set(userId, unionMemberDocument(member));
+    out.set(UnionDetail::kMember, std::move(members));
+    return out;
+}
+
 std::vector<GuildPlace> readGuildList(const Value& doc) {
     std::vector<GuildPlace> places;
     if (!doc.isList()) return places;

@@ -34,6 +34,11 @@ std::vector<Value> applicantValues(const UnionApplicant& a);
 // numbers, and go out as whole numbers.
 Value unionHeroDocument(const UnionHeroEntry& hero);
 
+// The guild detail as its reply carries it: the detail's fields, and its members keyed
+// by user id, each with its online flag and, when it lends one, its mercenary.
+Value unionMemberDocument(const UnionMember& member);
+Value unionDetailDocument(const UnionDetail& detail);
+
 // One place of the shared guild list: a guild, a dissolved guild's hole, or an entry the
 // checked reader refused, kept as it was stored (and treated as a hole) so that nothing
 // stored is lost and no later guild moves.

@@ -785,6 +785,11 @@ void Store::markChanged(int64_t userId) {
 
 Value& Store::shared(const std::string& key) {
     if (!shared_.isMap()) shared_ = Value(Value::Map{});
+    if (kept_.count(key)) {
+        // Whatever is written into the document is what its owner reads next.
+        writeKept();
+        keptStale_.insert(key);
+    }
     touchedShared_.insert(key);
     places_.erase(key);
     return at(shared_, key);
@@ -807,6 +812,43 @@ std::optional<size_t> Store::placeIn(const std::string& key, int64_t occupant) {
     return it->second;
 }
 
+void Store::keepTyped(const std::string& key, KeptRow row) {
+    if (!row.take || !row.document) {
+        writeKept();
+        kept_.erase(key);
+        keptStale_.erase(key);
+        return;
+    }
+    kept_[key] = std::move(row);
+    keptStale_.insert(key);
+    refreshKept(key);
+}
+
+void Store::markKept(const std::string& key) {
+    if (!kept_.count(key)) return;
+    keptMarked_.insert(key);
+    touchedShared_.insert(key);
+}
+
+void Store::refreshKept(const std::string& key) {
+    auto k = kept_.find(key);
+    if (k == kept_.end() || !keptStale_.erase(key)) return;
+    keptMarked_.erase(key);
+    k->second.take(readShared(key));
+}
+
+void Store::writeKept() {
+    for (const auto& key : keptMarked_) {
+        auto k = kept_.find(key);
+        // A document put back or written over since is newer than the copy.
+        if (k == kept_.end() || keptStale_.count(key)) continue;
+        if (!shared_.isMap()) shared_ = Value(Value::Map{});
+        at(shared_, key) = k->second.document();
+        places_.erase(key);
+    }
+    keptMarked_.clear();
+}
+
 void Store::setCommitEnded(std::function<void()> ended) {
     std::lock_guard lock(handMutex_);
     onEnded_ = std::move(ended);
@@ -821,6 +863,7 @@ uint64_t Store::stage() {
         undoUnsettled();
         return staged_;
     }
+    writeKept();
     auto put = [this](Write w) {
         if (!next_) next_ = Batch{++staged_, {}, {}, {}};
         next_->put(std::move(w));
@@ -1059,6 +1102,7 @@ void Store::undoUnsettled(const Outcome* failed) {
     next_.reset();
     touchedPlayers_.clear();
     touchedShared_.clear();
+    keptMarked_.clear();
     restore(players, shared);
     settled_ = staged_;
     ++counts_.failedCommits;
@@ -1100,6 +1144,7 @@ void Store::restore(const std::set<int64_t>& players, const std::set<std::string
             sqlite3_reset(s);
             at(shared_, key) = doc ? std::move(*doc) : Value();
             places_.erase(key);
+            if (kept_.count(key)) keptStale_.insert(key);
             if (doc) {
                 std::string text;
                 appendJson(text, shared_[key]);

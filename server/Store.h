@@ -119,6 +119,25 @@ public:
     // (or put back after a failed commit), and made again at the next question.
     std::optional<size_t> placeIn(const std::string& key, int64_t occupant);
 
+    // A shared row its owner keeps typed between messages (the guild list), instead of
+    // reading it from its document for each one. The owner's `take` reads its copy from
+    // the row's document: when the row is kept, and again at refreshKept() whenever the
+    // document was put back after a failed commit or reached for writing through shared()
+    // (which first writes the copy's changes into it). The owner marks the row when it
+    // changes its copy (markKept); the next stage() writes `document()` into the row,
+    // which is then compared and committed as any changed row. A failed commit puts the
+    // row back from the disk with the rest of its changes, and the copy is read from it
+    // again, so it is never left ahead of what the disk holds. An empty KeptRow lets the
+    // row go back to its document alone, its copy's changes written into it first.
+    struct KeptRow {
+        std::function<void(const Value&)> take;
+        std::function<Value()> document;
+    };
+    void keepTyped(const std::string& key, KeptRow row);
+    void markKept(const std::string& key);
+    bool isKeptMarked(const std::string& key) const { return keptMarked_.contains(key); }
+    void refreshKept(const std::string& key);
+
     // Commits every marked row that changed, with everything staged before, and waits
     // until it is on disk. True when committed or when nothing changed; on failure
     // (logged) the rows go back to what was last committed, so memory never holds what
@@ -239,6 +258,12 @@ private:
     std::set<int64_t> unsettled_;
     Value shared_;
     std::unordered_map<std::string, std::unordered_map<int64_t, size_t>> places_;
+    // Shared rows kept typed by their owners; those whose copy changed since the last
+    // stage, and those whose document is newer than the copy.
+    std::map<std::string, KeptRow> kept_;
+    std::set<std::string> keptMarked_, keptStale_;
+    // Writes the copy of each kept row that changed into its document.
+    void writeKept();
     int64_t nextUserId_ = 10001;
 
     // What each row held when last committed, as a digest of its text.

@@ -77,6 +77,11 @@ std::string World::today() const {
     return text;
 }
 
+GuildList& World::guilds() {
+    store_.refreshKept(GuildList::kRow);
+    return guilds_;
+}
+
 std::string World::issueTicket(int64_t userId) {
     // Tickets that were never used expire; used ones live with their session.
     for (auto it = tickets_.begin(); it != tickets_.end();) {
@@ -343,6 +348,8 @@ void World::handleMessage(kz::FrameLink* l, int messageId, std::vector<Value> va
     // Debug builds hold every handler to it: a change it did not mark would be lost.
     bool marked = store_.isMarked(p->userId);
     std::string before = marked ? std::string() : p->documentText();
+    bool guildsMarked = store_.isKeptMarked(GuildList::kRow);
+    const Value guildsBefore = guildsMarked ? Value() : guildListDocument(guilds().places());
 #endif
     Context ctx(*this, *s, *p, linkId, messageId, values);
     (*h)(ctx);
@@ -351,6 +358,12 @@ void World::handleMessage(kz::FrameLink* l, int messageId, std::vector<Value> va
         // Said on stderr too: a test capturing the log would lose the line with the process.
         std::string line = "server: " + MSG_ID::describe(messageId) + " changed player " + std::to_string(p->userId) +
                            " without marking it";
+        engine::log(line);
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::abort();
+    }
+    if (!guildsMarked && !store_.isKeptMarked(GuildList::kRow) && guildListDocument(guilds_.places()) != guildsBefore) {
+        std::string line = "server: " + MSG_ID::describe(messageId) + " changed the guild list without marking it";
         engine::log(line);
         std::fprintf(stderr, "%s\n", line.c_str());
         std::abort();

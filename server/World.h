@@ -6,6 +6,7 @@
 #pragma once
 
 #include "server/DesignTables.h"
+#include "server/GuildList.h"
 #include "server/Handlers.h"
 #include "server/Store.h"
 
@@ -96,6 +97,8 @@ public:
     int64_t now() const { return clock_(); }
     std::string today() const;
     const HandlerTable& handlers() const { return handlers_; }
+    // The shared guild list as it stands (read again first when its row was put back).
+    GuildList& guilds();
     // Links waiting for their hello plus the links of every session.
     std::vector<std::shared_ptr<kz::FrameLink>> links() const;
     void closeAll();
@@ -182,6 +185,8 @@ private:
     std::deque<Held> held_;
     std::unordered_map<kz::FrameLink*, Inbox> inboxes_;
     std::deque<kz::FrameLink*> ready_;  // links with input, in the order of the passes
+    // Kept from the start, like the players.
+    GuildList guilds_{store_};
 };
 
 }  // namespace herogrid::server

@@ -652,3 +652,35 @@ std::optional<ArenaSeat> decodeArenaSeat(const Value& v, int64_t rank) {
     return decodeOne("arena seat at rank " + std::to_string(rank), v, readFields<ArenaSeat>);
 }
 }  // namespace records
+// The guild detail: flat fields by their lists, the online flag, the lent hero and the
+// members beside them.
+namespace {
+void readUnionMember(Reader& r, const Value& v, UnionMember& m) {
+    readFields(r, v, m);
+    r.opt(v, UnionMember::kIsOnLine, [&](const Value& e) {
+        // True/false, or 1/0 (also as digit texts).
+        if (e.isBool()) m.mIsOnLine = e.asBool();
+        else if (auto n = e.toInt(); n && (*n == 0 || *n == 1)) m.mIsOnLine = *n == 1;
+        else r.fail(std::string("expected a flag or 0/1, got ") + e.typeName());
+    });
+    if (!r.ok()) return;
+    if (const Value* hero = v.find(UnionMember::kGeneralData)) m.mGeneralData = *hero;
+}
+
+void readUnionDetail(Reader& r, const Value& v, UnionDetail& d) {
+    readFields(r, v, d);
+    r.req(v, UnionDetail::kMember, [&](const Value& members) {
+        // A guild that lost every member may send its empty table as an empty list.
+        if (members.isList() && members.asList().empty()) return;
+        if (!members.isMap()) return r.fail(std::string("expected a record, got ") + members.typeName());
+        for (const auto& [key, e] : members.asMap()) {
+            // Each member is read alone; the record's own id names it, whatever its key says.
+            auto m = decodeOne<UnionMember>("guild member", e, readUnionMember);
+            if (m) d.mMember[m->mUserID] = std::move(*m);
+        }
+    });
+}
+}  // namespace
+
+std::optional<UnionMember> UnionMember::decode(const Value& v) { return decodeOne("guild member", v, readUnionMember); }
+std::optional<UnionDetail> UnionDetail::decode(const Value& v) { return decodeOne("guild detail", v, readUnionDetail); }

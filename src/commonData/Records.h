@@ -965,3 +965,55 @@ namespace records {
 // The seat at `rank` of the stored board (the rank names it in the log line).
 std::optional<ArenaSeat> decodeArenaSeat(const engine::Value& v, int64_t rank);
 }  // namespace records
+// The detail of one guild with its members, as the server writes it and the guild
+// screens read it. The flat fields are in the field lists; what is kept beside a list
+// (a member's online flag, which comes as true/false or 1/0, and the hero it lends; the
+// detail's members) is read and written under the name declared beside it.
+
+// One member of a guild detail. Required: mUserID. Optional: what its role shows (absent
+// for an account with no role yet: the name, level, combat power and leader hero id, the
+// hero as a number or a digit text), its contribution (0), mIsOnLine (false) and
+// mGeneralData, the mercenary it lends, kept as it came: the dungeon team reads it as a
+// UnionHeroEntry and hands it on unchanged. A value of an unusable type drops the member.
+struct UnionMember {
+    int64_t mUserID = 0;
+    std::string mRoleName;
+    int64_t mUserLevel = 0;
+    int64_t mCapality = 0;
+    int64_t mContribute = 0;
+    bool mIsOnLine = false;
+    int64_t mFraction = 0;
+    engine::Value mGeneralData;
+    // What the server wrote: a field it carries is written even when it holds nothing.
+    records::Presence presence;
+
+    static constexpr const char* kIsOnLine = "mIsOnLine";
+    static constexpr const char* kGeneralData = "mGeneralData";
+    static constexpr auto fields() {
+        using R = UnionMember;
+        return std::tuple{records::required("mUserID", &R::mUserID),
+                          records::optionalText("mRoleName", &R::mRoleName, records::kLooseText),
+                          records::optional("mUserLevel", &R::mUserLevel),
+                          records::optional("mCapality", &R::mCapality),
+                          records::optional("mContribute", &R::mContribute),
+                          records::optional("mFraction", &R::mFraction)};
+    }
+    static std::optional<UnionMember> decode(const engine::Value& v);
+};
+
+// The detail of one guild. Required: mMasterID and mMember (a map, or an empty list for
+// a guild that lost every member); a member that does not decode is left out alone.
+// Optional: mExp (0).
+struct UnionDetail {
+    int64_t mMasterID = 0;
+    int64_t mExp = 0;
+    // Keyed by user id; the map's own order is the order the screens list them in.
+    std::map<int64_t, UnionMember> mMember;
+
+    static constexpr const char* kMember = "mMember";
+    static constexpr auto fields() {
+        using R = UnionDetail;
+        return std::tuple{records::required("mMasterID", &R::mMasterID), records::optional("mExp", &R::mExp)};
+    }
+    static std::optional<UnionDetail> decode(const engine::Value& v);
+};

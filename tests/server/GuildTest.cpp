@@ -1,17 +1,28 @@
 // The guild protocol on the center link across accounts: founding, applying and being
 // accepted, appointment, and a player acting on a guild it does not belong to. Each
-// account plays its turn on a fresh client; the server keeps every guild between them.
+// account plays its turn on a fresh client; the server keeps every guild between them,
+// in memory and in its stored row, across a restart and a commit that fails.
 
 #include "Harness.h"
+#include "TempFolder.h"
 
 #include "arenaprotocol.h"
 #include "commonData/Records.h"
+#include "server/Doc.h"
+#include "server/GuildList.h"
+#include "server/SocialDocs.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 
 using engine::Value;
 using herogrid::test::Event;
 using herogrid::test::Harness;
+using herogrid::test::rawSql;
+using herogrid::test::TempFolder;
 
 class Guilds : public testing::Test {
 protected:
@@ -265,6 +276,196 @@ TEST_F(Guilds, MercenariesAreTheMembersFieldedHeroes) {
     heroes.at(0).id = 101;
     lent = detail(1)["mMember"][a]["mGeneralData"];
     EXPECT_EQ(lent["mHeroid"].asInt(), record(a).mFraction);
+}
+
+// The detail in the shapes the guild screens read, and read back by the client's own
+// reader exactly as written: a member with a role shows it and lends a hero, an account
+// whose role is not made yet shows its id, contribution and online flag alone.
+TEST_F(Guilds, TheDetailReadsBackAsItWasWrittenInTheShapesTheScreensRead) {
+    int64_t b = newPlayer("bob", "鲍");
+    int64_t a = newPlayer("ann", "安");
+    center(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)});
+    h_.server.store().player(b)->record.mUnionID = record(a).mUnionID;
+    const int64_t roleless = 99999;
+    Value& stored = h_.server.store().shared("unions");
+    Value members = stored[1]["members"];
+    members.set(b, Value(30));
+    members.set(roleless, Value(0));
+    stored.list()[0].set("members", members);
+
+    const Value d = detail(1);
+    ASSERT_TRUE(d.isMap()) << d.toString();
+    auto keys = [](const Value& v) {
+        std::vector<std::string> out;
+        for (const auto& [key, e] : v.asMap()) out.push_back(std::get<std::string>(key));
+        return out;
+    };
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(keys(d), (Keys{"mExp", "mMasterID", "mMember"}));
+    EXPECT_EQ(d["mMasterID"], Value(a));
+    const Keys withRole{"mCapality", "mContribute", "mFraction",  "mGeneralData",
+                        "mIsOnLine", "mRoleName",   "mUserID",    "mUserLevel"};
+    struct Row {
+        int64_t userId;
+        Keys keys;
+        Value online, contribution, name;
+    };
+    for (const Row& r : {Row{a, withRole, Value(true), Value(0), Value("安")},
+                         Row{b, withRole, Value(false), Value(30), Value("鲍")},
+                         Row{roleless, Keys{"mContribute", "mIsOnLine", "mUserID"}, Value(false), Value(0), Value()}}) {
+        SCOPED_TRACE(r.userId);
+        const Value& m = d["mMember"][r.userId];
+        EXPECT_EQ(keys(m), r.keys) << m.toString();
+        EXPECT_EQ(m["mUserID"], Value(r.userId));
+        EXPECT_EQ(m["mIsOnLine"], r.online);
+        EXPECT_EQ(m["mContribute"], r.contribution);
+        EXPECT_EQ(m["mRoleName"], r.name);
+        if (r.name.isNil()) continue;
+        EXPECT_EQ(m["mUserLevel"], Value(20));
+        EXPECT_EQ(m["mCapality"], Value(20000));
+        EXPECT_EQ(keys(m["mGeneralData"]), (Keys{"mAttribute", "mCapality", "mHeroid", "mLevel", "mSkills"}));
+    }
+
+    auto read = UnionDetail::decode(d);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->mMember.size(), 3u);
+    EXPECT_EQ(read->mMember.at(b).mRoleName, "鲍");
+    EXPECT_TRUE(read->mMember.at(a).mIsOnLine);
+    EXPECT_TRUE(read->mMember.at(roleless).mGeneralData.isNil());
+    EXPECT_EQ(herogrid::server::unionDetailDocument(*read), d) << "the reader keeps everything the server wrote";
+}
+
+// The guild list is kept in memory between messages. A file-backed server whose one
+// player founds and leads guilds.
+class KeptGuildList : public testing::Test {
+protected:
+    KeptGuildList() : options_(Harness::ephemeral(&clock_)) { options_.dataFile = dir_ / "server.db"; }
+
+    std::unique_ptr<Harness> start() { return std::make_unique<Harness>(options_); }
+    static void enterAnn(Harness& h) {
+        h.enterNewRole("ann", "pw-ann", "安", 1);
+        auto* p = h.server.store().player(h.server.store().findAccount("ann")->userId);
+        p->record.mLevel = 20;
+        p->record.mDiamond = 5000;
+        h.take();
+    }
+    static void loginAnn(Harness& h) {
+        h.net->Login("ann", "pw-ann");
+        h.pump();
+        h.net->EnterConfirm();
+        h.pump();
+        h.take();
+    }
+    static Value list(Harness& h) {
+        return Harness::value(h.request(MSG_ID::protoGetUnionList, {}, true), MSG_ID::protoGetUnionList, 0);
+    }
+    // The row's text in the database file, read while no server holds it.
+    std::string row() const { return rawSql(options_.dataFile, "SELECT doc FROM shared WHERE key = 'unions'"); }
+    static std::string text(const Value& doc) {
+        std::string out;
+        herogrid::server::appendJson(out, doc);
+        return out;
+    }
+    // What the kept list writes back, and what the store's document of the row holds.
+    static std::string written(Harness& h) {
+        return text(herogrid::server::guildListDocument(h.server.world().guilds().places()));
+    }
+    static std::string stored(Harness& h) { return text(h.server.store().readShared("unions")); }
+
+    TempFolder dir_;
+    int64_t clock_ = 1717243200;
+    herogrid::server::ServerOptions options_;
+};
+
+// What a guild message changed is in the stored row once its answer is out, and a
+// restart reads that row back whole, byte for byte: the change, a dissolved guild's hole
+// and an entry this server cannot read.
+TEST_F(KeptGuildList, AChangeSurvivesARestartByteForByte) {
+    std::string changed;
+    {
+        auto h = start();
+        enterAnn(*h);
+        h->request(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)}, true);
+        h->request(MSG_ID::protoDissolveUnion, {Value(1)}, true);
+        h->request(MSG_ID::protoCreateUnion, {Value("乙会"), Value(20), Value(3000), Value(1)}, true);
+        // An entry written by another hand, which this server cannot read.
+        h->server.store().shared("unions").push(Value("旧的条目"));
+        h->request(MSG_ID::protoModifyAnnounce, {Value("欢迎"), Value(2)}, true);
+        changed = stored(*h);
+        EXPECT_EQ(changed, written(*h)) << "the row's document holds the change once it is answered";
+    }
+    const std::string saved = row();
+    EXPECT_EQ(saved, changed);
+    ASSERT_NE(saved.find("欢迎"), std::string::npos) << saved;
+    ASSERT_NE(saved.find("旧的条目"), std::string::npos) << saved;
+    {
+        auto h = start();
+        loginAnn(*h);
+        Value l = list(*h);
+        ASSERT_EQ(l.size(), 3u) << l.toString();
+        EXPECT_EQ(l[1]["mUnionID"], Value(0));
+        EXPECT_EQ(l[2]["mUnionName"], Value("乙会"));
+        EXPECT_EQ(l[2]["mAnnounce"], Value("欢迎"));
+        EXPECT_EQ(l[3]["mUnionID"], Value(0));
+        EXPECT_EQ(written(*h), saved) << "read back typed, the list writes the very text it was read from";
+        h->request(MSG_ID::protoModifyAnnounce, {Value("再见"), Value(2)}, true);
+    }
+    std::string expected = saved;
+    expected.replace(expected.find("欢迎"), std::string("欢迎").size(), "再见");
+    EXPECT_EQ(row(), expected) << "a later change leaves the rest of the row as it was";
+}
+
+// A guild change whose commit fails is undone as a player's change is, with every change
+// handled after it: nothing of them is answered, the guild messages see the list as the
+// disk holds it, and the same changes are made once the disk takes writes again.
+TEST_F(KeptGuildList, AChangeWhoseCommitFailsIsUndoneAsAPlayersIs) {
+    auto h = start();
+    enterAnn(*h);
+    h->request(MSG_ID::protoCreateUnion, {Value("甲会"), Value(20), Value(3000), Value(1)}, true);
+    h->request(MSG_ID::protoModifyAnnounce, {Value("第一"), Value(1)}, true);
+    const std::string saved = stored(*h);
+    auto wal = options_.dataFile;
+    wal += "-wal";
+    {
+        herogrid::test::FullJournal full(wal);
+        ASSERT_TRUE(full.holds());
+        // One turn each, all there before the server looks: the notice is committed
+        // first, the guild opened to all and the list read while that commit is on its
+        // way.
+        h->net->Send2Center(0, MSG_ID::protoModifyAnnounce, {Value("第二"), Value(1)});
+        h->net->Send2Center(0, MSG_ID::protoSetAutoJoin, {Value(1), Value(true)});
+        h->net->Send2Center(0, MSG_ID::protoGetUnionList, {});
+        for (int i = 0; i < 2000 && !h->net->isIdle(); ++i) {
+            h->net->poll();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        h->pump();
+    }
+    // The read is answered only if it was handled after the failure was taken in, and
+    // then it shows what the disk holds.
+    const auto es = h->take();
+    if (const auto* l = Harness::find(es, MSG_ID::protoGetUnionList)) {
+        EXPECT_EQ(l->values().at(0)[1]["mAnnounce"], Value("第一")) << "the read showed an undone change";
+        EXPECT_EQ(l->values().at(0)[1]["mAutoJoin"], Value(false)) << "the read showed an undone change";
+    }
+    EXPECT_TRUE(h->logContains("could not be saved")) << h->logCapture.all();
+    EXPECT_EQ(stored(*h), saved);
+    const auto& kept = h->server.world().guilds().places();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].guild.mAnnounce, "第一") << "the kept list is not left ahead of the disk";
+    EXPECT_FALSE(kept[0].guild.mAutoJoin);
+    EXPECT_EQ(written(*h), saved);
+
+    loginAnn(*h);
+    h->request(MSG_ID::protoModifyAnnounce, {Value("第二"), Value(1)}, true);
+    h->request(MSG_ID::protoSetAutoJoin, {Value(1), Value(true)}, true);
+    Value l = list(*h);
+    EXPECT_EQ(l[1]["mAnnounce"], Value("第二"));
+    EXPECT_EQ(l[1]["mAutoJoin"], Value(true));
+    const std::string changed = written(*h);
+    h.reset();
+    EXPECT_EQ(row(), changed);
 }
 
 }  // namespace

@@ -22,24 +22,8 @@ using herogrid::server::keepAside;
 using herogrid::server::Player;
 using herogrid::server::Store;
 using herogrid::test::LogCapture;
+using herogrid::test::rawSql;
 using herogrid::test::TempFolder;
-
-// Runs `sql` on the database file with SQLite itself; the first column of the first row
-// of the last statement, as text ("" when none).
-std::string rawSql(const std::filesystem::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    std::string out;
-    char* error = nullptr;
-    auto first = [](void* o, int n, char** values, char**) {
-        if (n > 0 && values[0]) *static_cast<std::string*>(o) = values[0];
-        return 0;
-    };
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), first, &out, &error), SQLITE_OK) << (error ? error : "") << " in " << sql;
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return out;
-}
 
 Player role(int64_t userId, const std::string& name) {
     static const herogrid::server::DesignTables none;

@@ -1,6 +1,6 @@
 // A fresh folder inside the test process's own temp folder, removed with everything in
-// it when the test ends, with helpers to read and list what is in it; and a capture of
-// the log meanwhile.
+// it when the test ends, with helpers to read and list what is in it (a database file
+// too, through SQLite itself); and a capture of the log meanwhile.
 #pragma once
 
 #include "engine/Log.h"
@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/resource.h>
 
@@ -57,6 +58,23 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Runs `sql` on the database file with SQLite itself; the first column of the first row
+// of the last statement, as text ("" when none).
+inline std::string rawSql(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    std::string out;
+    char* error = nullptr;
+    auto first = [](void* o, int n, char** values, char**) {
+        if (n > 0 && values[0]) *static_cast<std::string*>(o) = values[0];
+        return 0;
+    };
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), first, &out, &error), SQLITE_OK) << (error ? error : "") << " in " << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return out;
+}
 
 // A full disk for a store's journal while it lives (or until `lift`): the process's file
 // size limit is set to the journal's present size, so the next commit cannot write.

@@ -17,14 +17,6 @@ std::optional<int64_t> looseInt(const Value& v) {
     return v.toInt();
 }
 
-// True/false or 1/0 (also as digit texts); nothing for anything else.
-std::optional<bool> looseFlag(const Value& v) {
-    if (v.isBool()) return v.asBool();
-    auto n = looseInt(v);
-    if (n && (*n == 0 || *n == 1)) return *n == 1;
-    return std::nullopt;
-}
-
 // Reads an optional field: absent keeps the default, present must be usable.
 bool optInt(const Value& record, const char* name, int64_t& out) {
     const Value* v = record.find(name);
@@ -48,47 +40,6 @@ bool optText(const Value& record, const char* name, std::string& out) {
 void dropped(const char* what, const char* field) { engine::log("guild: a ", what, " was dropped (", field, ")"); }
 
 }  // namespace
-
-std::optional<UnionMember> UnionMember::decode(const Value& v) {
-    if (!v.isMap()) return dropped("member", "not a record"), std::nullopt;
-    UnionMember m;
-    const Value* id = v.find("mUserID");
-    auto userId = id ? looseInt(*id) : std::nullopt;
-    if (!userId) return dropped("member", "mUserID"), std::nullopt;
-    m.mUserID = *userId;
-    if (!optText(v, "mRoleName", m.mRoleName)) return dropped("member", "mRoleName"), std::nullopt;
-    if (!optInt(v, "mUserLevel", m.mUserLevel)) return dropped("member", "mUserLevel"), std::nullopt;
-    if (!optInt(v, "mCapality", m.mCapality)) return dropped("member", "mCapality"), std::nullopt;
-    if (!optInt(v, "mContribute", m.mContribute)) return dropped("member", "mContribute"), std::nullopt;
-    if (!optInt(v, "mFraction", m.mFraction)) return dropped("member", "mFraction"), std::nullopt;
-    if (const Value* online = v.find("mIsOnLine"); online && !online->isNil()) {
-        auto flag = looseFlag(*online);
-        if (!flag) return dropped("member", "mIsOnLine"), std::nullopt;
-        m.mIsOnLine = *flag;
-    }
-    m.mGeneralData = v["mGeneralData"];
-    return m;
-}
-
-std::optional<UnionDetail> UnionDetail::decode(const Value& v) {
-    if (!v.isMap()) return dropped("guild detail", "not a record"), std::nullopt;
-    UnionDetail d;
-    const Value* master = v.find("mMasterID");
-    auto masterId = master ? looseInt(*master) : std::nullopt;
-    if (!masterId) return dropped("guild detail", "mMasterID"), std::nullopt;
-    d.mMasterID = *masterId;
-    if (!optInt(v, "mExp", d.mExp)) return dropped("guild detail", "mExp"), std::nullopt;
-    const Value* members = v.find("mMember");
-    if (!members || !(members->isMap() || (members->isList() && members->asList().empty())))
-        return dropped("guild detail", "mMember"), std::nullopt;
-    for (const auto& [key, value] : members->asMap()) {
-        auto m = UnionMember::decode(value);
-        if (!m) continue;
-        // The record's own id names the member; a key that disagrees is the server's slip.
-        d.mMember[m->mUserID] = std::move(*m);
-    }
-    return d;
-}
 
 std::optional<UnionRankEntry> UnionRankEntry::decode(const Value& v) {
     if (!v.isMap()) return dropped("ranking row", "not a record"), std::nullopt;

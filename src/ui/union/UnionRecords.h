@@ -1,5 +1,6 @@
 // What the guild screens read of the center server's guild data beyond the list entry:
-// the detail of one guild with its members, and the rows of the guild ranking; plus the
+// the rows of the guild ranking (the detail of one guild with its members is a record of
+// commonData/Records.h, which the server writes from the same field lists); plus the
 // rules every guild screen shares for finding a guild in the stored list.
 //
 // The stored list keeps the positions the server sent: a dissolved guild leaves a hole
@@ -17,34 +18,6 @@
 #include "engine/Value.h"
 
 struct GameData;
-
-// One member of a guild detail. Required: mUserID. The rest is optional and loose:
-// numbers may come as digit texts, mIsOnLine as true/false or 1/0, mFraction as a
-// number or a digit text; a value of an unusable type drops the member.
-struct UnionMember {
-    int64_t mUserID = 0;
-    std::string mRoleName;
-    int64_t mUserLevel = 0;
-    int64_t mCapality = 0;
-    int64_t mContribute = 0;
-    bool mIsOnLine = false;
-    int64_t mFraction = 0;
-    // The mercenary hero as it came; the dungeon team hands it on unchanged.
-    engine::Value mGeneralData;
-
-    static std::optional<UnionMember> decode(const engine::Value& v);
-};
-
-// The detail of one guild. Required: mMasterID and mMember (a map, or an empty list for
-// a guild that lost every member); a member that does not decode is left out alone.
-struct UnionDetail {
-    int64_t mMasterID = 0;
-    int64_t mExp = 0;
-    // Keyed by user id; the map's own order is the order the screens list them in.
-    std::map<int64_t, UnionMember> mMember;
-
-    static std::optional<UnionDetail> decode(const engine::Value& v);
-};
 
 // One row of the guild ranking. Required: mUnionName; `mLevel` holds experience.
 struct UnionRankEntry {
