@@ -89,7 +89,7 @@ bool CombatArrayLayer::init() {
     rapid_.reset();
     talent_.reset();
     train_.reset();
-    UITool::addComMenu(shared_from_this(), kLineupTab);
+    UITool::addComMenu(shared_from_this(), kLineupTab, &context_);
     buildStrip();
     if (!heads_.empty()) select(0);
     return true;
@@ -255,7 +255,7 @@ void CombatArrayLayer::drawPage() {
         name->setPosition(box.width / 2, box.height / 2);
         slot->addChild(name, 0);
         if (item) {
-            if (auto goods = UITool::createGoods(*item)) {
+            if (auto goods = UITool::createGoods(*context_.tables, *item)) {
                 goods->setScale(kWornScale);
                 goods->setPosition(box.width / 2, box.height / 2);
                 slot->addChild(goods, 1);

@@ -147,7 +147,7 @@ void DekaronLayer::build() {
     const Climb c = climb(*context_.data);
     auto weak = weakSelf<DekaronLayer>();
 
-    UITool::addComMenu(shared_from_this());
+    UITool::addComMenu(shared_from_this(), std::nullopt, &context_);
 
     UITool::addChallengeBackdrop(shared_from_this(), texts::get("dekaron_title"));
 
@@ -277,7 +277,7 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
         item.mItemID = prop->ID;
         item.mColor = prop->COLOR;
         item.mItemNum = i < row->GOODS_SUM.size() ? row->GOODS_SUM[i] : 0;
-        if (NodePtr goods = UITool::createGoods(item)) {
+        if (NodePtr goods = UITool::createGoods(*context_.tables, item)) {
             goods->setScale(0.8f);
             goods->setPosition(xs[i], 140);
             goods->setName("goods");
@@ -291,8 +291,8 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     case Mark::Challenge:
         mark = UITool::createBut(kChallengeImage, kit::pressedImage(kChallengeImage), 0,
                                  kit::onTap([context = context_, level] {
-                                     COMBAT_DATA.combat_type = CombatType::SpecialPve;
-                                     COMBAT_DATA.tiaozhan_id = level;
+                                     context.battle->combat_type = CombatType::SpecialPve;
+                                     context.battle->tiaozhan_id = level;
                                      kit::open(context, "combat");
                                  }));
         break;

@@ -58,7 +58,7 @@ bool HomeLayer::init() {
     // before the new one arrives and registers them again.
     removeAllChildren();
     addChild(ComBgLayer::create(context_));
-    UITool::addComMenu(shared_from_this(), 1);
+    UITool::addComMenu(shared_from_this(), 1, &context_);
     addChild(ComHeadMenuLayer::create(context_));
 
     for (const HomeButton& b : kButtons) {
