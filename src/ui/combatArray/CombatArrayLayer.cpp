@@ -377,7 +377,7 @@ void CombatArrayLayer::onEnter() {
         calls->registerFn("showHero", self, &CombatArrayLayer::onShowHero);
         calls->registerFn("CombatArrayLayer_updataUi", self, &CombatArrayLayer::onUpdataUi);
     }
-    GuideManager::instance().pushWin(WinID::ZHENRONG);
+    if (context_.guide) context_.guide->pushWin(WinID::ZHENRONG);
     // Back on the scene after being away (a pushed battle): the page reads the mirror again.
     if (wasAway_ && shown_ && page_) drawPage();
     wasAway_ = false;
@@ -385,7 +385,7 @@ void CombatArrayLayer::onEnter() {
 
 void CombatArrayLayer::onExit() {
     wasAway_ = true;
-    GuideManager::instance().popWin(WinID::ZHENRONG);
+    if (context_.guide) context_.guide->popWin(WinID::ZHENRONG);
     if (listener_) {
         engine::Director::instance().getTouchDispatcher().removeListener(listener_);
         listener_.reset();

@@ -96,7 +96,7 @@ void HomeLayer::openGated(const ScreenContext& context, const char* key, const c
 
 void HomeLayer::onEnter() {
     engine::Layer::onEnter();
-    GuideManager::instance().pushWin(WinID::MainCity);
+    if (context_.guide) context_.guide->pushWin(WinID::MainCity);
     if (auto calls = context_.events.lock()) {
         auto weak = weakSelf<HomeLayer>();
         calls->registerFn("updataHome", std::weak_ptr<void>(weak.lock()), [weak](const CallManger::Args&) {
@@ -106,7 +106,7 @@ void HomeLayer::onEnter() {
 }
 
 void HomeLayer::onExit() {
-    GuideManager::instance().popWin(WinID::MainCity);
+    if (context_.guide) context_.guide->popWin(WinID::MainCity);
     if (auto calls = context_.events.lock()) calls->unRegisterFn("updataHome");
     engine::Layer::onExit();
 }
