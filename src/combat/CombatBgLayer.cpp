@@ -16,7 +16,7 @@ void CombatBgLayer::init() { drawBackground(); }
 
 void CombatBgLayer::drawBackground() {
     removeAllChildren();
-    GameTool::CombatMapInfo map = GameTool::shared().getCombatMapInfo();
+    GameTool::CombatMapInfo map = GameTool::shared().getCombatMapInfo(GameTool::sourcesOf(context_));
     auto backdrop = engine::Sprite::create("res/image/map/" + Global::instance().getImg(map.MAP_ID));
     backdrop->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     backdrop->setPosition(384, 568);

@@ -17,7 +17,7 @@ void CombatLayer::init() {
     addChild(backdrop_, 1, 1);
     boards_ = RoleBgLayer::create(context_);
     addChild(boards_, 1, 1);
-    roles_ = RoleLayer::create();
+    roles_ = RoleLayer::create(context_);
     addChild(roles_, 2, 2);
     menu_ = CombatMenuLayer::create(context_);
     addChild(menu_, 3, 3);

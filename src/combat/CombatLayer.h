@@ -2,9 +2,7 @@
 // backdrop, the two cell boards, the role field and the battle menu. The role field
 // builds both line-ups and starts its tick while the container is made, before the menu
 // exists and before the scene is on screen; the result panels of the battle end are
-// added here too. The backdrop, the boards and the menu are handed the container's
-// context; the role field runs the battle on the game's own battle settings and design
-// tables, as the battle model is given them, which a context does not replace.
+// added here too. Every layer is handed the container's context.
 #pragma once
 
 #include <memory>

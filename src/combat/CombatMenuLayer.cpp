@@ -72,7 +72,7 @@ void CombatMenuLayer::buildLayout() {
     goldLabel_.reset();
     chestLabel_.reset();
     leave_.reset();
-    switch (COMBAT_DATA.combat_type) {
+    switch (battle().combat_type) {
     // The special challenge's countdown plate stands clear of the leave button in the
     // corner: 37 points from the button, its 150-point plate would cover it.
     case CombatType::SpecialPve: buildPveLayout(230, kSpecialTimeX, true); break;
@@ -87,17 +87,17 @@ void CombatMenuLayer::buildPveLayout(float goldX, float timeX, bool withLeave) {
     if (withLeave) addLeaveButton();
     auto chest = centred("res/image/combat/combat_baoxiang_box.png", fit(58, 1109, 1, -1));
     addChild(chest);
-    chestLabel_ = counter(std::to_string(COMBAT_DATA.combat_chest_number), 26, Color4B(255, 255, 255, 255));
+    chestLabel_ = counter(std::to_string(battle().combat_chest_number), 26, Color4B(255, 255, 255, 255));
     chestLabel_->setPosition(chest->getPosition() + Vec2(5, 0));
     addChild(chestLabel_);
     auto gold = centred("res/image/combat/combat_gold_box.png", fit(goldX, 1109, 1, -1));
     addChild(gold);
-    goldLabel_ = counter(std::to_string(COMBAT_DATA.combat_gold_number), 26, Color4B(255, 255, 255, 255));
+    goldLabel_ = counter(std::to_string(battle().combat_gold_number), 26, Color4B(255, 255, 255, 255));
     goldLabel_->setPosition(gold->getPosition());
     addChild(goldLabel_);
     auto time = centred("res/image/combat/combat_time_box.png", fit(timeX, 1109, -1, -1));
     addChild(time);
-    timeLabel_ = counter(countdownText(COMBAT_DATA.remain_time), 26, kYellow);
+    timeLabel_ = counter(countdownText(battle().remain_time), 26, kYellow);
     timeLabel_->setPosition(time->getPosition() - Vec2(10, 0));
     addChild(timeLabel_);
 }
@@ -107,12 +107,12 @@ void CombatMenuLayer::buildPvpLayout() {
     addLeaveButton();
     auto time = centred("res/image/combat_time_box.png", fit(58, 1109, 1, -1));
     addChild(time);
-    timeLabel_ = counter(countdownText(COMBAT_DATA.remain_time), 22, kBrown);
+    timeLabel_ = counter(countdownText(battle().remain_time), 22, kBrown);
     timeLabel_->setPosition(fit(40, 1105, 1, -1));
     addChild(timeLabel_);
     auto nameBox = centred("res/image/combat_map_name_box.png", fitY(384, 1109, -1));
     addChild(nameBox);
-    auto name = counter(GameTool::shared().getCombatMapInfo().NAME, 22, kBrown);
+    auto name = counter(GameTool::shared().getCombatMapInfo(GameTool::sourcesOf(context_)).NAME, 22, kBrown);
     name->setPosition(nameBox->getPosition());
     name->setName("map_name");
     addChild(name);
@@ -130,11 +130,11 @@ void CombatMenuLayer::addLeaveButton() {
 }
 
 void CombatMenuLayer::onLeave() {
-    if (COMBAT_DATA.combat_type == CombatType::SpecialPve) {
+    if (battle().combat_type == CombatType::SpecialPve) {
         leaveBattle();
         return;
     }
-    if (COMBAT_DATA.combat_type != CombatType::Pvp) return;
+    if (battle().combat_type != CombatType::Pvp) return;
     Node* container = getParent();
     if (!container || container->getChildByTag(kLeaveConfirmTag)) return;
     auto box = ConfirmDialog::create(texts::get("combat_quit_confirm"), engine::Color3B(255, 0, 0));
@@ -148,9 +148,9 @@ void CombatMenuLayer::onLeave() {
 void CombatMenuLayer::updateSwopItem() {
     for (auto& token : swapTokens_) token->removeFromParent();
     swapTokens_.clear();
-    if (COMBAT_DATA.combat_type == CombatType::Pvp) return;
+    if (battle().combat_type == CombatType::Pvp) return;
     engine::Vec2 origin = fit(50, 300, 1, 1);
-    for (int i = 1; i <= COMBAT_DATA.swop_times; ++i) {
+    for (int i = 1; i <= battle().swop_times; ++i) {
         auto token = centred("res/image/combat/fight_zhandoucishu.png", origin + engine::Vec2(0, float(50 * i)));
         addChild(token);
         swapTokens_.push_back(token);
@@ -169,8 +169,8 @@ void CombatMenuLayer::addGold(engine::Vec2 from, int count) {
                                           CallFunc::create([weak] {
                                               auto self = weak.lock();
                                               if (!self || !self->goldLabel_) return;
-                                              ++COMBAT_DATA.combat_gold_number;
-                                              self->goldLabel_->setString(std::to_string(COMBAT_DATA.combat_gold_number));
+                                              ++self->battle().combat_gold_number;
+                                              self->goldLabel_->setString(std::to_string(self->battle().combat_gold_number));
                                           }),
                                           RemoveSelf::create()}));
     }
@@ -187,14 +187,14 @@ std::string CombatMenuLayer::countdownText(int remainTime) {
 bool CombatMenuLayer::checkTimeOut() {
     auto* layer = dynamic_cast<CombatLayer*>(getParent());
     if (layer && layer->roleLayer()) return layer->roleLayer()->battlefield().timeOut();
-    if (COMBAT_DATA.remain_time > 0 || !COMBAT_DATA.b_combating) return false;
-    COMBAT_DATA.b_combating = false;
+    if (battle().remain_time > 0 || !battle().b_combating) return false;
+    battle().b_combating = false;
     return true;
 }
 
 void CombatMenuLayer::update() {
     if (checkTimeOut()) return;
-    if (timeLabel_) timeLabel_->setString(countdownText(COMBAT_DATA.remain_time));
+    if (timeLabel_) timeLabel_->setString(countdownText(battle().remain_time));
 }
 
 void CombatMenuLayer::onEnter() {

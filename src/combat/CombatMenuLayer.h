@@ -14,6 +14,8 @@
 #include "engine/ui/Button.h"
 #include "manager/ScreenContext.h"
 
+struct CombatData;
+
 class CombatMenuLayer : public engine::Layer {
 public:
     static constexpr float kTick = 0.1f;
@@ -55,6 +57,7 @@ private:
     void addLeaveButton();
     engine::Vec2 fit(float x, float y, float dx, float dy) const;
     engine::Vec2 fitY(float x, float y, float dy) const;
+    CombatData& battle() const { return *context_.battle; }
 
     ScreenContext context_;
     engine::LabelPtr timeLabel_;

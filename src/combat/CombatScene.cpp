@@ -19,13 +19,15 @@ void CombatScene::init() {
 
 void CombatScene::onEnter() {
     engine::Scene::onEnter();
-    GuideManager::instance().pushWin(WinID::COMBAT);
+    if (context_.guide) context_.guide->pushWin(WinID::COMBAT);
 }
 
 void CombatScene::onExit() {
     engine::Scene::onExit();
-    GuideManager::instance().popWin(WinID::COMBAT);
-    GuideManager::instance().pause();
+    if (context_.guide) {
+        context_.guide->popWin(WinID::COMBAT);
+        context_.guide->pause();
+    }
 }
 
 void registerCombatScene() {

@@ -1,5 +1,5 @@
 // The battle scene (`CombatScene`): pushed over the main scene by the screen key "combat"
-// once the opener has put the combat type and the battle's ids into `COMBAT_DATA`. It
+// once the opener has put the combat type and the battle's ids into its battle settings. It
 // holds the battle container and tells the novice guide when a battle is on screen. It
 // does not change the background music.
 #pragma once

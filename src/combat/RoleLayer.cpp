@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Global.h"
 #include "rules/BattleResult.h"
 #include "commonData/Errors.h"
 #include "combat/RoleSprite.h"
@@ -11,10 +10,12 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "guide/GuideManager.h"
 #include "manager/CallManger.h"
+#include "manager/ScreenClass.h"
 #include "manager/UIManager.h"
-#include "net/NetManager.h"
+#include "net/ServerLink.h"
 #include "rules/GameRandom.h"
 #include "tools/GameTool.h"
 #include "tools/LuaTool.h"
@@ -31,8 +32,6 @@ constexpr const char* kTickKey = "RoleLayer.tick";
 constexpr const char* kClockKey = "RoleLayer.clock";
 constexpr int kGuideResumeTime = 1750;
 
-CallManger* calls() { return Global::instance().CallManger.get(); }
-
 engine::Value colorValue(engine::Color3B c) {
     return engine::Value(engine::Value::List{engine::Value(int(c.r)), engine::Value(int(c.g)), engine::Value(int(c.b))});
 }
@@ -42,17 +41,18 @@ const engine::Color3B kWhite(255, 255, 255);
 
 }  // namespace
 
-RoleLayer::RoleLayer() : model_(COMBAT_DATA), swop_train(model_.swop_train) {
+RoleLayer::RoleLayer(const ScreenContext& context)
+    : context_(context), model_(*context.battle), swop_train(model_.swop_train) {
     model_.setView(this);
-    model_.setSpawn([](int64_t heroId, const BuildAttri& attri, bool benemy) -> std::shared_ptr<Combatant> {
-        return RoleSprite::create(heroId, attri, benemy, COMBAT_INFO.HeroInfo.find(heroId));
+    model_.setSpawn([tables = context.tables](int64_t heroId, const BuildAttri& attri, bool benemy) -> std::shared_ptr<Combatant> {
+        return RoleSprite::create(heroId, attri, benemy, tables->HeroInfo.find(heroId));
     });
 }
 
 RoleLayer::~RoleLayer() { model_.setView(nullptr); }
 
-std::shared_ptr<RoleLayer> RoleLayer::create() {
-    auto layer = std::make_shared<RoleLayer>();
+std::shared_ptr<RoleLayer> RoleLayer::create(const ScreenContext& context) {
+    auto layer = std::make_shared<RoleLayer>(context);
     layer->init();
     return layer;
 }
@@ -65,22 +65,23 @@ void RoleLayer::init() {
 
 void RoleLayer::initHeroAndEnemy() {
     if (Node* parent = getParent()) parent->removeChildByTag(kResultPanelTag);
-    LoadHero(GameTool::shared().getOurCombatArray());
-    LoadEnemy(GameTool::shared().getEnemyMsg());
+    const lineup::BattleSources from = GameTool::sourcesOf(context_);
+    LoadHero(GameTool::shared().getOurCombatArray(from));
+    LoadEnemy(GameTool::shared().getEnemyMsg(from));
     model_.start();
-    COMBAT_DATA.combat_gold_number = 0;
-    COMBAT_DATA.combat_chest_number = 0;
-    Global::instance().applyEvent("updateCombatMenu");
-    Global::instance().applyEvent("updataCombatBackGround");
-    Global::instance().applyEvent("RoleBgLayer_updataUI");
+    settings().combat_gold_number = 0;
+    settings().combat_chest_number = 0;
+    context_.applyEvent("updateCombatMenu");
+    context_.applyEvent("updataCombatBackGround");
+    context_.applyEvent("RoleBgLayer_updataUI");
 }
 
 void RoleLayer::place(const std::shared_ptr<RoleSprite>& role, int slot, bool benemy) {
     int row = gridRow(slot), column = gridColumn(slot);
     model_.place(role, slot, benemy);
     role->setScale(role->_scale);
-    role->setPosition(benemy ? COMBAT_INFO.enemy_cps[row][column] : COMBAT_INFO.our_cps[row][column]);
-    int z = benemy ? COMBAT_INFO.enemy_zOrder[row][column] : COMBAT_INFO.our_zOrder[row][column];
+    role->setPosition(benemy ? context_.tables->enemy_cps[row][column] : context_.tables->our_cps[row][column]);
+    int z = benemy ? context_.tables->enemy_zOrder[row][column] : context_.tables->our_zOrder[row][column];
     addChild(role, z, benemy ? 100 + slot : slot);
 }
 
@@ -93,20 +94,20 @@ void RoleLayer::LoadHero(const Lineup& lineup) {
     bClick = true;
     swop_time = 0;
     click_valid_time = 0;
-    COMBAT_DATA.leader_tag.reset();
+    settings().leader_tag.reset();
     int placed = 0;
     for (int slot = 1; slot <= 9; ++slot) {
         auto it = lineup.find(slot);
         if (it == lineup.end()) continue;
         auto role = RoleSprite::create(it->second.heroId, it->second.attri, false,
-                                       COMBAT_INFO.HeroInfo.find(it->second.heroId));
+                                       context_.tables->HeroInfo.find(it->second.heroId));
         if (!role) continue;
         place(role, slot, false);
-        if (it->second.attri.leader.value_or(false)) COMBAT_DATA.leader_tag = slot;
+        if (it->second.attri.leader.value_or(false)) settings().leader_tag = slot;
         ++placed;
     }
-    COMBAT_DATA.hero_sum = placed;
-    COMBAT_DATA.all_hero_sum = placed;
+    settings().hero_sum = placed;
+    settings().all_hero_sum = placed;
 }
 
 void RoleLayer::LoadEnemy(const Lineup& lineup) {
@@ -118,12 +119,12 @@ void RoleLayer::LoadEnemy(const Lineup& lineup) {
         auto it = lineup.find(slot);
         if (it == lineup.end()) continue;
         auto role = RoleSprite::create(it->second.heroId, it->second.attri, true,
-                                       COMBAT_INFO.HeroInfo.find(it->second.heroId));
+                                       context_.tables->HeroInfo.find(it->second.heroId));
         if (!role) continue;
         place(role, slot, true);
         ++placed;
     }
-    COMBAT_DATA.enemy_sum = placed;
+    settings().enemy_sum = placed;
 }
 
 void RoleLayer::startCombat() {
@@ -133,8 +134,10 @@ void RoleLayer::startCombat() {
 }
 
 void RoleLayer::update() {
-    if (GuideManager::instance().isNoviceGuide()) return;
-    if (COMBAT_DATA.combat_type == CombatType::GuideBattle && COMBAT_DATA.remain_time == kGuideResumeTime) GuideManager::instance().resume();
+    GuideManager* guide = context_.guide;
+    if (guide && guide->isNoviceGuide()) return;
+    if (guide && settings().combat_type == CombatType::GuideBattle && settings().remain_time == kGuideResumeTime)
+        guide->resume();
     --swop_time;
     --click_valid_time;
     if (click_valid_time == 0 && click_hero != 0) {
@@ -172,7 +175,7 @@ void RoleLayer::showOwnCells(engine::Color3B color, const std::vector<std::pair<
         cell.set("y", engine::Value(y));
         list.push_back(std::move(cell));
     }
-    Global::instance().applyEvent("showRoleBg", {engine::Value(false), colorValue(color), engine::Value(std::move(list))});
+    context_.applyEvent("showRoleBg", {engine::Value(false), colorValue(color), engine::Value(std::move(list))});
 }
 
 void RoleLayer::markCells(const std::vector<std::pair<int, int>>& cells) { showOwnCells(kGreen, cells); }
@@ -180,8 +183,8 @@ void RoleLayer::markCells(const std::vector<std::pair<int, int>>& cells) { showO
 // --- touch ----------------------------------------------------------------------------
 
 void RoleLayer::onTouchBegan(engine::Vec2 point) {
-    if (COMBAT_DATA.combat_type == CombatType::Pvp) return;
-    if (swop_time > 0 || COMBAT_DATA.swop_times <= 0) {
+    if (settings().combat_type == CombatType::Pvp) return;
+    if (swop_time > 0 || settings().swop_times <= 0) {
         bClick = false;
         return;
     }
@@ -200,7 +203,7 @@ void RoleLayer::onTouchBegan(engine::Vec2 point) {
 }
 
 void RoleLayer::onTouchMoved(engine::Vec2 point) {
-    if (COMBAT_DATA.combat_type == CombatType::Pvp || !bClick) return;
+    if (settings().combat_type == CombatType::Pvp || !bClick) return;
     auto role = move_hero ? getRoleNode(move_hero) : nullptr;
     if (!role) return;
     std::vector<std::pair<int, int>> cells{{role->x, role->y}};
@@ -210,7 +213,7 @@ void RoleLayer::onTouchMoved(engine::Vec2 point) {
 }
 
 void RoleLayer::onTouchEnded(engine::Vec2 point) {
-    if (COMBAT_DATA.combat_type == CombatType::Pvp || !bClick) return;
+    if (settings().combat_type == CombatType::Pvp || !bClick) return;
     GameTool& tool = GameTool::shared();
     if (LuaTool::distanceTwoCp(point, click_cp) < kTapDistance) {
         auto cell = tool.getRecentlyCp(point);
@@ -226,14 +229,14 @@ void RoleLayer::onTouchEnded(engine::Vec2 point) {
         }
         if (slot == click_hero) {
             click_hero = 0;
-            Global::instance().applyEvent("hideRoleBg", {engine::Value(false)});
+            context_.applyEvent("hideRoleBg", {engine::Value(false)});
             return;
         }
         markCells({{cell->x, cell->y}, getCpIndex(click_hero)});
         swopHero(click_hero, slot);
         return;
     }
-    Global::instance().applyEvent("hideRoleBg", {engine::Value(false)});
+    context_.applyEvent("hideRoleBg", {engine::Value(false)});
     if (!livingOwn(move_hero)) return;
     auto cell = tool.getRecentlyCp(point);
     if (!cell) return;
@@ -274,16 +277,16 @@ void RoleLayer::queuedSwapsApply() {
 
 void RoleLayer::swapped(int first, int second) {
     swop_time = kSwapBlockTicks;
-    Global::instance().applyEvent("hideRoleBg", {engine::Value(false)});
-    Global::instance().applyEvent("updateSwopItem");
+    context_.applyEvent("hideRoleBg", {engine::Value(false)});
+    context_.applyEvent("updateSwopItem");
     for (int slot : {second, first}) {
         auto role = getRoleNode(slot);
         if (!role) continue;
         int row = gridRow(slot), column = gridColumn(slot);
         role->setTag(slot);
         role->setScale(role->_scale);
-        role->setPosition(COMBAT_INFO.our_cps[row][column]);
-        role->setLocalZOrder(COMBAT_INFO.our_zOrder[row][column]);
+        role->setPosition(context_.tables->our_cps[row][column]);
+        role->setLocalZOrder(context_.tables->our_zOrder[row][column]);
     }
 }
 
@@ -299,7 +302,7 @@ void RoleLayer::missAt(const CellRef& cell) {
 void RoleLayer::screenFlash(double seconds) { EffectTool::shared().backGroundEff(seconds); }
 
 void RoleLayer::warnCells(bool ownSideShown, bool on, const std::vector<CellRef>& cells) {
-    Global::instance().applyEvent("showWarn", {engine::Value(ownSideShown), engine::Value(on), cellsToValue(cells)});
+    context_.applyEvent("showWarn", {engine::Value(ownSideShown), engine::Value(on), cellsToValue(cells)});
 }
 
 void RoleLayer::fell(Combatant& unit) {
@@ -307,7 +310,7 @@ void RoleLayer::fell(Combatant& unit) {
 }
 
 void RoleLayer::leaderFell() {
-    Global::instance().applyEvent("leaderDie");
+    context_.applyEvent("leaderDie");
 }
 
 void RoleLayer::processEffect(const Combatant& caster, const SkillCast& cast, const std::vector<engine::Vec2>& shower) {
@@ -365,7 +368,7 @@ void RoleLayer::left(Combatant& unit) {
 
 void RoleLayer::onEnter() {
     engine::Layer::onEnter();
-    if (CallManger* c = calls()) {
+    if (auto c = context_.events.lock()) {
         auto weak = weakSelf<RoleLayer>();
         c->registerFn("initHeroAndEnemy", std::weak_ptr<void>(weak), [weak](const CallManger::Args&) {
             if (auto self = weak.lock()) self->initHeroAndEnemy();
@@ -394,7 +397,7 @@ void RoleLayer::onEnter() {
 }
 
 void RoleLayer::onExit() {
-    if (CallManger* c = calls()) c->unRegisterFn("initHeroAndEnemy");
+    if (auto c = context_.events.lock()) c->unRegisterFn("initHeroAndEnemy");
     if (listener_) {
         engine::Director::instance().getTouchDispatcher().removeListener(listener_);
         listener_.reset();
@@ -408,8 +411,6 @@ void RoleLayer::onExit() {
 
 namespace {
 
-NetManager* net() { return Global::instance().netManager.get(); }
-
 // The battle scene is left for the main scene when it is the one on screen.
 void popBattleScene(const std::weak_ptr<engine::Node>& container) {
     auto node = container.lock();
@@ -420,15 +421,16 @@ void popBattleScene(const std::weak_ptr<engine::Node>& container) {
 
 // A result panel goes onto the battle container only while the battle scene is still up;
 // a reply that comes later has done its mirror work already and shows nothing.
-void showResultPanel(const std::weak_ptr<engine::Node>& container, const char* modulePath, ScreenArgs args) {
+void showResultPanel(const std::weak_ptr<engine::Node>& container, const ScreenContext& context, const char* modulePath,
+                     ScreenArgs args) {
     auto node = container.lock();
     if (!node || node->getRootNode() != engine::Director::instance().getRunningScene()) return;
     auto cls = findScreenClass(modulePath);
     if (!cls) return;
-    if (engine::NodePtr panel = cls->create(args)) node->addChild(panel, kResultPanelZ, kResultPanelTag);
+    if (engine::NodePtr panel = cls->create(context, args)) node->addChild(panel, kResultPanelZ, kResultPanelTag);
 }
 
-void sendOn(NetManager& link, battleresult::Link which, NetManager::Callback callback, int message,
+void sendOn(ServerLink& link, battleresult::Link which, ServerLink::Callback callback, int message,
             engine::Value::List values) {
     if (which == battleresult::Link::Center)
         link.send2Center(std::move(callback), message, std::move(values));
@@ -447,25 +449,25 @@ void onRefusedResult(const std::weak_ptr<engine::Node>& container) {
 }  // namespace
 
 void RoleLayer::combatFinish() {
-    engine::log("battle: finished, own ", COMBAT_DATA.hero_sum, " enemy ", COMBAT_DATA.enemy_sum, " time ",
-                COMBAT_DATA.remain_time);
+    engine::log("battle: finished, own ", settings().hero_sum, " enemy ", settings().enemy_sum, " time ",
+                settings().remain_time);
     std::weak_ptr<engine::Node> container =
         getParent() ? getParent()->weak_from_this() : std::weak_ptr<engine::Node>(weak_from_this());
-    int type = COMBAT_DATA.combat_type;
+    int type = settings().combat_type;
     if (type == CombatType::GuideBattle) {
         popBattleScene(container);
         return;
     }
-    int stars = battleresult::rateStars(COMBAT_DATA.remain_time, COMBAT_DATA.hero_sum, COMBAT_DATA.all_hero_sum);
+    int stars = battleresult::rateStars(settings().remain_time, settings().hero_sum, settings().all_hero_sum);
     last_stars = stars;
-    NetManager* link = net();
+    std::shared_ptr<ServerLink> link = context_.link.lock();
     const battleresult::ResultReport* report = battleresult::resultReportOf(type);
     // The reply callbacks read the battle's ids now: a later battle may change them.
-    const battleresult::FoughtBattle fought = battleresult::FoughtBattle::current();
+    const battleresult::FoughtBattle fought = battleresult::FoughtBattle::of(settings());
     if (stars == 0) {
-        if (auto ui = Global::instance().UIManager) ui->openui("failed");
+        if (auto ui = context_.router.lock()) ui->openui("failed");
         if (!report || !report->loss) return;
-        if (report->refreshEvent) Global::instance().applyEvent(report->refreshEvent);
+        if (report->refreshEvent) context_.applyEvent(report->refreshEvent);
         if (report->lost) report->lost(fought);
         if (link) sendOn(*link, report->link, nullptr, report->message, report->loss(fought));
         return;
@@ -478,10 +480,10 @@ void RoleLayer::combatFinish() {
         engine::log("battle: combat type ", type, " reports nothing");
         return;
     }
-    sendOn(*link, report->link, [container, report, fought, stars](int, const engine::Value::List& values) {
+    sendOn(*link, report->link, [container, context = context_, report, fought, stars](int, const engine::Value::List& values) {
         std::optional<engine::Value::List> panel = report->accepted(fought, stars, values);
         if (!panel) return onRefusedResult(container);
-        if (report->refreshEvent) Global::instance().applyEvent(report->refreshEvent);
-        showResultPanel(container, report->panel, ScreenArgs(panel->begin(), panel->end()));
+        if (report->refreshEvent) context.applyEvent(report->refreshEvent);
+        showResultPanel(container, context, report->panel, ScreenArgs(panel->begin(), panel->end()));
     }, report->message, report->win(fought, stars));
 }

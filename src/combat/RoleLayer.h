@@ -4,7 +4,10 @@
 // (misses, showers, summons, swaps, danger marks), and lets the player swap own
 // combatants by tap, drag or swipe. The end of a battle goes through `combatFinish`,
 // which rates and reports it and puts up its panel; the time-out is raised by the battle
-// menu's own timer.
+// menu's own timer. It works on its context: the battle settings it plays and the model
+// runs on, the mirror and tables its line-ups come from, the bus it raises its events on,
+// the link its result goes out on, the router that opens the failure panel and the guide
+// that holds a guided battle.
 #pragma once
 
 #include <memory>
@@ -15,11 +18,16 @@
 #include "combat/CombatTypes.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
+#include "manager/ScreenContext.h"
+
+struct CombatData;
 
 class RoleSprite;
 
 class RoleLayer : public engine::Layer, private battle::BattleView {
-    // First of the members: the public queue below refers into it.
+    // Before the model, which is made over its battle settings.
+    ScreenContext context_;
+    // First of the other members: the public queue below refers into it.
     battle::Battlefield model_;
 
 public:
@@ -30,8 +38,8 @@ public:
     static constexpr int kSelectionTicks = 30;
     static constexpr float kTapDistance = 10;
 
-    static std::shared_ptr<RoleLayer> create();
-    RoleLayer();
+    static std::shared_ptr<RoleLayer> create(const ScreenContext& context = ScreenContext::game());
+    explicit RoleLayer(const ScreenContext& context = ScreenContext::game());
     ~RoleLayer() override;
     const char* kindName() const override { return "RoleLayer"; }
 
@@ -99,6 +107,7 @@ private:
     void showOwnCells(engine::Color3B color, const std::vector<std::pair<int, int>>& cells);
     bool livingOwn(int tag) const;
     void swipe(int fromTag, engine::Vec2 to);
+    CombatData& settings() const { return *context_.battle; }
 
     engine::TouchListenerPtr listener_;
 };

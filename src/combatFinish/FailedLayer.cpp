@@ -14,7 +14,7 @@ namespace {
 // A shortcut: remember the screen to open, let the chapter panel hear it, leave the battle.
 std::function<void()> shortcut(const ScreenContext& context, int returnScreen) {
     return [context, returnScreen] {
-        COMBAT_DATA.next_ui = returnScreen;
+        context.battle->next_ui = returnScreen;
         context.applyEvent("small_map_updata", {});
         finishframe::popBattleScene();
     };
@@ -56,9 +56,10 @@ void FailedLayer::init() {
         addChild(button, finishframe::kButtonZ);
     }
     finishframe::addOkButton(*this, 310);
-    if (COMBAT_DATA.combat_type == CombatType::Pve)
+    const CombatData& battle = *context_.battle;
+    if (battle.combat_type == CombatType::Pve)
         kz::ExTool::getInstance()->callJava(context_.data->AUTH_CLASS_PATH, "bFailLevel",
-                                            std::to_string(COMBAT_DATA.bMap_id) + "_" + std::to_string(COMBAT_DATA.map_id));
+                                            std::to_string(battle.bMap_id) + "_" + std::to_string(battle.map_id));
 }
 
 void FailedLayer::onEnter() {

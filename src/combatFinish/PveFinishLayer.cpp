@@ -28,16 +28,17 @@ void PveFinishLayer::init(const engine::Value& reward) {
         item.mType = 1;
         item.mItemID = row->ID;
         item.mColor = row->COLOR;
-        if (engine::NodePtr goods = UITool::createGoods(item)) {
+        if (engine::NodePtr goods = UITool::createGoods(*context_.tables, item)) {
             goods->setPosition(384, 400);
             goods->setName("drop");
             addChild(goods);
         }
     }
     finishframe::addOkButton(*this, 290);
-    if (COMBAT_DATA.combat_type == CombatType::Pve)
+    const CombatData& battle = *context_.battle;
+    if (battle.combat_type == CombatType::Pve)
         kz::ExTool::getInstance()->callJava(context_.data->AUTH_CLASS_PATH, "bFinishLevel",
-                                            std::to_string(COMBAT_DATA.bMap_id) + "_" + std::to_string(COMBAT_DATA.map_id));
+                                            std::to_string(battle.bMap_id) + "_" + std::to_string(battle.map_id));
 }
 
 void PveFinishLayer::onEnter() {

@@ -29,7 +29,7 @@ void SpPveFinishLayer::init(const engine::Value& reward) {
         item.mItemID = row->ID;
         item.mColor = row->COLOR;
         item.mItemNum = drops[i][3].toInt().value_or(0);
-        if (engine::NodePtr goods = UITool::createGoods(item)) {
+        if (engine::NodePtr goods = UITool::createGoods(*context_.tables, item)) {
             goods->setPosition(xs[i], 400);
             goods->setName("drop");
             addChild(goods);

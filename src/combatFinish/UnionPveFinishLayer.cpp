@@ -17,9 +17,10 @@ std::shared_ptr<UnionPveFinishLayer> UnionPveFinishLayer::create(const ScreenCon
 
 void UnionPveFinishLayer::init() {
     finishframe::build(*this, true, 3);
-    const UnionPveInfoRow* row = context_.tables->UnionPveInfo.find(COMBAT_DATA.union_map_id);
+    const int64_t dungeon = context_.battle->union_map_id;
+    const UnionPveInfoRow* row = context_.tables->UnionPveInfo.find(dungeon);
     if (!row) {
-        engine::logOnce("finish-no-dungeon-" + std::to_string(COMBAT_DATA.union_map_id),
+        engine::logOnce("finish-no-dungeon-" + std::to_string(dungeon),
                         "result panel: the guild dungeon has no design row");
         finishframe::addOkButton(*this, 290);
         return;
@@ -36,7 +37,7 @@ void UnionPveFinishLayer::init() {
         item.mItemID = prop->ID;
         item.mColor = prop->COLOR;
         item.mItemNum = i < row->GOODS_SUM.size() ? row->GOODS_SUM[i] : 0;
-        if (engine::NodePtr goods = UITool::createGoods(item)) {
+        if (engine::NodePtr goods = UITool::createGoods(*context_.tables, item)) {
             goods->setPosition(xs[i], 400);
             goods->setName("drop");
             addChild(goods);

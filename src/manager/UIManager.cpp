@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "guide/GuideManager.h"
 #include "manager/MusicManager.h"
 #include "net/NetManager.h"
 #include "net/Refusal.h"
@@ -60,6 +61,8 @@ ScreenContext ScreenContext::game() {
     context.link = std::static_pointer_cast<ServerLink>(global.netManager);
     context.router = global.UIManager;
     context.events = global.CallManger;
+    context.battle = &COMBAT_DATA;
+    context.guide = &GuideManager::instance();
     return context;
 }
 

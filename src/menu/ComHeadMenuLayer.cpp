@@ -186,8 +186,9 @@ void ComHeadMenuLayer::updataVIP(const Args&) {
 void ComHeadMenuLayer::replayBattle(const ScreenContext& context) {
     const PlayerRecord* p = playerIn(*context.data);
     if (!p) return;
-    switch (COMBAT_DATA.combat_type) {
-    case CombatType::Pve: replayStage(context, COMBAT_DATA.bMap_id, COMBAT_DATA.map_id); return;
+    CombatData& battle = *context.battle;
+    switch (battle.combat_type) {
+    case CombatType::Pve: replayStage(context, battle.bMap_id, battle.map_id); return;
     case CombatType::SpecialPve: {
         // The challenge screen only ever starts the current level; a level passed since
         // would be refused by the server, so the replay fights the current one.
@@ -196,13 +197,13 @@ void ComHeadMenuLayer::replayBattle(const ScreenContext& context) {
             DialogTool::hintByStr(texts::get("head_all_stages_cleared"));
             return;
         }
-        COMBAT_DATA.tiaozhan_id = level;
+        battle.tiaozhan_id = level;
         kit::open(context, "combat");
         return;
     }
     case CombatType::Pvp: replayArena(context); return;
     case CombatType::UnionPve: {
-        auto left = p->unionGkTimes.find(COMBAT_DATA.union_map_id);
+        auto left = p->unionGkTimes.find(battle.union_map_id);
         if (left == p->unionGkTimes.end() || left->second <= 0) {
             DialogTool::hint(284);
             return;
@@ -223,9 +224,9 @@ void ComHeadMenuLayer::replayStage(const ScreenContext& context, int64_t chapter
         DialogTool::hintByStr(texts::get("common_no_attempts_left"));
         return;
     }
-    COMBAT_DATA.combat_type = CombatType::Pve;
-    COMBAT_DATA.bMap_id = chapter;
-    COMBAT_DATA.map_id = stage;
+    context.battle->combat_type = CombatType::Pve;
+    context.battle->bMap_id = chapter;
+    context.battle->map_id = stage;
     kit::open(context, "combat");
 }
 
@@ -235,7 +236,7 @@ void ComHeadMenuLayer::replayArena(const ScreenContext& context) {
         DialogTool::hint(284);
         return;
     }
-    if (COMBAT_DATA.pvp_rank <= 0) {
+    if (context.battle->pvp_rank <= 0) {
         DialogTool::hint(290);
         return;
     }
@@ -251,11 +252,11 @@ void ComHeadMenuLayer::replayArena(const ScreenContext& context) {
                 DialogTool::hint(Errors::kGenericFailure);
                 return;
             }
-            COMBAT_DATA.pvpMsg = std::move(*record);
-            COMBAT_DATA.combat_type = CombatType::Pvp;
+            context.battle->pvpMsg = std::move(*record);
+            context.battle->combat_type = CombatType::Pvp;
             if (context.data->BMAIN_SCENE) kit::open(context, "combat");
         },
-        MSG_ID::protoFight, {engine::Value(COMBAT_DATA.pvp_rank), engine::Value(1)});
+        MSG_ID::protoFight, {engine::Value(context.battle->pvp_rank), engine::Value(1)});
 }
 
 void registerComHeadMenuLayer() {

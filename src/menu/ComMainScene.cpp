@@ -46,7 +46,8 @@ void ComMainScene::guide() {
 }
 
 void ComMainScene::startGuide(const ScreenContext& context) {
-    GuideManager& guideManager = GuideManager::instance();
+    if (!context.guide) return;
+    GuideManager& guideManager = *context.guide;
     std::vector<const char*> reopen = guideManager.initGuideManager();
     if (auto ui = context.router.lock())
         for (const char* key : reopen) ui->openui(key);
@@ -56,7 +57,7 @@ void ComMainScene::startGuide(const ScreenContext& context) {
     // step stored on this device must not fight it again at every login.
     if (guideManager.guiPlan == 1 && level == 1) {
         guideManager.pause();
-        COMBAT_DATA.combat_type = CombatType::GuideBattle;
+        context.battle->combat_type = CombatType::GuideBattle;
         kit::open(context, "combat");
         return;
     }
@@ -70,9 +71,9 @@ void ComMainScene::onEnter() {
     // A screen left to open after a lost battle is followed only by a chapter panel that
     // lives under the battle; with none, it is dropped here so that a chapter panel
     // opened much later does not jump away.
-    if (COMBAT_DATA.next_ui != 0) {
+    if (context_.battle->next_ui != 0) {
         auto calls = context_.events.lock();
-        if (!calls || !calls->isRegister("small_map_updata")) COMBAT_DATA.next_ui = 0;
+        if (!calls || !calls->isRegister("small_map_updata")) context_.battle->next_ui = 0;
     }
 }
 
@@ -81,7 +82,9 @@ void ComMainScene::onExit() {
     engine::Scene::onExit();
     // Queued while not running, so it waits for the scene to run again (after a pushed
     // battle is popped); a replaced scene is cleaned up with the call still waiting.
-    scheduleOnce([](float) { GuideManager::instance().resume(); }, 0, "ComMainScene.resume");
+    scheduleOnce([guide = context_.guide](float) {
+        if (guide) guide->resume();
+    }, 0, "ComMainScene.resume");
 }
 
 void registerComMainScene() {

@@ -18,8 +18,20 @@
 #include "commonData/combatInfo/PvpAwardInfo.h"
 
 struct TalentRecord;
+struct GameData;
+struct CombatData;
+struct CombatInfo;
 
 namespace lineup {
+
+// What the battle's builders read: a player mirror, the battle settings and the design
+// tables (a screen's context's; the game's own when none is given).
+struct BattleSources {
+    const GameData& data;
+    const CombatData& settings;
+    const CombatInfo& tables;
+    static BattleSources game();
+};
 
 // The battle's map record: at least its title and its backdrop's image key.
 struct CombatMapInfo {
@@ -34,14 +46,14 @@ struct HeroTalents {
 
 // The own line-up of the current combat type; `guide` is the guided first battle's table
 // (read for that battle only, nothing when it is not there).
-Lineup ourLineup(const GuideCombatTable* guide);
+Lineup ourLineup(const GuideCombatTable* guide, const BattleSources& from = BattleSources::game());
 // The player's own line-up as a stage battle fields it: the leader and the partners on
 // slots 1 to 9, whatever the last battle was.
-Lineup playerLineup();
+Lineup playerLineup(const BattleSources& from = BattleSources::game());
 // The enemy line-up of the current combat type; `arenaEnemyLineup` is its arena branch.
-Lineup enemyLineup(const GuideCombatTable* guide);
-Lineup arenaEnemyLineup();
-CombatMapInfo combatMapInfo(const GuideCombatTable* guide);
+Lineup enemyLineup(const GuideCombatTable* guide, const BattleSources& from = BattleSources::game());
+Lineup arenaEnemyLineup(const BattleSources& from = BattleSources::game());
+CombatMapInfo combatMapInfo(const GuideCombatTable* guide, const BattleSources& from = BattleSources::game());
 // Six bag keys by EquipSlot 1 to 6 (index 0 to 5), 0 where the hero wears nothing.
 std::array<int64_t, 6> equipByHero(int64_t heroId);
 ArenaAward awardByRank(int64_t ownRank, std::optional<int64_t> opponentRank);

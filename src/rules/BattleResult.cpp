@@ -98,9 +98,10 @@ void useUnionAttempt(int64_t dungeon) {
     left = std::max<int64_t>(0, left - 1);
 }
 
-FoughtBattle FoughtBattle::current() {
-    return {COMBAT_DATA.bMap_id, COMBAT_DATA.map_id, COMBAT_DATA.tiaozhan_id, COMBAT_DATA.pvp_rank,
-            COMBAT_DATA.union_map_id};
+FoughtBattle FoughtBattle::current() { return of(COMBAT_DATA); }
+
+FoughtBattle FoughtBattle::of(const CombatData& settings) {
+    return {settings.bMap_id, settings.map_id, settings.tiaozhan_id, settings.pvp_rank, settings.union_map_id};
 }
 
 namespace {

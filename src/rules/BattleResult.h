@@ -11,6 +11,8 @@
 
 #include "engine/Value.h"
 
+struct CombatData;
+
 namespace battleresult {
 
 // The result panel (and the failure panel's place) on the battle container.
@@ -25,8 +27,9 @@ struct FoughtBattle {
     int64_t challenge = 1;
     int64_t pvpRank = 1;
     int64_t dungeon = 0;
-    // The ids `COMBAT_DATA` holds now.
+    // The ids `COMBAT_DATA` holds now, and those given battle settings hold.
     static FoughtBattle current();
+    static FoughtBattle of(const CombatData& settings);
 };
 
 enum class Link { Game, Center };

@@ -5,6 +5,7 @@
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
 #include "commonData/combatInfo/CombatInfo.h"
+#include "manager/ScreenContext.h"
 #include "tools/LuaTool.h"
 
 namespace {
@@ -20,8 +21,8 @@ GameTool& GameTool::shared() {
     return *g.GameTool;
 }
 
-const GuideCombatTable* GameTool::guideTable() const {
-    if (COMBAT_DATA.combat_type != CombatType::GuideBattle) return nullptr;
+const GuideCombatTable* GameTool::guideTable(const CombatData& settings) const {
+    if (settings.combat_type != CombatType::GuideBattle) return nullptr;
     if (!LuaManager::hasModule(kGuideTablePath)) {
         engine::logOnce("battle-guide-table", "battle: the guided first battle's table is not there yet");
         return nullptr;
@@ -33,11 +34,21 @@ std::vector<std::string> GameTool::unlockedTalents(const std::vector<TalentRecor
     return lineup::unlockedTalents(list, level);
 }
 
+lineup::BattleSources GameTool::sourcesOf(const ScreenContext& context) {
+    return {*context.data, *context.battle, *context.tables};
+}
+
 Lineup GameTool::getPlayerLineup() const { return lineup::playerLineup(); }
-Lineup GameTool::getOurCombatArray() const { return lineup::ourLineup(guideTable()); }
-Lineup GameTool::getEnemyMsg() const { return lineup::enemyLineup(guideTable()); }
+Lineup GameTool::getOurCombatArray(const lineup::BattleSources& from) const {
+    return lineup::ourLineup(guideTable(from.settings), from);
+}
+Lineup GameTool::getEnemyMsg(const lineup::BattleSources& from) const {
+    return lineup::enemyLineup(guideTable(from.settings), from);
+}
 Lineup GameTool::getEnemyMsgType3() const { return lineup::arenaEnemyLineup(); }
-GameTool::CombatMapInfo GameTool::getCombatMapInfo() const { return lineup::combatMapInfo(guideTable()); }
+GameTool::CombatMapInfo GameTool::getCombatMapInfo(const lineup::BattleSources& from) const {
+    return lineup::combatMapInfo(guideTable(from.settings), from);
+}
 
 int GameTool::getAtkRoleTag(const battle::Battlefield& field) const { return field.nextToken(); }
 

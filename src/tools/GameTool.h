@@ -19,6 +19,8 @@
 #include "rules/BattleLineups.h"
 
 struct TalentRecord;
+struct CombatData;
+struct ScreenContext;
 namespace battle {
 class Battlefield;
 }
@@ -38,15 +40,19 @@ public:
     // A hero's talent list and level, as the talent screen reads them.
     using HeroTalents = lineup::HeroTalents;
 
-    // The own line-up of the current combat type.
-    Lineup getOurCombatArray() const;
+    // What a screen's context holds for the builders below: its mirror, its battle settings
+    // and its tables.
+    static lineup::BattleSources sourcesOf(const ScreenContext& context);
+    // The own line-up of the current combat type (of the settings `from` holds; the game's
+    // own by default, as for the two below).
+    Lineup getOurCombatArray(const lineup::BattleSources& from = lineup::BattleSources::game()) const;
     // The player's own line-up as a stage battle fields it: the leader and the partners on
     // slots 1 to 9, whatever the last battle was.
     Lineup getPlayerLineup() const;
     // The enemy line-up of the current combat type; `getEnemyMsgType3` is its arena branch.
-    Lineup getEnemyMsg() const;
+    Lineup getEnemyMsg(const lineup::BattleSources& from = lineup::BattleSources::game()) const;
     Lineup getEnemyMsgType3() const;
-    CombatMapInfo getCombatMapInfo() const;
+    CombatMapInfo getCombatMapInfo(const lineup::BattleSources& from = lineup::BattleSources::game()) const;
     // The tag that holds the turn token: the held one, else the first ready combatant in
     // the order own 1, enemy 101, own 2, enemy 102, ...; 0 when none is ready.
     int getAtkRoleTag(const battle::Battlefield& field) const;
@@ -62,5 +68,5 @@ public:
 
 private:
     // The guided first battle's table when the battle is that one; null otherwise.
-    const GuideCombatTable* guideTable() const;
+    const GuideCombatTable* guideTable(const CombatData& settings) const;
 };

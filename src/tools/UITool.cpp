@@ -104,18 +104,22 @@ engine::NodePtr UITool::getRootChildByTag(int tag) {
 }
 
 engine::NodePtr UITool::createGoods(const ItemRecord& item, ButtonCallback callback) {
+    return createGoods(COMBAT_INFO, item, std::move(callback));
+}
+
+engine::NodePtr UITool::createGoods(const CombatInfo& tables, const ItemRecord& item, ButtonCallback callback) {
     const std::string* icon = nullptr;
     const std::string* name = nullptr;
     std::string key = rowKey(item.mItemID);
     switch (item.mType) {
     case 1:
-        if (auto row = COMBAT_INFO.EquipInfo.find(key)) icon = &row->ICON;
+        if (auto row = tables.EquipInfo.find(key)) icon = &row->ICON;
         break;
     case 2:
-        if (auto row = COMBAT_INFO.PropInfo.find(key)) icon = &row->ICON, name = &row->NAME;
+        if (auto row = tables.PropInfo.find(key)) icon = &row->ICON, name = &row->NAME;
         break;
     case 3:
-        if (auto row = COMBAT_INFO.GemInfo.find(key)) icon = &row->ICON, name = &row->NAME;
+        if (auto row = tables.GemInfo.find(key)) icon = &row->ICON, name = &row->NAME;
         break;
     default: return nullptr;
     }

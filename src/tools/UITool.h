@@ -24,6 +24,7 @@ class Scene;
 }
 struct ItemRecord;
 struct ScreenContext;
+struct CombatInfo;
 struct EquipInfoRow;
 
 class UITool {
@@ -70,6 +71,9 @@ public:
     // The goods box of an item {mType, mItemID, mItemNum, mColor}: the quality frame, the
     // icon, and for props and gems the count and the name. A button when a callback is
     // given, a plain picture otherwise; null for a kind other than 1, 2 or 3.
+    // Its icon and name come from `tables` (a screen passes its context's), or from the
+    // game's own.
+    static engine::NodePtr createGoods(const CombatInfo& tables, const ItemRecord& item, ButtonCallback callback = nullptr);
     static engine::NodePtr createGoods(const ItemRecord& item, ButtonCallback callback = nullptr);
     // The goods box with the quality taken from the equipment table, whatever the kind.
     static engine::NodePtr createEquipItem(int64_t itemId, int64_t kind, int64_t count);

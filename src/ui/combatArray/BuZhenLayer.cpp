@@ -370,7 +370,7 @@ void BuZhenLayer::onEnter() {
         };
         listener_ = engine::Director::instance().getTouchDispatcher().addListener(listener, this);
     }
-    GuideManager::instance().pushWin(WinID::BUZHEN);
+    if (context_.guide) context_.guide->pushWin(WinID::BUZHEN);
 }
 
 void BuZhenLayer::onExit() {
@@ -378,7 +378,7 @@ void BuZhenLayer::onExit() {
         engine::Director::instance().getTouchDispatcher().removeListener(listener_);
         listener_.reset();
     }
-    GuideManager::instance().popWin(WinID::BUZHEN);
+    if (context_.guide) context_.guide->popWin(WinID::BUZHEN);
     engine::Layer::onExit();
 }
 

@@ -89,7 +89,7 @@ bool CombatArrayLayer::init() {
     rapid_.reset();
     talent_.reset();
     train_.reset();
-    UITool::addComMenu(shared_from_this(), kLineupTab);
+    UITool::addComMenu(shared_from_this(), kLineupTab, &context_);
     buildStrip();
     if (!heads_.empty()) select(0);
     return true;
@@ -253,7 +253,7 @@ void CombatArrayLayer::drawPage() {
         name->setPosition(box.width / 2, box.height / 2);
         slot->addChild(name, 0);
         if (item) {
-            if (auto goods = UITool::createGoods(*item)) {
+            if (auto goods = UITool::createGoods(*context_.tables, *item)) {
                 goods->setScale(kWornScale);
                 goods->setPosition(box.width / 2, box.height / 2);
                 slot->addChild(goods, 1);
@@ -374,7 +374,7 @@ void CombatArrayLayer::onEnter() {
         calls->registerFn("showHero", self, &CombatArrayLayer::onShowHero);
         calls->registerFn("CombatArrayLayer_updataUi", self, &CombatArrayLayer::onUpdataUi);
     }
-    GuideManager::instance().pushWin(WinID::ZHENRONG);
+    if (context_.guide) context_.guide->pushWin(WinID::ZHENRONG);
     // Back on the scene after being away (a pushed battle): the page reads the mirror again.
     if (wasAway_ && shown_ && page_) drawPage();
     wasAway_ = false;
@@ -382,7 +382,7 @@ void CombatArrayLayer::onEnter() {
 
 void CombatArrayLayer::onExit() {
     wasAway_ = true;
-    GuideManager::instance().popWin(WinID::ZHENRONG);
+    if (context_.guide) context_.guide->popWin(WinID::ZHENRONG);
     if (listener_) {
         engine::Director::instance().getTouchDispatcher().removeListener(listener_);
         listener_.reset();

@@ -169,7 +169,7 @@ engine::NodePtr SelectEquipLayer::makeRow(size_t index) {
     row->addChild(plate);
     const ItemRecord& item = *e.item;
     const EquipInfoRow* info = lineup::equipRow(item, lineup::sourcesOf(context_));
-    if (auto goods = UITool::createGoods(item)) {
+    if (auto goods = UITool::createGoods(*context_.tables, item)) {
         goods->setScale(kIconScale);
         goods->setPosition(kIconX, mid + 8);
         row->addChild(goods, 1);

@@ -139,7 +139,7 @@ void DekaronLayer::build() {
     const Climb c = climb(*context_.data);
     auto weak = weakSelf<DekaronLayer>();
 
-    UITool::addComMenu(shared_from_this());
+    UITool::addComMenu(shared_from_this(), std::nullopt, &context_);
 
     UITool::addChallengeBackdrop(shared_from_this(), texts::get("dekaron_title"));
 
@@ -267,7 +267,7 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
         item.mItemID = prop->ID;
         item.mColor = prop->COLOR;
         item.mItemNum = i < row->GOODS_SUM.size() ? row->GOODS_SUM[i] : 0;
-        if (NodePtr goods = UITool::createGoods(item)) {
+        if (NodePtr goods = UITool::createGoods(*context_.tables, item)) {
             goods->setScale(0.8f);
             goods->setPosition(xs[i], 140);
             goods->setName("goods");
@@ -280,8 +280,8 @@ engine::NodePtr DekaronLayer::makePage(int64_t level, int64_t current) {
     case Mark::Passed: mark = Sprite::create(plainImage(kChallengeImage)); break;
     case Mark::Challenge:
         mark = kit::imageButton(kChallengeImage, "mark", [context = context_, level] {
-            COMBAT_DATA.combat_type = CombatType::SpecialPve;
-            COMBAT_DATA.tiaozhan_id = level;
+            context.battle->combat_type = CombatType::SpecialPve;
+            context.battle->tiaozhan_id = level;
             kit::open(context, "combat");
         });
         break;

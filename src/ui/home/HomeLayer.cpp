@@ -58,7 +58,7 @@ bool HomeLayer::init() {
     // before the new one arrives and registers them again.
     removeAllChildren();
     addChild(ComBgLayer::create(context_));
-    UITool::addComMenu(shared_from_this(), 1);
+    UITool::addComMenu(shared_from_this(), 1, &context_);
     addChild(ComHeadMenuLayer::create(context_));
 
     for (const HomeButton& b : kButtons) {
@@ -94,7 +94,7 @@ void HomeLayer::openGated(const ScreenContext& context, const char* key, const c
 
 void HomeLayer::onEnter() {
     engine::Layer::onEnter();
-    GuideManager::instance().pushWin(WinID::MainCity);
+    if (context_.guide) context_.guide->pushWin(WinID::MainCity);
     if (auto calls = context_.events.lock()) {
         auto weak = weakSelf<HomeLayer>();
         calls->registerFn("updataHome", std::weak_ptr<void>(weak.lock()), [weak](const CallManger::Args&) {
@@ -104,7 +104,7 @@ void HomeLayer::onEnter() {
 }
 
 void HomeLayer::onExit() {
-    GuideManager::instance().popWin(WinID::MainCity);
+    if (context_.guide) context_.guide->popWin(WinID::MainCity);
     if (auto calls = context_.events.lock()) calls->unRegisterFn("updataHome");
     engine::Layer::onExit();
 }

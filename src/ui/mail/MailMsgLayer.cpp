@@ -213,9 +213,9 @@ void MailMsgLayer::fuchou() {
                 DialogTool::hintByStr(texts::get(kNoOpponent));
                 return;
             }
-            COMBAT_DATA.pvpMsg = std::move(*opponent);
-            COMBAT_DATA.combat_type = CombatType::Pvp;
-            COMBAT_DATA.pvp_rank = *rank;
+            context.battle->pvpMsg = std::move(*opponent);
+            context.battle->combat_type = CombatType::Pvp;
+            context.battle->pvp_rank = *rank;
             if (auto ui = context.router.lock()) ui->openui("combat");
         },
         MSG_ID::protoFight, {engine::Value(*mail_.mOtherData->mUserID), engine::Value(kRevengeMode)});

@@ -44,7 +44,7 @@ void BigMapLayer::update(const engine::Value::List&) {
 
 void BigMapLayer::build() {
     using namespace engine;
-    UITool::addComMenu(shared_from_this(), kBattleTab);
+    UITool::addComMenu(shared_from_this(), kBattleTab, &context_);
 
     auto plate = Sprite::create("res/image/conmmon_taitoudiban.png");
     plate->setPosition(kit::fitTop(384, kTitleY));

@@ -148,11 +148,11 @@ void MapMsgLayer::challenge() {
         DialogTool::hintByStr(texts::get("common_no_attempts_left"));
         return;
     }
-    COMBAT_DATA.combat_type = CombatType::Pve;
-    COMBAT_DATA.bMap_id = row_.BIG_ID;
-    COMBAT_DATA.map_id = row_.SMALL_ID;
+    context_.battle->combat_type = CombatType::Pve;
+    context_.battle->bMap_id = row_.BIG_ID;
+    context_.battle->map_id = row_.SMALL_ID;
     kz::ExTool::getInstance()->callJava(context_.data->AUTH_CLASS_PATH, "bStartLevel",
-                                        std::to_string(COMBAT_DATA.bMap_id) + "_" + std::to_string(COMBAT_DATA.map_id));
+                                        std::to_string(context_.battle->bMap_id) + "_" + std::to_string(context_.battle->map_id));
     auto keep = shared_from_this();
     removeFromParent();
     kit::open(context_, "combat");

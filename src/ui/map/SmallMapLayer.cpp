@@ -115,7 +115,7 @@ void SmallMapLayer::build() {
 
     // The routing waits for a running frame: a panel rebuilt under the battle routes only
     // once the main scene runs again.
-    if (COMBAT_DATA.next_ui != 0) scheduleOnce([weak](float) {
+    if (context_.battle->next_ui != 0) scheduleOnce([weak](float) {
             if (auto self = weak.lock()) self->route();
         }, kRouteDelay, kRouteKey);
 }
@@ -272,8 +272,8 @@ void SmallMapLayer::getBoxAward(int chest) {
 }
 
 void SmallMapLayer::route() {
-    int value = COMBAT_DATA.next_ui;
-    COMBAT_DATA.next_ui = 0;
+    int value = context_.battle->next_ui;
+    context_.battle->next_ui = 0;
     auto key = returnScreenKey(value);
     if (!key) return;
     auto keep = shared_from_this();

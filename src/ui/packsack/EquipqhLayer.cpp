@@ -74,7 +74,7 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
 
     const int64_t level = item.mQiangHua;
     const int64_t next = std::min(level + 1, equipprices::kMaxQiangHua);
-    auto left = UITool::createGoods(item);
+    auto left = UITool::createGoods(*context_.tables, item);
     left->setName("left");
     left->setPosition(kLeftBoxX, kBoxY);
     addChild(left, 2);
@@ -82,7 +82,7 @@ bool EquipqhLayer::init(const EquipFollowOn& table) {
     arrow->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     arrow->setPosition(kArrowX, kBoxY);
     addChild(arrow, 2);
-    auto right = UITool::createGoods(item);
+    auto right = UITool::createGoods(*context_.tables, item);
     right->setName("right");
     right->setPosition(kRightBoxX, kBoxY);
     addChild(right, 2);

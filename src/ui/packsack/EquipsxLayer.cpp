@@ -90,7 +90,7 @@ bool EquipsxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
                                         .title = texts::get("equip_detail_title"),
                                         .onClose = act(&EquipsxLayer::close), .innerPanel = true});
 
-    auto box = UITool::createGoods(item);
+    auto box = UITool::createGoods(*context_.tables, item);
     box->setPosition(kBoxX, kBoxY);
     addChild(box);
     const int64_t stars = std::clamp<int64_t>(item.mStar, 0, 5);

@@ -80,7 +80,7 @@ bool ItemSxLayer::init(int64_t index, std::shared_ptr<ItemRecord> data) {
                                         .title = texts::get("item_detail_title"),
                                         .onClose = act([](ItemSxLayer& s) { s.close(); }), .innerPanel = true});
 
-    auto box = UITool::createGoods(*data_);
+    auto box = UITool::createGoods(*context_.tables, *data_);
     if (box) {
         box->setPosition(kBoxX, kBoxY);
         addChild(box);

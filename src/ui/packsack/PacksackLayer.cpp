@@ -212,7 +212,7 @@ void PacksackLayer::buildGrid(const std::vector<int64_t>& keys, bool goods) {
         int64_t key = keys[i];
         const auto& map = goods ? context_.data->PACKS_MSG : context_.data->EQUIPS_MSG;
         auto record = pack::live(map, key);
-        auto cell = UITool::createGoods(*record, kit::onTap([context = context_, key, goods] {
+        auto cell = UITool::createGoods(*context_.tables, *record, kit::onTap([context = context_, key, goods] {
             const auto& m = goods ? context.data->PACKS_MSG : context.data->EQUIPS_MSG;
             auto item = pack::live(m, key);
             if (!item) return;

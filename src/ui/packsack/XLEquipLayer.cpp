@@ -144,7 +144,7 @@ bool XLEquipLayer::init(const EquipFollowOn& table) {
                            {384, kCostY, 580, 44}});
     const auto self = shared_from_this();
 
-    auto box = UITool::createGoods(item);
+    auto box = UITool::createGoods(*context_.tables, item);
     box->setPosition(kBoxX, kTopY);
     addChild(box, 2);
     kit::addLabel(self, diamonds ? texts::get("refine_diamond_note_1") : texts::get("refine_gold_note_1"),

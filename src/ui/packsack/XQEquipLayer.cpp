@@ -82,7 +82,7 @@ bool XQEquipLayer::init(const EquipFollowOn& table) {
                           },
                           {{384, 860, 600, 330}, {384, 575, 600, 150}, {384, kListY + kListHeight / 2, 600, 380}});
 
-    auto box = UITool::createGoods(item);
+    auto box = UITool::createGoods(*context_.tables, item);
     box->setPosition(kBoxX, kBoxY);
     addChild(box, 2);
     const int64_t score = UITool::EquipMainCount(item);
@@ -173,7 +173,7 @@ void XQEquipLayer::BaoShiList(float bottom) {
             engine::NodePtr cell;
             if (next < offered_.size()) {
                 const int64_t key = offered_[next++];
-                cell = UITool::createGoods(*context_.data->PACKS_MSG[key], kit::onTap([weak, key] {
+                cell = UITool::createGoods(*context_.tables, *context_.data->PACKS_MSG[key], kit::onTap([weak, key] {
                                                if (auto s = weak.lock()) s->mGemIndex_ = key;
                                            }));
                 if (cell) {

@@ -108,7 +108,7 @@ int PvpLayer::exchangeEntry(const std::string& key) {
 
 void PvpLayer::build() {
     using namespace engine;
-    UITool::addComMenu(shared_from_this());
+    UITool::addComMenu(shared_from_this(), std::nullopt, &context_);
     UITool::addChallengeBackdrop(shared_from_this(), texts::get("arena_title"))
         ->enableOutline(Color4B(0, 0, 0, 255), 2);
 
@@ -261,7 +261,7 @@ void PvpLayer::pvpByRank(int64_t rank) {
     }
     auto net = context_.link.lock();
     if (!net) return;
-    COMBAT_DATA.pvp_rank = rank;
+    context_.battle->pvp_rank = rank;
     auto weak = weakSelf<PvpLayer>();
     net->send2Center(
         [weak](int, const engine::Value::List& values) {
@@ -279,8 +279,8 @@ void PvpLayer::pvpByRank(int64_t rank) {
                 DialogTool::hintByStr(texts::get(kNoOpponent));
                 return;
             }
-            COMBAT_DATA.pvpMsg = std::move(*opponent);
-            COMBAT_DATA.combat_type = CombatType::Pvp;
+            self->context_.battle->pvpMsg = std::move(*opponent);
+            self->context_.battle->combat_type = CombatType::Pvp;
             kit::open(self->context_, "combat");
         },
         MSG_ID::protoFight, {engine::Value(rank), engine::Value(kChallengeMode)});
@@ -405,7 +405,7 @@ engine::NodePtr PvpLayer::makeExchangeCell(int n) {
 
     auto cell = Node::create();
     cell->setName("entry" + std::to_string(n));
-    if (auto goods = UITool::createGoods(item)) {
+    if (auto goods = UITool::createGoods(*context_.tables, item)) {
         goods->setPosition(0, 160);
         goods->setName("goods");
         cell->addChild(goods);

@@ -57,7 +57,7 @@ void RankLayer::clickButton(int64_t type) {
 
 void RankLayer::build() {
     using namespace engine;
-    UITool::addComMenu(shared_from_this());
+    UITool::addComMenu(shared_from_this(), std::nullopt, &context_);
     UITool::addShadedRoleBackground(shared_from_this(), context_.data->USER_MSG ? context_.data->USER_MSG->heroid : 0);
     kit::addWindow(shared_from_this(), {.width = 612, .height = 789, .guard = false});
     UITool::addWindowTitle(shared_from_this(), 984, texts::get("rank_title"), 30);

@@ -109,7 +109,7 @@ engine::ButtonPtr SignInLayer::makeDayCell(const SignInInfoRow& row) {
         item.mItemID = prop ? prop->ID : 0;
         item.mItemNum = row.NUM.value_or(1);
         item.mColor = prop ? prop->COLOR : 1;
-        if (auto goods = UITool::createGoods(item)) {
+        if (auto goods = UITool::createGoods(*context_.tables, item)) {
             goods->setPosition(centre);
             cell->addChild(goods);
         }

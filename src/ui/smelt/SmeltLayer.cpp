@@ -211,7 +211,7 @@ void SmeltLayer::showRonglian() {
         engine::NodePtr button;
         const int64_t key = selcet_equips[size_t(slot - 1)];
         if (key != 0) {
-            if (auto record = pack::live(context_.data->EQUIPS_MSG, key)) button = UITool::createGoods(*record, onTap);
+            if (auto record = pack::live(context_.data->EQUIPS_MSG, key)) button = UITool::createGoods(*context_.tables, *record, onTap);
         }
         if (!button) button = kit::touchButton(kit::sameImage("res/image/equip_box.png"), "", onTap);
         button->setName("slot" + std::to_string(slot));
@@ -317,7 +317,7 @@ void SmeltLayer::zhuangbeilist(const std::vector<ItemRecord>& items) {
         auto cell = engine::Node::create();
         cell->setContentSize(engine::Size(kStripStep, kStripHeight));
         // A tap only clicks: the button hook plays the sound.
-        auto icon = UITool::createGoods(item, kit::onTap([] {}));
+        auto icon = UITool::createGoods(*context_.tables, item, kit::onTap([] {}));
         if (!icon) continue;
         icon->setScale(0.85f);
         icon->setPosition(kStripStep / 2, kStripHeight / 2);
@@ -348,7 +348,7 @@ void SmeltLayer::wupinList() {
         if (i >= keys.size()) return nullptr;
         const int64_t key = keys[i];
         auto record = data.PACKS_MSG.at(key);
-        auto cell = UITool::createGoods(*record, kit::onTap([context = context_, key] {
+        auto cell = UITool::createGoods(*context_.tables, *record, kit::onTap([context = context_, key] {
             auto item = pack::live(context.data->PACKS_MSG, key);
             if (!item) return;
             kit::open(context, item->mType == 3 ? "gemshuxing" : "wupinsxlayer", {key, item});
@@ -392,7 +392,7 @@ void SmeltLayer::showDazao(const smelt::ForgeTable& table, int type) {
     auto plate = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban1.png", kStripWidth + 40, kOfferHeight);
     plate->setPosition(384, kOfferY);
     view->addChild(plate);
-    if (auto icon = UITool::createGoods(offer.item)) {
+    if (auto icon = UITool::createGoods(*context_.tables, offer.item)) {
         icon->setPosition(kOfferIconX, kOfferY);
         view->addChild(icon);
     }

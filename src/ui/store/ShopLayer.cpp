@@ -57,7 +57,7 @@ bool ShopLayer::init(std::vector<ShopOffer> offers) {
     offers_ = std::move(offers);
 
     addBackdrop(shared_from_this(), context_);
-    UITool::addComMenu(shared_from_this(), kMenuTab);
+    UITool::addComMenu(shared_from_this(), kMenuTab, &context_);
     if (auto menu = std::dynamic_pointer_cast<ComMenuLayer>(getChildByTag(COM_TAG.COM_MENU_TAG)))
         menu->closesOnTab(weak_from_this());
     addTopBoxes(shared_from_this(), context_);
@@ -129,12 +129,12 @@ engine::NodePtr ShopLayer::buildCell(size_t index) {
         ItemRecord item;
         item.mType = 1, item.mItemID = equip->ID, item.mColor = equip->COLOR, item.mItemNum = 1;
         const std::string key = offer->ItemId;
-        box = UITool::createGoods(item,
+        box = UITool::createGoods(*context_.tables, item,
                                   kit::onTap([context = context_, key] { kit::open(context, "storequipsx", {key}); }));
     } else {
         ItemRecord item;
         item.mType = 2, item.mItemID = prop->ID, item.mColor = prop->COLOR, item.mItemNum = offer->State;
-        box = UITool::createGoods(item);
+        box = UITool::createGoods(*context_.tables, item);
     }
     if (box) {
         box->setName("box");

@@ -39,7 +39,7 @@ bool StoreEquipSxLayer::init(const std::string& shopKey) {
     ItemRecord item;
     item.mType = 1, item.mItemID = row->ID, item.mColor = row->COLOR, item.mItemNum = 1;
     const float left = 384 - kWidth / 2 + 60;
-    if (auto box = UITool::createGoods(item)) {
+    if (auto box = UITool::createGoods(*context_.tables, item)) {
         box->setName("box");
         box->setPosition(left + 50, top - 110);
         addChild(box, 2);

@@ -55,7 +55,7 @@ bool StoreLayer::init() {
 
     auto weak = weakSelf<StoreLayer>();
     store::addBackdrop(shared_from_this(), context_);
-    UITool::addComMenu(shared_from_this(), kMenuTab);
+    UITool::addComMenu(shared_from_this(), kMenuTab, &context_);
     store::addTopBoxes(shared_from_this(), context_);
 
     auto gold = kit::imageButton(kit::sameImage("res/image/store/shangcheng_jinbishangchenganniu.png"), "gold", [weak] {

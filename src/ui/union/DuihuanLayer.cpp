@@ -147,7 +147,7 @@ void DuihuanLayer::redraw() {
         item.mItemID = c.itemId;
         item.mColor = c.color;
         item.mItemNum = c.number;
-        if (auto goods = UITool::createGoods(item)) {
+        if (auto goods = UITool::createGoods(*context_.tables, item)) {
             goods->setName("goods");
             goods->setPosition(kCellWidth / 2, 152);
             cell->addChild(goods);

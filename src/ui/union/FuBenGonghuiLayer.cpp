@@ -47,11 +47,11 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
         auto left = context_.data->USER_MSG->unionGkTimes.find(row_.ID);
         attempts_ = left == context_.data->USER_MSG->unionGkTimes.end() ? 0 : std::max<int64_t>(0, left->second);
     }
-    COMBAT_DATA.union_map_id = row_.ID;
-    COMBAT_DATA.union_heros_msg.clear();
+    context_.battle->union_map_id = row_.ID;
+    context_.battle->union_heros_msg.clear();
     UnionHeroEntry leader;
     leader.mHeroid = guild::leaderHero(*context_.data);
-    COMBAT_DATA.union_heros_msg[1] = leader;
+    context_.battle->union_heros_msg[1] = leader;
 
     auto weak = weakSelf<FuBenGonghuiLayer>();
     float top = DialogTool::addWindow(shared_from_this(), kFrameWidth, kFrameHeight, row_.NAME,
@@ -129,7 +129,7 @@ bool FuBenGonghuiLayer::init(const UnionPveInfoRow& row) {
         item.mItemID = props[i]->ID;
         item.mColor = props[i]->COLOR;
         item.mItemNum = row_.GOODS_SUM[i];
-        if (auto box = UITool::createGoods(item)) {
+        if (auto box = UITool::createGoods(*context_.tables, item)) {
             box->setName("reward");
             box->setScale(0.85f);
             box->setPosition(84 + span * (float(i) + 0.5f), kRewardY - 20);
@@ -164,8 +164,8 @@ void FuBenGonghuiLayer::selectHero(const engine::Value::List&) {
     const int64_t leader = guild::leaderHero(*context_.data);
     std::vector<int64_t> heads{leader};
     for (int slot = 1; slot <= 9 && heads.size() < size_t(kPlaces); ++slot) {
-        auto it = COMBAT_DATA.union_heros_msg.find(slot);
-        if (it != COMBAT_DATA.union_heros_msg.end() && it->second.mHeroid != leader) heads.push_back(it->second.mHeroid);
+        auto it = context_.battle->union_heros_msg.find(slot);
+        if (it != context_.battle->union_heros_msg.end() && it->second.mHeroid != leader) heads.push_back(it->second.mHeroid);
     }
     const int limit = guild::heroLimit(&row_);
     for (int place = 1; place <= kPlaces; ++place) {
@@ -205,8 +205,8 @@ void FuBenGonghuiLayer::fight() {
         DialogTool::hint(284);
         return;
     }
-    COMBAT_DATA.combat_type = CombatType::UnionPve;
-    COMBAT_DATA.union_map_id = row_.ID;
+    context_.battle->combat_type = CombatType::UnionPve;
+    context_.battle->union_map_id = row_.ID;
     auto keep = shared_from_this();
     removeFromParent();
     kit::open(context_, "combat");

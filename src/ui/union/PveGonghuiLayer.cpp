@@ -74,7 +74,7 @@ bool PveGonghuiLayer::init() {
         item.mType = 1;
         item.mItemID = prize ? prize->ID : 1;
         item.mColor = prize ? prize->COLOR : 1;
-        if (auto goods = UITool::createGoods(item)) {
+        if (auto goods = UITool::createGoods(*context_.tables, item)) {
             goods->setScale(0.8f);
             goods->setPosition(kListWidth - 100, top - 68);
             slot->addChild(goods);

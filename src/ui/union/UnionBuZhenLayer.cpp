@@ -61,19 +61,19 @@ bool UnionBuZhenLayer::init(std::map<int64_t, UnionMember> members) {
     setName("UnionBuZhenLayer");
     setContentSize(engine::Size(float(APP_DATA.APP_WIDTH), float(APP_DATA.APP_HEIGHT)));
     members_ = std::move(members);
-    limit_ = guild::heroLimit(context_.tables->UnionPveInfo.find(COMBAT_DATA.union_map_id));
+    limit_ = guild::heroLimit(context_.tables->UnionPveInfo.find(context_.battle->union_map_id));
     updata();
     return true;
 }
 
 bool UnionBuZhenLayer::holdsLeader(const Pick& p) const {
     if (p.kind != Pick::Kind::Cell) return false;
-    auto it = COMBAT_DATA.union_heros_msg.find(p.index);
-    return it != COMBAT_DATA.union_heros_msg.end() && it->second.mHeroid == guild::leaderHero(*context_.data);
+    auto it = context_.battle->union_heros_msg.find(p.index);
+    return it != context_.battle->union_heros_msg.end() && it->second.mHeroid == guild::leaderHero(*context_.data);
 }
 
 bool UnionBuZhenLayer::isEmptyCell(const Pick& p) const {
-    return p.kind == Pick::Kind::Cell && !COMBAT_DATA.union_heros_msg.count(p.index);
+    return p.kind == Pick::Kind::Cell && !context_.battle->union_heros_msg.count(p.index);
 }
 
 std::optional<UnionHeroEntry> UnionBuZhenLayer::entryOf(const Pick& p) const {
@@ -82,8 +82,8 @@ std::optional<UnionHeroEntry> UnionBuZhenLayer::entryOf(const Pick& p) const {
         return heads_[size_t(p.index - 1)].hero;
     }
     if (p.kind == Pick::Kind::Cell) {
-        auto it = COMBAT_DATA.union_heros_msg.find(p.index);
-        if (it != COMBAT_DATA.union_heros_msg.end()) return it->second;
+        auto it = context_.battle->union_heros_msg.find(p.index);
+        if (it != context_.battle->union_heros_msg.end()) return it->second;
     }
     return std::nullopt;
 }
@@ -121,11 +121,11 @@ void UnionBuZhenLayer::updata() {
     const int64_t leader = guild::leaderHero(*context_.data);
     int leaderSlot = 0;
     for (int slot = 1; slot <= kSlots && !leaderSlot; ++slot) {
-        auto it = COMBAT_DATA.union_heros_msg.find(slot);
-        if (it != COMBAT_DATA.union_heros_msg.end() && it->second.mHeroid == leader) leaderSlot = slot;
+        auto it = context_.battle->union_heros_msg.find(slot);
+        if (it != context_.battle->union_heros_msg.end() && it->second.mHeroid == leader) leaderSlot = slot;
     }
     heroCount_ = 1;
-    for (const auto& [slot, entry] : COMBAT_DATA.union_heros_msg)
+    for (const auto& [slot, entry] : context_.battle->union_heros_msg)
         if (slot >= 1 && slot <= kSlots && slot != leaderSlot) ++heroCount_;
     for (int slot = 1; slot <= kSlots; ++slot) {
         auto cell = engine::Node::create();
@@ -134,8 +134,8 @@ void UnionBuZhenLayer::updata() {
         build_->addChild(cell, 1);
         cells_[size_t(slot)] = cell;
         mark(Pick::cell(slot), false);
-        auto it = COMBAT_DATA.union_heros_msg.find(slot);
-        if (it == COMBAT_DATA.union_heros_msg.end()) {
+        auto it = context_.battle->union_heros_msg.find(slot);
+        if (it == context_.battle->union_heros_msg.end()) {
             if (heroCount_ < limit_) {
                 auto plus = engine::Sprite::create(guild::kPlus);
                 plus->setName("plus");
@@ -163,8 +163,8 @@ void UnionBuZhenLayer::updata() {
     list_->setPosition(384 - kListWidth / 2, kListBottom);
     list_->setName("list");
     build_->addChild(list_, 1);
-    auto onTeam = [](int64_t heroId) {
-        for (const auto& [slot, entry] : COMBAT_DATA.union_heros_msg)
+    auto onTeam = [team = &context_.battle->union_heros_msg](int64_t heroId) {
+        for (const auto& [slot, entry] : *team)
             if (entry.mHeroid == heroId) return true;
         return false;
     };
@@ -271,7 +271,7 @@ void UnionBuZhenLayer::swopHero(Pick first, Pick second) {
         return;
     }
     auto a = entryOf(first), b = entryOf(second);
-    auto& team = COMBAT_DATA.union_heros_msg;
+    auto& team = context_.battle->union_heros_msg;
     if (first.kind == K::Cell) {
         if (b) team[first.index] = *b;
         else team.erase(first.index);
@@ -290,7 +290,7 @@ void UnionBuZhenLayer::removeHero() {
         DialogTool::hint(191);
         return;
     }
-    COMBAT_DATA.union_heros_msg.erase(selection_.index);
+    context_.battle->union_heros_msg.erase(selection_.index);
     updata();
 }
 

@@ -1,7 +1,7 @@
 // The guild dungeon team editor: the leader and the heroes guild members lend, placed on
 // the 3 x 3 battle grid up to the open dungeon's hero number. It edits the shared team
-// (`COMBAT_DATA.union_heros_msg`) at once, sends nothing, and when it leaves the screen
-// tells the dungeon detail to redraw its strip ("union_selectHero").
+// (`union_heros_msg` of its battle settings) at once, sends nothing, and when it leaves
+// the screen tells the dungeon detail to redraw its strip ("union_selectHero").
 //
 // Grid cells are not buttons: the editor takes every touch its own widgets do not, and a
 // touch whose down and up points lie less than 10 points apart is a tap on the cell the

@@ -1,6 +1,6 @@
 // What the guild dungeon screens share: the mercenary a member lends (only a hero the
 // design tables know can fight), the head picture of a hero in its frame, and the rules
-// of the dungeon team kept in `COMBAT_DATA.union_heros_msg`.
+// of the dungeon team kept in the battle settings (`union_heros_msg`).
 #pragma once
 
 #include <cstdint>

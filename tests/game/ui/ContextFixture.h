@@ -1,7 +1,7 @@
 // A screen built over a context of the test's own, without starting the game: the design
-// tables as shipped, a mirror the test fills, a link that records what the screen sends
-// and answers when the test says, and an event bus that counts the home screen's
-// refreshes. Only the engine runs, on a plain scene. What the screen does shows in these
+// tables as shipped, a mirror and battle settings the test fills, a link that records what
+// the screen sends and answers when the test says, and an event bus that counts the home
+// screen's refreshes. Only the engine runs, on a plain scene. What the screen does shows in these
 // and nowhere in the game's own mirror or link.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "commonData/CombatData.h"
 #include "commonData/GameData.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "dialog/HintLabelDialog.h"
@@ -34,6 +35,7 @@ protected:
         context.tables = tables();
         context.link = link;
         context.events = events;
+        context.battle = &battle;
         harness.run(engine::Scene::create());
     }
 
@@ -63,6 +65,7 @@ protected:
 
     engine::Harness harness;
     GameData data;
+    CombatData battle;
     std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
     std::shared_ptr<CallManger> events = std::make_shared<CallManger>();
     ScreenContext context;
