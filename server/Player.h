@@ -73,6 +73,16 @@ struct Player {
     int64_t unwornEquipment() const;
     int64_t goods() const;
 
+    // What the saved document's field list hands its two writers for the mails and the
+    // player record.
+    struct MailBox {
+        const std::vector<StoredMail>& mails;
+    };
+    struct Role {
+        bool made;
+        const PlayerRecord& record;
+    };
+
 private:
     template <typename F>
     void eachField(F&& f) const;
