@@ -46,7 +46,8 @@ void appendMail(std::string& out, const StoredMail& mail) {
         o.push_back(']');
     };
     const auto gift = [&](std::string& o) {
-        json::append(o, *mail.mOtherData, {json::beside(StoredMailGift::kItemList, mail.mOtherData->mItemList.has_value(), items)});
+        const bool listed = mail.mOtherData->mItemList.has_value();
+        json::append(o, *mail.mOtherData, {json::beside(StoredMailGift::kItemList, listed, items)});
     };
     json::append(out, mail, {json::beside(StoredMail::kOtherData, mail.mOtherData.has_value(), gift)});
 }
@@ -96,7 +97,8 @@ void appendIdleResult(std::string& out, const IdleResult& result) {
         }
         o.push_back(']');
     };
-    json::append(out, result, {json::beside(IdleResult::kUpgrade, true, upgrade), json::beside(IdleResult::kEquip, true, equip)});
+    json::append(out, result,
+                 {json::beside(IdleResult::kUpgrade, true, upgrade), json::beside(IdleResult::kEquip, true, equip)});
 }
 
 std::vector<Value> applicantValues(const UnionApplicant& a) {

@@ -1065,7 +1065,8 @@ struct Layout {
         for (size_t k = 0; k < n; ++k) o[k] = k;
         if (!positional)
             for (size_t k = 1; k < n; ++k)
-                for (size_t j = k; j > 0 && compareNames(names[o[j]], names[o[j - 1]]) < 0; --j) std::swap(o[j], o[j - 1]);
+                for (size_t j = k; j > 0 && compareNames(names[o[j]], names[o[j - 1]]) < 0; --j)
+                    std::swap(o[j], o[j - 1]);
         return o;
     }();
     static constexpr int maxPosition = [] {
