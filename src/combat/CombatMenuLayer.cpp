@@ -16,13 +16,17 @@
 #include "tools/LuaTool.h"
 #include "tools/ScreenKit.h"
 #include "tools/Texts.h"
-#include "tools/UITool.h"
 
 namespace {
 constexpr const char* kTimerKey = "CombatMenuLayer.timer";
 const char* const kEvents[] = {"updateSwopItem", "updateCombatMenu", "leaderDie", "combat_addGold"};
-const engine::Color4B kYellow(255, 255, 0, 255);
-const engine::Color4B kBrown(84, 24, 0, 255);
+constexpr engine::Color4B kYellow(255, 255, 0, 255);
+constexpr engine::Color4B kBrown(84, 24, 0, 255);
+// The counters start near their box's middle: the chest and gold counts white, the
+// countdown yellow; in the arena the countdown and the map name are brown.
+constexpr kit::Text kCount{.size = 26, .anchor = {0, 0.5f}, .colour = engine::Color4B(255, 255, 255, 255)};
+constexpr kit::Text kCountdown = kCount.coloured(kYellow);
+constexpr kit::Text kArenaText = kCount.sized(22).coloured(kBrown);
 constexpr float kCoinSeconds = 0.5f;
 constexpr float kSpecialTimeX = 610;
 
@@ -31,13 +35,6 @@ engine::SpritePtr centred(const std::string& image, engine::Vec2 at) {
     sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     sprite->setPosition(at);
     return sprite;
-}
-
-engine::LabelPtr counter(const std::string& text, float size, engine::Color4B color) {
-    auto label = UITool::createLabel(text, size);
-    label->setTextColor(color);
-    label->setAnchorPoint(engine::Vec2(0, 0.5f));
-    return label;
 }
 
 void leaveBattle() {
@@ -85,37 +82,35 @@ void CombatMenuLayer::buildLayout() {
 void CombatMenuLayer::buildPveLayout(float goldX, float timeX, bool withLeave) {
     using namespace engine;
     if (withLeave) addLeaveButton();
+    auto self = shared_from_this();
     auto chest = centred("res/image/combat/combat_baoxiang_box.png", fit(58, 1109, 1, -1));
     addChild(chest);
-    chestLabel_ = counter(std::to_string(battle().combat_chest_number), 26, Color4B(255, 255, 255, 255));
-    chestLabel_->setPosition(chest->getPosition() + Vec2(5, 0));
-    addChild(chestLabel_);
+    Vec2 chestAt = chest->getPosition() + Vec2(5, 0);
+    chestLabel_ = kit::addLabel(self, std::to_string(battle().combat_chest_number), kCount, chestAt.x,
+                                chestAt.y);
     auto gold = centred("res/image/combat/combat_gold_box.png", fit(goldX, 1109, 1, -1));
     addChild(gold);
-    goldLabel_ = counter(std::to_string(battle().combat_gold_number), 26, Color4B(255, 255, 255, 255));
-    goldLabel_->setPosition(gold->getPosition());
-    addChild(goldLabel_);
+    goldLabel_ = kit::addLabel(self, std::to_string(battle().combat_gold_number), kCount,
+                               gold->getPosition().x, gold->getPosition().y);
     auto time = centred("res/image/combat/combat_time_box.png", fit(timeX, 1109, -1, -1));
     addChild(time);
-    timeLabel_ = counter(countdownText(battle().remain_time), 26, kYellow);
-    timeLabel_->setPosition(time->getPosition() - Vec2(10, 0));
-    addChild(timeLabel_);
+    Vec2 timeAt = time->getPosition() - Vec2(10, 0);
+    timeLabel_ = kit::addLabel(self, countdownText(battle().remain_time), kCountdown, timeAt.x, timeAt.y);
 }
 
 void CombatMenuLayer::buildPvpLayout() {
     using namespace engine;
     addLeaveButton();
+    auto self = shared_from_this();
     auto time = centred("res/image/combat_time_box.png", fit(58, 1109, 1, -1));
     addChild(time);
-    timeLabel_ = counter(countdownText(battle().remain_time), 22, kBrown);
-    timeLabel_->setPosition(fit(40, 1105, 1, -1));
-    addChild(timeLabel_);
+    Vec2 timeAt = fit(40, 1105, 1, -1);
+    timeLabel_ = kit::addLabel(self, countdownText(battle().remain_time), kArenaText, timeAt.x, timeAt.y);
     auto nameBox = centred("res/image/combat_map_name_box.png", fitY(384, 1109, -1));
     addChild(nameBox);
-    auto name = counter(GameTool::shared().getCombatMapInfo(GameTool::sourcesOf(context_)).NAME, 22, kBrown);
-    name->setPosition(nameBox->getPosition());
+    auto name = kit::addLabel(self, GameTool::shared().getCombatMapInfo(GameTool::sourcesOf(context_)).NAME,
+                              kArenaText, nameBox->getPosition().x, nameBox->getPosition().y);
     name->setName("map_name");
-    addChild(name);
 }
 
 void CombatMenuLayer::addLeaveButton() {

@@ -14,6 +14,8 @@
 namespace finishframe {
 namespace {
 constexpr uint8_t kGuardAlpha = 0x88;
+// A reward's amount, starting right of its icon.
+constexpr kit::Text kAmount{.size = 22, .anchor = {0, 0.5f}};
 }  // namespace
 
 void popBattleScene() {
@@ -66,22 +68,12 @@ void addAmount(engine::Layer& panel, const std::string& icon, float iconScale, i
     picture->setAnchorPoint(Vec2(1, 0.5f));
     picture->setPosition(x, y);
     panel.addChild(picture);
-    auto label = UITool::createLabel(amount, 22);
-    label->setAnchorPoint(Vec2(0, 0.5f));
-    label->setPosition(x + 6, y);
-    panel.addChild(label);
-}
-
-void addHeading(engine::Layer& panel, const std::string& text, float y) {
-    auto label = UITool::createLabel(text, 26);
-    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    label->setPosition(384, y);
-    panel.addChild(label);
+    kit::addLabel(panel.shared_from_this(), std::to_string(amount), kAmount, x + 6, y);
 }
 
 void addLevelUps(engine::Layer& panel, const ScreenContext& context, const engine::Value& upgrade) {
     using namespace engine;
-    addHeading(panel, texts::get("finish_level_up"), 630);
+    kit::addLabel(panel.shared_from_this(), texts::get("finish_level_up"), kHeading, kHeadingX, 630);
     const Value::List& entries = upgrade.asList();
     size_t n = std::min<size_t>(entries.size(), 5);
     std::vector<float> xs = rowPositions(n);

@@ -12,12 +12,16 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Value.h"
+#include "tools/ScreenKit.h"
 
 struct ScreenContext;
 
 namespace finishframe {
 
 constexpr int kButtonZ = 2;
+// The panels' headings over a row of heads or drops, centred across the panel.
+constexpr kit::Text kHeading{.size = 26};
+constexpr float kHeadingX = 384;
 
 // Guard, box, banner and stars (`fullStars` of the three filled, from the left).
 void build(engine::Layer& panel, bool victory, int fullStars);
@@ -32,8 +36,6 @@ void addAmount(engine::Layer& panel, const std::string& icon, float iconScale, i
 // The heading "角色升级" and one head per HeroLevelUp of the list, the heroes found in the
 // context's tables.
 void addLevelUps(engine::Layer& panel, const ScreenContext& context, const engine::Value& upgrade);
-// A heading of size 26 at (384, y).
-void addHeading(engine::Layer& panel, const std::string& text, float y);
 // A number from a reward record; 0 when absent or not a number.
 int64_t amountOf(const engine::Value& record, const char* field);
 // The top of a won stage or challenge panel: the frame with the reward's stars, its gold

@@ -8,6 +8,7 @@
 #include "commonData/combatInfo/CombatInfo.h"
 #include "manager/ScreenClass.h"
 #include "native/kz.h"
+#include "tools/ScreenKit.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
@@ -23,7 +24,8 @@ void PveFinishLayer::init(const engine::Value& reward) {
     // An id naming no equipment row (0 among them) means nothing dropped.
     auto equip = reward["equip"].toInt();
     if (const EquipInfoRow* row = equip ? context_.tables->EquipInfo.find(*equip) : nullptr) {
-        finishframe::addHeading(*this, texts::get("finish_equip_drops"), 470);
+        kit::addLabel(shared_from_this(), texts::get("finish_equip_drops"), finishframe::kHeading, finishframe::kHeadingX,
+                      470);
         ItemRecord item;
         item.mType = 1;
         item.mItemID = row->ID;

@@ -4,6 +4,7 @@
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "manager/ScreenClass.h"
+#include "tools/ScreenKit.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
@@ -16,7 +17,8 @@ std::shared_ptr<SpPveFinishLayer> SpPveFinishLayer::create(const engine::Value& 
 
 void SpPveFinishLayer::init(const engine::Value& reward) {
     finishframe::buildRewardTop(*this, context_, reward);
-    finishframe::addHeading(*this, texts::get("finish_item_drops"), 470);
+    kit::addLabel(shared_from_this(), texts::get("finish_item_drops"), finishframe::kHeading, finishframe::kHeadingX,
+                  470);
     const engine::Value::List& drops = reward["equip"].asList();
     std::vector<float> xs = finishframe::rowPositions(std::min<size_t>(drops.size(), 5));
     for (size_t i = 0; i < xs.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "manager/ScreenClass.h"
+#include "tools/ScreenKit.h"
 #include "tools/Texts.h"
 #include "tools/UITool.h"
 
@@ -27,7 +28,8 @@ void UnionPveFinishLayer::init() {
     }
     finishframe::addAmount(*this, "res/image/conmmon_jinbiicon.png", 1, row->GLOD, 300, 670);
     finishframe::addAmount(*this, "res/image/conmmon_weiwangicon.png", 1.5f, row->C_VALUE, 500, 670);
-    finishframe::addHeading(*this, texts::get("finish_item_drops"), 470);
+    kit::addLabel(shared_from_this(), texts::get("finish_item_drops"), finishframe::kHeading, finishframe::kHeadingX,
+                  470);
     std::vector<float> xs = finishframe::rowPositions(std::min<size_t>(row->GOODS_ID.size(), 5));
     for (size_t i = 0; i < xs.size(); ++i) {
         const PropInfoRow* prop = context_.tables->PropInfo.find(row->GOODS_ID[i]);

@@ -18,12 +18,11 @@
 #include "net/Refusal.h"
 #include "tools/AttributeTool.h"
 #include "tools/Texts.h"
-#include "tools/UITool.h"
 #include "dialog/DialogTool.h"
 
 namespace {
 
-const engine::Color4B kYellow(255, 255, 0, 255);
+constexpr engine::Color4B kYellow(255, 255, 0, 255);
 const char* const kBuyImage = "res/image/conmmon_goumaianniu.png";
 
 // Rows of the bar, from the top edge down.
@@ -31,6 +30,17 @@ constexpr float kExpY = 1122;
 constexpr float kNameRowY = 1075;
 constexpr float kCountRowY = kNameRowY - 48;
 constexpr float kBattleY = 960;
+
+// The bar's texts: the figures in the trough and the level disc centred on them, the
+// row texts starting at their point.
+constexpr kit::Text kExpText{.size = 16};
+// The level in the disc: the digit sheet's glyphs draw too small there to read, so it is
+// a text, white with a dark outline.
+constexpr kit::Text kLevel{.size = 22, .outline = engine::Color4B(30, 20, 10, 255), .outlineWidth = 2};
+constexpr kit::Text kName{.size = 20, .anchor = {0, 0.5f}};
+constexpr kit::Text kDiamonds = kName.coloured(kYellow);
+constexpr kit::Text kPower = kDiamonds.sized(18);
+constexpr kit::Text kGold = kPower;
 
 const PlayerRecord* playerIn(const GameData& data) { return data.USER_MSG ? &*data.USER_MSG : nullptr; }
 
@@ -40,15 +50,6 @@ engine::SpritePtr addSprite(engine::Node& parent, const std::string& file, engin
     sprite->setScale(scale);
     parent.addChild(sprite);
     return sprite;
-}
-
-engine::LabelPtr addLabel(engine::Node& parent, const std::string& text, float size, engine::Vec2 at,
-                          engine::Vec2 anchor = engine::Vec2(0, 0.5f)) {
-    auto label = UITool::createLabel(text, size);
-    label->setAnchorPoint(anchor);
-    label->setPosition(at);
-    parent.addChild(label);
-    return label;
 }
 
 // A point of the two rows: kept at its distance from the top edge and, on a window that
@@ -71,13 +72,14 @@ std::shared_ptr<ComHeadMenuLayer> ComHeadMenuLayer::create(const ScreenContext& 
 bool ComHeadMenuLayer::init() {
     setName("ComHeadMenuLayer");
     const PlayerRecord* p = player();
+    auto self = shared_from_this();
 
     // Experience bar along the top edge.
     engine::Vec2 trough = kit::fitTop(384, kExpY);
     addSprite(*this, "res/image/home_jingyancao.png", trough);
     expFill_ = addSprite(*this, "res/image/home_jingyanjindutiao.png", engine::Vec2(trough.x - kFillFromCentre, trough.y));
     expFill_->setAnchorPoint(engine::Vec2(0, 0.5f));
-    expText_ = addLabel(*this, "", 16, trough, engine::Vec2(0.5f, 0.5f));
+    expText_ = kit::addLabel(self, "", kExpText, trough.x, trough.y);
     updataEXP({});
 
     // The frames of both rows first, so nothing of a row's content hides under the
@@ -90,16 +92,13 @@ bool ComHeadMenuLayer::init() {
     addSprite(*this, "res/image/conmmon_shuliangkuang.png", engine::Vec2(576, countRow.y));
 
     // Name row: level badge, name, diamonds with their buy button, VIP frame.
-    addSprite(*this, "res/image/home_dengjidi.png", rowPoint(40, nameRow));
-    // The level in the disc: the digit sheet's glyphs draw too small there to read, so
-    // it is a text, white with a dark outline.
-    level_ = addLabel(*this, "", 22, rowPoint(40, nameRow), engine::Vec2(0.5f, 0.5f));
-    level_->enableOutline(engine::Color4B(30, 20, 10, 255), 2);
+    engine::Vec2 disc = rowPoint(40, nameRow);
+    addSprite(*this, "res/image/home_dengjidi.png", disc);
+    level_ = kit::addLabel(self, "", kLevel, disc.x, disc.y);
     updataLv({});
-    addLabel(*this, p ? p->mRoleName : "", 20, rowPoint(84, nameRow));
+    kit::addLabel(self, p ? p->mRoleName : "", kName, rowPoint(84, nameRow).x, nameRow.y);
     addSprite(*this, "res/image/conmmon_zuanshiicon.png", rowPoint(450, nameRow), 0.8f);
-    diamond_ = addLabel(*this, "", 20, rowPoint(482, nameRow));
-    diamond_->setTextColor(kYellow);
+    diamond_ = kit::addLabel(self, "", kDiamonds, rowPoint(482, nameRow).x, nameRow.y);
     updataDiamond({});
     auto buyDiamonds = kit::touchButton(kBuyImage, "", nullptr);
     buyDiamonds->setPosition(rowPoint(650, nameRow));
@@ -113,11 +112,10 @@ bool ComHeadMenuLayer::init() {
     // Count row, 48 points lower: class icon and combat power, gold with its buy button.
     addSprite(*this, "res/image/home_zhiyetubiao1.png", rowPoint(56, countRow), 0.8f);
     int64_t power = AttributeTool::shared().getSumCombatNumber();
-    power_ = addLabel(*this, texts::get("head_power") + std::to_string(power), 18, rowPoint(96, countRow));
-    power_->setTextColor(kYellow);
+    power_ = kit::addLabel(self, texts::get("head_power") + std::to_string(power), kPower, rowPoint(96, countRow).x,
+                           countRow.y);
     addSprite(*this, "res/image/conmmon_jinbiicon.png", rowPoint(450, countRow), 0.8f);
-    gold_ = addLabel(*this, "", 18, rowPoint(482, countRow));
-    gold_->setTextColor(kYellow);
+    gold_ = kit::addLabel(self, "", kGold, rowPoint(482, countRow).x, countRow.y);
     updataGold({});
     auto buyGold = kit::touchButton(kBuyImage, "", nullptr);
     buyGold->setPosition(rowPoint(650, countRow));
@@ -154,16 +152,19 @@ const PlayerRecord* ComHeadMenuLayer::player() const { return playerIn(*context_
 
 void ComHeadMenuLayer::updataGold(const Args&) {
     const PlayerRecord* p = player();
+    auto self = shared_from_this();
     gold_->setString(std::to_string(p ? p->mGold : 0));
 }
 
 void ComHeadMenuLayer::updataDiamond(const Args&) {
     const PlayerRecord* p = player();
+    auto self = shared_from_this();
     diamond_->setString(std::to_string(p ? p->mDiamond : 0));
 }
 
 void ComHeadMenuLayer::updataEXP(const Args&) {
     const PlayerRecord* p = player();
+    auto self = shared_from_this();
     int64_t exp = p ? p->mExp : 0;
     int64_t max = UPGRADE_EXP[p ? p->mLevel : 1];
     double share = max > 0 ? std::clamp(double(exp) / double(max), 0.0, 1.0) : 1.0;
@@ -173,11 +174,13 @@ void ComHeadMenuLayer::updataEXP(const Args&) {
 
 void ComHeadMenuLayer::updataLv(const Args&) {
     const PlayerRecord* p = player();
+    auto self = shared_from_this();
     level_->setString(std::to_string(p ? p->mLevel : 1));
 }
 
 void ComHeadMenuLayer::updataVIP(const Args&) {
     const PlayerRecord* p = player();
+    auto self = shared_from_this();
     vip_->setString(std::to_string(p ? p->mVIPLevel : 0));
 }
 

@@ -42,6 +42,12 @@ constexpr int64_t kMaxCount = 100000;
 const char* const kReloadKey = "PvpLayer.reload";
 const engine::Color3B kRed(255, 70, 50);
 const engine::Color3B kGreen(90, 230, 90);
+// The texts start at their point: the bar's count, the rows' lines, the prestige line;
+// "sold out" stands centred in its cell.
+constexpr kit::Text kBarText{.size = 30, .anchor = {0, 0.5f}};
+constexpr kit::Text kRowText = kBarText.sized(22);
+constexpr kit::Text kPrestige = kBarText.sized(26);
+constexpr kit::Text kSoldOut{.size = 30};
 
 const char* const kTabImages[] = {"res/image/jingjichang/jingjichang_tiaozhanbiaoqiananniu.png",
                                   "res/image/jingjichang/jingjichang_pailiebiaoqiananniu.png",
@@ -49,11 +55,6 @@ const char* const kTabImages[] = {"res/image/jingjichang/jingjichang_tiaozhanbia
 const float kTabX[] = {160, 340, 520};
 
 PlayerRecord* player(GameData& data) { return data.USER_MSG ? &*data.USER_MSG : nullptr; }
-
-// Left-aligned unless told otherwise.
-engine::LabelPtr label(const std::string& text, float size, float x, float y, float anchorX = 0) {
-    return kit::label(text, size, x, y, anchorX);
-}
 
 engine::ButtonPtr button(const std::string& image, std::function<void()> action) {
     return kit::imageButton(image, "", std::move(action));
@@ -157,7 +158,7 @@ void PvpLayer::init_dekaron() {
     auto bar = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban.png", 768, 82);
     bar->setPosition(384, kBarY);
     content_->addChild(bar);
-    auto left = label(texts::get("arena_challenges_left") + std::to_string(challengesLeft_), 30, 60, kBarY);
+    auto left = kit::label(texts::get("arena_challenges_left") + std::to_string(challengesLeft_), kBarText, 60, kBarY);
     left->setName("challengesLeft");
     content_->addChild(left, 1);
     auto weak = weakSelf<PvpLayer>();
@@ -180,9 +181,10 @@ engine::NodePtr PvpLayer::makeRow(const Row& row) {
     auto name = rankrows::namePlate(row.name + " LV_" + std::to_string(row.level), 28);
     name->setPosition(114, 84);
     plate->addChild(name, 2);
-    plate->addChild(label(texts::format("arena_own_row", {Value(row.rank), Value(row.power)}), 22, 128, 52), 2);
+    auto own = texts::format("arena_own_row", {Value(row.rank), Value(row.power)});
+    plate->addChild(kit::label(own, kRowText, 128, 52), 2);
 
-    auto caption = label(texts::get("arena_rank_reward"), 22, 128, 20);
+    auto caption = kit::label(texts::get("arena_rank_reward"), kRowText, 128, 20);
     plate->addChild(caption, 2);
     ArenaAward award = awardOf(rank_, row.rank);
     float x = 128 + caption->getContentSize().width + 6;
@@ -198,7 +200,7 @@ engine::NodePtr PvpLayer::makeRow(const Row& row) {
         sprite->setScale(0.6f);
         sprite->setPosition(x + 12, 20);
         awardNode->addChild(sprite);
-        auto text = label(std::to_string(amount), 22, x + 26, 20);
+        auto text = kit::label(std::to_string(amount), kRowText, x + 26, 20);
         awardNode->addChild(text);
         x += 26 + text->getContentSize().width + 14;
     }
@@ -330,8 +332,8 @@ void PvpLayer::init_rank(const std::vector<RankEntry>& rows) {
         auto name = rankrows::namePlate(row.mName, 30);
         name->setPosition(114, 84);
         cell->addChild(name, 2);
-        cell->addChild(
-            label(texts::format("arena_opponent_row", {Value(row.place), Value(row.mCapality)}), 22, 128, 36), 2);
+        auto line = texts::format("arena_opponent_row", {Value(row.place), Value(row.mCapality)});
+        cell->addChild(kit::label(line, kRowText, 128, 36), 2);
         auto badge = rankrows::placeBadge(row.place);
         badge->setPosition(525, kRankCellHeight / 2);
         cell->addChild(badge, 2);
@@ -346,9 +348,10 @@ void PvpLayer::init_exchange() {
     auto bar = UITool::create9Sprite("res/image/conmmon_dian9bantoudiban3.png", 420, 56);
     bar->setPosition(384, 960);
     content_->addChild(bar);
-    auto caption = label(texts::get("arena_prestige"), 26, 200, 960);
+    auto caption = kit::label(texts::get("arena_prestige"), kPrestige, 200, 960);
     content_->addChild(caption, 1);
-    auto prestige = label(std::to_string(p ? p->mPrestige : 0), 26, 200 + caption->getContentSize().width, 960);
+    auto prestige =
+        kit::label(std::to_string(p ? p->mPrestige : 0), kPrestige, 200 + caption->getContentSize().width, 960);
     prestige->setColor(kRed);
     prestige->setName("prestige");
     content_->addChild(prestige, 1);
@@ -414,11 +417,11 @@ engine::NodePtr PvpLayer::makeExchangeCell(int n) {
     icon->setScale(0.7f);
     icon->setPosition(-30, 72);
     cell->addChild(icon);
-    auto price = label(std::to_string(entry->NEED_PRESTIGE), 22, -14, 72);
+    auto price = kit::label(std::to_string(entry->NEED_PRESTIGE), kRowText, -14, 72);
     price->setColor(kGreen);
     cell->addChild(price);
     if (left.value_or(0) <= 0) {
-        auto sold = label(texts::get("common_sold_out"), 30, 0, 30, 0.5f);
+        auto sold = kit::label(texts::get("common_sold_out"), kSoldOut, 0, 30);
         sold->setName("soldOut");
         cell->addChild(sold);
     } else {
