@@ -23,7 +23,7 @@ const char* const kEvents[] = {"updateSwopItem", "updateCombatMenu", "leaderDie"
 constexpr engine::Color4B kYellow(255, 255, 0, 255);
 constexpr engine::Color4B kBrown(84, 24, 0, 255);
 // The counters start near their box's middle: the chest and gold counts white, the
-// countdown yellow; in the arena the countdown and the map name are brown.
+// countdown yellow; in the arena the countdown and the map name are brown, on light plates.
 constexpr kit::Text kCount{.size = 26, .anchor = {0, 0.5f}, .colour = engine::Color4B(255, 255, 255, 255)};
 constexpr kit::Text kCountdown = kCount.coloured(kYellow);
 constexpr kit::Text kArenaText = kCount.sized(22).coloured(kBrown);
