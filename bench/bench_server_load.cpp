@@ -8,7 +8,9 @@
 //
 // Figures are reported as counters: `per_second` (answers a second), `p50_ms`, `p99_ms`
 // (latency of an answer, from sending its request; a request unanswered at the end of a
-// run counts with the time it waited), and `start_s` for a start.
+// run counts with the time it waited), and `start_s` for a start. The environment
+// variable HEROGRID_SERVER, when set, names the program to run instead of this build's,
+// so that two builds can be measured in turns on the same clients.
 
 #include <benchmark/benchmark.h>
 
@@ -118,13 +120,16 @@ class ServerProcess {
 public:
     explicit ServerProcess(const Database& db) {
         logFile_ = db.folder() / ("server-" + std::to_string(++runs_) + ".log");
+        // HEROGRID_SERVER names another build of the program, to run it beside this one.
+        const char* program = std::getenv("HEROGRID_SERVER");
+        if (!program || !*program) program = HEROGRID_BUILD_DIR "/herogrid-server";
         auto begun = Clock::now();
         pid_ = ::fork();
         if (pid_ == 0) {
             int fd = ::open(logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, 1);
             ::dup2(fd, 2);
-            ::execl(HEROGRID_BUILD_DIR "/herogrid-server", "herogrid-server", "--login-port", "0", "--register-port", "0",
+            ::execl(program, "herogrid-server", "--login-port", "0", "--register-port", "0",
                     "--game-port", "0", "--center-port", "0", "--data", db.file().c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }

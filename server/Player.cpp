@@ -169,28 +169,95 @@ std::vector<ItemRecord> readForgeOffers(const Value& doc) {
 }
 }  // namespace
 
-// Every field of the saved document, once, for both ways of writing it.
+// Every field of the saved document, once, for both ways of writing it (the sinks below):
+// `f(key, what)` in the order of the keys.
 template <typename F>
 void Player::eachField(F&& f) const {
-    f("arenaRank", Value(arenaRank));
-    f("bag", records::encode(bag));
-    f("capacity", Value(capacity));
-    f("day", Value(day));
-    f("forgeOffers", forgeOffers.empty() ? Value() : records::encode(forgeOffers));
-    f("hasRole", Value(hasRole));
-    f("heroes", records::encode(heroes));
-    f("lastSeen", Value(lastSeen));
-    f("mails", mailBoxDocument(mails));
-    f("nextBagKey", Value(nextBagKey));
-    f("nextMailIndex", Value(nextMailIndex));
-    f("pendingIdle", pendingIdleDocument(pendingIdle));
-    f("record", hasRole ? records::encode(record) : Value());
-    f("shop", shop ? records::encode(*shop) : Value());
-    f("skills", records::encode(skills));
-    f("talents", records::encode(talents));
-    f("tasks", taskMap());
-    f("userId", Value(userId));
+    f("arenaRank", arenaRank);
+    f("bag", bag);
+    f("capacity", capacity);
+    f("day", day);
+    f("forgeOffers", ForgeOffers{forgeOffers});
+    f("hasRole", hasRole);
+    f("heroes", heroes);
+    f("lastSeen", lastSeen);
+    f("mails", MailBox{mails});
+    f("nextBagKey", nextBagKey);
+    f("nextMailIndex", nextMailIndex);
+    f("pendingIdle", pendingIdle);
+    f("record", Role{hasRole, record});
+    f("shop", shop);
+    f("skills", skills);
+    f("talents", talents);
+    f("tasks", tasks);
+    f("userId", userId);
 }
+
+namespace {
+// The saved document's fields as values (`toDocument`) and as text (`documentText`),
+// each the same document: a collection of records as `records::encode` writes it, the
+// mails and the waiting idle result as SocialDocs writes them, no player record before
+// the role is made.
+Value fieldValue(int64_t n) { return Value(n); }
+Value fieldValue(bool b) { return Value(b); }
+Value fieldValue(const std::string& s) { return Value(s); }
+// Mails go as a MailBox: their attachments are beside their field list.
+template <class R>
+Value fieldValue(const std::vector<R>& list) {
+    static_assert(!std::is_same_v<R, StoredMail>);
+    return records::encode(list);
+}
+template <class R>
+Value fieldValue(const std::map<int64_t, R>& map) {
+    return records::encode(map);
+}
+Value fieldValue(const Player::MailBox& box) { return mailBoxDocument(box.mails); }
+Value fieldValue(const std::optional<PendingIdleResult>& pending) { return pendingIdleDocument(pending); }
+Value fieldValue(const Player::Role& role) { return role.made ? records::encode(role.record) : Value(); }
+Value fieldValue(const Player::ForgeOffers& forge) {
+    return forge.offers.empty() ? Value() : records::encode(forge.offers);
+}
+Value fieldValue(const std::optional<StoredShops>& shop) { return shop ? records::encode(*shop) : Value(); }
+
+void appendField(std::string& out, int64_t n) { records::json::whole(out, n); }
+void appendField(std::string& out, bool b) { out += b ? "true" : "false"; }
+void appendField(std::string& out, const std::string& s) { records::json::text(out, s); }
+template <class R>
+void appendField(std::string& out, const std::vector<R>& list) {
+    static_assert(!std::is_same_v<R, StoredMail>);
+    records::json::append(out, list);
+}
+template <class R>
+void appendField(std::string& out, const std::map<int64_t, R>& map) {
+    records::json::append(out, map);
+}
+void appendField(std::string& out, const Player::MailBox& box) { appendMailBox(out, box.mails); }
+void appendField(std::string& out, const std::optional<PendingIdleResult>& pending) {
+    if (!pending) {
+        out += "null";
+        return;
+    }
+    out.push_back('[');
+    records::json::whole(out, pending->bMapId);
+    out.push_back(',');
+    records::json::whole(out, pending->mapId);
+    out.push_back(',');
+    appendIdleResult(out, pending->msg);
+    out.push_back(']');
+}
+void appendField(std::string& out, const Player::ForgeOffers& forge) {
+    if (forge.offers.empty()) out += "null";
+    else records::json::append(out, forge.offers);
+}
+void appendField(std::string& out, const std::optional<StoredShops>& shop) {
+    if (shop) records::json::append(out, *shop);
+    else out += "null";
+}
+void appendField(std::string& out, const Player::Role& role) {
+    if (role.made) records::json::append(out, role.record);
+    else out += "null";
+}
+}  // namespace
 
 TaskRecord* Player::task(int64_t id) {
     auto it = tasks.find(id);
@@ -211,18 +278,19 @@ StoredMail* Player::mail(int64_t index) {
 
 Value Player::toDocument() const {
     Value d = Value(Value::Map{});
-    eachField([&d](const char* key, const Value& v) { at(d, key) = v; });
+    eachField([&d](const char* key, const auto& v) { at(d, key) = fieldValue(v); });
     return d;
 }
 
 std::string Player::documentText() const {
-    std::string out = "{";
-    eachField([&out](const char* key, const Value& v) {
+    std::string out;
+    // About what a player's document takes, so it is seldom copied on its way.
+    out.reserve(8192);
+    out.push_back('{');
+    eachField([&out](const char* key, const auto& v) {
         if (out.size() > 1) out.push_back(',');
-        out.push_back('"');
-        out += key;
-        out += "\":";
-        appendJson(out, v);
+        records::json::key(out, key);
+        appendField(out, v);
     });
     out.push_back('}');
     return out;

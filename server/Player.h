@@ -1,11 +1,11 @@
 // One account's progress as the stand-in server keeps it: the player record, the leader's
 // skills and talents, the heroes, the bag and the tasks in the client's own typed records
-// (read from a saved document by the client's checked readers, written by
-// `records::encode` from the same field lists), the mails and the shop and forge offers
-// likewise, plus the few things only the server knows (bag-key and mail-index
-// counters, the last day the daily allowances were renewed, when the player was last
-// seen). The same document is what the server saves, so a saved game loads back into
-// exactly what it sent.
+// (read from a saved document by the client's checked readers, written from the same
+// field lists: as a value by `records::encode`, as saved text by `records::json::append`),
+// the mails and the shop and forge offers likewise, plus the few things only the server
+// knows (bag-key and mail-index counters, the last day the daily allowances were renewed,
+// when the player was last seen). The same document is what the server saves, so a saved
+// game loads back into exactly what it sent.
 #pragma once
 
 #include "commonData/Records.h"
@@ -72,6 +72,20 @@ struct Player {
     // Unworn equipment and stacks, the two counts that fill a bag.
     int64_t unwornEquipment() const;
     int64_t goods() const;
+
+    // What the saved document's field list hands its two writers for the mails and the
+    // player record.
+    struct MailBox {
+        const std::vector<StoredMail>& mails;
+    };
+    struct Role {
+        bool made;
+        const PlayerRecord& record;
+    };
+    // The forge's offers are saved as null until first dealt.
+    struct ForgeOffers {
+        const std::vector<ItemRecord>& offers;
+    };
 
 private:
     template <typename F>

@@ -29,6 +29,38 @@ Value mailBoxDocument(const std::vector<StoredMail>& box) {
     return out;
 }
 
+void appendMail(std::string& out, const StoredMail& mail) {
+    namespace json = records::json;
+    const auto items = [&](std::string& o) {
+        o.push_back('[');
+        bool first = true;
+        for (const auto& item : *mail.mOtherData->mItemList) {
+            o += first ? "[" : ",[";
+            first = false;
+            for (size_t i = 0; i < item.size(); ++i) {
+                if (i > 0) o.push_back(',');
+                json::whole(o, item[i]);
+            }
+            o.push_back(']');
+        }
+        o.push_back(']');
+    };
+    const auto gift = [&](std::string& o) {
+        const bool listed = mail.mOtherData->mItemList.has_value();
+        json::append(o, *mail.mOtherData, {json::beside(StoredMailGift::kItemList, listed, items)});
+    };
+    json::append(out, mail, {json::beside(StoredMail::kOtherData, mail.mOtherData.has_value(), gift)});
+}
+
+void appendMailBox(std::string& out, const std::vector<StoredMail>& box) {
+    out.push_back('[');
+    for (size_t i = 0; i < box.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        appendMail(out, box[i]);
+    }
+    out.push_back(']');
+}
+
 Value levelUpDocument(const HeroLevelUp& up) {
     return Value(Value::List{Value(up.heroId), Value(int64_t(0)), Value(up.levels)});
 }
@@ -42,6 +74,31 @@ Value idleResultDocument(const IdleResult& result) {
     for (int64_t itemId : result.equip) equip.push(records::encode(IdleDrop{itemId}));
     out.set(IdleResult::kEquip, std::move(equip));
     return out;
+}
+
+void appendIdleResult(std::string& out, const IdleResult& result) {
+    namespace json = records::json;
+    const auto upgrade = [&](std::string& o) {
+        o.push_back('[');
+        for (size_t i = 0; i < result.upgrade.size(); ++i) {
+            o += i > 0 ? ",[" : "[";
+            json::whole(o, result.upgrade[i].heroId);
+            o += ",0,";
+            json::whole(o, result.upgrade[i].levels);
+            o.push_back(']');
+        }
+        o.push_back(']');
+    };
+    const auto equip = [&](std::string& o) {
+        o.push_back('[');
+        for (size_t i = 0; i < result.equip.size(); ++i) {
+            if (i > 0) o.push_back(',');
+            json::append(o, IdleDrop{result.equip[i]});
+        }
+        o.push_back(']');
+    };
+    json::append(out, result,
+                 {json::beside(IdleResult::kUpgrade, true, upgrade), json::beside(IdleResult::kEquip, true, equip)});
 }
 
 std::vector<Value> applicantValues(const UnionApplicant& a) {

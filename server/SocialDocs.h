@@ -10,6 +10,7 @@
 #include "engine/Value.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace herogrid::server {
@@ -21,10 +22,14 @@ using engine::Value;
 Value mailDocument(const StoredMail& mail);
 Value mailHeadingDocument(const StoredMail& mail);
 Value mailBoxDocument(const std::vector<StoredMail>& box);
+// The same as JSON text, written straight from the records (what the saved player holds).
+void appendMail(std::string& out, const StoredMail& mail);
+void appendMailBox(std::string& out, const std::vector<StoredMail>& box);
 
 // A level-up as its triple [hero id, 0, levels gained], and a whole idle or sweep result.
 Value levelUpDocument(const HeroLevelUp& up);
 Value idleResultDocument(const IdleResult& result);
+void appendIdleResult(std::string& out, const IdleResult& result);
 
 // An application as the leader's push carries it: the six values in the order the
 // record reads them.

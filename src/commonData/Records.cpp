@@ -5,6 +5,7 @@
 #include "rules/EquipPrices.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -667,3 +668,138 @@ void readUnionDetail(Reader& r, const Value& v, UnionDetail& d) {
 
 std::optional<UnionMember> UnionMember::decode(const Value& v) { return decodeOne("guild member", v, readUnionMember); }
 std::optional<UnionDetail> UnionDetail::decode(const Value& v) { return decodeOne("guild detail", v, readUnionDetail); }
+// The JSON writer over the field lists.
+namespace records::json {
+namespace {
+
+// At `i`: the length of the well-formed UTF-8 sequence there (`*valid` true), or of the
+// longest start of one that breaks off (at least one byte; `*valid` false), which is
+// written as one U+FFFD as the engine's JSON writes it.
+size_t utf8Run(std::string_view s, size_t i, bool* valid) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b = byte(i);
+    *valid = true;
+    if (b < 0x80) return 1;
+    *valid = false;
+    size_t n = b >= 0xf5 ? 0 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc2 ? 2 : 0;
+    if (n == 0) return 1;
+    // The second byte's range depends on the first (no overlongs, surrogates or code
+    // points above U+10FFFF); every later one is a plain continuation byte.
+    unsigned char lo = 0x80, hi = 0xbf;
+    if (b == 0xe0) lo = 0xa0;
+    if (b == 0xed) hi = 0x9f;
+    if (b == 0xf0) lo = 0x90;
+    if (b == 0xf4) hi = 0x8f;
+    size_t k = 1;
+    for (; k < n && i + k < s.size(); ++k) {
+        unsigned char c = byte(i + k);
+        if (k == 1 ? (c < lo || c > hi) : (c & 0xc0) != 0x80) break;
+    }
+    *valid = k == n;
+    return k;
+}
+
+// A text of an optional sign and digits, as the engine's values read one.
+std::optional<int64_t> parseWhole(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    size_t start = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (start == s.size()) return std::nullopt;
+    int64_t n = 0;
+    const char* e = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data() + start, e, n);
+    if (ec != std::errc() || p != e) return std::nullopt;
+    return s[0] == '-' ? -n : n;
+}
+
+}  // namespace
+
+void text(std::string& out, std::string_view s) {
+    static const char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (size_t i = 0; i < s.size();) {
+        // A run that needs no escape goes in whole.
+        size_t plain = i;
+        while (plain < s.size()) {
+            unsigned char c = static_cast<unsigned char>(s[plain]);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(s.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            bool valid = false;
+            size_t n = utf8Run(s, i, &valid);
+            if (valid) out.append(s.substr(i, n));
+            else out += "\xef\xbf\xbd";
+            i += n;
+            continue;
+        }
+        ++i;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            out += "\\u00";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 0xf]);
+        }
+    }
+    out.push_back('"');
+}
+
+void whole(std::string& out, int64_t n) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, r.ptr);
+}
+
+void real(std::string& out, double d) {
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    std::string_view written(buf, size_t(r.ptr - buf));
+    out += written;
+    // Read back as a real, not as a whole number.
+    if (written.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+void key(std::string& out, std::string_view name) {
+    if (!name.empty() && name[0] == '#') {
+        // A second '#' tells it from a marked integer key.
+        std::string marked = "#";
+        marked += name;
+        text(out, marked);
+    } else {
+        text(out, name);
+    }
+    out.push_back(':');
+}
+
+void key(std::string& out, int64_t n) {
+    out += "\"#";
+    whole(out, n);
+    out += "\":";
+}
+
+namespace detail {
+void value(std::string& out, const std::string& v, unsigned flags) {
+    // Only the number's own decimal text goes back as the number.
+    if (flags & kDigitsAsNumber)
+        if (auto n = parseWhole(v); n && std::to_string(*n) == v) return whole(out, *n);
+    text(out, v);
+}
+}  // namespace detail
+
+}  // namespace records::json

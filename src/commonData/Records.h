@@ -20,14 +20,18 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/Value.h"
@@ -1031,3 +1035,325 @@ struct UnionDetail {
     }
     static std::optional<UnionDetail> decode(const engine::Value& v);
 };
+// A record's JSON text written straight from its field list: `records::json::append`
+// appends what `encode` followed by the server's JSON writer (server/Doc.h `appendJson`)
+// makes of the record, byte for byte, without building the value in between. The server
+// writes every changed player's saved document this way, so the two must never differ:
+// the fields in the order of their names (the order of a map's keys), a whole number as
+// it is, a real that is not finite as null and an integral one with ".0", texts escaped
+// with bytes that are not UTF-8 as U+FFFD, a map's integer keys as "#n" and a text key
+// that starts with '#' with a second one. A field with a flag this writer does not know
+// fails to compile here, rather than be written other than `encode` writes it.
+namespace records::json {
+// The pieces of the text.
+void text(std::string& out, std::string_view s);
+void whole(std::string& out, int64_t n);
+void real(std::string& out, double d);
+// A map key with its colon.
+void key(std::string& out, std::string_view name);
+void key(std::string& out, int64_t n);
+
+// What a record's document holds beside its field list (a mail's attachment, a guild's
+// members): written under `name`, in the key order, when `present`.
+struct Beside {
+    const char* name;
+    bool present;
+    void (*write)(std::string&, const void*);
+    const void* writer;
+};
+template <class Write>
+Beside beside(const char* name, bool present, const Write& write) {
+    return {name, present, [](std::string& out, const void* w) { (*static_cast<const Write*>(w))(out); }, &write};
+}
+
+template <HasFields Record>
+void append(std::string& out, const Record& record, std::initializer_list<Beside> besides = {});
+template <class Record>
+void append(std::string& out, const std::vector<Record>& list);
+template <class Record>
+void append(std::string& out, const std::map<int64_t, Record>& map);
+
+namespace detail {
+inline constexpr unsigned kKnownFlags = kLooseText | kClientOwn | kAsList | kDigitsAsNumber | kServerOwn | kZeroOne;
+template <class Record>
+inline constexpr auto kFields = Record::fields();
+template <class Record>
+inline constexpr size_t kFieldCount = std::tuple_size_v<decltype(Record::fields())>;
+
+inline void value(std::string& out, int64_t v, unsigned flags) { whole(out, (flags & kZeroOne) ? int64_t(v != 0) : v); }
+inline void value(std::string& out, bool v, unsigned) { out += v ? "true" : "false"; }
+inline void value(std::string& out, double v, unsigned) { real(out, v); }
+void value(std::string& out, const std::string& v, unsigned flags);
+template <HasFields R>
+void value(std::string& out, const R& v, unsigned);
+template <class T>
+void element(std::string& out, const T& v, unsigned flags, const char* wrap);
+template <class T>
+void value(std::string& out, const std::vector<T>& v, unsigned flags, const char* wrap = nullptr);
+template <class T, size_t N>
+void value(std::string& out, const std::array<T, N>& v, unsigned flags, const char* wrap = nullptr);
+template <class T>
+void value(std::string& out, const std::map<int64_t, T>& v, unsigned flags, const char* wrap = nullptr);
+template <class T>
+void value(std::string& out, const std::map<std::string, T>& v, unsigned flags, const char* wrap = nullptr);
+template <class T>
+void value(std::string& out, const T& v, unsigned flags, const char*);
+
+template <HasFields R>
+void value(std::string& out, const R& v, unsigned) {
+    append(out, v);
+}
+template <class Range>
+void elements(std::string& out, const Range& range, unsigned flags, const char* wrap) {
+    out.push_back('[');
+    bool first = true;
+    for (const auto& e : range) {
+        if (!first) out.push_back(',');
+        first = false;
+        element(out, e, flags, wrap);
+    }
+    out.push_back(']');
+}
+template <class T>
+void value(std::string& out, const std::vector<T>& v, unsigned flags, const char* wrap) {
+    elements(out, v, flags, wrap);
+}
+template <class T, size_t N>
+void value(std::string& out, const std::array<T, N>& v, unsigned flags, const char* wrap) {
+    elements(out, v, flags, wrap);
+}
+template <class T>
+void value(std::string& out, const std::map<int64_t, T>& v, unsigned flags, const char* wrap) {
+    // As `encode` has it: a list only when there are no holes.
+    if ((flags & kAsList) && (v.empty() || (v.begin()->first == 1 && v.rbegin()->first == int64_t(v.size())))) {
+        out.push_back('[');
+        bool first = true;
+        for (const auto& [k, e] : v) {
+            if (!first) out.push_back(',');
+            first = false;
+            element(out, e, flags, wrap);
+        }
+        out.push_back(']');
+        return;
+    }
+    out.push_back('{');
+    bool first = true;
+    for (const auto& [k, e] : v) {
+        if (!first) out.push_back(',');
+        first = false;
+        key(out, k);
+        element(out, e, flags, wrap);
+    }
+    out.push_back('}');
+}
+template <class T>
+void value(std::string& out, const std::map<std::string, T>& v, unsigned flags, const char* wrap) {
+    out.push_back('{');
+    bool first = true;
+    for (const auto& [k, e] : v) {
+        if (!first) out.push_back(',');
+        first = false;
+        key(out, k);
+        element(out, e, flags, wrap);
+    }
+    out.push_back('}');
+}
+template <class T>
+void value(std::string& out, const T& v, unsigned flags, const char*) {
+    value(out, v, flags);
+}
+template <class T>
+void element(std::string& out, const T& v, unsigned flags, const char* wrap) {
+    if (!wrap) return value(out, v, flags, nullptr);
+    out.push_back('{');
+    key(out, wrap);
+    value(out, v, flags, nullptr);
+    out.push_back('}');
+}
+
+// Whether field I of a record is written, as `encode` decides it.
+template <class Record, size_t I>
+bool shows(const Record& record) {
+    constexpr const auto& f = std::get<I>(kFields<Record>);
+    static_assert((f.flags & ~kKnownFlags) == 0, "a field flag the JSON writer does not know; write it as encode does");
+    if constexpr ((f.flags & kClientOwn) != 0) {
+        return false;
+    } else {
+        const auto& v = record.*(f.member);
+        if constexpr (records::detail::IsOptional<std::decay_t<decltype(v)>>::value) {
+            return v.has_value();
+        } else if constexpr (HasPresence<Record> && !f.required) {
+            static const Record defaults{};
+            return (record.presence.bits >> I & 1) || !(v == defaults.*(f.member));
+        } else {
+            return true;
+        }
+    }
+}
+template <class Record, size_t I>
+void write(std::string& out, const Record& record) {
+    constexpr const auto& f = std::get<I>(kFields<Record>);
+    const auto& v = record.*(f.member);
+    if constexpr (records::detail::IsOptional<std::decay_t<decltype(v)>>::value) value(out, *v, f.flags, f.wrap);
+    else value(out, v, f.flags, f.wrap);
+}
+
+constexpr int compareNames(const char* a, const char* b) {
+    return std::string_view(a).compare(std::string_view(b));
+}
+// A record's fields in the order `encode`'s map keeps them (by name), or for a record of
+// positions, the field at each position from 1 (-1 where none).
+template <class Record>
+struct Layout {
+    static constexpr size_t n = kFieldCount<Record>;
+    static constexpr bool positional = [] {
+        bool any = false;
+        records::detail::eachField<Record>([&](const auto& f) { any |= f.name == nullptr; });
+        return any;
+    }();
+    static constexpr auto names = [] {
+        std::array<const char*, n> all{};
+        size_t i = 0;
+        records::detail::eachField<Record>([&](const auto& f) { all[i++] = f.name; });
+        return all;
+    }();
+    static constexpr auto order = [] {
+        std::array<size_t, n> o{};
+        for (size_t k = 0; k < n; ++k) o[k] = k;
+        if (!positional)
+            for (size_t k = 1; k < n; ++k)
+                for (size_t j = k; j > 0 && compareNames(names[o[j]], names[o[j - 1]]) < 0; --j)
+                    std::swap(o[j], o[j - 1]);
+        return o;
+    }();
+    static constexpr int maxPosition = [] {
+        int most = 0;
+        records::detail::eachField<Record>([&](const auto& f) { most = f.position > most ? f.position : most; });
+        return most;
+    }();
+    static constexpr auto atPosition = [] {
+        std::array<int, size_t(maxPosition) + 1> at{};
+        for (auto& a : at) a = -1;
+        int i = 0;
+        records::detail::eachField<Record>([&](const auto& f) {
+            if (f.position > 0) at[size_t(f.position)] = i;
+            ++i;
+        });
+        return at;
+    }();
+    static constexpr bool sound = [] {
+        // Every field named or every field placed, no name or place twice: what `encode`
+        // would make of anything else is no shape a record is stored in.
+        std::array<const char*, n> names{};
+        std::array<int, n> places{};
+        size_t i = 0;
+        bool mixed = false;
+        records::detail::eachField<Record>([&](const auto& f) {
+            mixed |= (f.name == nullptr) != positional || (positional && f.position < 1);
+            names[i] = f.name;
+            places[i++] = f.position;
+        });
+        for (size_t a = 0; a < n; ++a)
+            for (size_t b = a + 1; b < n; ++b)
+                if (positional ? places[a] == places[b] : compareNames(names[a], names[b]) == 0) return false;
+        return !mixed;
+    }();
+    static_assert(sound, "a record's fields are all named or all placed, each name or place once");
+};
+
+// The keys of a record's named fields, each with its colon, made once.
+template <class Record>
+const std::array<std::string, kFieldCount<Record>>& keys() {
+    static const auto made = [] {
+        std::array<std::string, kFieldCount<Record>> k;
+        size_t i = 0;
+        records::detail::eachField<Record>([&](const auto& f) {
+            if (f.name) key(k[i], f.name);
+            ++i;
+        });
+        return k;
+    }();
+    return made;
+}
+inline constexpr size_t kMostBesides = 8;
+}  // namespace detail
+
+template <HasFields Record>
+void append(std::string& out, const Record& record, std::initializer_list<Beside> besides) {
+    using L = detail::Layout<Record>;
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        const bool shown[] = {detail::shows<Record, I>(record)...};
+        using Writer = void (*)(std::string&, const Record&);
+        static constexpr Writer writers[] = {&detail::write<Record, I>...};
+        if constexpr (L::positional) {
+            // Beside a list there is no name to write anything under.
+            assert(besides.size() == 0);
+            int last = 0;
+            for (int p = 1; p <= L::maxPosition; ++p)
+                if (int i = L::atPosition[size_t(p)]; i >= 0 && shown[i]) last = p;
+            if (last == 0) {
+                out += "{}";
+                return;
+            }
+            out.push_back('[');
+            for (int p = 1; p <= last; ++p) {
+                if (p > 1) out.push_back(',');
+                int i = L::atPosition[size_t(p)];
+                if (i >= 0 && shown[i]) writers[i](out, record);
+                else out += "null";
+            }
+            out.push_back(']');
+        } else {
+            // What is beside the fields goes in among them by its name; under a field's
+            // own name it takes the field's place, as a value set over it would.
+            const Beside* sorted[detail::kMostBesides];
+            size_t count = 0;
+            for (const Beside& b : besides) {
+                if (!b.present) continue;
+                assert(count < detail::kMostBesides);
+                if (count == detail::kMostBesides) break;
+                size_t j = count++;
+                for (; j > 0 && detail::compareNames(b.name, sorted[j - 1]->name) < 0; --j) sorted[j] = sorted[j - 1];
+                sorted[j] = &b;
+            }
+            const auto& keys = detail::keys<Record>();
+            size_t next = 0;
+            bool first = true;
+            auto comma = [&] {
+                if (!first) out.push_back(',');
+                first = false;
+            };
+            auto writeBeside = [&] {
+                const Beside& b = *sorted[next++];
+                comma();
+                key(out, b.name);
+                b.write(out, b.writer);
+            };
+            out.push_back('{');
+            for (size_t i : L::order) {
+                while (next < count && detail::compareNames(sorted[next]->name, L::names[i]) < 0) writeBeside();
+                if (next < count && detail::compareNames(sorted[next]->name, L::names[i]) == 0) {
+                    writeBeside();
+                    continue;
+                }
+                if (!shown[i]) continue;
+                comma();
+                out += keys[i];
+                writers[i](out, record);
+            }
+            while (next < count) writeBeside();
+            out.push_back('}');
+        }
+    }(std::make_index_sequence<L::n>{});
+}
+
+// Collections of records as `encode` writes them: a list, a map keyed by number.
+template <class Record>
+void append(std::string& out, const std::vector<Record>& list) {
+    detail::value(out, list, kPlain);
+}
+template <class Record>
+void append(std::string& out, const std::map<int64_t, Record>& map) {
+    detail::value(out, map, kPlain);
+}
+}  // namespace records::json

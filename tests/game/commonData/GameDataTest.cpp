@@ -115,10 +115,12 @@ TEST(PerAccountReset, EveryLoginStartsFromACleanMirror) {
     COMBAT_DATA.remain_time = 12;
 
     int guideResets = 0;
-    setPerAccountResetHook("guide", [&] { ++guideResets; });
-    setPerAccountResetHook("guide", [&] { guideResets += 10; });  // same name: replaced, not added
+    // Hooks of the test's own names: the game's own "guide" hook must outlive this test,
+    // since later tests in the same process log in again.
+    setPerAccountResetHook("test.guide", [&] { ++guideResets; });
+    setPerAccountResetHook("test.guide", [&] { guideResets += 10; });  // same name: replaced, not added
     int pendingCallbacksDropped = 0;
-    setPerAccountResetHook("replies", [&] { ++pendingCallbacksDropped; });
+    setPerAccountResetHook("test.replies", [&] { ++pendingCallbacksDropped; });
 
     resetPerAccountState();
 
@@ -155,8 +157,8 @@ TEST(PerAccountReset, EveryLoginStartsFromACleanMirror) {
     EXPECT_EQ(hero->heroid, 9);
     EXPECT_EQ(hero.use_count(), 1);
 
-    setPerAccountResetHook("guide", nullptr);
-    setPerAccountResetHook("replies", nullptr);
+    setPerAccountResetHook("test.guide", nullptr);
+    setPerAccountResetHook("test.replies", nullptr);
     gameData.BMAIN_SCENE = false;
 }
 
