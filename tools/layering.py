@@ -36,7 +36,8 @@ TABLES = ["src/commonData/combatInfo/", "src/commonData/ImageInfo.h", "src/commo
 RULES_LIB = ["src/battle/", "src/rules/"]
 # The records the rules read (the player mirror and the battle settings), and the plain
 # number and text helpers they use; compiled into the rules library.
-RECORDS = ["src/commonData/Records.h", "src/commonData/Records.cpp", "src/commonData/GameData.h",
+RECORDS = ["src/commonData/Records.h", "src/commonData/Records.cpp", "src/commonData/ArenaRecords.h",
+           "src/commonData/GameData.h",
            "src/commonData/GameData.cpp", "src/commonData/CombatData.h", "src/commonData/CombatData.cpp",
            "src/commonData/CombatKinds.h", "src/tools/LuaTool.h", "src/tools/LuaTool.cpp",
            "src/tools/Saturating.h"]
@@ -53,7 +54,7 @@ RULES = [
     (["server/"],
      ["server/", "native/", "src/arenaprotocol.h"] + RULES_LIB + TABLES + ENGINE_CORE
      # The records' field lists, from which the client decodes and the server encodes.
-     + ["src/commonData/Records.h"]
+     + ["src/commonData/Records.h", "src/commonData/ArenaRecords.h"]
      # The accounts file lives in the user's data folder, which the store names.
      + ["engine/UserDefault.h"],
      NO_SDL,

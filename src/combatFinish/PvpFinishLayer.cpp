@@ -2,6 +2,7 @@
 
 #include "Global.h"
 #include "combatFinish/FinishFrame.h"
+#include "commonData/ArenaRecords.h"
 #include "manager/ScreenClass.h"
 
 std::shared_ptr<PvpFinishLayer> PvpFinishLayer::create(const engine::Value& award) {
@@ -12,9 +13,10 @@ std::shared_ptr<PvpFinishLayer> PvpFinishLayer::create(const engine::Value& awar
 
 void PvpFinishLayer::init(const engine::Value& award) {
     finishframe::build(*this, true, 3);
-    finishframe::addAmount(*this, "res/image/conmmon_weiwangicon.png", 1, finishframe::amountOf(award, "sw"), 244, 670);
-    finishframe::addAmount(*this, "res/image/conmmon_zuanshiicon.png", 1, finishframe::amountOf(award, "zs"), 384, 670);
-    finishframe::addAmount(*this, "res/image/conmmon_jinbiicon.png", 1, finishframe::amountOf(award, "jb"), 524, 670);
+    auto amount = [&](arena::WinAward::Amount a) { return finishframe::amountOf(award, records::name(a)); };
+    finishframe::addAmount(*this, "res/image/conmmon_weiwangicon.png", 1, amount(arena::WinAward::kSw), 244, 670);
+    finishframe::addAmount(*this, "res/image/conmmon_zuanshiicon.png", 1, amount(arena::WinAward::kZs), 384, 670);
+    finishframe::addAmount(*this, "res/image/conmmon_jinbiicon.png", 1, amount(arena::WinAward::kJb), 524, 670);
     finishframe::addOkButton(*this, 290);
 }
 

@@ -1,5 +1,7 @@
 #include "commonData/Records.h"
 
+#include "commonData/ArenaRecords.h"
+
 #include "rules/EquipPrices.h"
 
 #include <algorithm>
@@ -462,44 +464,22 @@ void readUnionHero(Reader& r, const Value& v, UnionHeroEntry& h) {
     r.opt(v, UnionHeroEntry::kAttribute, [&](const Value& e) { readAttributes(r, e, h.mAttribute); });
 }
 
-// The fourteen attribute values of an arena fighter.
-void readFighterAttributes(Reader& r, const Value& record, std::vector<double>& into) {
-    r.req(record, "mAttribute", [&](const Value& a) {
-        readAttributes(r, a, into);
-        if (r.ok() && into.size() != ArenaFightRecord::kAttributes) r.fail("expected fourteen attribute values");
-    });
-}
-
+// The opponent's line-up read by the wire's own records, of which the client keeps each
+// fighter's skill keys and leaves the rank and a partner's skill experience.
 void readArenaFight(Reader& r, const Value& v, ArenaFightRecord& out) {
-    r.requireMap(v);
-    r.req(v, "mHeroData", [&](const Value& hero) {
-        ArenaFightRecord::Leader& l = out.mHeroData;
-        r.requireMap(hero);
-        r.req(hero, "mName", r.looseText(l.mName));
-        r.req(hero, "mFraction", r.integer(l.mFraction, kAmount));
-        r.req(hero, "mLevel", r.integer(l.mLevel, kLevel));
-        r.req(hero, "mSkill", [&](const Value& skills) {
-            r.list(skills, [&](const Value& entry) {
-                std::vector<std::string> first;
-                readFirstSkill(r, entry, first);
-                if (r.ok()) l.mSkill.push_back(first.front());
-            });
-        });
-        readFighterAttributes(r, hero, l.mAttribute);
-        r.req(hero, "mPos", r.integer(l.mPos, kSlot));
-    });
-    r.req(v, "mGeneralData", [&](const Value& partners) {
-        r.list(partners, [&](const Value& e) {
-            ArenaFightRecord::Partner p;
-            r.requireMap(e);
-            r.req(e, "mHeroid", r.integer(p.mHeroid, kAmount));
-            r.req(e, "mLevel", r.integer(p.mLevel, kLevel));
-            r.req(e, "mSkills", [&](const Value& skills) { readFirstSkill(r, skills, p.mSkills); });
-            readFighterAttributes(r, e, p.mAttribute);
-            r.req(e, "mId", r.integer(p.mId, kSlot));
-            out.mGeneralData.push_back(std::move(p));
-        });
-    });
+    arena::LineUp<double> wire;
+    readFields(r, v, wire);
+    if (!r.ok()) return;
+    auto& leader = wire.mHeroData;
+    ArenaFightRecord::Leader& l = out.mHeroData;
+    l.mName = std::move(leader.mName);
+    l.mFraction = leader.mFraction;
+    l.mLevel = leader.mLevel;
+    for (auto& s : leader.mSkill) l.mSkill.push_back(std::move(s.key));
+    l.mAttribute = std::move(leader.mAttribute);
+    l.mPos = leader.mPos;
+    for (auto& p : wire.mGeneralData)
+        out.mGeneralData.push_back({p.mHeroid, p.mLevel, {std::move(p.mSkills.key)}, std::move(p.mAttribute), p.mId});
 }
 }  // namespace
 
@@ -527,6 +507,9 @@ std::optional<UnionHeroEntry> UnionHeroEntry::decode(const Value& v) {
 }
 std::optional<ArenaFightRecord> ArenaFightRecord::decode(const Value& v) {
     return decodeOne("arena opponent", v, readArenaFight);
+}
+std::optional<arena::OpponentRow> arena::OpponentRow::decode(const Value& v) {
+    return decodeOne("arena challenge row", v, readFields<arena::OpponentRow>);
 }
 
 namespace records {

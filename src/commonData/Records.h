@@ -207,6 +207,18 @@ constexpr const char* name(T Record::*member) {
     return found;
 }
 
+// The place from 1 of a field of a record the wire carries as a list, from the field
+// list; 0 for a field that is named.
+template <class Record, class T>
+constexpr int position(T Record::*member) {
+    int found = 0;
+    detail::eachField<Record>([&](const auto& field) {
+        if constexpr (std::is_same_v<decltype(field.member), T Record::*>)
+            if (field.member == member) found = field.position;
+    });
+    return found;
+}
+
 // Whether a record read from the wire carried the field, or was marked as carrying it.
 template <HasPresence Record, class T>
 bool carries(const Record& record, T Record::*member) {
@@ -727,10 +739,12 @@ struct UnionHeroEntry {
     bool operator==(const UnionHeroEntry&) const = default;
 };
 
-// The arena opponent's line-up (`COMBAT_DATA.pvpMsg`), the reply of the fight request.
-// Every field is required: the leader {mName, mFraction, mLevel, mSkill (the key of each
-// skill entry), mAttribute (fourteen values), mPos 1..9} and each fielded partner
-// {mHeroid, mLevel, mSkills (first entry kept), mAttribute (fourteen), mId 1..9}.
+// The arena opponent's line-up (`COMBAT_DATA.pvpMsg`), the reply of the fight request,
+// as the battle keeps it: read through the wire's line-up record (ArenaRecords.h), whose
+// fields are all required but the rank, and keeping of it the leader {mName, mFraction,
+// mLevel, mSkill (the key of each skill entry), mAttribute (fourteen values), mPos 1..9}
+// and each fielded partner {mHeroid, mLevel, mSkills (its skill's key), mAttribute
+// (fourteen), mId 1..9}.
 struct ArenaFightRecord {
     static constexpr size_t kAttributes = 14;
     struct Leader {

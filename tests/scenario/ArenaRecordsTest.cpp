@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "combatFinish/FinishFrame.h"
 #include "commonData/Records.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "server/ArenaDocs.h"
 #include "support/GameBoot.h"
+#include "support/LogCapture.h"
 #include "ui/pvp/ArenaList.h"
 #include "ui/pvp/PvpLayer.h"
 #include "ui/rank/RankRows.h"
@@ -143,6 +145,97 @@ TEST_F(ArenaRecords, TheAwardAndTheBoardRowsComeBackAsWritten) {
     EXPECT_EQ(rows[2].mFraction, 1);
     EXPECT_EQ(rows[2].mUnionName, "公会");
     EXPECT_EQ(rows[2].mLevel, 900);
+}
+
+// The fields of a record's list one by one: its wire key (a name, or a place from 1 in
+// a record written as a list) and whether the client needs it to read the record.
+struct WireField {
+    std::string name;
+    int position = 0;
+    bool needed = false;
+};
+template <class Record>
+std::vector<WireField> wireFields() {
+    std::vector<WireField> out;
+    records::detail::eachField<Record>([&](const auto& f) {
+        out.push_back({f.name ? f.name : "", f.position, f.required && !(f.flags & records::kServerOwn)});
+    });
+    return out;
+}
+
+Value& in(Value& record, const char* name) { return record.map().at(Value::Key(std::string(name))); }
+
+// Takes the field away from a record as written: a named one is erased, a place in a
+// list emptied.
+void takeAway(Value& record, const WireField& f) {
+    if (f.position) {
+        ASSERT_TRUE(record.isList()) << record.toString();
+        ASSERT_LE(size_t(f.position), record.size()) << f.position << " " << record.toString();
+        record.list()[size_t(f.position - 1)] = Value();
+    } else {
+        ASSERT_TRUE(record.find(f.name)) << "written under the list's name: " << f.name << " " << record.toString();
+        record.map().erase(Value::Key(f.name));
+    }
+}
+
+// Every field of the line-up and of a challenge row, by the lists the server writes
+// from, taken away one at a time: the client leaves the record out when it needs the
+// field, and reads on without one it leaves to the server. A reader that named a field
+// apart from the list would read on without it, or drop what it should read.
+TEST_F(ArenaRecords, EveryFieldTheServerWritesIsTheOneTheClientReads) {
+    ASSERT_TRUE(boot_.booted());
+    server::ArenaFight sent;
+    sent.mArenaID = 4;
+    sent.mHeroData = {"安", 2, 18, {{"ID_2"}}, attributes(40), 5};
+    sent.mGeneralData = {{11, 17, SkillRecord{"ID_18", 350}, attributes(30), 1}};
+    const Value whole = records::encode(sent);
+    ASSERT_TRUE(ArenaFightRecord::decode(whole));
+    // Where each record of the line-up sits in what was written.
+    struct Place {
+        const char* what;
+        std::vector<WireField> fields;
+        std::function<Value&(Value&)> at;
+    };
+    using Fight = server::ArenaFight;
+    auto leader = [](Value& w) -> Value& { return in(w, records::name(&Fight::mHeroData)); };
+    auto partner = [](Value& w) -> Value& { return in(w, records::name(&Fight::mGeneralData)).list().at(0); };
+    const Place places[] = {
+        {"line-up", wireFields<Fight>(), [](Value& w) -> Value& { return w; }},
+        {"leader", wireFields<server::ArenaLeader>(), leader},
+        {"leader skill", wireFields<server::ArenaSkillKey>(),
+         [&](Value& w) -> Value& { return in(leader(w), records::name(&server::ArenaLeader::mSkill)).list().at(0); }},
+        {"partner", wireFields<server::ArenaPartner>(), partner},
+        {"partner skill", wireFields<arena::PartnerSkill>(),
+         [&](Value& w) -> Value& { return in(partner(w), records::name(&server::ArenaPartner::mSkills)); }},
+    };
+    for (const Place& place : places) {
+        ASSERT_FALSE(place.fields.empty());
+        for (const WireField& f : place.fields) {
+            SCOPED_TRACE(std::string(place.what) + " " + f.name + std::to_string(f.position));
+            Value wire = whole;
+            takeAway(place.at(wire), f);
+            herogrid::test::LogCapture log;
+            EXPECT_EQ(ArenaFightRecord::decode(wire).has_value(), !f.needed) << wire.toString();
+            EXPECT_EQ(log.contains("arena opponent dropped"), f.needed) << log.all();
+        }
+    }
+
+    server::ArenaList list;
+    list.rank = 7;
+    list.msg = {{"挑战者1", 1, 30000, 1, 30}, {"安", 3, 5400, 2, 18}};
+    for (const WireField& f : wireFields<server::ArenaOpponentRow>()) {
+        SCOPED_TRACE(f.position);
+        ASSERT_TRUE(f.needed);
+        Value wire = records::encode(list);
+        takeAway(in(wire, records::name(&arena::List::msg)).list().at(1), f);
+        herogrid::test::LogCapture log;
+        auto shown = arena::listWithOwnRow({wire}, nullptr, 10);
+        ASSERT_TRUE(shown);
+        auto screen = PvpLayer::create(*shown);
+        ASSERT_EQ(screen->rows().size(), list.msg.size()) << "the own row and the one whole row stay";
+        EXPECT_EQ(screen->rows()[0].name, "挑战者1");
+        EXPECT_EQ(log.count("arena challenge row dropped"), 1u) << log.all();
+    }
 }
 
 }  // namespace

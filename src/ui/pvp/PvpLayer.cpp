@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arenaprotocol.h"
+#include "commonData/ArenaRecords.h"
 #include "commonData/CombatData.h"
 #include "commonData/CombatKinds.h"
 #include "commonData/Errors.h"
@@ -60,12 +61,16 @@ engine::ButtonPtr button(const std::string& image, std::function<void()> action)
     return kit::imageButton(image, "", std::move(action));
 }
 
+// A row of the list by the wire's row record, whose reader logs a row it leaves out; a
+// row that is not a list at all is logged here.
 std::optional<PvpLayer::Row> decodeRow(const engine::Value& v) {
-    if (!v.isList() || v.size() < 5) return std::nullopt;
-    auto name = v[1].toText();
-    auto rank = v[2].toInt(), power = v[3].toInt(), hero = v[4].toInt(), level = v[5].toInt();
-    if (!name || !rank || !power || !hero || !level) return std::nullopt;
-    return PvpLayer::Row{*name, *rank, *power, *hero, *level, false};
+    if (!v.isList()) {
+        engine::log("arena: a challenge row without its five values; left out");
+        return std::nullopt;
+    }
+    auto row = arena::OpponentRow::decode(v);
+    if (!row) return std::nullopt;
+    return PvpLayer::Row{row->name, row->rank, row->power, row->hero, row->level, false};
 }
 
 std::optional<int64_t> count(const engine::Value& v) {
@@ -80,12 +85,10 @@ std::shared_ptr<PvpLayer> PvpLayer::create(const engine::Value& record, const Sc
     auto layer = std::make_shared<PvpLayer>();
     layer->context_ = context;
     layer->setName("PvpLayer");
-    layer->rank_ = record["rank"].toInt().value_or(0);
+    layer->rank_ = record[records::name(&arena::List::rank)].toInt().value_or(0);
     bool first = true;
-    for (const engine::Value& v : record["msg"].asList()) {
-        auto row = decodeRow(v);
-        if (!row) engine::log("arena: a challenge row without its five values; left out");
-        else {
+    for (const engine::Value& v : record[records::name(&arena::List::msg)].asList()) {
+        if (auto row = decodeRow(v)) {
             row->own = first;
             layer->rows_.push_back(std::move(*row));
         }

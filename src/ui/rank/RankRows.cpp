@@ -1,6 +1,7 @@
 #include "ui/rank/RankRows.h"
 
 #include "Global.h"
+#include "commonData/ArenaRecords.h"
 #include "commonData/combatInfo/CombatInfo.h"
 #include "engine/LabelAtlas.h"
 #include "engine/Log.h"
@@ -11,6 +12,10 @@
 namespace rankrows {
 namespace {
 
+// The rows as the server writes them: a board's row, and the summary's guild row.
+using Row = arena::BoardRow;
+using GuildRow = arena::GuildSummaryRow;
+
 bool knownHero(const CombatInfo& tables, int64_t heroId) { return tables.HeroInfo.find(heroId) != nullptr; }
 
 }  // namespace
@@ -20,9 +25,9 @@ std::vector<RankEntry> decodeBoard(const engine::Value& rows, const CombatInfo& 
     int64_t place = 0;
     for (const engine::Value& v : rows.asList()) {
         ++place;
-        auto name = v["mName"].toText();
-        auto hero = v["mFraction"].toInt();
-        auto power = v["mCapality"].toInt();
+        auto name = v[records::name(&Row::mName)].toText();
+        auto hero = v[records::name(&Row::mFraction)].toInt();
+        auto power = v[records::name(&Row::mCapality)].toInt();
         if (!v.isMap() || !name || !hero || !power) {
             engine::log("ranking: a board row without its name, hero or power; left out");
             continue;
@@ -31,7 +36,7 @@ std::vector<RankEntry> decodeBoard(const engine::Value& rows, const CombatInfo& 
             engine::logOnce("rank-no-hero-" + std::to_string(*hero), "ranking: a board row names no hero row; left out");
             continue;
         }
-        out.push_back({place, *name, v["mLevel"].toInt().value_or(0), *hero, *power});
+        out.push_back({place, *name, v[records::name(&Row::mLevel)].toInt().value_or(0), *hero, *power});
     }
     return out;
 }
@@ -43,13 +48,13 @@ std::vector<RankSummaryEntry> decodeSummary(const engine::Value& rows, const Com
             engine::log("ranking: a summary row that is not a record; left out");
             continue;
         }
-        auto type = v["mType"].toInt();
+        auto type = v[records::name(&Row::mType)].toInt();
         if (!type) continue;  // an entry without a board adds no row
         if (*type < 1 || *type > 3) {
             engine::logOnce("rank-type-" + std::to_string(*type), "ranking: a summary row of an unknown board; left out");
             continue;
         }
-        auto hero = v["mFraction"].toInt();
+        auto hero = v[records::name(&Row::mFraction)].toInt();
         if (!hero || !knownHero(tables, *hero)) {
             engine::logOnce("rank-no-hero-" + std::to_string(hero.value_or(0)),
                             "ranking: a summary row names no hero row; left out");
@@ -58,10 +63,10 @@ std::vector<RankSummaryEntry> decodeSummary(const engine::Value& rows, const Com
         RankSummaryEntry e;
         e.mType = *type;
         e.mFraction = *hero;
-        e.mName = v["mName"].toText().value_or("");
-        e.mUnionName = v["mUnionName"].toText().value_or("");
-        e.mCapality = v["mCapality"].toInt().value_or(0);
-        e.mLevel = v["mLevel"].toInt().value_or(0);
+        e.mName = v[records::name(&Row::mName)].toText().value_or("");
+        e.mUnionName = v[records::name(&GuildRow::mUnionName)].toText().value_or("");
+        e.mCapality = v[records::name(&Row::mCapality)].toInt().value_or(0);
+        e.mLevel = v[records::name(&GuildRow::mLevel)].toInt().value_or(0);
         out.push_back(std::move(e));
     }
     return out;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "commonData/ArenaRecords.h"
 #include "commonData/GameData.h"
 #include "engine/Log.h"
 #include "tools/UITool.h"
@@ -42,14 +43,18 @@ void dropped(const char* what, const char* field) { engine::log("guild: a ", wha
 }  // namespace
 
 std::optional<UnionRankEntry> UnionRankEntry::decode(const Value& v) {
+    // The guild board's row as the server writes it.
+    using Row = arena::GuildBoardRow;
+    const char* unionName = records::name(&Row::mUnionName);
+    const char* masterName = records::name(&Row::mMasterName);
     if (!v.isMap()) return dropped("ranking row", "not a record"), std::nullopt;
     UnionRankEntry e;
-    if (!v.find("mUnionName") || !optText(v, "mUnionName", e.mUnionName))
-        return dropped("ranking row", "mUnionName"), std::nullopt;
-    if (!optInt(v, "mLevel", e.mLevel) || !optInt(v, "mCurMemberCount", e.mCurMemberCount) ||
-        !optInt(v, "mMaxMemberCount", e.mMaxMemberCount))
+    if (!v.find(unionName) || !optText(v, unionName, e.mUnionName)) return dropped("ranking row", unionName), std::nullopt;
+    if (!optInt(v, records::name(&Row::mLevel), e.mLevel) ||
+        !optInt(v, records::name(&Row::mCurMemberCount), e.mCurMemberCount) ||
+        !optInt(v, records::name(&Row::mMaxMemberCount), e.mMaxMemberCount))
         return dropped("ranking row", "a count"), std::nullopt;
-    if (!optText(v, "mMasterName", e.mMasterName)) return dropped("ranking row", "mMasterName"), std::nullopt;
+    if (!optText(v, masterName, e.mMasterName)) return dropped("ranking row", masterName), std::nullopt;
     return e;
 }
 
