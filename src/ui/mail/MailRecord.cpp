@@ -74,15 +74,17 @@ std::optional<MailAttachment> MailAttachment::decode(const Value& v) {
     if (!isRecord(v, "mail attachment")) return std::nullopt;
     MailAttachment out;
     FieldReader r(v);
-    r.integer("mGold", out.mGold, false, 0);
-    r.integer("mDiamond", out.mDiamond, false, 0);
-    r.integer("mPrestige", out.mPrestige, false, 0);
+    // The names are the server's gift's, from its field list: one spelling for both sides.
+    using Gift = StoredMailGift;
+    r.integer(records::name(&Gift::mGold), out.mGold, false, 0);
+    r.integer(records::name(&Gift::mDiamond), out.mDiamond, false, 0);
+    r.integer(records::name(&Gift::mPrestige), out.mPrestige, false, 0);
     int64_t user = 0;
-    if (r.field("mUserID")) {
-        r.integer("mUserID", user, true);
+    if (r.field(records::name(&Gift::mUserID))) {
+        r.integer(records::name(&Gift::mUserID), user, true);
         if (r.ok()) out.mUserID = user;
     }
-    const Value* items = r.field("mItemList");
+    const Value* items = r.field(Gift::kItemList);
     // An empty table may arrive as an empty map.
     bool emptyTable = items && items->isMap() && items->size() == 0;
     if (r.ok() && items && !emptyTable) {
