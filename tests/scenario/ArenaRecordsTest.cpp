@@ -52,8 +52,8 @@ TEST_F(ArenaRecords, TheChallengeListComesBackAsWrittenWithTheOwnRowFirst) {
     auto screen = PvpLayer::create(*shown);
     const auto& rows = screen->rows();
     ASSERT_EQ(rows.size(), list.msg.size() + 1) << "no row dropped";
-    std::vector<PvpLayer::Row> want = {{"米拉", 7, 4321, 3, 12, true}};
-    for (const auto& r : list.msg) want.push_back({r.name, r.rank, r.power, r.hero, r.level, false});
+    std::vector<PvpLayer::Row> want = {{{"米拉", 7, 4321, 3, 12}, true}};
+    for (const auto& r : list.msg) want.push_back({r, false});
     // The screen shows them by rank.
     std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.rank < b.rank; });
     for (size_t i = 0; i < want.size(); ++i) {

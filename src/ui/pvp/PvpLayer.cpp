@@ -70,7 +70,7 @@ std::optional<PvpLayer::Row> decodeRow(const engine::Value& v) {
     }
     auto row = arena::OpponentRow::decode(v);
     if (!row) return std::nullopt;
-    return PvpLayer::Row{row->name, row->rank, row->power, row->hero, row->level, false};
+    return PvpLayer::Row{std::move(*row), false};
 }
 
 std::optional<int64_t> count(const engine::Value& v) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "commonData/ArenaRecords.h"
 #include "engine/Scene.h"
 #include "engine/Value.h"
 #include "engine/ui/Button.h"
@@ -34,12 +35,8 @@ public:
 
     enum class Tab { Challenge, Ranking, Exchange };
 
-    struct Row {
-        std::string name;
-        int64_t rank = 0;
-        int64_t power = 0;
-        int64_t hero = 0;
-        int64_t level = 0;
+    // A challenge list row as the server sends it, and whether it is the player's own.
+    struct Row : arena::OpponentRow {
         bool own = false;
     };
 
